@@ -1,0 +1,22 @@
+# The two commands of the README. Both run scripts/setup first, so a fresh machine needs nothing else.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test setup format
+
+setup:
+	BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/setup
+
+run: setup
+	$(BUILD_DIR)/game/game $(abspath assets)
+
+# Tests never touch the user's files: HOME and the XDG folders point into a temporary folder.
+test: setup
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	HOME=$$tmp XDG_DATA_HOME=$$tmp/data XDG_CONFIG_HOME=$$tmp/config XDG_CACHE_HOME=$$tmp/cache \
+	XDG_RUNTIME_DIR=$$tmp SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

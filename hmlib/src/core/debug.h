@@ -1,0 +1,4 @@
+#pragma once
+
+// The debug log: formats the text and writes it with a line end to the standard error stream.
+void WriteDbg(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/str.h"
+
+// The process-wide engine facade. The configuration and the timer work before it exists.
+class TPlatform {
+ public:
+  static constexpr const char* kEncryptionKey = "encryptionkey";
+  static constexpr const char* kGameVersion = "version";
+  static constexpr const char* kPublisherName = "publisher";
+  static constexpr const char* kGameName = "gamename";
+  static constexpr const char* kInstallKey = "installkey";
+  static constexpr const char* kSneakView = "sneakview";
+  static constexpr const char* kComputerId = "computerid";
+  static constexpr const char* kCheatMode = "cheatmode";
+
+  static str GetConfig(const str& key, const str& defaultValue);
+  static void SetConfig(const str& key, const str& value);
+  static bool IsEnabled(const str& key);
+
+  // Milliseconds since the platform layer was built, wrapping modulo 2^32.
+  static uint32_t Timer();
+  // Takes the timer's start time: the platform layer calls it when it is built.
+  static void StartTimer();
+  // Replaces the monotonic millisecond source (tests drive time by hand); empty restores the clock.
+  static void SetTimeSource(std::function<uint64_t()> nowMilliseconds);
+};
