@@ -31,11 +31,12 @@ struct CharFindCase {
 TEST(StrTest, FindCharacter) {
   const str abc("abc");
   const CharFindCase cases[] = {
-      {'c', 0, 0, 2}, {'c', 4, 0, 2}, {'a', 4, 2, 0}, {'c', 4, 1, kNotFound},
+      {'c', 0, 0, 2},         {'c', 4, 0, 2},         {'a', 4, 2, 0}, {'c', 4, 1, kNotFound},
       {'x', 0, 0, kNotFound}, {'a', 0, 3, kNotFound}, {'B', 1, 0, 1}, {'B', 0, 0, kNotFound},
   };
   for (const auto& t : cases) {
-    EXPECT_EQ(abc.find(t.c, t.flags, t.start), t.expected) << t.c << " flags " << t.flags << " start " << t.start;
+    EXPECT_EQ(abc.find(t.c, t.flags, t.start), t.expected)
+        << t.c << " flags " << t.flags << " start " << t.start;
   }
   EXPECT_EQ(str().find('a'), kNotFound);
 }
@@ -48,10 +49,17 @@ struct NeedleFindCase {
 
 TEST(StrTest, FindNeedle) {
   const NeedleFindCase cases[] = {
-      {"abc", "B", 1, 0, 1},           {"abc", "bc", 4, 0, 1},         {"abc", "bc", 0, 2, kNotFound},
-      {"abcabc", "bc", 4, 0, 4},       {"abcabc", "bc", 4, 1, 1},      {"abcabc", "bc", 4, 2, 1},
-      {"abcabc", "bc", 4, 4, kNotFound},      {"abcabc", "bc", 4, 5, kNotFound}, {"ab", "abc", 0, 0, kNotFound},
-      {"", "a", 0, 0, kNotFound},      {"aXbXc", "x", 1, 2, 3},
+      {"abc", "B", 1, 0, 1},
+      {"abc", "bc", 4, 0, 1},
+      {"abc", "bc", 0, 2, kNotFound},
+      {"abcabc", "bc", 4, 0, 4},
+      {"abcabc", "bc", 4, 1, 1},
+      {"abcabc", "bc", 4, 2, 1},
+      {"abcabc", "bc", 4, 4, kNotFound},
+      {"abcabc", "bc", 4, 5, kNotFound},
+      {"ab", "abc", 0, 0, kNotFound},
+      {"", "a", 0, 0, kNotFound},
+      {"aXbXc", "x", 1, 2, 3},
   };
   for (const auto& t : cases) {
     EXPECT_EQ(str(t.text).find(str(t.needle), t.flags, t.start), t.expected)
@@ -186,7 +194,10 @@ TEST(StrTest, Formatting) {
 TEST(StrTest, CompareOrdersUnsignedBytes) {
   EXPECT_EQ(str("a").compare(str("b")), -1);
   EXPECT_EQ(str("ab").compare(str("a")), 1);
-  EXPECT_EQ(str("\xC3" "a").compare(str("z")), 1);
+  EXPECT_EQ(str("\xC3"
+                "a")
+                .compare(str("z")),
+            1);
   EXPECT_EQ(str("z").compare(str("\xC3")), -1);
   EXPECT_TRUE(str("z") < str("\xC3"));
   EXPECT_EQ(str().compare(str("")), 0);

@@ -19,22 +19,28 @@ int NewClassId();
     return sId;                              \
   }
 
-#define HM_ROOT_CLASS(Class)                                                     \
- public:                                                                         \
-  HM_CLASS_ID_BODY                                                               \
-  virtual const char* GetTypeName() const { return #Class; }                     \
-  virtual bool IsKindOf(int classId) const { return classId == Class::ClassId(); } \
-                                                                                 \
+#define HM_ROOT_CLASS(Class)                 \
+ public:                                     \
+  HM_CLASS_ID_BODY                           \
+  virtual const char* GetTypeName() const {  \
+    return #Class;                           \
+  }                                          \
+  virtual bool IsKindOf(int classId) const { \
+    return classId == Class::ClassId();      \
+  }                                          \
+                                             \
  private:
 
-#define HM_CLASS(Class, Base)                                           \
- public:                                                                \
-  HM_CLASS_ID_BODY                                                      \
-  const char* GetTypeName() const override { return #Class; }           \
-  bool IsKindOf(int classId) const override {                           \
-    return classId == Class::ClassId() || Base::IsKindOf(classId);      \
-  }                                                                     \
-                                                                        \
+#define HM_CLASS(Class, Base)                                      \
+ public:                                                           \
+  HM_CLASS_ID_BODY                                                 \
+  const char* GetTypeName() const override {                       \
+    return #Class;                                                 \
+  }                                                                \
+  bool IsKindOf(int classId) const override {                      \
+    return classId == Class::ClassId() || Base::IsKindOf(classId); \
+  }                                                                \
+                                                                   \
  private:
 
 template <class T, class Base>

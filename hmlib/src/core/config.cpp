@@ -18,7 +18,9 @@ void TConfig::Set(const str& key, const str& value) {
   if (key == str(TPlatform::kEncryptionKey) || key == str(kCheatCode)) UpdateCheatMode();
 }
 
-void TConfig::Clear() { mConfigMap.clear(); }
+void TConfig::Clear() {
+  mConfigMap.clear();
+}
 
 // Cheat mode is on when the cheat code, deciphered with the preference key, is this computer's id.
 // It runs whenever either arrives, so the order of arrival does not matter.
@@ -30,8 +32,14 @@ void TConfig::UpdateCheatMode() {
   mConfigMap[TPlatform::kCheatMode] = "0";
 }
 
-str TPlatform::GetConfig(const str& key, const str& defaultValue) { return TConfig::Get(key, defaultValue); }
+str TPlatform::GetConfig(const str& key, const str& defaultValue) {
+  return TConfig::Get(key, defaultValue);
+}
 
-void TPlatform::SetConfig(const str& key, const str& value) { TConfig::Set(key, value); }
+void TPlatform::SetConfig(const str& key, const str& value) {
+  TConfig::Set(key, value);
+}
 
-bool TPlatform::IsEnabled(const str& key) { return GetConfig(key, str()).to_int() != 0; }
+bool TPlatform::IsEnabled(const str& key) {
+  return GetConfig(key, str()).to_int() != 0;
+}

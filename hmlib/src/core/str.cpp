@@ -14,9 +14,13 @@ namespace {
 constexpr uint32_t kMinCapacity = 16;
 constexpr size_t kFormatBuffer = 4096;
 
-unsigned char Upper(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+unsigned char Upper(char c) {
+  return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
-bool SameByte(char a, char b, bool ignoreCase) { return ignoreCase ? Upper(a) == Upper(b) : a == b; }
+bool SameByte(char a, char b, bool ignoreCase) {
+  return ignoreCase ? Upper(a) == Upper(b) : a == b;
+}
 
 }  // namespace
 
@@ -56,7 +60,9 @@ str::str(const str& other) : mData(other.mData) {
   if (mData) ++mData->refCount;
 }
 
-str::str(str&& other) noexcept : mData(other.mData) { other.mData = nullptr; }
+str::str(str&& other) noexcept : mData(other.mData) {
+  other.mData = nullptr;
+}
 
 str& str::operator=(const str& other) {
   if (this == &other) return *this;
@@ -99,7 +105,9 @@ void str::format(const char* format, ...) {
   *this = static_cast<const char*>(buffer);
 }
 
-unsigned str::length() const { return mData ? static_cast<unsigned>(std::strlen(mData->text)) : 0; }
+unsigned str::length() const {
+  return mData ? static_cast<unsigned>(std::strlen(mData->text)) : 0;
+}
 
 char str::operator[](unsigned index) const {
   if (!mData) return 0;
@@ -109,9 +117,13 @@ char str::operator[](unsigned index) const {
   return mData->text[index];
 }
 
-int str::to_int() const { return std::atoi(c_str()); }
+int str::to_int() const {
+  return std::atoi(c_str());
+}
 
-float str::to_float() const { return static_cast<float>(std::atof(c_str())); }
+float str::to_float() const {
+  return static_cast<float>(std::atof(c_str()));
+}
 
 int str::compare(const str& other) const {
   if (mData == other.mData) return 0;

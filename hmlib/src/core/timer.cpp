@@ -21,9 +21,13 @@ uint64_t& StartTime() {
 
 }  // namespace
 
-uint32_t TPlatform::Timer() { return static_cast<uint32_t>(TimeSource()() - StartTime()); }
+uint32_t TPlatform::Timer() {
+  return static_cast<uint32_t>(TimeSource()() - StartTime());
+}
 
-void TPlatform::StartTimer() { StartTime() = TimeSource()(); }
+void TPlatform::StartTimer() {
+  StartTime() = TimeSource()();
+}
 
 void TPlatform::SetTimeSource(std::function<uint64_t()> nowMilliseconds) {
   TimeSource() = nowMilliseconds ? std::move(nowMilliseconds) : SteadyMilliseconds;
