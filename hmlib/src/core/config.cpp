@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include "core/encrypt.h"
 #include "core/platform.h"
 
 namespace {
@@ -23,13 +24,16 @@ void TConfig::Clear() {
 }
 
 // Cheat mode is on when the cheat code, deciphered with the preference key, is this computer's id.
-// It runs whenever either arrives, so the order of arrival does not matter.
+// It runs whenever either arrives, so the order of arrival does not matter. A code that deciphers to
+// nothing never matches, not even while the computer id is still unknown.
 void TConfig::UpdateCheatMode() {
   const str code = mConfigMap[kCheatCode];
   const str key = mConfigMap[TPlatform::kEncryptionKey];
   if (code.empty() || key.empty()) return;
-  // TODO(crypto): decipher with TEncrypt once the cipher lands.
-  mConfigMap[TPlatform::kCheatMode] = "0";
+  const str computerId = mConfigMap[TPlatform::kComputerId];
+  const str deciphered = TEncrypt(key).DecryptStr(code);
+  const bool matches = !deciphered.empty() && deciphered == computerId;
+  mConfigMap[TPlatform::kCheatMode] = matches ? "1" : "0";
 }
 
 str TPlatform::GetConfig(const str& key, const str& defaultValue) {
