@@ -87,22 +87,25 @@ str& str::operator=(const char* text) {
   return *this;
 }
 
-str str::getFormatted(const char* format, ...) {
+str str::formatV(const char* format, va_list args) {
   char buffer[kFormatBuffer];
-  va_list args;
-  va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
   return str(static_cast<const char*>(buffer));
 }
 
-void str::format(const char* format, ...) {
-  char buffer[kFormatBuffer];
+str str::getFormatted(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  str result = formatV(format, args);
   va_end(args);
-  *this = static_cast<const char*>(buffer);
+  return result;
+}
+
+void str::format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  *this = formatV(format, args);
+  va_end(args);
 }
 
 unsigned str::length() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 // The engine's one string type: a pointer to a shared, reference-counted text body. Copies share the
@@ -34,6 +35,7 @@ class str {
 
   static str getFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
   void format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  static str formatV(const char* format, va_list args);
 
   unsigned length() const;
   bool empty() const { return !mData || !mData->text[0]; }
