@@ -11,6 +11,7 @@
 
 #include "sdl/soundchannel.h"
 #include "sdl/soundoutput.h"
+#include "support/soundfixtures.h"
 
 namespace {
 
@@ -149,16 +150,6 @@ TEST(SoundMixerTest, OpenFailsWithoutMixer) {
   EXPECT_FALSE(channel.Open(&mixer, kRate, 0, nullptr, nullptr));
 }
 
-// Frames of a sine of the given frequency at the given rate.
-std::vector<int16_t> Sine(int frames, int channels, int rate, double frequency) {
-  std::vector<int16_t> out(frames * channels);
-  for (int i = 0; i < frames; ++i) {
-    const auto s = static_cast<int16_t>(10000 * std::sin(2 * M_PI * frequency * i / rate));
-    for (int c = 0; c < channels; ++c) out[i * channels + c] = s;
-  }
-  return out;
-}
-
 int SignChanges(const std::vector<int16_t>& stereo, int from, int to) {
   int changes = 0;
   for (int i = from + 1; i < to; ++i) changes += (stereo[2 * i - 2] < 0) != (stereo[2 * i] < 0);
@@ -174,7 +165,7 @@ TEST(SoundMixerTest, ResamplesToTheOutputRate) {
   const ResampleCase cases[] = {{22050, 1}, {22050, 2}, {48000, 2}, {11025, 1}, {44100, 4}};
   for (const auto& c : cases) {
     TSoundMixer mixer(kRate);
-    const auto tone = Sine(c.rate, c.channels, c.rate, 441);
+    const auto tone = SineTone(c.rate, c.channels, c.rate, 441);
     int notices = 0;
     TSoundChannel channel;
     ASSERT_TRUE(channel.Open(&mixer, c.rate, c.channels, CountNotice, &notices)) << c.rate;
@@ -201,7 +192,7 @@ TEST(SoundMixerTest, OutputDeviceMixesInRealTime) {
   ASSERT_TRUE(output.Open());
   ASSERT_NE(output.GetMixer(), nullptr);
   std::atomic<bool> done{false};
-  const auto tone = Sine(4410, 2, kRate, 441);
+  const auto tone = SineTone(4410, 2, kRate, 441);
   TSoundChannel channel;
   ASSERT_TRUE(channel.Open(
       output.GetMixer(), kRate, 2, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },

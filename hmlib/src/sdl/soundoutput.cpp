@@ -41,12 +41,19 @@ bool TSoundOutput::OpenDevice() {
   return true;
 }
 
+bool TSoundOutput::OpenWithoutDevice(int rate) {
+  if (mMixer || rate <= 0) return false;
+  mMixer = std::make_unique<TSoundMixer>(rate);
+  return true;
+}
+
 void TSoundOutput::Close() {
-  if (!mMixer) return;
-  SDL_CloseAudioDevice(mDevice);  // joins the audio thread
-  mDevice = 0;
+  if (mDevice) {
+    SDL_CloseAudioDevice(mDevice);  // joins the audio thread
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mDevice = 0;
+  }
   mMixer.reset();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SDLCALL TSoundOutput::FillBuffer(void* output, Uint8* stream, int length) {

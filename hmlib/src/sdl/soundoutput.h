@@ -18,6 +18,8 @@ class TSoundOutput {
 
   // False, with a message, when not even the dummy driver gives a device.
   bool Open();
+  // A mixer at rate that only the caller drives, calling Mix by hand: for tools and tests.
+  bool OpenWithoutDevice(int rate);
   // Stops the audio thread. Channels must be closed first.
   void Close();
   // Null while closed.
