@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <SDL_timer.h>
@@ -203,6 +205,20 @@ TEST(SoundMixerTest, OutputDeviceMixesInRealTime) {
   channel.Close();
   output.Close();
   EXPECT_EQ(output.GetMixer(), nullptr);
+}
+
+TEST(SoundMixerTest, OutputFallsBackToTheSilentDriver) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  TSoundOutput output;
+  testing::internal::CaptureStderr();
+  const bool opened = output.Open();
+  const std::string log = testing::internal::GetCapturedStderr();
+  previous ? setenv("SDL_AUDIODRIVER", saved.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(opened);
+  EXPECT_NE(log.find("no audio device"), std::string::npos);
+  EXPECT_GT(output.GetMixer()->GetOutputRate(), 0);
 }
 
 }  // namespace
