@@ -69,7 +69,7 @@ TEST_F(FlatFileTest, DamagedArchivesAddOnlyWhatIsSound) {
   } cases[] = {
       {"wrong magic", "HMPX" + good.substr(4), {}},
       {"shorter than the magic", "HM", {}},
-      {"table ends early", "HMPK" + U32(3) + Entry("a", 0, 4) + "\x05ab", {"a"}},
+      {"table ends early", "HMPK" + U32(3) + Entry("a", 0, 4) + "\x05" "ab", {"a"}},
       {"data area cut short", good.substr(0, 112), {"images/a.png"}},
       {"no entries", "HMPK" + U32(0), {}},
       {"negative count", "HMPK" + U32(0x80000000u) + Entry("x", 0, 1), {}},

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/str.h"
+
+class TGetChar;
+
+// One element of an XML document, read by a small, forgiving parser: closing tags are not matched by
+// name, declarations, doctypes and comments become empty elements ("?xml", "!DOCTYPE", "!--"), text is
+// split at whitespace and joined by single blanks, and only double quotes delimit attribute values.
+// A parsed document's top-level elements are the children of the node it was parsed into.
+class TXmlNode {
+ public:
+  struct TAttribute {
+    str name;
+    str value;  // entities decoded
+    bool quoted = false;
+  };
+
+  // Elements nested deeper than this stop the parse, with a message.
+  static constexpr int kMaxDepth = 256;
+
+  explicit TXmlNode(const char* name = "");
+  virtual ~TXmlNode();
+  TXmlNode(const TXmlNode&) = delete;
+  TXmlNode& operator=(const TXmlNode&) = delete;
+
+  // Parses a resource (plain or compressed) into this node; a missing file leaves it empty.
+  void ParseFile(const char* path);
+  // Parses length bytes of text (up to its zero byte when length is npos); plain or compressed.
+  void ParseString(const char* text, size_t length = npos);
+  // Inflates a compressed document and parses it; a damaged one leaves the node empty, with a message.
+  void DecompressAndParse(const char* container, size_t size);
+  // Parses elements and text into this node until the source ends or a closing tag ends this node.
+  void Parse(TGetChar* source);
+  // Reads one tag after its '<'; returns the new child to parse into, or null. Sets closing for a closing
+  // tag.
+  TXmlNode* ParseTag(TGetChar* source, bool& closing);
+
+  // What the parser reports; the defaults build the tree.
+  virtual TXmlNode* OnOpenTag(const str& name);
+  virtual void OnEndTag(const str& name) {}
+  virtual void OnContent(const str& piece, int length);
+  virtual void OnAttribute(const str& name, const str& value, bool quoted);
+  TXmlNode* CreateChild(const char* name);
+
+  // Walking the tree; names compare exactly.
+  const str& GetName() const { return mName; }
+  const str& GetContent() const { return mContent; }
+  void ResetChildren() { mChildCursor = 0; }
+  // False at the end (and before ResetChildren).
+  bool GetNextChild(str& name, TXmlNode*& child);
+  TXmlNode* GetChild(const char* name) const;
+  void ResetAttributes() { mAttributeCursor = 0; }
+  bool GetNextAttribute(str& name, str& value);
+  // "" when there is no such attribute (quoted is then left as it was).
+  str GetAttribute(const char* name, bool* quoted = nullptr) const;
+
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+ private:
+  // False when the parse must stop altogether.
+  bool ParseLevel(TGetChar* source, int depth);
+
+  str mName;
+  str mContent;
+  int32_t mContentLength = 0;
+  std::vector<std::unique_ptr<TXmlNode>> mChildren;
+  size_t mChildCursor = npos;
+  std::vector<TAttribute> mAttributes;
+  size_t mAttributeCursor = npos;
+};

@@ -1,0 +1,42 @@
+#include "support/documents.h"
+
+std::string MakeXmlDocument(int records) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue kitchen=\"italian\">\n";
+  for (int i = 0; i < records; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 25 == 0) xml += "  <!-- course " + n + " -->\n";
+    xml += "  <dish id=\"" + n + "\" name=\"Dish number " + n + "\" price=" + std::to_string(10 + i % 90) +
+           " stars=\"" + std::to_string(i % 4) + "\">\n";
+    xml += "    <image file=\"images/dishes/dish" + n + ".png\" x=\"" + std::to_string(i % 800) + "\" y=\"" +
+           std::to_string(i % 600) + "\"/>\n";
+    xml +=
+        "    <description>Slow-cooked &amp; served warm with fresh basil, caf\xC3\xA9 style.</description>\n";
+    xml += "    <step order=\"1\" action=\"chop\">Chop the onions</step>\n";
+    xml += "    <step order=\"2\" action=\"stir\">Stir for &#50;0 seconds</step>\n";
+    xml += "  </dish>\n";
+  }
+  return xml + "</catalogue>\n";
+}
+
+std::string MakeStringTable(int rows) {
+  std::string table =
+      "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+      " <Worksheet ss:Name=\"strings\">\n  <Table>\n";
+  for (int i = 0; i < rows; ++i) {
+    const std::string n = std::to_string(i);
+    std::string text = "The chef says &quot;well done&quot; for the " + n + "th time &amp; smiles.";
+    if (i % 10 == 0) text += " Score: %1%";
+    if (i % 20 == 0 && i > 0) text += " %LABEL_" + std::to_string(i - 1) + "%";
+    table +=
+        "   <Row ss:AutoFitHeight=\"0\">\n"
+        "    <Cell ss:StyleID=\"s21\"><Data ss:Type=\"String\">LABEL_" +
+        n +
+        "</Data></Cell>\n"
+        "    <Cell ss:StyleID=\"s22\"><Data ss:Type=\"String\">" +
+        text +
+        "</Data></Cell>\n"
+        "    <Cell><Data ss:Type=\"String\">translator note</Data></Cell>\n"
+        "   </Row>\n";
+  }
+  return table + "  </Table>\n </Worksheet>\n</Workbook>\n";
+}

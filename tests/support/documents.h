@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Documents shaped like the game's data, for tests and benchmarks.
+
+// An XML document of `records` dish records: an element with several attributes, nested elements with
+// text and entities, a comment now and then; about 300 bytes a record.
+std::string MakeXmlDocument(int records);
+
+// A string table in the spreadsheet form the game ships: one row per label, the label and its text in
+// the row's first two data cells, styles and other markup around them. Labels are "LABEL_<n>"; every
+// tenth text holds an argument ("%1%") and every twentieth a reference to the label before it.
+std::string MakeStringTable(int rows);
