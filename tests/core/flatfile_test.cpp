@@ -6,13 +6,14 @@
 
 #include "core/file.h"
 #include "core/flatfilewriter.h"
+#include "core/littleendian.h"
 #include "support/filesandbox.h"
 
 namespace {
 
 std::string U32(uint32_t value) {
   std::string out;
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift & 0xFF));
+  hmAppendU32LE(out, value);
   return out;
 }
 
@@ -69,7 +70,11 @@ TEST_F(FlatFileTest, DamagedArchivesAddOnlyWhatIsSound) {
   } cases[] = {
       {"wrong magic", "HMPX" + good.substr(4), {}},
       {"shorter than the magic", "HM", {}},
-      {"table ends early", "HMPK" + U32(3) + Entry("a", 0, 4) + "\x05" "ab", {"a"}},
+      {"table ends early",
+       "HMPK" + U32(3) + Entry("a", 0, 4) +
+           "\x05"
+           "ab",
+       {"a"}},
       {"data area cut short", good.substr(0, 112), {"images/a.png"}},
       {"no entries", "HMPK" + U32(0), {}},
       {"negative count", "HMPK" + U32(0x80000000u) + Entry("x", 0, 1), {}},

@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/flatfilewriter.h"
 #include "core/getchar.h"
+#include "core/littleendian.h"
 #include "core/xmltoken.h"
 #include "core/zxml.h"
 #include "support/filesandbox.h"
@@ -170,9 +171,9 @@ TEST(XmlNodeTest, DamagedCompressedDocumentsGiveEmptyTrees) {
   const std::string plain = "<a>text</a>";
   const std::string good = hmCompressZxml(plain.data(), plain.size());
   auto withSize = [&](size_t at, uint32_t value) {
-    std::string bytes = good;
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-    return bytes;
+    std::string field;
+    hmAppendU32LE(field, value);
+    return std::string(good).replace(at, 4, field);
   };
   std::string flipped = good;
   flipped[kZxmlHeaderSize + 4] ^= 0x55;

@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "core/directorysearch.h"
+#include "core/littleendian.h"
 #include "core/seekposition.h"
 
 std::vector<str> TFlatFile::mFlatFiles;
@@ -16,7 +17,7 @@ const char kMagic[4] = {'H', 'M', 'P', 'K'};
 bool ReadU32(TFile& file, uint32_t& value) {
   unsigned char bytes[4];
   if (file.Read(bytes, 4) != 4) return false;
-  value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  value = hmReadU32LE(bytes);
   return true;
 }
 

@@ -8,14 +8,11 @@
 #include "core/debug.h"
 #include "core/directorysearch.h"
 #include "core/file.h"
+#include "core/littleendian.h"
 
 namespace {
 
 constexpr unsigned kMaxName = 255;
-
-void AppendU32(std::string& out, uint64_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift & 0xFF));
-}
 
 }  // namespace
 
@@ -65,7 +62,7 @@ std::string TFlatFileWriter::Build() const {
   uint64_t dataStart = 8;
   for (const TItem& item : mItems) dataStart += 1 + item.name.length() + 8;
   std::string out("HMPK", 4);
-  AppendU32(out, mItems.size());
+  hmAppendU32LE(out, static_cast<uint32_t>(mItems.size()));
   uint64_t offset = dataStart;
   for (const TItem& item : mItems) {
     if (offset + item.bytes.size() > UINT32_MAX) {
@@ -74,8 +71,8 @@ std::string TFlatFileWriter::Build() const {
     }
     out.push_back(static_cast<char>(item.name.length()));
     out.append(item.name.c_str(), item.name.length());
-    AppendU32(out, offset);
-    AppendU32(out, item.bytes.size());
+    hmAppendU32LE(out, static_cast<uint32_t>(offset));
+    hmAppendU32LE(out, static_cast<uint32_t>(item.bytes.size()));
     offset += item.bytes.size();
   }
   for (const TItem& item : mItems) out += item.bytes;

@@ -6,19 +6,7 @@
 #include <cstring>
 
 #include "core/debug.h"
-
-namespace {
-
-uint32_t ReadU32(const char* bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-void AppendU32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift & 0xFF));
-}
-
-}  // namespace
+#include "core/littleendian.h"
 
 bool hmIsZxml(const char* data, size_t size) {
   return size >= 4 && std::memcmp(data, "ZXML", 4) == 0;
@@ -31,8 +19,8 @@ bool hmInflateZxml(const char* data, size_t size, std::string& text, const char*
     return false;
   }
   const size_t present = size - kZxmlHeaderSize;
-  const size_t streamSize = std::min<size_t>(ReadU32(data + 4), present);
-  const uint32_t textSize = ReadU32(data + 8);
+  const size_t streamSize = std::min<size_t>(hmReadU32LE(data + 4), present);
+  const uint32_t textSize = hmReadU32LE(data + 8);
   if (textSize > kZxmlMaxText) {
     WriteDbg("Damaged compressed %s: it declares %u bytes of text", what, textSize);
     return false;
@@ -61,8 +49,8 @@ std::string hmCompressZxml(const char* text, size_t size) {
             reinterpret_cast<const Bytef*>(text), size, Z_BEST_COMPRESSION);
   out.resize(kZxmlHeaderSize + streamSize);
   std::string sizes;
-  AppendU32(sizes, static_cast<uint32_t>(streamSize));
-  AppendU32(sizes, static_cast<uint32_t>(size));
+  hmAppendU32LE(sizes, static_cast<uint32_t>(streamSize));
+  hmAppendU32LE(sizes, static_cast<uint32_t>(size));
   out.replace(4, 8, sizes);
   return out;
 }
