@@ -20,4 +20,12 @@ void OpenLibraries(lua_State* L);
 // status. Binary chunks are refused.
 int LoadText(lua_State* L, const char* text, size_t length, const char* chunkName);
 
+// Compiles a Lua source file (a resource name, read through the file layer) as LoadText does; its chunk
+// name is "@" and the name, so messages name the file. A first line starting with '#' is skipped.
+int LoadFile(lua_State* L, const str& name);
+
+// The first name that the patterns of the search path (separated by ';', each '?' standing for the
+// name) make of the name and that the resource map knows; empty when there is none.
+str FindFile(const str& name, const str& searchPath);
+
 }  // namespace hmLua

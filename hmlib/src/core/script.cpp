@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "core/debug.h"
+#include "core/file.h"
 #include "core/luabind.h"
 #include "core/luachunk.h"
 #include "core/luaobjectwrapper.h"
 #include "core/luatable.h"
 #include "core/luavalue.h"
+#include "core/scriptcode.h"
 
 namespace {
 
@@ -259,6 +261,32 @@ bool TScript::Animate() {
 bool TScript::InjectFunction() {
   lua_pop(mState, 1);
   return false;
+}
+
+bool TScript::RunScript(const str& fileName) {
+  if (fileName.empty() || !TFile::Exists(fileName)) return false;
+  str error;
+  std::shared_ptr<TScriptCode> code = TScriptCode::Get(fileName, mLuaPath, &error);
+  if (!code) {
+    Alert(error.c_str());
+    return false;
+  }
+  return RunCode(*code, fileName);
+}
+
+bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
+  lua_State* L = mState;
+  const int top = lua_gettop(L);
+  bool ran = false;
+  if (luaL_loadbuffer(L, code.GetCode().c_str(), code.GetSize(), chunkName.c_str()) != 0) {
+    Alert(lua_tostring(L, -1));
+  } else {
+    const int status = RunFunction(0, 1);
+    ran = status == 0;
+    if (!ran) WriteDbg("Failed to run script %s: %d", chunkName.c_str(), status);
+  }
+  lua_settop(L, top);
+  return ran;
 }
 
 void TScript::DoLuaString(const str& text, int length) {

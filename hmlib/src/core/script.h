@@ -65,6 +65,11 @@ class TScript : public TAnimTask {
   // takes it (carrying at most six arguments). A single function result, outside the coroutine, starts
   // as the coroutine and sets the task to run on every pass.
   int RunFunction(int argumentCount, int resultCount);
+  // Runs a Lua file (a resource name) through the compiled-code cache; true when it ran without error.
+  // A missing file gives false without a message.
+  bool RunScript(const str& fileName);
+  // Runs compiled code as RunScript does; chunkName names it in messages.
+  bool RunCode(const TScriptCode& code, const str& chunkName);
   // Compiles and runs Lua source text (length -1: all of it). Errors are written to the debug log and
   // handed to a script-defined LuaErrorMessage. The stack is left as it was.
   void DoLuaString(const str& text, int length = -1);

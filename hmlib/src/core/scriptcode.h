@@ -23,6 +23,7 @@ class TScriptCode : public TAsset {
 
  private:
   TScriptCode(const char* bytes, uint32_t size) : mCode(bytes, size), mSize(size) {}
+  static std::shared_ptr<TScriptCode> Compile(const str& fileName, const str& searchPath, str* error);
 
   str mCode;
   uint32_t mSize;

@@ -1,0 +1,93 @@
+// The cost of crossing between Lua and the engine: calls from Lua into bound engine functions, and
+// resuming a script's coroutine as screens and animations do on every pass.
+#include <benchmark/benchmark.h>
+
+#include "core/luabind.h"
+#include "core/luatable.h"
+#include "core/script.h"
+#include "core/tasklist.h"
+
+namespace {
+
+constexpr int kCallsPerRun = 1000;
+
+class Counter {
+ public:
+  int Add(int n, const str& label) { return mTotal += n + int(label.length()); }
+  double Sum(TLuaTable* table) { return table->GetNumber(1, 0) + table->GetNumber(2, 0); }
+
+ private:
+  int mTotal = 0;
+};
+
+int Raw(lua_State* L) {
+  lua_pushnumber(L, lua_tonumber(L, 1) + 1);
+  return 1;
+}
+
+// Runs a Lua loop of kCallsPerRun calls of the expression per benchmark iteration.
+void RunLoop(benchmark::State& state, TScript& script, const char* call) {
+  lua_State* L = script.GetState();
+  const str code = str("return function() for i = 1, ") + str::getFormatted("%d", kCallsPerRun) + " do " +
+                   call + " end end";
+  luaL_loadstring(L, code.c_str());
+  lua_call(L, 0, 1);
+  const int loop = lua_gettop(L);
+  for (auto _ : state) {
+    lua_pushvalue(L, loop);
+    script.RunFunction(0, 0);
+  }
+  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+}
+
+void BM_LuaFunctionCall(benchmark::State& state) {
+  TScript script;
+  script.DoLuaString("function Plain(n, s) return n end");
+  RunLoop(state, script, "Plain(i, 'label')");
+}
+BENCHMARK(BM_LuaFunctionCall);
+
+void BM_RawCFunctionCall(benchmark::State& state) {
+  TScript script;
+  lua_register(script.GetState(), "Raw", Raw);
+  RunLoop(state, script, "Raw(i)");
+}
+BENCHMARK(BM_RawCFunctionCall);
+
+void BM_BoundMemberCall(benchmark::State& state) {
+  TScript script;
+  Counter counter;
+  hmLua::RegisterGlobal(script.GetState(), "Add", &counter, &Counter::Add);
+  RunLoop(state, script, "Add(i, 'label')");
+}
+BENCHMARK(BM_BoundMemberCall);
+
+void BM_BoundCallWithTable(benchmark::State& state) {
+  TScript script;
+  Counter counter;
+  hmLua::RegisterGlobal(script.GetState(), "Sum", &counter, &Counter::Sum);
+  script.DoLuaString("pair = { 1, 2 }");
+  RunLoop(state, script, "Sum(pair)");
+}
+BENCHMARK(BM_BoundCallWithTable);
+
+void BM_CoroutineResume(benchmark::State& state) {
+  TScript script;
+  script.DoLuaString("return function() while true do coroutine.yield() end end");
+  for (auto _ : state) script.Resume(0);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CoroutineResume);
+
+// A pass of a task list over one waiting script, as the platform's main task list runs it.
+void BM_CoroutineTaskPass(benchmark::State& state) {
+  TTaskList tasks;
+  auto* script = new TScript();
+  tasks.AdoptTask(script);
+  script->DoLuaString("return function() while true do coroutine.yield() end end");
+  for (auto _ : state) tasks.DoAll(TTask::kIdleContext);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CoroutineTaskPass);
+
+}  // namespace
