@@ -10,6 +10,7 @@
 #include "core/luatable.h"
 #include "core/tasklist.h"
 #include "support/faketime.h"
+#include "support/luaglobal.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ class ScriptTest : public ::testing::Test {
  protected:
   ScriptTest() : script(new TScript()), L(script->GetState()) { tasks.AdoptTask(script); }
 
-  // The global's value as text ("nil" when it is nil).
-  std::string Global(const char* name) {
-    lua_getglobal(L, "tostring");
-    lua_getglobal(L, name);
-    lua_call(L, 1, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
-  }
+  std::string Global(const char* name) { return LuaGlobalText(L, name); }
 
   // Runs Lua text on the script and returns what it wrote to the debug log.
   std::string Log(const char* code) {
@@ -216,14 +209,7 @@ class InjectingScriptTest : public ::testing::Test {
         "if command then command() end end end");
   }
 
-  std::string Global(const char* name) {
-    lua_getglobal(L, "tostring");
-    lua_getglobal(L, name);
-    lua_call(L, 1, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
-  }
+  std::string Global(const char* name) { return LuaGlobalText(L, name); }
 
   InjectingScript script;
   lua_State* L = script.GetState();

@@ -11,6 +11,7 @@
 #include "core/tasklist.h"
 #include "support/faketime.h"
 #include "support/filesandbox.h"
+#include "support/luaglobal.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ class ScriptFileTest : public ::testing::Test {
     sandbox.Rescan();
   }
 
-  std::string Global(const char* name) {
-    lua_getglobal(L, "tostring");
-    lua_getglobal(L, name);
-    lua_call(L, 1, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
-  }
+  std::string Global(const char* name) { return LuaGlobalText(L, name); }
 
   FileSandbox sandbox;
   TAssetManager assets;
