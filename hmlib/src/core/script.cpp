@@ -101,13 +101,14 @@ TScript::~TScript() {
 
 void TScript::LuaInit() {
   lua_State* L = mState;
+  const int top = lua_gettop(L);
   hmLua::OpenLibraries(L);
   lua_register(L, "_ALERT", LuaError);
   hmLua::RegisterGlobal(L, "DebugOut", &LuaDebugOut);
   if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "DumpTable") == 0) {
     CallWithHandler(0, 0);
   }
-  lua_settop(L, 0);
+  lua_settop(L, top);
   if (!mOwnsState) return;
   // Only the owner is named: a script on a thread may be deleted long before the state.
   TLuaObjectWrapper::MainThread(L);
