@@ -20,8 +20,9 @@ class TScript;
 //   hmLua::RegisterGlobal(L, "SetLabel", this, &TWindowScript::SetLabel);
 //
 // A function taking only the lua_State* (as int f(lua_State*)) reads the stack itself and returns its
-// own result count; it may yield. Missing arguments read as nil. TLuaTable* arguments stay valid for
-// the whole call and are deleted at the script's next run (TLuaTable::DeferDelete).
+// own result count; it may yield. A free one is pushed as the plain C function it already is. Missing
+// arguments read as nil. TLuaTable* arguments stay valid for the whole call and are deleted at the script's
+// next run (TLuaTable::DeferDelete).
 namespace hmLua {
 
 namespace detail {
@@ -121,7 +122,12 @@ void PushClosure(lua_State* L, lua_CFunction dispatcher, const F& callable) {
 // Pushes a Lua function that calls the free (or static member) function.
 template <class R, class... A>
 void PushFunction(lua_State* L, R (*function)(A...)) {
-  detail::PushClosure(L, &detail::CallFunction<R, A...>, function);
+  if constexpr (detail::kIsRaw<A...>) {
+    static_assert(std::is_same_v<R, int>, "a function taking the lua_State* returns its result count");
+    lua_pushcfunction(L, function);  // already a Lua C function
+  } else {
+    detail::PushClosure(L, &detail::CallFunction<R, A...>, function);
+  }
 }
 
 // Pushes a Lua function that calls the member function on the object, which must outlive it.

@@ -103,7 +103,7 @@ void TScript::LuaInit() {
   lua_State* L = mState;
   const int top = lua_gettop(L);
   hmLua::OpenLibraries(L);
-  lua_register(L, "_ALERT", LuaError);
+  hmLua::RegisterGlobal(L, "_ALERT", &LuaError);
   hmLua::RegisterGlobal(L, "DebugOut", &LuaDebugOut);
   if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "DumpTable") == 0) {
     CallWithHandler(0, 0);

@@ -94,6 +94,9 @@ class TScript : public TAnimTask {
   // Opens the libraries and defines _ALERT, DebugOut, the table dump functions and (when this script
   // owns its state) _SCRIPT.
   void LuaInit();
+  // Calls the function below the top argumentCount values of GetState() at once, in protected mode
+  // with _ALERT as the error handler (never inside the coroutine); returns the Lua status.
+  int CallWithHandler(int argumentCount, int resultCount);
 
  private:
   friend class hmLua::detail::TBoundCallScope;
@@ -101,7 +104,6 @@ class TScript : public TAnimTask {
   void DeleteDeferredTables();
   void ReleaseCoroutine();
   void PushErrorHandler(int index);
-  int CallWithHandler(int argumentCount, int resultCount);
   // Calls _ALERT with the message.
   void Alert(const char* message);
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
