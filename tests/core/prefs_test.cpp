@@ -154,14 +154,18 @@ TEST_F(PrefsTest, SettersRefuseWhatTheFileCouldNotCarryBack) {
   EXPECT_FALSE(prefs.SetStr("neg", "x", -2, false));
   EXPECT_TRUE(prefs.SetStr(std::string(65534, 'k').c_str(), "x", -1, false));
   EXPECT_FALSE(prefs.SetStr(std::string(65535, 'k').c_str(), "x", -1, false));
-  EXPECT_FALSE(prefs.SetBinary("huge", std::string(4u << 20, 'v').data(), 4u << 20, -1, false));
+  // The largest record whose cipher text a reader accepts: 4 MiB.
+  const std::string largest((4u << 20) - 1 - 2 - 4, 'v');
+  EXPECT_TRUE(prefs.SetBinary("big", largest.data(), largest.size(), -1, false));
+  EXPECT_FALSE(prefs.SetBinary("huge", largest.data(), largest.size() + 1, -1, false));
   ASSERT_TRUE(prefs.SetStr("tail", "saved", 0, true));
 
   TPrefs loaded(false);
   EXPECT_EQ(loaded.GetNumUsers(), 1024);
   EXPECT_STREQ(loaded.GetStr("last", "", 1023).c_str(), "ok");
   EXPECT_STREQ(loaded.GetStr("tail", "", 0).c_str(), "saved");
-  EXPECT_STREQ(loaded.GetStr("huge", "none", -1).c_str(), "none");
+  EXPECT_EQ(loaded.GetBinary("big", nullptr, 0, -1), static_cast<int>(largest.size()));
+  EXPECT_EQ(loaded.GetBinary("huge", nullptr, 0, -1), -1);
 }
 
 TEST_F(PrefsTest, RoundTripKeepsEverySection) {
@@ -258,8 +262,7 @@ TEST_F(PrefsTest, DamagedFilesKeepWhatCameBeforeAndAreBackedUp) {
                            Chunk("KVPR", Encrypted(mKey, Record("kept", std::string("yes", 4))));
   const std::string after = Chunk("KVPR", Encrypted(mKey, Record("lost", std::string("no", 3))));
   std::string badPadding = Chunk("KVPR", Encrypted(mKey, "PPPPPPPP").substr(0, 8));  // pad count 0x50
-  std::string overLimit = Chunk("KVPR", "12345678");
-  overLimit[4] = 0x01, overLimit[5] = 0x00, overLimit[6] = 0x40, overLimit[7] = 0x00;  // 4 MiB + 1
+  const std::string overLimit = Chunk("KVPR", std::string((4u << 20) + 8, 'x'));
   struct Case {
     const char* what;
     std::string tail;
