@@ -69,7 +69,7 @@ TEST_F(FileTest, SneakViewSelectsItsOwnList) {
   sandbox.Write("assets/b.png", "b");
   sandbox.Write("final.txt", "a.png");
   sandbox.Write("sneakview.txt", "b.png");
-  TFile::mSneakView = true;
+  TPlatform::SetConfig(TPlatform::kSneakView, "1");
   sandbox.Rescan();
   EXPECT_TRUE(TFile::Exists("a.png"));
   EXPECT_FALSE(TFile::Exists("b.png"));

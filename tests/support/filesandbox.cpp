@@ -15,7 +15,6 @@ FileSandbox::FileSandbox() {
   TFile::mUserDir = User().c_str();
   TFile::mCommonDir = Common().c_str();
   TFile::mDesktopDir = Under("desktop", "").c_str();
-  TFile::mSneakView = false;
 }
 
 FileSandbox::~FileSandbox() {
@@ -24,8 +23,8 @@ FileSandbox::~FileSandbox() {
   TFile::mUserDir = str();
   TFile::mCommonDir = str();
   TFile::mDesktopDir = str();
-  TFile::mSneakView = false;
   TPlatform::SetConfig("activex", str());
+  TPlatform::SetConfig(TPlatform::kSneakView, str());
 }
 
 void FileSandbox::Rescan() const {

@@ -43,8 +43,9 @@ class TFile {
 
   // --- the resource map ---
 
-  // Reads the exclusion list, then scans the assets folder and, unless the setting "activex" is "1", the
-  // user and common folders.
+  // Reads the exclusion list ("sneakview.txt" when the setting "sneakview" is non-zero, else
+  // "final.txt"), then scans the assets folder and, unless the setting "activex" is "1", the user and
+  // common folders.
   static void ScanForResources();
   // Maps every file under folder: asset names when prefix is empty (archives lying directly in the folder
   // are read first, so loose files win), else prefix + the path below folder.
@@ -70,8 +71,6 @@ class TFile {
   static str mUserDir;
   static str mCommonDir;
   static str mDesktopDir;
-  // Selects "sneakview.txt" in place of "final.txt" as the exclusion list.
-  static bool mSneakView;
 
  private:
   bool OpenLocation(const TResourceLocation& location, eFileMode mode);

@@ -17,7 +17,6 @@ str TFile::mAssetsDir = "assets";
 str TFile::mUserDir;
 str TFile::mCommonDir;
 str TFile::mDesktopDir;
-bool TFile::mSneakView = false;
 
 namespace {
 
@@ -55,7 +54,8 @@ str FolderAboveAssets() {
 }  // namespace
 
 void TFile::ReadExclusionList() {
-  const str path = FolderAboveAssets() + (mSneakView ? "sneakview.txt" : "final.txt");
+  const str path =
+      FolderAboveAssets() + (TPlatform::IsEnabled(TPlatform::kSneakView) ? "sneakview.txt" : "final.txt");
   std::FILE* list = std::fopen(path.c_str(), "rb");
   if (!list) return;
   std::string text;
