@@ -117,6 +117,19 @@ TEST_P(BackEndTest, TextModeDropsCarriageReturnsExceptOnDisk) {
   hm_close(file);
 }
 
+TEST_P(BackEndTest, ReadWholeInEitherMode) {
+  Serve("a\r\nb\r\n");
+  for (const eFileMode mode : {kFileRead, kFileReadText}) {
+    TFile file;
+    ASSERT_TRUE(file.Open("data.txt", mode));
+    file.Seek(2, kSeekStart);
+    std::string bytes;
+    EXPECT_TRUE(file.ReadWhole(bytes)) << mode;
+    const bool dropsCR = mode == kFileReadText && GetParam() != TResourceLocation::kDisk;
+    EXPECT_EQ(bytes, dropsCR ? "a\nb\n" : "a\r\nb\r\n") << mode;
+  }
+}
+
 TEST_P(BackEndTest, ReadOnlyBackEndsRefuseWriting) {
   Serve("keep");
   TFile file;

@@ -65,6 +65,7 @@ bool TFile::OpenLocation(const TResourceLocation& location, eFileMode mode) {
   std::unique_ptr<TFileData> data = NewBackEnd(location.kind);
   if (!data || !data->Open(location, mode)) return false;
   mData = data.release();
+  mMode = mode;
   return true;
 }
 
@@ -112,5 +113,8 @@ bool TFile::ReadWhole(std::string& bytes) {
   Seek(0, kSeekStart);
   const unsigned long got = Read(bytes.data(), bytes.size());
   bytes.resize(got);
-  return got == static_cast<unsigned long>(size);
+  if (got == static_cast<unsigned long>(size)) return true;
+  // Reading text drops CR bytes: fewer bytes are the whole file when nothing is left after them.
+  unsigned char probe = 0;
+  return mMode == kFileReadText && Read(&probe, 1) == 0 && AtEOF();
 }

@@ -38,7 +38,8 @@ class TFile {
   unsigned long Write(const void* buffer, unsigned long count);
   void Unget();
   bool AtEOF();  // true when closed
-  // Reads the whole file from its start; false when it could not be read completely.
+  // Reads the whole file from its start (without CR bytes where the text mode drops them); false when it
+  // could not be read completely.
   bool ReadWhole(std::string& bytes);
 
   // --- the resource map ---
@@ -80,4 +81,5 @@ class TFile {
                                                bool mustExist);
 
   TFileData* mData = nullptr;
+  eFileMode mMode = kFileRead;
 };
