@@ -13,15 +13,17 @@ namespace hm {
 int NewClassId();
 }  // namespace hm
 
-#define HM_CLASS_ID_BODY                     \
-  static int ClassId() {                     \
-    static const int sId = hm::NewClassId(); \
-    return sId;                              \
+// The identifier is made once, from idExpr: a new number, or one that also stands for a factory (the
+// window classes that scripts create by name).
+#define HM_CLASS_ID_FROM(idExpr)     \
+  static int ClassId() {             \
+    static const int sId = (idExpr); \
+    return sId;                      \
   }
 
-#define HM_ROOT_CLASS(Class)                 \
+#define HM_ROOT_CLASS_WITH_ID(Class, idExpr) \
  public:                                     \
-  HM_CLASS_ID_BODY                           \
+  HM_CLASS_ID_FROM(idExpr)                   \
   virtual const char* GetTypeName() const {  \
     return #Class;                           \
   }                                          \
@@ -31,9 +33,9 @@ int NewClassId();
                                              \
  private:
 
-#define HM_CLASS(Class, Base)                                      \
+#define HM_CLASS_WITH_ID(Class, Base, idExpr)                      \
  public:                                                           \
-  HM_CLASS_ID_BODY                                                 \
+  HM_CLASS_ID_FROM(idExpr)                                         \
   const char* GetTypeName() const override {                       \
     return #Class;                                                 \
   }                                                                \
@@ -42,6 +44,9 @@ int NewClassId();
   }                                                                \
                                                                    \
  private:
+
+#define HM_ROOT_CLASS(Class) HM_ROOT_CLASS_WITH_ID(Class, hm::NewClassId())
+#define HM_CLASS(Class, Base) HM_CLASS_WITH_ID(Class, Base, hm::NewClassId())
 
 template <class T, class Base>
 T* GetCast(Base* object) {

@@ -17,6 +17,18 @@ class TPlatform {
   static constexpr const char* kComputerId = "computerid";
   static constexpr const char* kCheatMode = "cheatmode";
 
+  // The kind of an extended mouse event (the event's data).
+  enum ExtendedMouseEvents {
+    kControlClickUp = 0,  // release with Control held, or of the secondary button
+    kControlClick = 1,
+    kOptionClickUp = 2,  // release with Option held, or of the third button
+    kOptionClick = 3,
+    kWheelXPositive = 4,
+    kWheelXNegative = 5,
+    kWheelYPositive = 6,
+    kWheelYNegative = 7,
+  };
+
   static str GetConfig(const str& key, const str& defaultValue);
   static void SetConfig(const str& key, const str& value);
   static bool IsEnabled(const str& key);
