@@ -399,6 +399,28 @@ TEST_F(PrefsTest, ASaveIntoAnUnwritableFolderKeepsTheOldFile) {
   EXPECT_STREQ(prefs.GetStr("x", "", -1).c_str(), "old");
 }
 
+TEST_F(PrefsTest, AnUnreadableFileIsNeverSavedOver) {
+  {
+    TPrefs prefs(true);
+    FillSample(prefs);
+    ASSERT_TRUE(prefs.SetStr("x", "old", -1, true));
+  }
+  const std::string before = FileBytes();
+  chmod(mUser.path().c_str(), 0777);
+  chmod(PrefsPath().c_str(), 0);
+  EXPECT_EXIT(
+      {
+        // Root reads anything: drop to an unprivileged user, for whom the file is closed.
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        TPrefs prefs(true);
+        _exit(prefs.SetStr("x", "new", -1, true) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "Cannot read the preference file");
+  chmod(PrefsPath().c_str(), 0600);
+  chmod(mUser.path().c_str(), 0700);
+  EXPECT_EQ(FileBytes(), before);
+}
+
 TEST_F(PrefsTest, ASaveInterruptedAfterItsTemporaryFileLeavesAReadableFile) {
   {
     TPrefs prefs(true);

@@ -1,5 +1,6 @@
 #include "core/diskfiledata.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,16 @@ int Whence(eFileSeek origin) {
       break;
   }
   return SEEK_CUR;
+}
+
+// Makes a rename inside the folder durable; best effort, the new file is already in place.
+void SyncFolderOf(const str& path) {
+  const unsigned slash = path.find('/', str::kBackwards);
+  const str folder = slash == str::npos ? str(".") : slash == 0 ? str("/") : path.substr(0, slash);
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
 }
 
 bool IsFolder(std::FILE* stream) {
@@ -72,7 +83,9 @@ bool TDiskFileData::Commit() {
   bool ok = !mWriteFailed && std::fflush(mStream) == 0 && !std::ferror(mStream);
   ok = ok && fsync(fileno(mStream)) == 0;
   ok = std::fclose(mStream) == 0 && ok;
-  return ok && std::rename(mReplacing.c_str(), mPath.c_str()) == 0;
+  if (!ok || std::rename(mReplacing.c_str(), mPath.c_str()) != 0) return false;
+  SyncFolderOf(mPath);
+  return true;
 }
 
 void TDiskFileData::Unget() {

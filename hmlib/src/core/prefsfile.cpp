@@ -3,6 +3,8 @@
 // slot index) starts a slot, "KVPR" is one value: a 16-bit key length with its zero byte, the key, the
 // zero byte and the value bytes. Every "IKEY" and "KVPR" payload is enciphered on its own.
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -27,6 +29,12 @@ str LowerCase(str text) {
   return text;
 }
 
+// A preference file that is there but cannot be read must never be replaced unseen.
+bool PresentOnDisk(const str& name) {
+  const TResourceLocation location = TFile::TranslateResource(name, false);
+  return location.kind == TResourceLocation::kDisk && access(location.path.c_str(), F_OK) == 0;
+}
+
 bool WriteWholeFile(const char* name, const void* bytes, size_t size) {
   TFile file;
   if (!file.Open(name, kFileWrite)) {
@@ -45,7 +53,11 @@ void TPrefs::LoadPrefs() {
   mCurrent = &mInstalls[mInstallKey];
 
   TFile file;
-  if (!file.Open(mFileName, kFileRead)) return;
+  if (!file.Open(mFileName, kFileRead)) {
+    mDamaged = PresentOnDisk(mFileName);
+    if (mDamaged) WriteDbg("Cannot read the preference file %s: it is kept as it is.", mFileName.c_str());
+    return;
+  }
   std::string bytes;
   const bool read = file.ReadWhole(bytes);
   file.Close();
@@ -186,7 +198,8 @@ void TPrefs::AppendEncrypted(std::string& out, const char* tag, const void* plai
 bool TPrefs::BackUpDamagedFile() {
   TFile file;
   std::string old;
-  if (file.Open(mFileName, kFileRead) && !file.ReadWhole(old)) {
+  const bool opened = file.Open(mFileName, kFileRead);
+  if (opened ? !file.ReadWhole(old) : PresentOnDisk(mFileName)) {
     WriteDbg("Preferences not saved: cannot read the damaged file to back it up.");
     return false;
   }
