@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/color.h"
+
+// The PNG and JPEG decoders. Both read through the file layer and deliver the same buffer: pitch × pitch
+// pixels (pitch: the smallest power of two not below the larger side), blue, green, red, alpha in memory,
+// the image in the top-left corner and transparent black around it. A buffer is released by the free
+// function of the decoder that made it.
+
+// Images larger than this a side are refused before anything is allocated.
+constexpr int kMaxImageSide = 4096;
+
+// 1 for sides 0 and 1, else the smallest power of two not below the larger side.
+int hmImagePitch(int width, int height);
+
+// hasAlpha (may be null) is 1 when the file has an alpha channel or, for a palette, transparency.
+bool EzPngLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch,
+                    int* hasAlpha);
+void EzPngFreeImage(TColor32* pixels);
+
+bool EzJpegLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch);
+void EzJpegFreeImage(TColor32* pixels);

@@ -1,0 +1,32 @@
+#pragma once
+
+struct SDL_Window;
+
+// The game's window with its OpenGL compatibility context: double-buffered RGBA with 8 bits a channel
+// (render targets copy frame-buffer alpha into textures), a 24-bit depth buffer, and buffer swaps tied to
+// the display's refresh.
+class TGLWindow {
+ public:
+  TGLWindow() = default;
+  ~TGLWindow();
+  TGLWindow(const TGLWindow&) = delete;
+  TGLWindow& operator=(const TGLWindow&) = delete;
+
+  // Opens the window, centred, and its context, and makes the context current. False, with a message,
+  // when the system cannot; a window that is already open is kept.
+  bool Open(const char* title, unsigned width, unsigned height, bool hidden);
+  bool IsOpen() const { return mContext != nullptr; }
+
+  void MakeCurrent();
+  // Shows the back buffer.
+  void Swap();
+
+  SDL_Window* GetWindow() const { return mWindow; }
+
+ private:
+  void Close();
+
+  SDL_Window* mWindow = nullptr;
+  void* mContext = nullptr;
+  bool mVideoStarted = false;
+};

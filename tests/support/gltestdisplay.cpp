@@ -1,0 +1,60 @@
+#include "support/gltestdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include "core/renderer.h"
+#include "gl/glapi.h"
+#include "gl/gldisplayhandler.h"
+
+GLTestDisplay::GLTestDisplay() {
+  if (!mWindow.Open("test", kWidth, kHeight, true)) {
+    ADD_FAILURE() << "cannot open an OpenGL window (is a display, such as xvfb-run, there?)";
+    return;
+  }
+  TDisplayHost::SetInstance(this);
+  TRenderer* renderer = TRenderer::GetInstance();
+  renderer->GetDisplayHandler()->SetDisplay(kWidth, kHeight);
+  const TURect whole(0, 0, kWidth, kHeight);
+  renderer->PopClippingRectangle();
+  renderer->SetClippingRectangle(whole);
+  renderer->PushClippingRectangle(whole);
+}
+
+GLTestDisplay::~GLTestDisplay() {
+  TRenderer::ShutDown();
+  if (TDisplayHost::GetInstance() == this) TDisplayHost::SetInstance(nullptr);
+}
+
+bool GLTestDisplay::BeginDraw(bool keep) {
+  mWindow.MakeCurrent();
+  return TGLDisplayHandler::GetInstance()->BeginDraw(keep);
+}
+
+void GLTestDisplay::EndDraw(bool swap) {
+  TGLDisplayHandler::GetInstance()->EndDraw(swap);
+  if (swap) mWindow.Swap();
+}
+
+TColor32 GLTestDisplay::Pixel(int x, int y) const {
+  return Pixels(TRect(x, y, x + 1, y + 1))[0];
+}
+
+std::vector<TColor32> GLTestDisplay::Pixels(const TRect& rect) const {
+  const int width = rect.Width(), height = rect.Height();
+  std::vector<TColor32> upward(size_t(width) * height);
+  glReadBuffer(GL_BACK);
+  glReadPixels(rect.left, kHeight - rect.bottom, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               upward.data());
+  std::vector<TColor32> rows(upward.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&upward[size_t(height - 1 - y) * width], width, &rows[size_t(y) * width]);
+  return rows;
+}
+
+void GLTestDisplay::Clear(const TColor32& color) const {
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(color.Red() / 255.0f, color.Green() / 255.0f, color.Blue() / 255.0f, color.Alpha() / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPopAttrib();
+}

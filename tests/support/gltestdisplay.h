@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "core/color.h"
+#include "core/displayhost.h"
+#include "core/rect.h"
+#include "sdl/glwindow.h"
+
+// A hidden 800x600 window with the engine's OpenGL context, registered as the display host, and a
+// fresh renderer set up on it the way the platform layer does at start-up. Foreground, cursor and mouse
+// are set by the test. At the end the renderer is shut down and the host unregistered.
+class GLTestDisplay : public TDisplayHost {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  GLTestDisplay();
+  ~GLTestDisplay() override;
+  GLTestDisplay(const GLTestDisplay&) = delete;
+  GLTestDisplay& operator=(const GLTestDisplay&) = delete;
+
+  bool IsOpen() const { return mWindow.IsOpen(); }
+
+  bool BeginDraw(bool keep) override;
+  void EndDraw(bool swap) override;
+  bool IsFullscreen() const override { return false; }
+  bool IsForeground() const override { return mForeground; }
+  bool IsCursorShown() const override { return mCursorShown; }
+  TPoint GetMouse() const override { return mMouse; }
+
+  // The back buffer's pixel at window coordinates (y downwards).
+  TColor32 Pixel(int x, int y) const;
+  // A rectangle of the back buffer, rows from the top.
+  std::vector<TColor32> Pixels(const TRect& rect) const;
+  // Fills the whole back buffer with one colour, outside any drawing state.
+  void Clear(const TColor32& color) const;
+
+  bool mForeground = true;
+  bool mCursorShown = true;
+  TPoint mMouse;
+
+ private:
+  TGLWindow mWindow;
+};
