@@ -213,7 +213,11 @@ TEST_F(DisplayHandlerTest, FramesKeepColourAndClearDepth) {
     glGetIntegerv(GL_DRAW_BUFFER, &draw);
     EXPECT_EQ(read, GL_BACK);
     EXPECT_EQ(draw, GL_BACK);
-    if (!keep) EXPECT_EQ(mDisplay.Pixel(5, 5), Rgba(0x123456FF));
+    // A hidden window's front buffer cannot be read back here, so only the kept colour of a frame
+    // without the copy is checked.
+    if (!keep) {
+      EXPECT_EQ(mDisplay.Pixel(5, 5), Rgba(0x123456FF));
+    }
     renderer->EndDraw(false);
   }
 }

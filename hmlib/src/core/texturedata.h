@@ -50,6 +50,10 @@ class TTextureData {
   // The key a texture is cached under.
   static str TextureHandle(const str& name, bool alpha, bool mipmap, bool simple);
   static str TextureHandle(const str& name, const str& alphaName, bool mipmap, bool simple);
+  // Keeps a literal alpha-image name from choosing the flag form above.
+  static str TextureHandle(const str& name, const char* alphaName, bool mipmap, bool simple) {
+    return TextureHandle(name, str(alphaName), mipmap, simple);
+  }
 
   bool HasFlag(unsigned flag) const { return (mFlags & flag) != 0; }
   void SetFlag(unsigned flag) { mFlags |= flag; }
