@@ -48,9 +48,7 @@ TEST_F(DisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
 
 TEST_F(DisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
   TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(-50, 0, 150, 100));
   EXPECT_EQ(GLBox(GL_VIEWPORT), TRect(0, 500, 150, 600));
   // Viewport x 50 is the display's left edge, for transformed and lit vertices alike.
@@ -59,20 +57,17 @@ TEST_F(DisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
   Quad<TLitVert> lit(50, 20, 60, 30, Rgba(0x00FF00FF));
   renderer->DrawVertices(TRenderer::kTriangleFan, lit.set);
   renderer->PopViewport();
-  renderer->End2d();
   EXPECT_EQ(mDisplay.Pixel(0, 0), Rgba(0xFF0000FF));
   EXPECT_EQ(mDisplay.Pixel(9, 9), Rgba(0xFF0000FF));
   EXPECT_EQ(mDisplay.Pixel(10, 5), Rgba(0x000000FF));
   EXPECT_EQ(mDisplay.Pixel(0, 20), Rgba(0x00FF00FF));
   EXPECT_EQ(mDisplay.Pixel(10, 25), Rgba(0x000000FF));
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 TEST_F(DisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(100, 100, 300, 300));
   renderer->PushClippingRectangle(TURect(0, 0, 200, 800));
   // Display coordinates, cut to the viewport and the clip.
@@ -84,7 +79,6 @@ TEST_F(DisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   renderer->DrawIndexedVertices(TRenderer::kTriangleList, transformed.set, indices, 6);
   renderer->PopClippingRectangle();
   renderer->PopViewport();
-  renderer->End2d();
 
   EXPECT_EQ(mDisplay.Pixel(100, 100), Rgba(0xFF0000FF));
   EXPECT_EQ(mDisplay.Pixel(199, 119), Rgba(0xFF0000FF));
@@ -97,7 +91,7 @@ TEST_F(DisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   // The clip and viewport are in force again afterwards.
   EXPECT_EQ(GLBox(GL_SCISSOR_BOX), TRect(0, 0, 800, 600));
   EXPECT_EQ(GLBox(GL_VIEWPORT), TRect(0, 0, 800, 600));
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 TEST_F(DisplayHandlerTest, BlendModesCombineSourceAndDestination) {
@@ -173,9 +167,7 @@ TEST_F(DisplayHandlerTest, PointsAndLinesAreNeverTextured) {
   std::shared_ptr<TTexture> red = SolidTexture("red.png", 8, 8, 0xFF0000FF);
   ASSERT_TRUE(red);
   TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   renderer->SetTexture(red);
   TTransformedLitVert line[2];
   line[0].pos = TVec3(0, 5.5f, 0.1f);
@@ -185,10 +177,9 @@ TEST_F(DisplayHandlerTest, PointsAndLinesAreNeverTextured) {
   renderer->DrawVertices(TRenderer::kLineList, lineSet);
   Quad<> quad(0, 20, 10, 30, Rgba(0xFFFFFFFF));
   renderer->DrawVertices(TRenderer::kTriangleFan, quad.set);
-  renderer->End2d();
   EXPECT_EQ(mDisplay.Pixel(20, 5), Rgba(0x00FF00FF));
   EXPECT_EQ(mDisplay.Pixel(5, 25), Rgba(0xFF0000FF));
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 TEST_F(DisplayHandlerTest, FramesKeepColourAndClearDepth) {

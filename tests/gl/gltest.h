@@ -11,18 +11,36 @@
 #include "core/asset.h"
 #include "core/renderer.h"
 #include "core/texture.h"
+#include "gl/glapi.h"
 #include "gl/gldisplayhandler.h"
 #include "support/filesandbox.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+
+// A colour from 0xRRGGBBAA.
+inline TColor32 Rgba(uint32_t rgba) {
+  return TColor32(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
+}
 
 // Drawing tests: a hidden 800x600 window with the engine's context, a fresh renderer, an asset manager,
 // and a file layer with in-memory image files.
 class GLTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(mDisplay.IsOpen()); }
+  // Every OpenGL call the engine made was valid.
+  void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
 
   TRenderer* Renderer() const { return TRenderer::GetInstance(); }
+  // Opens a frame and 2D drawing over a back buffer of one 0xRRGGBBAA colour.
+  void BeginFrame(uint32_t background) {
+    EXPECT_TRUE(Renderer()->BeginDraw(false));
+    mDisplay.Clear(Rgba(background));
+    Renderer()->Begin2d();
+  }
+  void EndFrame() {
+    Renderer()->End2d();
+    Renderer()->EndDraw(false);
+  }
   TGLDisplayHandler* Handler() const { return TGLDisplayHandler::GetInstance(); }
 
   // An RGBA PNG of the size, registered under the name; pixel(x, y) gives 0xRRGGBBAA.
@@ -41,11 +59,6 @@ class GLTest : public ::testing::Test {
   GLTestDisplay mDisplay;
   MemoryFiles mImages;
 };
-
-// A colour from 0xRRGGBBAA.
-inline TColor32 Rgba(uint32_t rgba) {
-  return TColor32(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
-}
 
 inline std::string RgbaText(TColor32 color) {
   char text[16];

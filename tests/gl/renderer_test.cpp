@@ -99,16 +99,13 @@ TEST_F(RendererTest, ClipStackKeepsItsBottomEntryAndAppliesTheTop) {
 
 TEST_F(RendererTest, FillRectIsRelativeToTheViewportAndCutToIt) {
   TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(100, 50, 400, 300));
   renderer->FillRect(TURect(10, 10, 20, 20), TColor(0, 1, 0, 1));
   renderer->FillRect(TURect(290, 0, 350, 5), TColor(0, 0, 1, 1));
   // Left of the viewport, handed through the unsigned rectangle: nothing.
   renderer->FillRect(TURect(uint32_t(-20), 100, uint32_t(-10), 110), TColor(1, 0, 0, 1));
   renderer->PopViewport();
-  renderer->End2d();
 
   EXPECT_EQ(mDisplay.Pixel(110, 60), Rgba(0x00FF00FF));
   EXPECT_EQ(mDisplay.Pixel(119, 69), Rgba(0x00FF00FF));
@@ -117,14 +114,12 @@ TEST_F(RendererTest, FillRectIsRelativeToTheViewportAndCutToIt) {
   EXPECT_EQ(mDisplay.Pixel(399, 50), Rgba(0x0000FFFF));
   EXPECT_EQ(mDisplay.Pixel(400, 50), Rgba(0x000000FF));
   for (int x = 70; x < 110; x += 5) EXPECT_EQ(mDisplay.Pixel(x, 155), Rgba(0x000000FF)) << x;
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 TEST_F(RendererTest, FillRectReplacesPixelsAndSurvivesCulling) {
   TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0xFFFFFFFF));
-  renderer->Begin2d();
+  BeginFrame(0xFFFFFFFF);
   for (TRenderer::ECullMode cull : {TRenderer::kCullClockwise, TRenderer::kCullCounterClockwise}) {
     renderer->SetCullMode(cull);
     renderer->FillRect(TURect(0, 0, 10, 10), TColor(1, 0, 0, 0.25f));
@@ -133,8 +128,7 @@ TEST_F(RendererTest, FillRectReplacesPixelsAndSurvivesCulling) {
     EXPECT_EQ(mDisplay.Pixel(10, 10), Rgba(0xFFFFFFFF)) << cull;
     mDisplay.Clear(Rgba(0xFFFFFFFF));
   }
-  renderer->End2d();
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 TEST_F(RendererTest, RenderTargetsAreRefusedOutsideAPlainState) {
@@ -164,16 +158,13 @@ TEST_F(RendererTest, SimpleTextureSelectsNone) {
   AddPng("blue.png", 4, 4, [](int, int) { return 0x0000FFFFu; });
   std::shared_ptr<TTexture> simple = TTexture::GetSimple("blue.png");
   ASSERT_TRUE(simple);
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   renderer->SetTexture(simple);
   EXPECT_EQ(Handler()->GetTextureData(), nullptr);
   Quad<> quad(0, 0, 10, 10, Rgba(0xFF0000FF));
   renderer->DrawVertices(TRenderer::kTriangleFan, quad.set);
   EXPECT_EQ(mDisplay.Pixel(5, 5), Rgba(0xFF0000FF));
-  renderer->End2d();
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 }  // namespace

@@ -184,14 +184,10 @@ TEST_F(TextureTest, MipmappedTexturesHaveEveryLevel) {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 6, GL_TEXTURE_WIDTH, &width);
   EXPECT_EQ(width, 1);
   // Drawn at an eighth of its size, the checker averages to grey.
-  TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   texture->DrawSprite(100, 100, 1, 0.125f, 0, 0);
-  renderer->End2d();
-  EXPECT_TRUE(Near(mDisplay.Pixel(100, 100), Rgba(0x808080FF), 12)) << RgbaText(mDisplay.Pixel(100, 100));
-  renderer->EndDraw(false);
+  EXPECT_TRUE(Near(mDisplay.Pixel(100, 100), Rgba(0x808080FF), 12));
+  EndFrame();
 }
 
 TEST_F(TextureTest, CreatedTexturesAreBlankAndRegisteredByAddress) {
@@ -251,23 +247,19 @@ TEST_F(TextureTest, DrawSpecPlacesTheSourceRectangleAndBlendsWithColourAndAlpha)
   AddPng("sheet.png", 8, 8, [](int x, int) { return x < 4 ? 0xFFFFFFFFu : 0x0000FFFFu; });
   std::shared_ptr<TTexture> texture = TTexture::Get("sheet.png");
   ASSERT_TRUE(texture);
-  TRenderer* renderer = Renderer();
-  ASSERT_TRUE(renderer->BeginDraw(false));
-  mDisplay.Clear(Rgba(0x000000FF));
-  renderer->Begin2d();
+  BeginFrame(0x000000FF);
   TDrawSpec spec(TVec2(20, 30), 0.5f, 2, TDrawSpec::kUseSourceRect | TDrawSpec::kUseCentre);
   spec.mSourceRect = TRect(4, 0, 8, 8);  // sampled inside, away from the white half's edge
   spec.mColor = TColor(1, 0.5f, 1, 1);
   spec.mBlendMode = TRenderer::kBlendAdditiveAlpha;
   texture->DrawSprite(spec);
-  renderer->End2d();
   // The blue half, doubled to 8x16 from (20, 30), at half strength.
   EXPECT_TRUE(Near(mDisplay.Pixel(23, 31), TColor32(0, 0, 128, 255)));
   EXPECT_TRUE(Near(mDisplay.Pixel(27, 45), TColor32(0, 0, 128, 255)));
   EXPECT_EQ(mDisplay.Pixel(28, 30), Rgba(0x000000FF));
   EXPECT_EQ(mDisplay.Pixel(20, 46), Rgba(0x000000FF));
   EXPECT_EQ(Handler()->GetBlendMode(), TRenderer::kBlendAdditiveAlpha);
-  renderer->EndDraw(false);
+  EndFrame();
 }
 
 }  // namespace
