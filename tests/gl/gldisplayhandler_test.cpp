@@ -46,6 +46,28 @@ TEST_F(DisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
   EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+TEST_F(DisplayHandlerTest, DisplaySetUpLoadsAMirroredPerspective) {
+  // Until the first 2D drawing the matrices are in the mirrored 3D convention.
+  TRenderer::ShutDown();
+  Renderer()->GetDisplayHandler()->SetDisplay(800, 600);
+  TMat4 projection;
+  projection.OffsetPerspective(0.1f, 1000, 0.7853982f, 800.0f / 600.0f, TVec2());
+  projection.Scale(-1, 1, 1);
+  TMat4 modelView;
+  modelView.RotateY(3.14159265f);
+  modelView.Scale(1, 1, -1);
+  GLfloat loaded[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, loaded);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(loaded[i], projection.Data()[i], 1e-4f) << i;
+  glGetFloatv(GL_MODELVIEW_MATRIX, loaded);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(loaded[i], modelView.Data()[i], 1e-6f) << i;
+
+  Renderer()->Begin2d();
+  glGetFloatv(GL_MODELVIEW_MATRIX, loaded);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(loaded[i], TMat4().Data()[i]) << i;
+  Renderer()->End2d();
+}
+
 TEST_F(DisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
   TRenderer* renderer = Renderer();
   BeginFrame(0x000000FF);
