@@ -342,6 +342,19 @@ TEST_F(SoundTest, PauseAndResumeRestartFromTheBeginning) {
   mManager->PauseAllSounds(true, 12345);
 }
 
+TEST_F(SoundTest, SoundThatEndedBeforeAPauseStaysEnded) {
+  const auto sound = Get("audio/short.ogg");
+  RecordingCallBack callback;
+  sound->Play(false)->SetCompleteAction(&callback);
+  Mix(5000);  // past its end, before the notification pass
+  mManager->PauseAllSounds(true, -1);
+  mManager->PauseAllSounds(false, -1);
+  EXPECT_EQ(Mix(10)[0], 0) << "an ended sound does not play again";
+  mManager->HandleNotifications();
+  EXPECT_EQ(callback.ended.size(), 1u);
+  EXPECT_EQ(mManager->GetStreamCount(), 0);
+}
+
 TEST_F(SoundTest, ChainedSoundPlaysOnAndReportsAtTheEnd) {
   const auto first = Get("audio/short.ogg");
   const auto second = Get("audio/tone.ogg");

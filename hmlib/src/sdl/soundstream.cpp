@@ -72,7 +72,9 @@ void TSoundStream::Pause(bool pause) {
     channel.Pause();
   } else {
     channel.Resume();
-    StartBuffer();
+    // A stream that ended before the pause only waits for the notification pass, which ends it: played
+    // again, its buffer could be freed by a completion callback while the channel still reads it.
+    if (!IsFinished()) StartBuffer();
   }
 }
 
