@@ -58,6 +58,15 @@ TEST_F(ScriptFileTest, RunScriptReportsCompileAndRunErrors) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(ScriptFileTest, FailingAlertLeavesTheStackAsItWas) {
+  WriteAsset("scripts/bad.lua", "y = = 2\n");
+  for (const char* alert : {"_ALERT = nil", "_ALERT = function() error('no') end"}) {
+    script->DoLuaString(alert);
+    EXPECT_FALSE(script->RunScript("scripts/bad.lua")) << alert;
+    EXPECT_EQ(lua_gettop(L), 0) << alert;
+  }
+}
+
 TEST_F(ScriptFileTest, FileReturningAFunctionWaitsAsACoroutine) {
   WriteAsset("scripts/main.lua",
              "count = 0\n"

@@ -168,9 +168,12 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
 }
 
 void TScript::Alert(const char* message) {
+  // A script may have replaced _ALERT with something that fails; its error value is not kept.
+  const int top = lua_gettop(mState);
   lua_getglobal(mState, "_ALERT");
   lua_pushstring(mState, message);
   CallWithHandler(1, 0);
+  lua_settop(mState, top);
 }
 
 int TScript::RunFunction(int argumentCount, int resultCount) {

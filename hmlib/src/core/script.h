@@ -104,7 +104,7 @@ class TScript : public TAnimTask {
   void DeleteDeferredTables();
   void ReleaseCoroutine();
   void PushErrorHandler(int index);
-  // Calls _ALERT with the message.
+  // Calls _ALERT with the message; the stack is left as it was.
   void Alert(const char* message);
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
   int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
