@@ -160,6 +160,11 @@ TEST_F(SoundDataTest, SpoolerPositionAndEmptyData) {
   TMemSpooler spooler(data);
   spooler.SetPosition(1.5f);
   EXPECT_EQ(spooler.GetPosition(), 264600);
+  // A time outside the sound stays within its samples.
+  spooler.SetPosition(-1.0f);
+  EXPECT_EQ(spooler.GetPosition(), 0);
+  spooler.SetPosition(1e10f);
+  EXPECT_EQ(spooler.GetPosition(), data->mDecodedBytes);
 
   // Nothing decoded: looping cannot go round.
   data->mDecodedBytes = 0;

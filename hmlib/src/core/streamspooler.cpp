@@ -1,6 +1,7 @@
 #include "core/streamspooler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/sounddata.h"
@@ -29,7 +30,11 @@ bool TMemSpooler::StreamToBuffer(int count, void* destination, unsigned* deliver
 void TMemSpooler::SetPosition(float seconds) {
   const std::shared_ptr<TSoundData> data = mData.lock();
   if (!data || !data->GetSamples()) return;
-  mPosition = 2 * data->mChannelCount * static_cast<int>(seconds * data->mSampleRate);
+  // Outside the sound (or not a number) the position is kept within its samples, so reads never
+  // leave the buffer.
+  const double frame = std::trunc(static_cast<double>(seconds) * data->mSampleRate);
+  const double byte = 2.0 * data->mChannelCount * frame;
+  mPosition = byte > 0 ? static_cast<int>(std::min<double>(byte, data->mDecodedBytes)) : 0;
 }
 
 float TMemSpooler::GetLength() {
