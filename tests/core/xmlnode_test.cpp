@@ -120,6 +120,10 @@ TEST(XmlNodeTest, ParsesTheForgivingDialect) {
       {"tag cut off by the end", "<root><open a=\"1\"", "(root(open[a=1(q)]))"},
       {"unclosed elements keep their content", "<a>x<b>y", "(a{x}(b{y}))"},
       {"blank before />", "<a x=\"1\" /><b/>", "(a[x=1(q)]b)"},
+      {"empty quoted text is not the end", "<a>say \"\" twice</a><b/>", "(a{say twice}b)"},
+      {"a reference to 0 is not the end", "<a>&#0; x</a><b/>", "(a{x}b)"},
+      {"empty values are not the end", "<a v=&#0; w=\"\"/><b/>", "(a[v=][w=(q)]b)"},
+      {"an empty quoted name is not the end", "<a \"\" w=\"1\"/><b/>", "(a[w=1(q)]b)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(c.xml), c.tree) << c.what;
 }

@@ -17,6 +17,12 @@ bool IsSpecialTag(const str& name) {
          std::strncmp(text, "!--", 3) == 0;
 }
 
+// Only a token with nothing read at all ends the source: an empty quoted text or a reference to 0 at the
+// start of a token also come back empty, and the rest of the document still follows them.
+bool IsEndOfSource(int length, bool quoted, bool escaped) {
+  return length == 0 && !quoted && !escaped;
+}
+
 // A one-character token that came neither from quotes nor from an entity.
 bool IsBare(const str& token, int length, bool quoted, bool escaped, char c) {
   return length == 1 && !quoted && !escaped && token.c_str()[0] == c;
@@ -72,7 +78,8 @@ bool TXmlNode::ParseLevel(TGetChar* source, int depth) {
     bool escaped = false;
     int length = 0;
     const str token = hmGetToken(source, quoted, escaped, length);
-    if (length == 0) return true;
+    if (IsEndOfSource(length, quoted, escaped)) return true;
+    if (length == 0) continue;
     if (token.c_str()[0] != '<' || escaped) {
       OnContent(token, length);
       continue;
@@ -101,7 +108,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool& closing) {
     bool escaped = false;
     int length = 0;
     const str token = hmGetToken(source, quoted, escaped, length);
-    if (length == 0 && !(state == kValue && quoted)) return child;  // cut off by the end of the source
+    if (IsEndOfSource(length, quoted, escaped)) return child;  // cut off by the end of the source
     if (IsBare(token, length, quoted, escaped, '>')) {
       const char first = pending.c_str()[0];
       if (first == '/' || first == '?' || special) {

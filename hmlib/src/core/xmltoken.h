@@ -6,8 +6,9 @@
 // Reads the next token of an XML text: '<', '>' and '=' each alone, a text in double quotes (without
 // the quotes; quoted is set), or a run of other characters up to whitespace or one of those three. A run
 // ending in '/' just before '>' gives the '/' as a token of its own. Entities are decoded; escapedAtStart
-// tells whether the first character came from one. length is the token's byte count, 0 at the end of
-// the source. A UTF-8 sequence is kept whole.
+// tells whether the first character came from one. length is the token's byte count: 0 at the end of
+// the source, but also for an empty quoted text (quoted set) or a token that starts with a reference to
+// 0 (escapedAtStart set). A UTF-8 sequence is kept whole.
 str hmGetToken(TGetChar* source, bool& quoted, bool& escapedAtStart, int& length);
 
 // Decodes the entities of the first length bytes of text in place: amp, lt, gt, quot, apos, and
