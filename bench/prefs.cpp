@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/prefs.h"
+#include "support/documents.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -58,5 +59,23 @@ void BM_PrefsSave(benchmark::State& state) {
   for (auto _ : state) prefs.SetInt("kx_level00", ++value, 3, true);
 }
 BENCHMARK(BM_PrefsSave);
+
+// The first load after an update: ten players in the legacy XML form, deciphered, checked and parsed.
+void BM_PrefsLegacyLoad(benchmark::State& state) {
+  TempDir user;
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = user.path().c_str();
+  const char kKey[] = "bEnchKey9AAA";
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, kKey);
+  user.Write("prefs.dat", MakeLegacyPrefsFile(kKey, MakeLegacyPrefsDocument(kPlayers, kProgressValues)));
+  for (auto _ : state) {
+    TPrefs prefs(false);
+    benchmark::DoNotOptimize(prefs.GetNumUsers());
+  }
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = str();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+}
+BENCHMARK(BM_PrefsLegacyLoad);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/xmlnode.h"
+#include "support/documents.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -324,26 +325,13 @@ TEST_F(PrefsTest, WithoutAKeyTheStoreRefusesToSave) {
   EXPECT_EQ(FileBytes(), before);
 }
 
-std::string LegacyFile(const str& key, const std::string& document) {
-  int32_t checksum = 0;
-  for (size_t i = 0; i < document.size(); ++i) {
-    checksum ^=
-        static_cast<int32_t>(static_cast<uint32_t>(static_cast<signed char>(document[i])) << (8 * (i % 4)));
-  }
-  TEncrypt cipher(key);
-  std::string text(cipher.EncryptBinary(document.data(), document.size(), nullptr, 0, true), '\0');
-  cipher.EncryptBinary(document.data(), document.size(), text.data(), text.size(), true);
-  return "<><data1 data=\"" + std::string(text.c_str()) + "\"/><data2 data=\"" + std::to_string(checksum) +
-         "\"/>";
-}
-
 const char kLegacyDocument[] =
     "<install hminstallkey=\"Unknown\"><global curuser=\"1\" chosenlanguage=\"en\"/>"
     "<player name=\"Ada\"/><player name=\"Bo\" soundlevel=\"70\"/></install>"
     "<install hminstallkey=\"Other\"><global/><player name=\"Zed\"/></install>";
 
 TEST_F(PrefsTest, LegacyXmlIsConvertedOnFirstLoad) {
-  WriteFile(LegacyFile(mKey, kLegacyDocument));
+  WriteFile(MakeLegacyPrefsFile(mKey.c_str(), kLegacyDocument));
   {
     TPrefs prefs(true);
     EXPECT_EQ(prefs.GetNumUsers(), 2);
@@ -357,8 +345,17 @@ TEST_F(PrefsTest, LegacyXmlIsConvertedOnFirstLoad) {
   EXPECT_STREQ(other.GetStr("name", "", 0).c_str(), "Zed");
 }
 
+TEST_F(PrefsTest, LegacyStoreOfTenPlayersKeepsEveryValue) {
+  WriteFile(MakeLegacyPrefsFile(mKey.c_str(), MakeLegacyPrefsDocument(10, 60)));
+  TPrefs prefs(true);
+  ASSERT_EQ(prefs.GetNumUsers(), 10);
+  EXPECT_STREQ(prefs.GetStr("name", "", 9).c_str(), "Player 9");
+  EXPECT_EQ(prefs.GetInt("kx_level59", -1, 9), 59 * 37 + 9);
+  EXPECT_STREQ(prefs.GetStr("chosenlanguage", "", -1).c_str(), "en");
+}
+
 TEST_F(PrefsTest, LegacyXmlWithABadChecksumLoadsNothingAndIsBackedUp) {
-  std::string legacy = LegacyFile(mKey, kLegacyDocument);
+  std::string legacy = MakeLegacyPrefsFile(mKey.c_str(), kLegacyDocument);
   const size_t checksum = legacy.rfind("data=\"") + 6;
   legacy.insert(checksum, "9");
   WriteFile(legacy);

@@ -1,5 +1,9 @@
 #include "support/documents.h"
 
+#include <cstdint>
+
+#include "core/encrypt.h"
+
 std::string MakeXmlDocument(int records) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue kitchen=\"italian\">\n";
   for (int i = 0; i < records; ++i) {
@@ -39,4 +43,29 @@ std::string MakeStringTable(int rows) {
         "   </Row>\n";
   }
   return table + "  </Table>\n </Worksheet>\n</Workbook>\n";
+}
+
+std::string MakeLegacyPrefsFile(const char* keyText, const std::string& document) {
+  int32_t checksum = 0;
+  for (size_t i = 0; i < document.size(); ++i) {
+    checksum ^=
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<signed char>(document[i])) << (8 * (i % 4)));
+  }
+  TEncrypt cipher(keyText);
+  std::string text(cipher.EncryptBinary(document.data(), document.size(), nullptr, 0, true), '\0');
+  cipher.EncryptBinary(document.data(), document.size(), text.data(), text.size(), true);
+  return "<><data1 data=\"" + std::string(text.c_str()) + "\"/><data2 data=\"" + std::to_string(checksum) +
+         "\"/>";
+}
+
+std::string MakeLegacyPrefsDocument(int players, int values) {
+  std::string xml = "<install hminstallkey=\"unknown\"><global curuser=\"0\" chosenlanguage=\"en\"/>";
+  for (int player = 0; player < players; ++player) {
+    xml += "<player name=\"Player " + std::to_string(player) + "\"";
+    for (int i = 0; i < values; ++i) {
+      xml += " kx_level" + std::to_string(i) + "=\"" + std::to_string(i * 37 + player) + "\"";
+    }
+    xml += "/>";
+  }
+  return xml + "</install>";
 }

@@ -12,3 +12,11 @@ std::string MakeXmlDocument(int records);
 // the row's first two data cells, styles and other markup around them. Labels are "LABEL_<n>"; every
 // tenth text holds an argument ("%1%") and every twentieth a reference to the label before it.
 std::string MakeStringTable(int rows);
+
+// A preference file in the legacy XML form: the document enciphered with the key text as Base64 in
+// "data1", and its checksum in "data2".
+std::string MakeLegacyPrefsFile(const char* keyText, const std::string& document);
+
+// A legacy preference document of one installation ("unknown"): the global slot, then `players` players,
+// each with a name and `values` saved progress values.
+std::string MakeLegacyPrefsDocument(int players, int values);

@@ -9,10 +9,12 @@
 
 namespace {
 
+// One walk over the bytes: str's length() and operator[] each scan the text from its start.
 int32_t LegacyChecksum(const str& text) {
   uint32_t sum = 0;
-  for (unsigned i = 0; i < text.length(); ++i) {
-    const int32_t byte = static_cast<signed char>(text[i]);
+  const char* bytes = text.c_str();
+  for (size_t i = 0; bytes[i]; ++i) {
+    const int32_t byte = static_cast<signed char>(bytes[i]);
     sum ^= static_cast<uint32_t>(byte) << (8 * (i % 4));
   }
   return static_cast<int32_t>(sum);
