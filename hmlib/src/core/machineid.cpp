@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/debug.h"
+#include "core/littleendian.h"
 #include "core/netinterfaces.h"
 
 namespace {
@@ -32,11 +33,6 @@ void ReadFingerprint(uint8_t bytes[8]) {
   uint64_t fingerprint = 0;
   GetHardwareFingerprint(&fingerprint);
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(fingerprint >> (8 * i));
-}
-
-int32_t LittleEndianWord(const uint8_t* bytes) {
-  return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                              static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 }  // namespace
@@ -72,8 +68,8 @@ str hmGetComputerId() {
 void hmGenerateGUID(int32_t out[4]) {
   uint8_t f[8];
   ReadFingerprint(f);
-  out[0] = LittleEndianWord(f);
-  out[1] = LittleEndianWord(f + 4);
+  out[0] = static_cast<int32_t>(hmReadU32LE(f));
+  out[1] = static_cast<int32_t>(hmReadU32LE(f + 4));
   out[2] = static_cast<int32_t>(std::time(nullptr));
   out[3] = std::rand();
 }
