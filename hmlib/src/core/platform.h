@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/str.h"
+
+class TTask;
+class TTaskList;
+class TWindowManager;
 
 // The process-wide engine facade. The configuration and the timer work before it exists.
 class TPlatform {
@@ -39,4 +44,38 @@ class TPlatform {
   static void StartTimer();
   // Replaces the monotonic millisecond source (tests drive time by hand); empty restores the clock.
   static void SetTimeSource(std::function<uint64_t()> nowMilliseconds);
+
+  // Becomes the process-wide instance and makes the window manager.
+  TPlatform();
+  // Closes every window (by deleting the window manager), then ends the main task list's tasks.
+  ~TPlatform();
+  TPlatform(const TPlatform&) = delete;
+  TPlatform& operator=(const TPlatform&) = delete;
+
+  // The facade, or null before it is made and after it is torn down.
+  static TPlatform* GetInstance() { return mPlatform; }
+
+  TWindowManager* GetWindowManager() { return mWindowManager; }
+  // The main task list: an idle pass on every idle tick, a draw pass before every frame.
+  TTaskList* GetTaskList() { return mTaskList.get(); }
+  // The main task list owns the task from now on.
+  void AdoptTask(TTask* task);
+  // Takes the task back without deleting it (deferred while the list runs); false when absent.
+  bool OrphanTask(TTask* task);
+
+  // Whether the application is the active one (true while no display exists).
+  bool IsForeground() const;
+  bool IsFullscreen() const;
+  // Whether drawing may start.
+  bool GetDisplayReady() const { return true; }
+  // Asks the application to quit: the event stream delivers the quit event next.
+  void Exit(int code);
+  bool IsQuitRequested() const { return mQuitRequested; }
+
+ private:
+  static TPlatform* mPlatform;
+
+  std::unique_ptr<TTaskList> mTaskList;
+  TWindowManager* mWindowManager = nullptr;
+  bool mQuitRequested = false;
 };
