@@ -57,6 +57,27 @@ TEST_F(EventRoutingTest, AnUnhandledClickMovesToTheDeepestWindowBehindThenUpToTh
   EXPECT_EQ(Take(), (ProbeLog{"front:move 5,5", "back:move 45,45", "screen:move 45,45"}));
 }
 
+TEST_F(EventRoutingTest, EachInputTypeCallsItsHandler) {
+  mFront->mTakes = {TEvent::kEventMouseDown, TEvent::kEventMouseExtended, TEvent::kEventMouseUp,
+                    TEvent::kEventMouseMove, TEvent::kEventMouseHover,    TEvent::kEventKeyDown,
+                    TEvent::kEventKeyUp,     TEvent::kEventChar};
+  Manager()->SetFocusWindow(mFront);
+  Take();
+  const std::pair<int, const char*> cases[] = {
+      {TEvent::kEventMouseExtended, "front:extended 10,10"},
+      {TEvent::kEventMouseUp, "front:up 10,10"},
+      {TEvent::kEventMouseMove, "front:move 10,10"},
+      {TEvent::kEventMouseHover, "front:hover 10,10"},
+      {TEvent::kEventKeyDown, "front:keydown a"},
+      {TEvent::kEventKeyUp, "front:keyup a"},
+      {TEvent::kEventChar, "front:char a"},
+  };
+  for (const auto& [type, expected] : cases) {
+    Send(type, 150, 100, type == TEvent::kEventMouseExtended ? TPlatform::kWheelYNegative : 'a');
+    EXPECT_EQ(Take(), ProbeLog{expected}) << type;
+  }
+}
+
 TEST_F(EventRoutingTest, HiddenWindowsBehindAreSkipped) {
   mBack->SetFlags(mBack->GetFlags() & ~TWindow::kFlagVisible);
   Send(TEvent::kEventMouseMove, 160, 110);
