@@ -149,6 +149,18 @@ TEST_F(FileTest, ScanMapsUserAndCommonUnlessActiveX) {
   EXPECT_EQ(ReadAll("common:c.dat"), "c");  // still found by translation
 }
 
+TEST_F(FileTest, ScanFollowsLinkedFoldersButNeverBackUp) {
+  sandbox.Write("user/a.dat", "a");
+  sandbox.Write("user/dir/c.dat", "c");
+  sandbox.Write("elsewhere/b.dat", "b");
+  fs::create_directory_symlink("../elsewhere", sandbox.User("linked"));
+  fs::create_directory_symlink("..", sandbox.User("dir/up"));  // round and round, until the path is too long
+  sandbox.Rescan();
+  std::vector<std::string> keys;
+  for (str key; TFile::GetNextFile("user:", &key, true);) keys.push_back(key.c_str());
+  EXPECT_EQ(keys, (std::vector<std::string>{"user:a.dat", "user:dir/c.dat", "user:linked/b.dat"}));
+}
+
 TEST_F(FileTest, GetNextFileWalksKeysUnderAPrefix) {
   sandbox.Write("user/a.dat", "");
   sandbox.Write("user/dir/b.dat", "");

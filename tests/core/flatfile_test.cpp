@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/file.h"
@@ -135,6 +136,18 @@ TEST_F(FlatFileTest, EndFlagFollowsReadsAndSeeks) {
   EXPECT_FALSE(file.AtEOF());
   file.Seek(2, kSeekEnd);
   EXPECT_EQ(file.Tell(), 4);
+}
+
+TEST_F(FlatFileTest, WriterNeverFollowsALinkBackUp) {
+  sandbox.Write("source/a.txt", "a");
+  std::filesystem::create_directory_symlink(".", sandbox.root() + "/source/loop");
+  TFlatFileWriter writer;
+  ASSERT_TRUE(writer.AddFolder((sandbox.root() + "/source").c_str()));
+  ASSERT_TRUE(writer.Write(sandbox.Assets("a.hmp").c_str()));
+  std::vector<TFlatFile::TEntry> entries;
+  ASSERT_TRUE(TFlatFile::ReadTable(sandbox.Assets("a.hmp").c_str(), entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_STREQ(entries[0].name.c_str(), "a.txt");
 }
 
 TEST_F(FlatFileTest, WriterRefusesBadNames) {

@@ -1,23 +1,8 @@
 #include "core/directorysearch.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 namespace {
-
-enum EEntryKind { kOther, kRegular, kFolder };
-
-// Symbolic links are followed, so a linked folder scans like a real one.
-EEntryKind KindOf(const str& folder, const dirent* entry) {
-  if (entry->d_type == DT_REG) return kRegular;
-  if (entry->d_type == DT_DIR) return kFolder;
-  if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return kOther;
-  struct stat info;
-  if (stat((folder + "/" + entry->d_name).c_str(), &info) != 0) return kOther;
-  if (S_ISREG(info.st_mode)) return kRegular;
-  return S_ISDIR(info.st_mode) ? kFolder : kOther;
-}
 
 bool IsDotEntry(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
@@ -25,7 +10,14 @@ bool IsDotEntry(const char* name) {
 
 }  // namespace
 
-TDirectorySearch::TDirectorySearch(const char* folder) : mFolder(folder), mListing(opendir(folder)) {}
+TDirectorySearch::TDirectorySearch(const char* folder, const TDirectorySearch* parent)
+    : mFolder(folder), mListing(opendir(folder)), mParent(parent) {
+  struct stat info;
+  if (mListing && fstat(dirfd(mListing), &info) == 0) {
+    mDevice = info.st_dev;
+    mInode = info.st_ino;
+  }
+}
 
 TDirectorySearch::~TDirectorySearch() {
   Finish();
@@ -36,12 +28,30 @@ void TDirectorySearch::Finish() {
   mListing = nullptr;
 }
 
+// Only a link can lead back up: a real folder cannot be inside itself.
+TDirectorySearch::EEntryKind TDirectorySearch::KindOf(const dirent* entry) const {
+  if (entry->d_type == DT_REG) return kRegular;
+  if (entry->d_type == DT_DIR) return kFolder;
+  if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return kOther;
+  struct stat info;
+  if (stat((mFolder + "/" + entry->d_name).c_str(), &info) != 0) return kOther;
+  if (S_ISREG(info.st_mode)) return kRegular;
+  return S_ISDIR(info.st_mode) && !IsOnTheWayDown(info) ? kFolder : kOther;
+}
+
+bool TDirectorySearch::IsOnTheWayDown(const struct stat& folder) const {
+  for (const TDirectorySearch* search = this; search; search = search->mParent) {
+    if (search->mDevice == folder.st_dev && search->mInode == folder.st_ino) return true;
+  }
+  return false;
+}
+
 bool TDirectorySearch::GetNextFile(str& name, bool* isFolder) {
   while (mListing) {
     const dirent* entry = readdir(mListing);
     if (!entry) break;
     if (IsDotEntry(entry->d_name)) continue;
-    const EEntryKind kind = KindOf(mFolder, entry);
+    const EEntryKind kind = KindOf(entry);
     if (kind == kOther || (kind == kFolder && !isFolder)) continue;
     if (isFolder) *isFolder = kind == kFolder;
     name = entry->d_name;

@@ -8,6 +8,8 @@
 #include "core/resourcelocation.h"
 #include "core/str.h"
 
+class TDirectorySearch;
+
 // A handle on one open file, named by a resource name:
 //   images/button.png          an asset (loose in the assets folder or inside an archive there)
 //   assets/images/button.png   the same asset
@@ -76,7 +78,7 @@ class TFile {
  private:
   bool OpenLocation(const TResourceLocation& location, eFileMode mode);
   static void ReadExclusionList();
-  static void ScanTree(const str& folder, const str& keyStem);
+  static void ScanTree(const str& folder, const str& keyStem, const TDirectorySearch* parent);
   static TResourceLocation TranslateFolderName(const str& name, const str& rest, const str& folder,
                                                bool mustExist);
 

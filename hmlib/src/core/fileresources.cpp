@@ -102,12 +102,12 @@ void TFile::ScanForResources() {
 
 void TFile::ScanFolderForResources(const str& folder, const str& prefix) {
   if (prefix.empty()) TFlatFile::InitFlatFiles(folder, mResourceMap);
-  ScanTree(folder, Lower(prefix));
+  ScanTree(folder, Lower(prefix), nullptr);
 }
 
 // Keys are lower-cased; the stored paths keep the case of the listing, which the file system needs.
-void TFile::ScanTree(const str& folder, const str& keyStem) {
-  TDirectorySearch search(folder.c_str());
+void TFile::ScanTree(const str& folder, const str& keyStem, const TDirectorySearch* parent) {
+  TDirectorySearch search(folder.c_str(), parent);
   str name;
   bool isFolder = false;
   while (search.GetNextFile(name, &isFolder)) {
@@ -115,7 +115,7 @@ void TFile::ScanTree(const str& folder, const str& keyStem) {
     if (mIgnoredFiles.count(key)) continue;
     const str path = folder + "/" + name;
     if (isFolder) {
-      ScanTree(path, key + "/");
+      ScanTree(path, key + "/", &search);
     } else {
       mResourceMap[key] = TResourceLocation::Disk(path);
     }

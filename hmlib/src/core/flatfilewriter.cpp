@@ -31,12 +31,12 @@ bool TFlatFileWriter::AddFolder(const str& folder) {
     WriteDbg("Not a folder: %s", folder.c_str());
     return false;
   }
-  return AddTree(folder, str());
+  return AddTree(folder, str(), nullptr);
 }
 
-bool TFlatFileWriter::AddTree(const str& folder, const str& stem) {
+bool TFlatFileWriter::AddTree(const str& folder, const str& stem, const TDirectorySearch* parent) {
   std::vector<std::pair<str, bool>> listing;
-  TDirectorySearch search(folder.c_str());
+  TDirectorySearch search(folder.c_str(), parent);
   str name;
   bool isFolder = false;
   while (search.GetNextFile(name, &isFolder)) listing.emplace_back(name, isFolder);
@@ -44,7 +44,7 @@ bool TFlatFileWriter::AddTree(const str& folder, const str& stem) {
   for (const auto& [entryName, entryIsFolder] : listing) {
     const str path = folder + "/" + entryName;
     if (entryIsFolder) {
-      if (!AddTree(path, stem + entryName + "/")) return false;
+      if (!AddTree(path, stem + entryName + "/", &search)) return false;
       continue;
     }
     TFile file;

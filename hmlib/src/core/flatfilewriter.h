@@ -5,6 +5,8 @@
 
 #include "core/str.h"
 
+class TDirectorySearch;
+
 // Builds a packed asset archive in the layout TFlatFile reads: the header, the entry table, then the
 // entries' data one after another in the order they were added.
 class TFlatFileWriter {
@@ -20,7 +22,7 @@ class TFlatFileWriter {
   bool Write(const str& path) const;
 
  private:
-  bool AddTree(const str& folder, const str& stem);
+  bool AddTree(const str& folder, const str& stem, const TDirectorySearch* parent);
 
   struct TItem {
     str name;
