@@ -153,10 +153,17 @@ TEST_F(GLTextureDataTest, CopiesBetweenTexturesLandTexelForTexel) {
   video->CopyPixels(0, 0, &leftOf, target);
   const TRect overhanging(6, 6, 20, 20);
   video->CopyPixels(0, 0, &overhanging, target);
+  // Cut at the image's left and top edges, the pixels still land where the rectangle places them.
+  const TRect aboveLeft(-2, -1, 2, 2);
+  video->CopyPixels(4, 4, &aboveLeft, target);
   const std::vector<TColor32> image = Image(target);
   EXPECT_EQ(image[0], PatternAt(6, 6));
   EXPECT_EQ(image[9], PatternAt(7, 7));
   EXPECT_EQ(image[2], TColor32());
+  EXPECT_EQ(image[4 * 8 + 4], TColor32());
+  EXPECT_EQ(image[4 * 8 + 6], TColor32());
+  EXPECT_EQ(image[5 * 8 + 6], PatternAt(0, 0));
+  EXPECT_EQ(image[6 * 8 + 7], PatternAt(1, 1));
 }
 
 TEST_F(GLTextureDataTest, NoCopiesIntoMemorySurfacesNorInsideFrames) {

@@ -128,11 +128,13 @@ void TTexture::CopyPixels(int x, int y, const TRect* source, const std::shared_p
     mData->CopyPixels(x, y, nullptr, destination);
     return;
   }
-  // Signed, so that a rectangle left of or above the image copies nothing.
+  // Signed, so that a rectangle left of or above the image copies nothing. What is cut off at the left
+  // and top moves the copy point with it, so every pixel keeps its place.
   const TRect clipped(std::max(source->left, 0), std::max(source->top, 0),
                       std::min(source->right, int32_t(mData->mWidth)),
                       std::min(source->bottom, int32_t(mData->mHeight)));
-  if (!clipped.IsEmpty()) mData->CopyPixels(x, y, &clipped, destination);
+  if (!clipped.IsEmpty())
+    mData->CopyPixels(x + clipped.left - source->left, y + clipped.top - source->top, &clipped, destination);
 }
 
 unsigned TTexture::GetWidth() const {

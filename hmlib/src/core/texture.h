@@ -42,8 +42,9 @@ class TTexture : public TAsset {
   // Draws the image centred on (x, y), scaled, then rotated (radians), inside 2D drawing.
   virtual void DrawSprite(float x, float y, float alpha, float scale, float rotation, unsigned flags);
   virtual void DrawSprite(const TDrawSpec& spec);
-  // Copies the source rectangle (null: the whole image), cut to the image, to (x, y) of the destination,
-  // or of the screen when it is empty. Only outside frames.
+  // Copies the source rectangle (null: the whole image) with its top-left corner at (x, y) of the
+  // destination, or of the screen when it is empty; only the part on the image is copied. Only outside
+  // frames.
   virtual void CopyPixels(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination);
   // The image size, not the surface size.
   virtual unsigned GetWidth() const;
