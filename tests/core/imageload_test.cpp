@@ -107,6 +107,22 @@ TEST_F(ImageLoadTest, PaletteTransparencyGivesAlpha) {
   EXPECT_EQ(image.At(1, 0), TColor32(0, 0, 255, 255));
 }
 
+TEST_F(ImageLoadTest, PaletteIndexBeyondThePaletteStaysInBounds) {
+  PngSpec spec;
+  spec.width = 3;
+  spec.colorType = PNG_COLOR_TYPE_PALETTE;
+  spec.palette = {{255, 0, 0}, {0, 0, 255}};
+  spec.paletteAlpha = {128};
+  spec.rows = {Bytes({0, 1, 200})};
+  Decoded image;
+  testing::internal::CaptureStderr();
+  DecodePng(EncodePng(spec), &image);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(image.ok);
+  EXPECT_EQ(image.At(0, 0), TColor32(255, 0, 0, 128));
+  EXPECT_EQ(image.At(1, 0), TColor32(0, 0, 255, 255));
+}
+
 TEST_F(ImageLoadTest, GreyImagesBecomeColour) {
   struct Case {
     const char* name;

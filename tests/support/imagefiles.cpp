@@ -18,6 +18,9 @@ void AppendToString(png_structp png, png_bytep data, png_size_t length) {
 
 std::string EncodePng(const PngSpec& spec) {
   std::string bytes;
+  // Made before the error jump point, which skips destructors.
+  std::vector<png_bytep> rows;
+  for (const std::vector<uint8_t>& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -35,8 +38,8 @@ std::string EncodePng(const PngSpec& spec) {
   if (spec.transparentColor)
     png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16p>(&spec.transparent));
   if (spec.gamma != 0) png_set_gAMA(png, info, spec.gamma);
-  std::vector<png_bytep> rows;
-  for (const std::vector<uint8_t>& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  // Damaged files are fixtures too: palette indices beyond the palette are written as given.
+  png_set_check_for_invalid_index(png, 0);
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
