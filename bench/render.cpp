@@ -34,11 +34,10 @@ Scene& TheScene() {
 }
 
 // Sprites spread over the 800x600 display, each blended and slightly turned.
-void DrawQuads(const TTexture& sprite, int count) {
-  TTexture& texture = const_cast<TTexture&>(sprite);
+void DrawQuads(TTexture& sprite, int count) {
   for (int i = 0; i < count; ++i)
-    texture.DrawSprite(float(32 + (i * 37) % 736), float(32 + (i * 53) % 536), 0.8f, 1, float(i % 7) * 0.1f,
-                       0);
+    sprite.DrawSprite(float(32 + (i * 37) % 736), float(32 + (i * 53) % 536), 0.8f, 1, float(i % 7) * 0.1f,
+                      0);
 }
 
 void BM_FrameOfTexturedQuads(benchmark::State& state) {

@@ -26,10 +26,6 @@ TRect Signed(const TURect& r) {
   return TRect(int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom));
 }
 
-TGLTextureData* SurfaceOf(const std::shared_ptr<TTexture>& texture) {
-  return texture ? static_cast<TGLTextureData*>(texture->GetData()) : nullptr;
-}
-
 const TMat4 kIdentity;
 constexpr float kPi = 3.14159265358979f;
 
@@ -105,7 +101,7 @@ void TGLDisplayHandler::EndDraw(bool swap) {
 void TGLDisplayHandler::SetCursor(const std::shared_ptr<TTexture>& cursor, const TPoint& hotSpot) {
   mCursor = cursor;
   mHotSpot = hotSpot;
-  if (TGLTextureData* surface = SurfaceOf(cursor)) surface->ProcessColor();
+  if (TGLTextureData* surface = TGLTextureData::Of(cursor)) surface->ProcessColor();
 }
 
 void TGLDisplayHandler::DrawCursor() {
@@ -248,7 +244,7 @@ void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
 }
 
 void TGLDisplayHandler::SetTexture(const std::shared_ptr<TTexture>& texture) {
-  mTextureData = SurfaceOf(texture);
+  mTextureData = TGLTextureData::Of(texture);
 }
 
 TTextureData* TGLDisplayHandler::NewTextureData() {
@@ -438,7 +434,7 @@ void TGLDisplayHandler::DrawArrays(unsigned primitive, const TVertexSet& vertice
 void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const TColor& color,
                                  const std::shared_ptr<TTexture>& texture) {
   if (texture) {
-    SurfaceOf(texture)->FillRect(left, top, right, bottom, color);
+    TGLTextureData::Of(texture)->FillRect(left, top, right, bottom, color);
     return;
   }
   const bool alphaOnly = InAlphaOnlyTarget();
@@ -506,7 +502,7 @@ bool TGLDisplayHandler::BeginRenderTarget(const std::shared_ptr<TTexture>& textu
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
     if (mode == TRenderer::kRenderTargetFromTextureOpaque || mode == TRenderer::kRenderTargetFromTexture)
-      SurfaceOf(texture)->CopyPixels(0, 0, nullptr, nullptr);
+      TGLTextureData::Of(texture)->CopyPixels(0, 0, nullptr, nullptr);
   }
   SetClipRectangle(mClipRect);
   return true;
@@ -521,7 +517,7 @@ void TGLDisplayHandler::EndRenderTarget() {
       CopyBackAlpha(target);
       break;
     default:
-      SurfaceOf(target)->Bind();
+      TGLTextureData::Of(target)->Bind();
       glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, mDisplay.height - th, tw, th);
       if (mRenderTargetMode == TRenderer::kRenderTargetOpaque ||
           mRenderTargetMode == TRenderer::kRenderTargetFromTextureOpaque)

@@ -93,7 +93,6 @@ class TGLDisplayHandler {
 
   bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRenderer::ERenderTargetMode mode);
   void EndRenderTarget();
-  bool InRenderTarget() const { return mRenderTarget != nullptr; }
 
   // The vertex colours as red, green, blue, alpha bytes, stepping through the vertices by the stride;
   // with alphaAsGrey, each colour becomes (alpha, alpha, alpha, 255). The array is the handler's and

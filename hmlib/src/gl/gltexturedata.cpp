@@ -28,11 +28,11 @@ class TUnpackRect {
   }
 };
 
-TGLTextureData* SurfaceOf(const std::shared_ptr<TTexture>& texture) {
+}  // namespace
+
+TGLTextureData* TGLTextureData::Of(const std::shared_ptr<TTexture>& texture) {
   return texture ? static_cast<TGLTextureData*>(texture->GetData()) : nullptr;
 }
-
-}  // namespace
 
 TGLTextureData::~TGLTextureData() {
   if (!IsMemorySurface() && mTextureId != kNoTexture) glDeleteTextures(1, &mTextureId);
@@ -222,7 +222,7 @@ void TGLTextureData::CopyPixels(int x, int y, const TRect* source,
   display->SetBlendMode(TRenderer::kBlendOpaque);
   glDisable(GL_BLEND);
 
-  TGLTextureData* target = SurfaceOf(destination);
+  TGLTextureData* target = Of(destination);
   if (!target) {
     if (IsMemorySurface())
       DrawSFB(x, y, r);

@@ -10,6 +10,9 @@
 // alpha words; pixel row 0 is the image's top row and texture row 0.
 class TGLTextureData : public TTextureData {
  public:
+  // The surface of a texture, or null for an empty pointer; every texture's surface is one of these.
+  static TGLTextureData* Of(const std::shared_ptr<TTexture>& texture);
+
   TGLTextureData() = default;
   ~TGLTextureData() override;
   TGLTextureData(const TGLTextureData&) = delete;
