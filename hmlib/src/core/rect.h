@@ -49,3 +49,8 @@ struct TRectOf {
 using TRect = TRectOf<int32_t>;
 // The clipping and viewport rectangle handed to the renderer.
 using TURect = TRectOf<uint32_t>;
+
+// Callers hand negative coordinates through the unsigned rectangle; they count as negative.
+inline TRect ToSigned(const TURect& r) {
+  return TRect(int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom));
+}

@@ -116,8 +116,7 @@ TURect TRenderer::GetClippingRectangle() const {
 }
 
 void TRenderer::FillRect(const TURect& rect, const TColor& color, const std::shared_ptr<TTexture>& texture) {
-  // Callers hand negative coordinates through the unsigned rectangle; they count as negative.
-  TRect r(int32_t(rect.left), int32_t(rect.top), int32_t(rect.right), int32_t(rect.bottom));
+  TRect r = ToSigned(rect);
   if (texture) {
     mDisplay->FillRect(r.left, r.top, r.right, r.bottom, color, texture);
     return;

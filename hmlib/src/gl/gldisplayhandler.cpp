@@ -21,11 +21,6 @@ TRect Intersection(const TRect& a, const TRect& b) {
   return result;
 }
 
-// Callers hand negative coordinates through the unsigned rectangle; they count as negative.
-TRect Signed(const TURect& r) {
-  return TRect(int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom));
-}
-
 const TMat4 kIdentity;
 constexpr float kPi = 3.14159265358979f;
 
@@ -185,7 +180,7 @@ void TGLDisplayHandler::SetClipRectangle(const TURect& rect) {
 }
 
 void TGLDisplayHandler::SetScissor(const TURect& rect) {
-  TRect r = Signed(rect);
+  TRect r = ToSigned(rect);
   // An inverted rectangle is an empty box, not an invalid one that would leave the old box in force.
   const int width = std::max(r.Width(), 0);
   const int height = std::max(r.Height(), 0);
@@ -282,7 +277,7 @@ void TGLDisplayHandler::SetProjectionMatrix(const TMat4* matrix) {
 
 void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float fieldOfView, float aspect) {
   const TRect v = mViewport.AsRect();
-  TRect r = Intersection(Intersection(v, mDisplay.AsRect()), Signed(mClipRect));
+  TRect r = Intersection(Intersection(v, mDisplay.AsRect()), ToSigned(mClipRect));
   // Before any clipping rectangle is set the view is the whole viewport.
   if (r.IsEmpty()) r = v;
   if (r.IsEmpty()) return;
@@ -306,7 +301,7 @@ void TGLDisplayHandler::LoadOrtho(int left, int top, int width, int height) {
 
 void TGLDisplayHandler::ApplyOrthogonalProjection() {
   const TRect v = mViewport.AsRect();
-  const TRect t = Intersection(Intersection(v, mDisplay.AsRect()), Signed(mClipRect));
+  const TRect t = Intersection(Intersection(v, mDisplay.AsRect()), ToSigned(mClipRect));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // A viewport starting left of or above the display keeps its own coordinates.
@@ -390,7 +385,7 @@ void TGLDisplayHandler::Draw(TRenderer::EDrawType type, const TVertexSet& vertic
         // Whole-display coordinates, cut to the viewport and clipping rectangle by the scissor.
         area = mRenderTarget ? TRect(0, 0, int(mRenderTarget->GetWidth()), int(mRenderTarget->GetHeight()))
                              : mDisplay.AsRect();
-        const TRect cut = Intersection(v, Signed(mClipRect));
+        const TRect cut = Intersection(v, ToSigned(mClipRect));
         SetScissor(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right), uint32_t(cut.bottom)));
         PushViewport(area.left, area.top, area.right, area.bottom);
       } else {
