@@ -136,6 +136,17 @@ TEST_F(MessageTest, AMessageWhoseTargetIsQueuedForDestructionLosesItsTarget) {
   EXPECT_EQ(Take(), (ProbeLog{"def:focus", "def:message 3 gone", "dialog:message 3 gone"}));
 }
 
+TEST_F(MessageTest, AMessageAimedIntoAClosedWindowAfterItWasQueuedLosesItsTargetWhenItGoes) {
+  // Scripts run between events: what they post after a close is dispatched only after the deletion.
+  Manager()->AdoptMessageListener(new Listener(&mLog, {3}));
+  const std::string id = mDialog->GetWindowIdText().c_str();
+  Manager()->PopModal("dialog");
+  Post(3, "late", mButton);
+  Take();
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Take(), (ProbeLog{"listener:3 late", "listener:6 " + id, "screen:message 6 " + id}));
+}
+
 TEST_F(MessageTest, WithoutAScriptAMessageNobodyTakesIsDeleted) {
   Post(3, "lost", mButton);
   Post(2, "", nullptr);

@@ -173,6 +173,11 @@ void TWindowManager::ClearDestroyedWindows() {
 }
 
 void TWindowManager::OnDestroyWindow(TWindow* window) {
+  // A message aimed at the window after it was queued (by a script between events, or by a destructor)
+  // would reach it deleted: it goes untargeted instead.
+  for (TMessage* message : mMessages) {
+    if (message->GetTarget() == window) message->SetTarget(nullptr);
+  }
   if (mFocus == window) mFocus = nullptr;
   if (mScreen == window) mScreen = nullptr;
   RemoveMouseListener(window);

@@ -61,7 +61,8 @@ class TWindowManager {
   // next event, never while an event, message or frame is inside it.
   void SafeDestroyWindow(TWindow* window);
   void ClearDestroyedWindows();
-  // Called by every window's destructor: forgets the window as focus, capture and default focus.
+  // Called by every window's destructor: forgets the window as focus, capture, default focus and
+  // message target.
   void OnDestroyWindow(TWindow* window);
 
   // The window script: windows that scripts create go into its current parent, and messages that no
