@@ -48,6 +48,17 @@ TEST_F(OpacityTest, AnOpaqueWindowAsLargeAsItsModalWindowMakesItOpaque) {
   delete cover;
 }
 
+TEST_F(OpacityTest, WindowsInsideAnOrphanedWindowStopCoveringWithIt) {
+  ProbeWindow* panel = Child(mDialog, "panel", TRect(0, 0, 200, 100));
+  SetOpaque(Child(panel, "cover", TRect(0, 0, 200, 100)), true);
+  EXPECT_TRUE(IsOpaque(mDialog));
+  mDialog->OrphanChild(panel);
+  EXPECT_FALSE(IsOpaque(mDialog));
+  Manager()->SafeDestroyWindow(panel);
+  Send(TEvent::kEventIdle);
+  EXPECT_FALSE(IsOpaque(mDialog));
+}
+
 TEST_F(OpacityTest, OpacitySpreadsDownTheStackThroughScreenSizedModalWindows) {
   ProbeModal* full = Push("full", TRect(0, 0, 0, 0));  // takes the dialog's size
   full->SetWindowSize(800, 600);

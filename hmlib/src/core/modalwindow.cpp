@@ -1,5 +1,7 @@
 #include "core/modalwindow.h"
 
+#include <iterator>
+
 #include "core/event.h"
 #include "core/message.h"
 #include "core/tasklist.h"
@@ -70,5 +72,16 @@ void TModalWindow::SetOpaqueChild(TWindow* window, bool opaque) {
   } else {
     mOpaqueChildren.erase(window);
   }
+  UpdateOpaqueFlag();
+}
+
+void TModalWindow::WithdrawOpaqueChildren(const TWindow* window) {
+  for (auto it = mOpaqueChildren.begin(); it != mOpaqueChildren.end();) {
+    it = (*it)->IsInside(window) ? mOpaqueChildren.erase(it) : std::next(it);
+  }
+  UpdateOpaqueFlag();
+}
+
+void TModalWindow::UpdateOpaqueFlag() {
   SetFlags(mOpaqueChildren.empty() ? GetFlags() & ~kFlagOpaque : GetFlags() | kFlagOpaque);
 }

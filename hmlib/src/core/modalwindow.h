@@ -44,10 +44,15 @@ class TModalWindow : public TWindow {
   // Records whether the window is an opaque window of this window's size; this window is opaque
   // exactly while it has such windows, which in turn makes it count for the modal window below.
   void SetOpaqueChild(TWindow* window, bool opaque);
+  // Takes the window and every window inside it out of the set: they leave this window together.
+  void WithdrawOpaqueChildren(const TWindow* window);
 
   TClock* GetClock() { return &mClock; }
 
  private:
+  // The opaque flag follows the set.
+  void UpdateOpaqueFlag();
+
   std::unique_ptr<TTaskList> mTaskList;
   TWindow* mDefaultFocus = nullptr;
   std::set<TWindow*> mOpaqueChildren;

@@ -75,7 +75,7 @@ void TWindow::OrphanChild(TWindow* child) {
   }
   // Another window's child stays where it is.
   if (child->mParent != this) return;
-  if (TModalWindow* modal = child->FindParentModal()) modal->SetOpaqueChild(child, false);
+  if (TModalWindow* modal = child->FindParentModal()) modal->WithdrawOpaqueChildren(child);
   child->mParent = nullptr;
 }
 
@@ -167,6 +167,13 @@ TModalWindow* TWindow::FindParentModal() const {
     if (window->mFlags & kFlagModal) return GetCast<TModalWindow>(window);
   }
   return nullptr;
+}
+
+bool TWindow::IsInside(const TWindow* ancestor) const {
+  for (const TWindow* window = this; window; window = window->mParent) {
+    if (window == ancestor) return true;
+  }
+  return false;
 }
 
 str TWindow::GetWindowIdText() const {

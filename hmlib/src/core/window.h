@@ -124,6 +124,8 @@ class TWindow {
   TWindow* GetChildWindow(const str& name, int depth);
   // The nearest ancestor with the modal flag when it is a TModalWindow, else null.
   TModalWindow* FindParentModal() const;
+  // The window is the given one or lies inside it.
+  bool IsInside(const TWindow* ancestor) const;
 
   const str& GetName() const { return mName; }
   void SetName(const str& name) { mName = name; }

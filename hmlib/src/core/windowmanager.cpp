@@ -8,17 +8,6 @@
 #include "core/screen.h"
 #include "core/windowscriptbase.h"
 
-namespace {
-
-bool IsInside(const TWindow* window, const TWindow* ancestor) {
-  for (; window; window = window->GetParent()) {
-    if (window == ancestor) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 TWindowManager::~TWindowManager() {
   for (TMessageListener* listener : mMessageListeners) delete listener;
   mMessageListeners.clear();
@@ -156,7 +145,8 @@ void TWindowManager::SafeDestroyWindow(TWindow* window) {
   if (!window || Contains(mDestroyedWindows, window)) return;
   mDestroyedWindows.push_back(window);
   for (TMessage* message : mMessages) {
-    if (IsInside(message->GetTarget(), window)) message->SetTarget(nullptr);
+    const TWindow* target = message->GetTarget();
+    if (target && target->IsInside(window)) message->SetTarget(nullptr);
   }
   RemoveMouseListener(window);
 }
