@@ -106,6 +106,22 @@ TEST_F(MessageTest, AnUntargetedMessageGoesToTheListenersThenTheFocusWindowThenT
   EXPECT_EQ(Take(), (ProbeLog{"listener:1002 ", "listener:1002 ", "dialog:message 1002 ", "script:1002 "}));
 }
 
+TEST_F(MessageTest, AListenerThatLetsGoWhileLookingDoesNotHideTheMessageFromTheNext) {
+  struct Leaving : TMessageListener {
+    bool OnMessage(TMessage*) override {
+      TWindowManager::GetInstance()->OrphanMessageListener(this);
+      return false;
+    }
+  };
+  Leaving leaving;
+  Manager()->AdoptMessageListener(&leaving);
+  Manager()->AdoptMessageListener(new Listener(&mLog, {TMessage::kTransitionBlackIn}));
+  Post(TMessage::kTransitionBlackIn, "DoNext()", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"listener:1001 DoNext()"}));
+  EXPECT_FALSE(Manager()->OrphanMessageListener(&leaving));
+}
+
 TEST_F(MessageTest, MessagesGoOldestFirstAndThoseTheyCauseInTheSameRun) {
   struct Reposting : TWindow {
     bool OnMessage(TMessage* message) override {

@@ -34,13 +34,16 @@ void TWindowManager::DispatchWindowMessage(TMessage* message) {
     target->SendWindowMessage(message);
     return;
   }
-  // A listener may add or remove listeners while it looks at the message.
+  // A listener may add or remove listeners while it looks at the message: when it took itself or one
+  // before it out, the next one has moved into its place.
   TMessage* payload = message->GetPayload();
-  for (size_t i = 0; i < mMessageListeners.size(); ++i) {
-    if (mMessageListeners[i]->OnMessage(payload)) {
+  for (size_t i = 0; i < mMessageListeners.size();) {
+    TMessageListener* listener = mMessageListeners[i];
+    if (listener->OnMessage(payload)) {
       delete message;
       return;
     }
+    if (i < mMessageListeners.size() && mMessageListeners[i] == listener) ++i;
   }
   if (mFocus) {
     mFocus->SendWindowMessage(message);
