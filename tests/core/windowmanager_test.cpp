@@ -320,6 +320,36 @@ TEST(WindowManagerWithoutScriptTest, ScriptOperationsFailCleanly) {
   manager->HandleEvent(&event);
 }
 
+TEST(WindowManagerShutdownTest, ListenersAndOverlaysThatLetGoWhenDeletedAreEachDeletedOnce) {
+  int alive = 0;
+  struct Listener : TMessageListener {
+    explicit Listener(int* alive) : mAlive(alive) { ++*mAlive; }
+    ~Listener() override {
+      TWindowManager::GetInstance()->OrphanMessageListener(this);
+      --*mAlive;
+    }
+    bool OnMessage(TMessage*) override { return false; }
+    int* mAlive;
+  };
+  struct Overlay : TWindow {
+    explicit Overlay(int* alive) : mAlive(alive) { ++*mAlive; }
+    ~Overlay() override {
+      TWindowManager::GetInstance()->OrphanOverlayWindow(this);
+      --*mAlive;
+    }
+    int* mAlive;
+  };
+  {
+    TPlatform platform;
+    TWindowManager* manager = platform.GetWindowManager();
+    for (int i = 0; i < 2; ++i) {
+      manager->AdoptMessageListener(new Listener(&alive));
+      manager->AdoptOverlayWindow(new Overlay(&alive));
+    }
+  }
+  EXPECT_EQ(alive, 0);
+}
+
 // Without a display no frame can start, so every attempt leaves the screen invalid and the pace alone
 // decides when the next one comes; the draw pass of the main task list shows each attempt.
 class FramePacingTest : public WindowFixture {

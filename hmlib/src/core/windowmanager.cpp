@@ -9,13 +9,16 @@
 #include "core/windowscriptbase.h"
 
 TWindowManager::~TWindowManager() {
-  for (TMessageListener* listener : mMessageListeners) delete listener;
-  mMessageListeners.clear();
+  // Taken out before they are deleted: a listener or overlay may let go of itself in its destructor.
+  std::vector<TMessageListener*> listeners;
+  listeners.swap(mMessageListeners);
+  for (TMessageListener* listener : listeners) delete listener;
   mMouseListeners.clear();
   while (!mModalStack.empty()) _PopModal();
   ClearDestroyedWindows();
-  for (TWindow* overlay : mOverlayWindows) delete overlay;
-  mOverlayWindows.clear();
+  std::list<TWindow*> overlays;
+  overlays.swap(mOverlayWindows);
+  for (TWindow* overlay : overlays) delete overlay;
   for (TMessage* message : mMessages) delete message;
   mMessages.clear();
 }
