@@ -8,6 +8,21 @@
 #include "core/screen.h"
 #include "core/windowscriptbase.h"
 
+namespace {
+
+// Hands a mouse event to the window with its point turned from screen into the window's client
+// coordinates.
+void SendMouseEvent(TWindow* window, const TEvent& event) {
+  TPoint point(event.x, event.y);
+  window->ScreenToClient(&point);
+  TEvent copy = event;
+  copy.x = point.x;
+  copy.y = point.y;
+  window->HandleEvent(&copy, false);
+}
+
+}  // namespace
+
 TWindowManager::~TWindowManager() {
   // Taken out before they are deleted: a listener or overlay may let go of itself in its destructor.
   std::vector<TMessageListener*> listeners;
@@ -84,13 +99,7 @@ void TWindowManager::RouteMouseEvent(const TEvent& event) {
   TModalWindow* top = GetTopModalWindow();
   TPoint point(event.x, event.y);
   top->ScreenToClient(&point);
-  TWindow* target = top->ChildWindowFromPoint(point, -1);
-  TEvent copy = event;
-  point = TPoint(event.x, event.y);
-  target->ScreenToClient(&point);
-  copy.x = point.x;
-  copy.y = point.y;
-  target->HandleEvent(&copy, false);
+  SendMouseEvent(top->ChildWindowFromPoint(point, -1), event);
 }
 
 // Listeners may add and remove listeners while they are served: each one still listening when its
@@ -105,14 +114,7 @@ void TWindowManager::SendToListeners(const TEvent& event) {
     const bool inside =
         rect.left <= event.x && event.x < rect.right && rect.top <= event.y && event.y < rect.bottom;
     if (!inside) listener->OnMouseLeave();
-    if (inside || Contains(mMouseListeners, listener)) {
-      TEvent copy = event;
-      TPoint point(event.x, event.y);
-      listener->ScreenToClient(&point);
-      copy.x = point.x;
-      copy.y = point.y;
-      listener->HandleEvent(&copy, false);
-    }
+    if (inside || Contains(mMouseListeners, listener)) SendMouseEvent(listener, event);
     if (GetTopModalWindow() != top) return;
   }
 }
