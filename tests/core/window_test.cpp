@@ -10,12 +10,6 @@
 
 namespace {
 
-std::vector<std::string> Names(const TWindow* parent) {
-  std::vector<std::string> names;
-  for (const TWindow* child : parent->GetChildren()) names.push_back(child->GetName().c_str());
-  return names;
-}
-
 using Order = std::vector<std::string>;
 
 class WindowTreeTest : public WindowFixture {
@@ -34,9 +28,9 @@ class WindowTreeTest : public WindowFixture {
 };
 
 TEST_F(WindowTreeTest, NewChildrenGoToTheFrontAndKeepTheirPlaceWhenAdoptedAgain) {
-  EXPECT_EQ(Names(mModal), (Order{"c", "b", "a"}));
+  EXPECT_EQ(NamesOf(mModal->GetChildren()), (Order{"c", "b", "a"}));
   EXPECT_TRUE(mModal->AdoptChild(mA, true));
-  EXPECT_EQ(Names(mModal), (Order{"c", "b", "a"}));
+  EXPECT_EQ(NamesOf(mModal->GetChildren()), (Order{"c", "b", "a"}));
   EXPECT_EQ(mA->GetParent(), mModal);
 }
 
@@ -49,7 +43,7 @@ TEST_F(WindowTreeTest, AChildThatRefusesItsParentEndsOutsideTheTree) {
   auto* refusing = new Refusing;
   EXPECT_FALSE(mModal->AdoptChild(refusing, true));
   EXPECT_EQ(refusing->GetParent(), nullptr);
-  EXPECT_EQ(Names(mModal), (Order{"c", "b", "a"}));
+  EXPECT_EQ(NamesOf(mModal->GetChildren()), (Order{"c", "b", "a"}));
   // Without init the child is not asked.
   EXPECT_TRUE(mModal->AdoptChild(refusing, false));
   EXPECT_EQ(mModal->GetChildren().front(), refusing);
@@ -58,14 +52,14 @@ TEST_F(WindowTreeTest, AChildThatRefusesItsParentEndsOutsideTheTree) {
 TEST_F(WindowTreeTest, AdoptingAChildOfAnotherWindowTakesItFromThatWindow) {
   ASSERT_TRUE(mA->AdoptChild(mC, true));
   EXPECT_EQ(mC->GetParent(), mA);
-  EXPECT_EQ(Names(mModal), (Order{"b", "a"}));
-  EXPECT_EQ(Names(mA), (Order{"c"}));
+  EXPECT_EQ(NamesOf(mModal->GetChildren()), (Order{"b", "a"}));
+  EXPECT_EQ(NamesOf(mA->GetChildren()), (Order{"c"}));
 }
 
 TEST_F(WindowTreeTest, OrphanedChildLosesItsParentAndIsNotDeleted) {
   mModal->OrphanChild(mB);
   EXPECT_EQ(mB->GetParent(), nullptr);
-  EXPECT_EQ(Names(mModal), (Order{"c", "a"}));
+  EXPECT_EQ(NamesOf(mModal->GetChildren()), (Order{"c", "a"}));
   // A window that belongs to another parent is left alone.
   mA->OrphanChild(mC);
   EXPECT_EQ(mC->GetParent(), mModal);
@@ -101,7 +95,7 @@ TEST_F(WindowTreeTest, DepthChanges) {
     TWindow* window = mModal->GetChildWindow(c.window, 1);
     TWindow* sibling = c.sibling ? mModal->GetChildWindow(c.sibling, 1) : nullptr;
     window->_SetWindowDepth(c.depth, sibling);
-    EXPECT_EQ(Names(mModal), c.expected);
+    EXPECT_EQ(NamesOf(mModal->GetChildren()), c.expected);
   }
 }
 
@@ -156,12 +150,7 @@ TEST_F(WindowTreeTest, ChildWindowsAreFoundByNameToAGivenDepth) {
 
 TEST_F(WindowTreeTest, DestroyingAllChildrenQueuesThemUntilTheNextEvent) {
   bool gone = false;
-  struct Watched : TWindow {
-    explicit Watched(bool* gone) : mGone(gone) {}
-    ~Watched() override { *mGone = true; }
-    bool* mGone;
-  };
-  mA->AdoptChild(new Watched(&gone), true);
+  mA->AdoptChild(new WatchedWindow(&gone), true);
   mModal->DestroyAllChildren();
   EXPECT_TRUE(mModal->GetChildren().empty());
   EXPECT_FALSE(gone);

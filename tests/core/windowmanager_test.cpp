@@ -9,12 +9,6 @@
 
 namespace {
 
-std::vector<std::string> Stack(const TWindowManager* manager) {
-  std::vector<std::string> names;
-  for (const TModalWindow* modal : manager->GetModalStack()) names.push_back(modal->GetName().c_str());
-  return names;
-}
-
 using Names = std::vector<std::string>;
 
 // Collects the names of the modal-closed messages that reach the listeners.
@@ -59,7 +53,7 @@ TEST_F(ModalStackTest, TheScreenIsTheBottomSizedToTheViewport) {
 
 TEST_F(ModalStackTest, PushingMakesTheWindowAChildOfTheTopAndTakesTheFocus) {
   ProbeModal* dialog = Push("dialog", TRect(10, 20, 110, 70));
-  EXPECT_EQ(Stack(Manager()), (Names{"dialog", "screen"}));
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"dialog", "screen"}));
   EXPECT_EQ(dialog->GetParent(), mScreen);
   EXPECT_EQ(Manager()->GetFocusWindow(), dialog);
   EXPECT_EQ(Take(), (Names{"dialog:focus", "script:modal dialog"}));
@@ -105,7 +99,7 @@ TEST_F(ModalStackTest, PopModalClosesDownToTheWindowNamedTopFirst) {
   const Names ids = {c->GetWindowIdText().c_str(), b->GetWindowIdText().c_str(),
                      a->GetWindowIdText().c_str()};
   Manager()->PopModal("a");
-  EXPECT_EQ(Stack(Manager()), (Names{"screen"}));
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"screen"}));
   // Each posts its closed message when it is deleted, at the start of the next event.
   EXPECT_EQ(mClosed, Names{});
   Send(TEvent::kEventIdle);
@@ -135,7 +129,7 @@ TEST_F(ModalStackTest, TheScreenIsNeverPopped) {
   Push("dialog", TRect(0, 0, 10, 10));
   Manager()->PopModal("screen");
   Manager()->PopModal(mScreen->GetWindowIdText());
-  EXPECT_EQ(Stack(Manager()), (Names{"dialog", "screen"}));
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"dialog", "screen"}));
   Manager()->PopModal("dialog");
   Manager()->PopModal("screen");
   EXPECT_EQ(Manager()->GetScreen(), mScreen);
@@ -229,12 +223,7 @@ TEST_F(ModalStackTest, WindowAnimationsRunOnTheirModalClockAndPauseWhileCovered)
 
 TEST_F(ModalStackTest, DestroyedWindowsLiveUntilTheNextEventExceptOfType2) {
   bool gone = false;
-  struct Watched : TWindow {
-    explicit Watched(bool* gone) : mGone(gone) {}
-    ~Watched() override { *mGone = true; }
-    bool* mGone;
-  };
-  auto* watched = new Watched(&gone);
+  auto* watched = new WatchedWindow(&gone);
   mScreen->AdoptChild(watched, true);
   Manager()->SetFocusWindow(watched);
   Manager()->AddMouseListener(watched);
@@ -356,18 +345,9 @@ class FramePacingTest : public WindowFixture {
  protected:
   void SetUp() override {
     Push("screen", TRect(0, 0, 800, 600));
-    mPlatform.AdoptTask(new PassCounter(TTask::kDrawContext, &mFrames));
+    CountFrames();
     mTime.Set(1000);
   }
-
-  int FramesAfter(uint32_t milliseconds) {
-    mTime.Advance(milliseconds);
-    const int before = mFrames;
-    Send(TEvent::kEventIdle);
-    return mFrames - before;
-  }
-
-  int mFrames = 0;
 };
 
 TEST_F(FramePacingTest, AFrameThatCannotStartIsTriedAgainAtTheNextChance) {

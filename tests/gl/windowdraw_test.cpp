@@ -21,7 +21,7 @@ class WindowDrawTest : public WindowFixture {
     mScreen = new TScreen;
     mScreen->SetName("screen");
     Manager()->SetScreen(mScreen);
-    mPlatform.AdoptTask(new PassCounter(TTask::kDrawContext, &mFrames));
+    CountFrames();
     mTime.Set(1000);
   }
   void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
@@ -41,17 +41,8 @@ class WindowDrawTest : public WindowFixture {
     return Take();
   }
 
-  // The frames drawn by an idle tick that many milliseconds later.
-  int FramesAfter(uint32_t milliseconds) {
-    mTime.Advance(milliseconds);
-    const int before = mFrames;
-    Send(TEvent::kEventIdle);
-    return mFrames - before;
-  }
-
   GLTestDisplay mDisplay;
   TScreen* mScreen = nullptr;
-  int mFrames = 0;
 };
 
 TEST_F(WindowDrawTest, TheScreenTakesTheDisplaysSize) {

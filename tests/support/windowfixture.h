@@ -112,6 +112,24 @@ class FakeScript : public TWindowScriptBase {
   bool mStringTable = false;
 };
 
+// The names of the windows, in order.
+template <class Windows>
+std::vector<std::string> NamesOf(const Windows& windows) {
+  std::vector<std::string> names;
+  for (const TWindow* window : windows) names.push_back(window->GetName().c_str());
+  return names;
+}
+
+// Writes down that it was deleted.
+class WatchedWindow : public TWindow {
+ public:
+  explicit WatchedWindow(bool* gone) : mGone(gone) {}
+  ~WatchedWindow() override { *mGone = true; }
+
+ private:
+  bool* mGone;
+};
+
 // Counts the passes of one context that the task list holding it runs: the draw passes of the main
 // task list are the frames the window manager attempts.
 class PassCounter : public TTask {
@@ -160,7 +178,18 @@ class WindowFixture : public ::testing::Test {
     return taken;
   }
 
+  // From now on mFrames counts the frames the manager attempts.
+  void CountFrames() { mPlatform.AdoptTask(new PassCounter(TTask::kDrawContext, &mFrames)); }
+  // The frames attempted by an idle tick that many milliseconds later.
+  int FramesAfter(uint32_t milliseconds) {
+    mTime.Advance(milliseconds);
+    const int before = mFrames;
+    Send(TEvent::kEventIdle);
+    return mFrames - before;
+  }
+
   FakeTime mTime;
   ProbeLog mLog;
   TPlatform mPlatform;
+  int mFrames = 0;
 };
