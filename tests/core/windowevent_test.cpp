@@ -73,7 +73,7 @@ TEST_F(EventRoutingTest, EachInputTypeCallsItsHandler) {
       {TEvent::kEventChar, "front:char a"},
   };
   for (const auto& [type, expected] : cases) {
-    Send(type, 150, 100, type == TEvent::kEventMouseExtended ? TPlatform::kWheelYNegative : 'a');
+    Send(type, 150, 100, type == TEvent::kEventMouseExtended ? int{TPlatform::kWheelYNegative} : int{'a'});
     EXPECT_EQ(Take(), ProbeLog{expected}) << type;
   }
 }
