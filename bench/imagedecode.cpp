@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/imageload.h"
+#include "render/imageload.h"
 #include "support/imagefiles.h"
 
 namespace {

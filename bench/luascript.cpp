@@ -2,10 +2,10 @@
 // resuming a script's coroutine as screens and animations do on every pass.
 #include <benchmark/benchmark.h>
 
-#include "core/luabind.h"
-#include "core/luatable.h"
-#include "core/script.h"
-#include "core/tasklist.h"
+#include "script/luabind.h"
+#include "script/luatable.h"
+#include "script/script.h"
+#include "task/tasklist.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/file.h"
-#include "core/platform.h"
-#include "core/prefs.h"
+#include "file/file.h"
+#include "platform/platform.h"
+#include "prefs/prefs.h"
 #include "support/documents.h"
 #include "support/tempdir.h"
 

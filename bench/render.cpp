@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/asset.h"
-#include "core/renderer.h"
-#include "core/texture.h"
-#include "gl/glapi.h"
+#include "render/gl/glapi.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/hmfile.h"
-#include "core/sounddata.h"
-#include "sdl/soundchannel.h"
-#include "sdl/soundmixer.h"
+#include "file/hmfile.h"
+#include "sound/sdl/soundchannel.h"
+#include "sound/sounddata.h"
+#include "sound/soundmixer.h"
 #include "support/filesandbox.h"
 #include "support/soundfixtures.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "core/stringtable.h"
-#include "core/zxml.h"
 #include "support/documents.h"
 #include "support/filesandbox.h"
+#include "xml/stringtable.h"
+#include "xml/zxml.h"
 
 namespace {
 

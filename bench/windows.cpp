@@ -1,13 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include "core/event.h"
-#include "core/modalwindow.h"
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/window.h"
-#include "core/windowmanager.h"
+#include "platform/platform.h"
+#include "render/renderer.h"
 #include "support/faketime.h"
 #include "support/gltestdisplay.h"
+#include "window/modalwindow.h"
+#include "window/window.h"
+#include "window/windowmanager.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "core/file.h"
-#include "core/xmlnode.h"
-#include "core/zxml.h"
+#include "file/file.h"
 #include "support/documents.h"
 #include "support/filesandbox.h"
+#include "xml/xmlnode.h"
+#include "xml/zxml.h"
 
 namespace {
 

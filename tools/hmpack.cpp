@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/flatfile.h"
-#include "core/flatfilewriter.h"
+#include "file/flatfile.h"
+#include "file/flatfilewriter.h"
 
 namespace {
 

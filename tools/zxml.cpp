@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/file.h"
-#include "core/zxml.h"
+#include "file/file.h"
+#include "xml/zxml.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,6 +1,6 @@
 #include "support/faketime.h"
 
-#include "core/platform.h"
+#include "platform/platform.h"
 
 FakeTime::FakeTime() {
   TPlatform::SetTimeSource([this] { return mNow; });

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/file.h"
-#include "core/platform.h"
+#include "file/file.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 

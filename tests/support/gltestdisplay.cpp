@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/renderer.h"
-#include "gl/glapi.h"
-#include "gl/gldisplayhandler.h"
+#include "render/gl/glapi.h"
+#include "render/gl/gldisplayhandler.h"
+#include "render/renderer.h"
 
 GLTestDisplay::GLTestDisplay() {
   if (!mWindow.Open("test", kWidth, kHeight, true)) {

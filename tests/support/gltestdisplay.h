@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/color.h"
-#include "core/displayhost.h"
 #include "core/rect.h"
-#include "sdl/glwindow.h"
+#include "platform/sdl/glwindow.h"
+#include "render/displayhost.h"
 
 // A hidden 800x600 window with the engine's OpenGL context, registered as the display host, and a
 // fresh renderer set up on it the way the platform layer does at start-up. Foreground, cursor and mouse

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/file.h"
+#include "file/file.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/event.h"
-#include "core/message.h"
-#include "core/modalwindow.h"
-#include "core/platform.h"
-#include "core/task.h"
-#include "core/window.h"
-#include "core/windowmanager.h"
-#include "core/windowscriptbase.h"
+#include "platform/platform.h"
 #include "support/faketime.h"
+#include "task/task.h"
+#include "window/message.h"
+#include "window/modalwindow.h"
+#include "window/window.h"
+#include "window/windowmanager.h"
+#include "window/windowscriptbase.h"
 
 // What reached the probes, in order: "name:handler x,y" for mouse handlers, "name:handler c" for keys,
 // "name:message type name" for messages, "name:focus", "name:leave" and "name:draw" (when asked for).

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/file.h"
+#include "file/file.h"
 #include "support/filesandbox.h"
 #include "support/toolrun.h"
 

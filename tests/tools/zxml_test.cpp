@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/xmlnode.h"
-#include "core/zxml.h"
 #include "support/filesandbox.h"
 #include "support/toolrun.h"
+#include "xml/xmlnode.h"
+#include "xml/zxml.h"
 
 namespace {
 

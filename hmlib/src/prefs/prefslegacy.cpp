@@ -1,0 +1,75 @@
+// The legacy form of the preference file, read once and then rewritten as chunks: XML behind an
+// unnamed wrapper tag. With a key, its element "data1" carries the enciphered document as Base64 and
+// "data2" a checksum of the deciphered text. Each "install" element of the document is one section;
+// its children are the slots in order, their attributes the text values.
+
+#include "core/debug.h"
+#include "prefs/prefs.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+// One walk over the bytes: str's length() and operator[] each scan the text from its start.
+int32_t LegacyChecksum(const str& text) {
+  uint32_t sum = 0;
+  const char* bytes = text.c_str();
+  for (size_t i = 0; bytes[i]; ++i) {
+    const int32_t byte = static_cast<signed char>(bytes[i]);
+    sum ^= static_cast<uint32_t>(byte) << (8 * (i % 4));
+  }
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+// True when the document was read; a missing element or checksum mismatch leaves it empty.
+bool TPrefs::ReadLegacyDocument(TXmlNode& document) {
+  if (mKeyText.empty()) {
+    document.ParseFile(mFileName.c_str());
+    return true;
+  }
+  TXmlNode file;
+  file.ParseFile(mFileName.c_str());
+  const TXmlNode* data = file.GetChild("data1");
+  const TXmlNode* checksum = file.GetChild("data2");
+  if (!data || !checksum) return false;
+  const str text = DecryptStr(data->GetAttribute("data"));
+  if (checksum->GetAttribute("data").to_int() != LegacyChecksum(text)) return false;
+  document.ParseString(text.c_str());
+  return true;
+}
+
+bool TPrefs::LoadXMLPrefs(bool keyFromFile) {
+  TXmlNode document;
+  const bool read = ReadLegacyDocument(document);
+  if (!read) WriteDbg("The legacy preference file fails its checksum: nothing was read from it.");
+  bool firstInstall = true;
+  str name;
+  TXmlNode* install;
+  document.ResetChildren();
+  while (document.GetNextChild(name, install)) {
+    if (name != "install") continue;
+    str installKey = install->GetAttribute("hminstallkey");
+    installKey.downcase();
+    if (keyFromFile && firstInstall) mInstallKey = installKey;
+    firstInstall = false;
+    TSlots& slots = mInstalls[installKey];
+    TXmlNode* child;
+    install->ResetChildren();
+    for (int64_t slot = 0; install->GetNextChild(name, child); ++slot) {
+      if (slot > kMaxSlot) {
+        WriteDbg("Legacy preferences: players beyond index %lld are dropped.",
+                 static_cast<long long>(kMaxSlot - 1));
+        break;
+      }
+      if (slots.size() <= static_cast<size_t>(slot)) slots.resize(static_cast<size_t>(slot) + 1);
+      str key, value;
+      child->ResetAttributes();
+      while (child->GetNextAttribute(key, value)) {
+        if (IsStorable(key, value.length() + 1, slot)) slots[static_cast<size_t>(slot)][key] = ToVec(value);
+      }
+    }
+  }
+  mCurrent = &mInstalls[mInstallKey];
+  return read;
+}

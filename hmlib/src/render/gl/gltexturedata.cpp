@@ -1,0 +1,305 @@
+#include "render/gl/gltexturedata.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/debug.h"
+#include "render/gl/glapi.h"
+#include "render/gl/gldisplayhandler.h"
+#include "render/imageload.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "render/vertexset.h"
+
+namespace {
+
+// Unpack settings that pick a rectangle out of a larger pixel array, reset when they go.
+class TUnpackRect {
+ public:
+  TUnpackRect(unsigned rowLength, int skipPixels, int skipRows) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowLength));
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+  }
+  ~TUnpackRect() {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  }
+};
+
+}  // namespace
+
+TGLTextureData* TGLTextureData::Of(const std::shared_ptr<TTexture>& texture) {
+  return texture ? static_cast<TGLTextureData*>(texture->GetData()) : nullptr;
+}
+
+TGLTextureData::~TGLTextureData() {
+  if (!IsMemorySurface() && mTextureId != kNoTexture) glDeleteTextures(1, &mTextureId);
+}
+
+void TGLTextureData::Bind() const {
+  glBindTexture(GL_TEXTURE_2D, mTextureId);
+}
+
+bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
+  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
+  unsigned displayWidth;
+  display->GetDisplay(&displayWidth, nullptr, nullptr);
+  if (HasFlag(kSimple) && width > displayWidth) SetFlag(kMemorySurface);
+  if (width > unsigned(kMaxImageSide) || height > unsigned(kMaxImageSide)) {
+    WriteDbg("Texture surface of %ux%u pixels refused: larger than %d a side", width, height, kMaxImageSide);
+    return false;
+  }
+
+  mWidth = width;
+  mHeight = height;
+  if (HasFlag(kMemorySurface)) {
+    mSurfaceWidth = width;
+    mSurfaceHeight = height;
+    mOffsetX = mOffsetY = 0;
+    mMemoryPixels.reset(new TColor32[size_t(width) * height]());
+    return true;
+  }
+
+  // The display handler demands square power-of-two surfaces.
+  const unsigned side = unsigned(hmImagePitch(int(width), int(height)));
+  mSurfaceWidth = mSurfaceHeight = side;
+  mOffsetX = int((side - width) / 2);
+  mOffsetY = int((side - height) / 2);
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (GLint(side) > maxSide) {
+    WriteDbg("Texture surface of %ux%u pixels refused: OpenGL allows %d a side", side, side, int(maxSide));
+    return false;
+  }
+
+  GLuint id;
+  glGenTextures(1, &id);
+  mTextureId = id;
+  Bind();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, HasFlag(kHasAlpha) ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  mPixels.reset(new TColor32[size_t(side) * side]());
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  Upload();
+  if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+    WriteDbg("Texture surface of %ux%u pixels refused by OpenGL: error 0x%x", side, side, unsigned(error));
+    return false;
+  }
+  return true;
+}
+
+bool TGLTextureData::FillSurface(unsigned width, unsigned height, const TColor32* pixels) {
+  if (IsMemorySurface()) {
+    const unsigned rows = std::min(mHeight, height), columns = std::min(mWidth, width);
+    for (unsigned y = 0; y < rows; ++y)
+      std::memcpy(&mMemoryPixels[size_t(y) * mSurfaceWidth], pixels + size_t(y) * width,
+                  columns * sizeof(TColor32));
+    return true;
+  }
+  if (mTextureId == kNoTexture) return false;
+  if (!HasFlag(kMipmap)) {
+    Bind();
+    if (width == mSurfaceWidth && height == mSurfaceHeight)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                   GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    else
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(std::min(width, mSurfaceWidth)),
+                      GLsizei(std::min(height, mSurfaceHeight)), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      pixels);
+    return true;
+  }
+  GLuint id = mTextureId;
+  glDeleteTextures(1, &id);
+  glGenTextures(1, &id);
+  mTextureId = id;
+  Bind();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(width), GLint(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return true;
+}
+
+void TGLTextureData::Clear() {
+  const size_t count = size_t(mSurfaceWidth) * mSurfaceHeight;
+  if (IsMemorySurface()) {
+    std::fill_n(mMemoryPixels.get(), count, TColor32());
+  } else if (mPixels) {
+    std::fill_n(mPixels.get(), count, TColor32());
+    Upload();
+  }
+}
+
+void TGLTextureData::ReadBack() {
+  Bind();
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+}
+
+void TGLTextureData::Upload() {
+  Bind();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0, GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+}
+
+bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
+  if (!pixels || !pitch) return false;
+  if (IsMemorySurface()) {
+    *pixels = mMemoryPixels.get();
+  } else {
+    if (!mPixels) return false;
+    ReadBack();
+    *pixels = mPixels.get();
+  }
+  *pitch = mSurfaceWidth;
+  return true;
+}
+
+void TGLTextureData::Unlock() {
+  TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mPixels.get();
+  if (!pixels) return;
+  if (!HasFlag(kHasAlpha)) {
+    for (unsigned y = 0; y < mHeight; ++y) {
+      TColor32* row = pixels + size_t(y) * mSurfaceWidth;
+      for (unsigned x = 0; x < mWidth; ++x) row[x].SetAlpha(255);
+    }
+  }
+  if (!IsMemorySurface()) Upload();
+}
+
+void TGLTextureData::ProcessColor() {
+  if (mColorKeyed) return;
+  mColorKeyed = true;
+  SetFlag(kHasAlpha);
+  TColor32* pixels;
+  unsigned pitch;
+  if (!Lock(&pixels, &pitch)) return;
+  const TColor32 magenta(255, 0, 255, 0);
+  const size_t count = size_t(mSurfaceWidth) * mSurfaceHeight;
+  for (size_t i = 0; i < count; ++i) {
+    TColor32& pixel = pixels[i];
+    if ((pixel.Word() & 0x00FFFFFFu) == magenta.Word())
+      pixel = TColor32();
+    else
+      pixel.SetAlpha(255);
+  }
+  Unlock();
+}
+
+void TGLTextureData::FillRect(int left, int top, int right, int bottom, const TColor& color) {
+  TColor opaque = color;
+  if (!HasFlag(kHasAlpha)) opaque.alpha = 1;
+  const TColor32 fill(opaque);
+  TRect area;
+  area.Intersect(TRect(left, top, right, bottom),
+                 TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
+  TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mPixels.get();
+  if (area.IsEmpty() || !pixels) return;
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(pixels + size_t(y) * mSurfaceWidth + area.left, area.Width(), fill);
+  if (IsMemorySurface()) return;
+  // Only the filled rectangle goes up; the rest of the shadow may be stale, as Lock reads it back anyway.
+  Bind();
+  TUnpackRect unpack(mSurfaceWidth, area.left, area.top);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, area.Width(), area.Height(), GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}
+
+void TGLTextureData::CopyPixels(int x, int y, const TRect* source,
+                                const std::shared_ptr<TTexture>& destination) {
+  const TRect r = source ? *source : TRect(0, 0, int32_t(mWidth), int32_t(mHeight));
+  if (destination)
+    glDisable(GL_SCISSOR_TEST);
+  else
+    glEnable(GL_SCISSOR_TEST);
+  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
+  const TRenderer::EBlendMode savedBlendMode = display->GetBlendMode();
+  display->SetBlendMode(TRenderer::kBlendOpaque);
+  glDisable(GL_BLEND);
+
+  TGLTextureData* target = Of(destination);
+  if (!target) {
+    if (IsMemorySurface())
+      DrawSFB(x, y, r);
+    else
+      Draw(x, y, r);
+  } else if (!target->IsMemorySurface()) {
+    if (IsMemorySurface())
+      DrawSV(x, y, r, *target);
+    else
+      DrawVV(x, y, r, *target);
+  }
+
+  display->SetBlendMode(savedBlendMode);
+  glEnable(GL_SCISSOR_TEST);
+}
+
+void TGLTextureData::Draw(int x, int y, const TRect& source) {
+  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
+  TRenderer* renderer = TRenderer::GetInstance();
+  const bool was2d = renderer->In2d();
+  if (!was2d) {
+    const TRenderer::EBlendMode blendMode = display->GetBlendMode();
+    display->Begin2d();
+    display->SetBlendMode(blendMode);
+  }
+  unsigned displayWidth, displayHeight;
+  display->GetDisplay(&displayWidth, &displayHeight, nullptr);
+
+  const float w = float(source.Width()), h = float(source.Height());
+  TVec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  const float sw = float(mSurfaceWidth), sh = float(mSurfaceHeight);
+  const TVec2 texCorners[2] = {{source.left / sw, source.top / sh}, {source.right / sw, source.bottom / sh}};
+  TTransformedLitVert vertices[4];
+  CreateVertsFromRect(TVec2(float(x), float(y)), vertices, corners, texCorners, TMat3(), 1.0f,
+                      TColor(1, 1, 1, 1));
+
+  display->PushViewport(0, 0, int(displayWidth), int(displayHeight));
+  renderer->PushClippingRectangle(TURect(0, 0, displayWidth, displayHeight));
+  TGLTextureData* selected = display->GetTextureData();
+  display->SetTextureData(this);
+  TVertexSet set(vertices, 4);
+  display->DrawVertices(TRenderer::kTriangleFan, set);
+  display->SetTextureData(selected);
+  renderer->PopClippingRectangle();
+  if (!was2d) display->End2d();
+  display->PopViewport();
+}
+
+void TGLTextureData::DrawSFB(int x, int y, const TRect& source) {
+  unsigned displayHeight;
+  TRenderer::GetInstance()->GetDisplayHandler()->GetDisplay(nullptr, &displayHeight, nullptr);
+  glDisable(GL_TEXTURE_2D);
+  TUnpackRect unpack(mSurfaceWidth, source.left, source.top);
+  // Rows go downwards from window row y, so the image stays upright.
+  glWindowPos2i(x, int(displayHeight) - y);
+  glPixelZoom(1, -1);
+  glDrawPixels(source.Width(), source.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mMemoryPixels.get());
+  glPixelZoom(1, 1);
+}
+
+void TGLTextureData::DrawSV(int x, int y, const TRect& source, TGLTextureData& destination) {
+  UploadRect(mMemoryPixels.get(), x, y, source, destination);
+}
+
+void TGLTextureData::DrawVV(int x, int y, const TRect& source, TGLTextureData& destination) {
+  ReadBack();
+  UploadRect(mPixels.get(), x, y, source, destination);
+}
+
+void TGLTextureData::UploadRect(const TColor32* pixels, int x, int y, const TRect& source,
+                                TGLTextureData& destination) {
+  TRect placed;
+  placed.Intersect(TRect(x, y, x + source.Width(), y + source.Height()),
+                   TRect(0, 0, int32_t(destination.mWidth), int32_t(destination.mHeight)));
+  if (placed.IsEmpty()) return;
+  destination.Bind();
+  TUnpackRect unpack(mSurfaceWidth, placed.left - x + source.left, placed.top - y + source.top);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, placed.left, placed.top, placed.Width(), placed.Height(), GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+}

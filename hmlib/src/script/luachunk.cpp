@@ -1,0 +1,112 @@
+#include "script/luachunk.h"
+
+#include <string>
+
+#include "file/file.h"
+#include "script/luavalue.h"
+
+namespace hmLua {
+
+namespace {
+
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
+  lua_pushcfunction(L, open);
+  lua_pushstring(L, name);
+  lua_call(L, 1, 0);
+}
+
+// loadstring (text [, chunk name]) → function, or nil and the message.
+int LuaLoadString(lua_State* L) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, 1, &length);
+  const char* chunkName = luaL_optstring(L, 2, text);
+  if (LoadText(L, text, length, chunkName) == 0) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+// loadfile (name) → function, or nil and the message.
+int LuaLoadFile(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  if (LoadFile(L, name) == 0) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);
+  return 2;
+}
+
+// dofile (name) → what the file's chunk returns; errors propagate.
+int LuaDoFile(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  const int base = lua_gettop(L);
+  if (LoadFile(L, name) != 0) return lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - base;
+}
+
+// table.getn (table) → Lua 5.0's count.
+int LuaGetN(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_pushinteger(L, GetN(L, 1));
+  return 1;
+}
+
+}  // namespace
+
+int LoadText(lua_State* L, const char* text, size_t length, const char* chunkName) {
+  if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
+    lua_pushstring(L, "binary chunks are not accepted");
+    return LUA_ERRSYNTAX;
+  }
+  return luaL_loadbuffer(L, text, length, chunkName);
+}
+
+int LoadFile(lua_State* L, const str& name) {
+  TFile file;
+  std::string bytes;
+  if (!file.Open(name, kFileRead)) {
+    lua_pushfstring(L, "cannot read %s: no such file", name.c_str());
+    return LUA_ERRFILE;
+  }
+  if (!file.ReadWhole(bytes)) {
+    lua_pushfstring(L, "cannot read %s: read error", name.c_str());
+    return LUA_ERRFILE;
+  }
+  size_t start = 0;
+  if (!bytes.empty() && bytes[0] == '#') {
+    start = bytes.find('\n');  // the line break stays, so line numbers do too
+    if (start == std::string::npos) start = bytes.size();
+  }
+  const str chunkName = str("@") + name;
+  return LoadText(L, bytes.data() + start, bytes.size() - start, chunkName.c_str());
+}
+
+str FindFile(const str& name, const str& searchPath) {
+  const char* pattern = searchPath.c_str();
+  while (*pattern) {
+    const char* end = pattern;
+    while (*end && *end != ';') ++end;
+    str candidate;
+    for (const char* c = pattern; c != end; ++c) candidate = *c == '?' ? candidate + name : candidate + *c;
+    if (!candidate.empty() && TFile::Exists(candidate)) return candidate;
+    pattern = *end ? end + 1 : end;
+  }
+  return str();
+}
+
+void OpenLibraries(lua_State* L) {
+  OpenLibrary(L, luaopen_base, "");
+  OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
+  OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
+  lua_register(L, "loadstring", LuaLoadString);
+  lua_register(L, "loadfile", LuaLoadFile);
+  lua_register(L, "dofile", LuaDoFile);
+  lua_pushnil(L);
+  lua_setglobal(L, "load");
+  lua_getglobal(L, LUA_TABLIBNAME);
+  lua_pushcfunction(L, LuaGetN);
+  lua_setfield(L, -2, "getn");
+  lua_pop(L, 1);
+}
+
+}  // namespace hmLua

@@ -1,0 +1,59 @@
+#include "script/luatable.h"
+
+#include "core/debug.h"
+#include "script/luavalue.h"
+#include "script/script.h"
+
+bool TLuaTable::PushValue(double key) const {
+  lua_State* L = GetState();
+  Push(L);
+  const bool found = hmLua::PushElement(L, -1, key);
+  lua_remove(L, found ? -2 : -1);
+  return found;
+}
+
+str TLuaTable::GetString(double key, const str& defaultValue) const {
+  if (!PushValue(key)) return defaultValue;
+  str value = hmLua::Get<str>(GetState(), -1);
+  lua_pop(GetState(), 1);
+  return value;
+}
+
+double TLuaTable::GetNumber(double key, double defaultValue) const {
+  if (!PushValue(key)) return defaultValue;
+  const double value = hmLua::ToNumber(GetState(), -1);
+  lua_pop(GetState(), 1);
+  return value;
+}
+
+TLuaTable* TLuaTable::GetTable(double key) const {
+  if (!PushValue(key)) return nullptr;
+  if (!lua_istable(GetState(), -1)) {
+    lua_pop(GetState(), 1);
+    return nullptr;
+  }
+  return new TLuaTable(GetState());
+}
+
+TColor TLuaTable::GetColor(double key, const TColor& defaultValue) const {
+  if (!PushValue(key)) return defaultValue;
+  const TColor color =
+      lua_istable(GetState(), -1) ? hmLua::GetColor(GetState(), -1, defaultValue) : defaultValue;
+  lua_pop(GetState(), 1);
+  return color;
+}
+
+int TLuaTable::GetSize() const {
+  Push(GetState());
+  const int size = hmLua::GetN(GetState(), -1);
+  lua_pop(GetState(), 1);
+  return size;
+}
+
+void TLuaTable::DeferDelete(TLuaTable* table) {
+  if (TScript* owner = TScript::GetOwner(table->GetState())) {
+    owner->DeferDeleteTable(table);
+  } else {
+    WriteDbg("TLuaTable::DeferDelete: no script owns this Lua state; the table handle is kept");
+  }
+}

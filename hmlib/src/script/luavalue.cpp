@@ -1,0 +1,154 @@
+#include "script/luavalue.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/debug.h"
+#include "script/luatable.h"
+
+namespace hmLua {
+
+str TValue<str>::Get(lua_State* L, int index) {
+  size_t length = 0;
+  const char* text = lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER
+                         ? lua_tolstring(L, index, &length)
+                         : nullptr;
+  return text ? str(text, length) : str();
+}
+
+void TValue<str>::Push(lua_State* L, const str& value) {
+  lua_pushstring(L, value.c_str());
+}
+
+double ToNumber(lua_State* L, int index) {
+  return lua_tonumber(L, index);
+}
+
+int ToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+unsigned ToUnsigned(double value) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(value > -kLimit && value < kLimit)) return 0;
+  return static_cast<unsigned>(static_cast<int64_t>(value));
+}
+
+float ToFloat(double value) {
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+TLuaTable* TValue<TLuaTable*>::Get(lua_State* L, int index) {
+  lua_pushvalue(L, index);
+  auto* table = new TLuaTable(L);
+  TLuaTable::DeferDelete(table);
+  return table;
+}
+
+void TValue<TLuaTable*>::Push(lua_State* L, const TLuaTable* table) {
+  if (table) {
+    table->Push(L);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+namespace {
+
+// A stack index that stays valid while values are pushed.
+int AbsoluteIndex(lua_State* L, int index) {
+  return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+// Arguments: the table, the key. Result: t[key] with metamethods.
+int IndexWithMetamethods(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+}  // namespace
+
+bool PushElement(lua_State* L, int index, double key) {
+  if (!lua_istable(L, index)) return false;
+  index = AbsoluteIndex(L, index);
+  if (lua_getmetatable(L, index)) {
+    lua_pop(L, 1);
+    lua_pushcfunction(L, IndexWithMetamethods);
+    lua_pushvalue(L, index);
+    lua_pushnumber(L, key);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+      WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
+      lua_pop(L, 1);
+      return false;
+    }
+  } else {
+    lua_pushnumber(L, key);
+    lua_rawget(L, index);
+  }
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  return true;
+}
+
+TColor GetColor(lua_State* L, int index, const TColor& defaults) {
+  TColor color = defaults;
+  float* components[] = {&color.red, &color.green, &color.blue, &color.alpha};
+  for (int i = 0; i < 4; ++i) {
+    if (!PushElement(L, index, i + 1)) continue;
+    *components[i] = ToFloat(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+  }
+  return color;
+}
+
+int GetN(lua_State* L, int index) {
+  if (!lua_istable(L, index)) return 0;
+  const int table = AbsoluteIndex(L, index);
+  lua_pushliteral(L, "n");
+  lua_rawget(L, table);
+  const bool hasCount = lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) >= 0;
+  const int count = hasCount ? ToInt(lua_tonumber(L, -1)) : 0;
+  lua_pop(L, 1);
+  if (hasCount) return count;
+  int n = 0;
+  for (;;) {
+    lua_rawgeti(L, table, n + 1);
+    const bool present = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!present) return n;
+    ++n;
+  }
+}
+
+void NewBoxMetatable(lua_State* L, const char* key) {
+  lua_newtable(L);
+  // getmetatable answers the key, so scripts can neither read nor change the real table.
+  lua_pushstring(L, key);
+  lua_setfield(L, -2, "__metatable");
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, key);
+}
+
+void PushBox(lua_State* L, void* object, const char* key) {
+  *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
+  lua_getfield(L, LUA_REGISTRYINDEX, key);
+  lua_setmetatable(L, -2);
+}
+
+void* GetBox(lua_State* L, int index, const char* key) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  lua_getfield(L, LUA_REGISTRYINDEX, key);
+  const bool matches = lua_rawequal(L, -1, -2) && !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  return matches ? *static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+}
+
+}  // namespace hmLua

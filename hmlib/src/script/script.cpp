@@ -1,0 +1,335 @@
+#include "script/script.h"
+
+#include <utility>
+
+#include "core/debug.h"
+#include "file/file.h"
+#include "script/luabind.h"
+#include "script/luachunk.h"
+#include "script/luaobjectwrapper.h"
+#include "script/luatable.h"
+#include "script/luavalue.h"
+#include "script/scriptcode.h"
+
+namespace {
+
+// The registry key under which a state records the script that owns it; its address is unique.
+const char kOwnerKey = 0;
+
+const char kDumpTableSource[] = R"lua(
+function _Internal_DumpEntry( key, value, indent )
+  local text = string.rep( " ", indent ) .. tostring( key ) .. " -> "
+  if type( value ) == "table" then
+    return text .. "{\n" .. _Internal_DumpTable( value, indent + 2 ) .. string.rep( " ", indent ) .. "}\n"
+  end
+  return text .. tostring( value ) .. "\n"
+end
+
+function _Internal_DumpTable( t, indent )
+  if indent > 10 then
+    return string.rep( " ", indent ) .. "...\n"
+  end
+  local text = ""
+  table.foreach( t, function( key, value ) text = text .. _Internal_DumpEntry( key, value, indent ) end )
+  return text
+end
+
+function DumpTable( t )
+  DebugOut( "Dump Table: \n" .. _Internal_DumpTable( t, 2 ) )
+  _accumulated_table_data = ""
+end
+)lua";
+
+// Wraps a call of f with up to six arguments into a function of none.
+const char kGetClosureSource[] =
+    "function GetClosure( f, ... ) local a1, a2, a3, a4, a5, a6 = ...; "
+    "return function() f( a1, a2, a3, a4, a5, a6 ) end end";
+
+const char* ErrorText(lua_State* L, int index) {
+  if (lua_gettop(L) == 0) return "nil";
+  if (lua_isstring(L, index)) return lua_tostring(L, index);
+  return lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, index));
+}
+
+void DeleteTables(std::vector<TLuaTable*>& tables) {
+  std::vector<TLuaTable*> doomed;
+  doomed.swap(tables);
+  for (TLuaTable* table : doomed) delete table;
+}
+
+bool IsMainThread(lua_State* L) {
+  const bool main = lua_pushthread(L) == 1;
+  lua_pop(L, 1);
+  return main;
+}
+
+}  // namespace
+
+str TScript::mLuaPath = "assets/?;?;../?;../../?";
+
+int LuaError(lua_State* L) {
+  WriteDbg("Lua error: %s", ErrorText(L, -1));
+  return 0;
+}
+
+void LuaDebugOut(const str& text) {}
+
+TScript* TScript::GetOwner(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* owner = static_cast<TScript*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return owner;
+}
+
+TScript::TScript(lua_State* state) : mState(state ? state : luaL_newstate()) {
+  Pause();
+  mOwnsState = !state || (IsMainThread(state) && !GetOwner(state));
+  mOwner = mOwnsState ? this : GetOwner(mState);
+  LuaInit();
+}
+
+TScript::~TScript() {
+  for (TLuaTable* table : mDeferredTables) delete table;
+  ReleaseCoroutine();
+  if (mThreadAnchor) {
+    delete mThreadAnchor;
+  } else if (mOwnsState) {
+    lua_close(mState);
+  }
+}
+
+void TScript::LuaInit() {
+  lua_State* L = mState;
+  const int top = lua_gettop(L);
+  hmLua::OpenLibraries(L);
+  hmLua::RegisterGlobal(L, "_ALERT", &LuaError);
+  hmLua::RegisterGlobal(L, "DebugOut", &LuaDebugOut);
+  if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "DumpTable") == 0) {
+    CallWithHandler(0, 0);
+  }
+  lua_settop(L, top);
+  if (!mOwnsState) return;
+  // Only the owner is named: a script on a thread may be deleted long before the state.
+  TLuaObjectWrapper::MainThread(L);
+  lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
+  lua_pushlightuserdata(L, this);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(L, this);
+  lua_setglobal(L, "_SCRIPT");
+}
+
+TScript* TScript::NewThread() {
+  auto* anchor = new TLuaThread(mState);
+  auto* script = new TScript(anchor->GetThread());
+  script->mThreadAnchor = anchor;
+  return script;
+}
+
+lua_State* TScript::GetCoroutine() const {
+  return mCoroutine ? mCoroutine->GetThread() : nullptr;
+}
+
+bool TScript::CoroutineActive(int) const {
+  return mCoroutine && lua_status(mCoroutine->GetThread()) == LUA_YIELD;
+}
+
+void TScript::ReleaseCoroutine() {
+  delete mCoroutine;
+  mCoroutine = nullptr;
+}
+
+void TScript::DeferDeleteTable(TLuaTable* table) {
+  mDeferredTables.push_back(table);
+}
+
+void TScript::DeleteDeferredTables() {
+  if (mOwner && mOwner->mBoundCalls > 0) return;
+  DeleteTables(mDeferredTables);
+  if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
+}
+
+void TScript::PushErrorHandler(int index) {
+  lua_getglobal(mState, "_ALERT");
+  lua_insert(mState, index);
+}
+
+int TScript::CallWithHandler(int argumentCount, int resultCount) {
+  lua_State* L = mState;
+  const int function = lua_gettop(L) - argumentCount;
+  if (function < 1) {
+    WriteDbg("TScript: a call of %d arguments without a function on the stack", argumentCount);
+    return LUA_ERRRUN;
+  }
+  PushErrorHandler(function);
+  const int status = lua_pcall(L, argumentCount, resultCount, function);
+  lua_remove(L, function);
+  return status;
+}
+
+void TScript::Alert(const char* message) {
+  // A script may have replaced _ALERT with something that fails; its error value is not kept.
+  const int top = lua_gettop(mState);
+  lua_getglobal(mState, "_ALERT");
+  lua_pushstring(mState, message);
+  CallWithHandler(1, 0);
+  lua_settop(mState, top);
+}
+
+int TScript::RunFunction(int argumentCount, int resultCount) {
+  lua_State* L = mState;
+  DeleteDeferredTables();
+  if (CoroutineActive() && resultCount <= 1) {
+    lua_getglobal(L, "GetClosure");
+    const bool defined = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!defined && hmLua::LoadText(L, kGetClosureSource, sizeof kGetClosureSource - 1, "GetClosure") == 0) {
+      CallWithHandler(0, 0);
+    }
+    lua_getglobal(L, "GetClosure");
+    lua_insert(L, -(argumentCount + 2));
+    const int status = CallWithHandler(argumentCount + 1, 1);
+    if (status != 0) return status;
+    lua_pushvalue(L, -1);
+    if (InjectFunction()) {
+      lua_pop(L, 1);
+      if (resultCount == 1) lua_pushnil(L);
+      return 0;
+    }
+    argumentCount = 0;
+  }
+  const int status = CallWithHandler(argumentCount, resultCount);
+  if (status == 0) {
+    if (!CoroutineActive() && resultCount == 1 && lua_isfunction(L, -1)) {
+      if (IsPaused()) SetDelay(0, true, true, false);
+      lua_pushvalue(L, -1);
+      StartCoroutine(0);
+    }
+    return 0;
+  }
+  if (resultCount >= 2) {
+    WriteDbg("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)", resultCount,
+             status);
+  }
+  return status;
+}
+
+bool TScript::StartCoroutine(int argumentCount) {
+  lua_State* L = mState;
+  if (mCoroutineRunning) {
+    lua_pop(L, argumentCount + 1);
+    WriteDbg("lua_resume error: %s", "cannot resume non-suspended coroutine");
+    return false;
+  }
+  ReleaseCoroutine();
+  mCoroutine = new TLuaThread(L);
+  return ResumeCoroutine(argumentCount + 1, argumentCount, "lua_resume error: %s") == 0;
+}
+
+int TScript::Resume(int argumentCount) {
+  DeleteDeferredTables();
+  if (!CoroutineActive()) {
+    lua_pop(mState, argumentCount);
+    WriteDbg("lua_resume ERROR: %s",
+             mCoroutine ? "cannot resume non-suspended coroutine" : "cannot resume dead coroutine");
+    return LUA_ERRRUN;
+  }
+  return ResumeCoroutine(argumentCount, argumentCount, "lua_resume ERROR: %s");
+}
+
+int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat) {
+  lua_State* co = mCoroutine->GetThread();
+  if (!lua_checkstack(co, valueCount + LUA_MINSTACK)) {
+    lua_pop(mState, valueCount);
+    WriteDbg(errorFormat, "stack overflow");
+    return LUA_ERRMEM;
+  }
+  lua_xmove(mState, co, valueCount);
+  mCoroutineRunning = true;
+  int status = lua_resume(co, argumentCount);
+  mCoroutineRunning = false;
+  if (status == LUA_YIELD) {
+    lua_settop(co, 0);  // what it yielded is not used
+    return 0;
+  }
+  if (status != 0) WriteDbg(errorFormat, ErrorText(co, -1));
+  ReleaseCoroutine();
+  return status;
+}
+
+bool TScript::Animate() {
+  if (!CoroutineActive() || Resume(0) != 0 || !CoroutineActive()) Pause();
+  return true;
+}
+
+bool TScript::InjectFunction() {
+  lua_pop(mState, 1);
+  return false;
+}
+
+bool TScript::RunScript(const str& fileName) {
+  if (fileName.empty() || !TFile::Exists(fileName)) return false;
+  str error;
+  std::shared_ptr<TScriptCode> code = TScriptCode::Get(fileName, mLuaPath, &error);
+  if (!code) {
+    Alert(error.c_str());
+    return false;
+  }
+  return RunCode(*code, fileName);
+}
+
+bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
+  lua_State* L = mState;
+  const int top = lua_gettop(L);
+  bool ran = false;
+  if (luaL_loadbuffer(L, code.GetCode().c_str(), code.GetSize(), chunkName.c_str()) != 0) {
+    Alert(lua_tostring(L, -1));
+  } else {
+    const int status = RunFunction(0, 1);
+    ran = status == 0;
+    if (!ran) WriteDbg("Failed to run script %s: %d", chunkName.c_str(), status);
+  }
+  lua_settop(L, top);
+  return ran;
+}
+
+void TScript::DoLuaString(const str& text, int length) {
+  lua_State* L = mState;
+  const int top = lua_gettop(L);
+  size_t size = text.length();
+  if (length >= 0 && static_cast<size_t>(length) < size) size = length;
+  const char* stage = "parsing";
+  int status = hmLua::LoadText(L, text.c_str(), size, text.c_str());
+  if (status == 0) {
+    stage = "running";
+    status = RunFunction(0, 1);
+  }
+  // A run-time error has gone to _ALERT already, which leaves no message.
+  if (status != 0 && lua_isstring(L, -1)) {
+    const char* message = lua_pushfstring(L, "Lua Error: %s\n\twhen %s", lua_tostring(L, -1), stage);
+    WriteDbg("DoLuaString %s %s", message, text.c_str());
+    lua_getglobal(L, "LuaErrorMessage");
+    if (!lua_isnil(L, -1)) {
+      lua_insert(L, -2);
+      CallWithHandler(1, 0);
+    }
+  }
+  lua_settop(L, top);
+}
+
+void TScript::SetGlobalString(const str& name, const str& value) {
+  lua_pushstring(mState, value.c_str());
+  lua_setglobal(mState, name.c_str());
+}
+
+str TScript::PopString() {
+  str text = hmLua::Get<str>(mState, -1);
+  lua_pop(mState, 1);
+  return text;
+}
+
+TColor TScript::PopColor() {
+  const TColor color = hmLua::GetColor(mState, -1, TColor());
+  lua_pop(mState, 1);
+  return color;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+#include <vector>
+
+#include "core/color.h"
+#include "core/str.h"
+#include "task/animtask.h"
+
+class TLuaTable;
+class TLuaThread;
+class TScriptCode;
+
+namespace hmLua::detail {
+class TBoundCallScope;
+}
+
+// The host of one Lua state, or of one thread of another script's state (NewThread). It runs Lua files
+// and text, calls functions on the stack, and is a timed task: a function that a chunk returns becomes
+// the script's coroutine, which each due pass of the task's list resumes until it ends.
+//
+// The coroutine always runs on a Lua thread of its own, so GetState() is never suspended and an error
+// in the coroutine leaves it usable. Every state opens the base, string and table libraries only, and
+// loads files through the engine's file layer; binary chunks come only from TScriptCode.
+class TScript : public TAnimTask {
+  HM_CLASS(TScript, TAnimTask)
+
+ public:
+  // Hosts the state, or a new one when null; a main state given here is closed with the script. The
+  // task is on the platform timer and paused.
+  explicit TScript(lua_State* state = nullptr);
+  ~TScript() override;
+  TScript(const TScript&) = delete;
+  TScript& operator=(const TScript&) = delete;
+
+  // The thread the script's calls run on: its own main state, or the thread NewThread made.
+  lua_State* GetState() const { return mState; }
+  // The thread of the current coroutine; null before the first and after one ended.
+  lua_State* GetCoroutine() const;
+
+  // A new paused script, owned by the caller, on a new thread of this script's state (sharing its
+  // globals). This script's state must outlive it.
+  TScript* NewThread();
+
+  // True while the coroutine is suspended in a yield. The argument is not used.
+  bool CoroutineActive(int unused = 0) const;
+  // Resumes the suspended coroutine with the top argumentCount values of GetState() as the results of
+  // its yield (they are popped). 0 when it yielded again or ended; a Lua error status otherwise, after
+  // "lua_resume ERROR: %s".
+  int Resume(int argumentCount);
+  // Starts the function below the top argumentCount values of GetState() as the coroutine (all are
+  // popped) and runs it to its first yield. False, after "lua_resume error: %s", when it failed or the
+  // current coroutine is running. The task's delay is left alone.
+  bool StartCoroutine(int argumentCount);
+  // The task's step: resumes the coroutine, and pauses the task once there is none suspended.
+  bool Animate() override;
+  // Hook for running the function at the top of GetState() inside the suspended coroutine. It always
+  // pops the function; true when the coroutine took it. This base class takes nothing.
+  virtual bool InjectFunction();
+
+  // Calls the function below the top argumentCount values of GetState() with _ALERT as the error
+  // handler, leaving resultCount results (or the error value) in their place; returns the Lua status.
+  // While the coroutine waits, a call asking at most one result runs inside it when InjectFunction
+  // takes it (carrying at most six arguments). A single function result, outside the coroutine, starts
+  // as the coroutine and sets the task to run on every pass.
+  int RunFunction(int argumentCount, int resultCount);
+  // Runs a Lua file (a resource name) through the compiled-code cache; true when it ran without error.
+  // A missing file gives false without a message.
+  bool RunScript(const str& fileName);
+  // Runs compiled code as RunScript does; chunkName names it in messages.
+  bool RunCode(const TScriptCode& code, const str& chunkName);
+  // Compiles and runs Lua source text (length -1: all of it). Errors are written to the debug log and
+  // handed to a script-defined LuaErrorMessage. The stack is left as it was.
+  void DoLuaString(const str& text, int length = -1);
+
+  void SetGlobalString(const str& name, const str& value);
+  // Pops the value at the top of the stack as text ("" unless a string or number).
+  str PopString();
+  // Pops the table at the top of the stack as a colour: elements 1 to 4, each 0 when missing.
+  TColor PopColor();
+
+  // Takes the handle; it is deleted at the start of the next RunFunction or Resume of a script of this
+  // state while no bound call is using handles, or with the script.
+  void DeferDeleteTable(TLuaTable* table);
+
+  // The script that owns L's Lua state (the one that made it or was given its main thread), or null.
+  static TScript* GetOwner(lua_State* L);
+
+  // The search path that RunScript hands to TScriptCode::Get.
+  static str mLuaPath;
+
+ protected:
+  // Opens the libraries and defines _ALERT, DebugOut, the table dump functions and (when this script
+  // owns its state) _SCRIPT.
+  void LuaInit();
+  // Calls the function below the top argumentCount values of GetState() at once, in protected mode
+  // with _ALERT as the error handler (never inside the coroutine); returns the Lua status.
+  int CallWithHandler(int argumentCount, int resultCount);
+
+ private:
+  friend class hmLua::detail::TBoundCallScope;
+
+  void DeleteDeferredTables();
+  void ReleaseCoroutine();
+  void PushErrorHandler(int index);
+  // Calls _ALERT with the message; the stack is left as it was.
+  void Alert(const char* message);
+  // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
+  int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
+
+  lua_State* mState;
+  TLuaThread* mThreadAnchor = nullptr;  // set for a script made by NewThread
+  std::vector<TLuaTable*> mDeferredTables;
+  bool mOwnsState;
+  TScript* mOwner;                   // the script owning the state (this when it owns it)
+  TLuaThread* mCoroutine = nullptr;  // the thread of the current coroutine
+  bool mCoroutineRunning = false;    // inside a resume of mCoroutine
+  int mBoundCalls = 0;               // bound calls holding table handles, counted on the owner
+};
+
+// The _ALERT function: writes "Lua error: %s" with the value at the top of the stack; no results.
+int LuaError(lua_State* L);
+// The DebugOut function: does nothing.
+void LuaDebugOut(const str& text);

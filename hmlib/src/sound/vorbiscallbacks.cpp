@@ -1,0 +1,46 @@
+#include "sound/vorbiscallbacks.h"
+
+#include <cstdio>
+
+#include "file/hmfile.h"
+
+size_t hm_read_func(void* destination, size_t size, size_t count, void* file) {
+  if (size == 0) return 0;
+  auto* handle = static_cast<TFile*>(file);
+  const unsigned long got = hm_read(handle, destination, size * count);
+  const unsigned long partial = got % size;
+  if (partial) hm_seek(handle, -static_cast<long>(partial), kSeekCurrent);
+  return got / size;
+}
+
+int hm_seek_func(void* file, ogg_int64_t offset, int origin) {
+  auto* handle = static_cast<TFile*>(file);
+  if (!handle || !handle->IsOpen()) return -1;
+  long base = 0;
+  eFileSeek from = kSeekStart;
+  if (origin == SEEK_CUR) {
+    base = handle->Tell();
+    from = kSeekCurrent;
+  } else if (origin == SEEK_END) {
+    base = handle->Size();
+    from = kSeekEnd;
+  }
+  // The decoder only seeks within the file; anything else is a failure it can handle.
+  const ogg_int64_t target = base + offset;
+  if (target < 0 || target > handle->Size()) return -1;
+  hm_seek(handle, static_cast<long>(offset), from);
+  return hm_tell(handle) == target ? 0 : -1;
+}
+
+int hm_close_func(void* file) {
+  hm_close(static_cast<TFile*>(file));
+  return 0;
+}
+
+long hm_tell_func(void* file) {
+  return hm_tell(static_cast<TFile*>(file));
+}
+
+ov_callbacks HmOggCallbacks() {
+  return ov_callbacks{hm_read_func, hm_seek_func, hm_close_func, hm_tell_func};
+}

@@ -1,0 +1,87 @@
+#include "window/modalwindow.h"
+
+#include <iterator>
+
+#include "core/event.h"
+#include "task/tasklist.h"
+#include "window/message.h"
+#include "window/windowmanager.h"
+
+TModalWindow::TModalWindow() : mTaskList(new TTaskList) {
+  AddFlags(kFlagModal | kFlagClickFocus);
+}
+
+TModalWindow::~TModalWindow() {
+  if (TWindowManager* manager = TWindowManager::GetInstance()) {
+    manager->PostWindowMessage(new TMessage(TMessage::kModalClosed, GetWindowIdText(), nullptr));
+  }
+  // The tasks (window animations among them) go while the windows they point at still exist.
+  mTaskList.reset();
+}
+
+bool TModalWindow::OnNewParent() {
+  mClock.Start();
+  return true;
+}
+
+bool TModalWindow::OnMessage(TMessage* message) {
+  if (message->GetType() != TMessage::kCloseWindow) return false;
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopModal(message->GetName());
+  return true;
+}
+
+bool TModalWindow::OnChar(char c) {
+  if (c != TEvent::kEnter) return false;
+  TWindowManager* manager = TWindowManager::GetInstance();
+  TWindow* focus = manager ? manager->GetFocusWindow() : nullptr;
+  TWindow* receiver = focus ? focus : this;
+  receiver->SendWindowMessage(new TMessage(TMessage::kDefaultAction, str(), nullptr));
+  return true;
+}
+
+void TModalWindow::OnSetFocus(TWindow* previous) {
+  if (!mDefaultFocus) return;
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->SetFocusWindow(mDefaultFocus);
+}
+
+void TModalWindow::AdoptTask(TTask* task) {
+  mTaskList->AdoptTask(task);
+}
+
+bool TModalWindow::OrphanTask(TTask* task) {
+  return mTaskList->OrphanTask(task);
+}
+
+void TModalWindow::DestroyTasks() {
+  mTaskList->DestroyAll();
+}
+
+void TModalWindow::DoModalProcess(TTask::ETaskContext context) {
+  mTaskList->DoAll(context);
+}
+
+void TModalWindow::SetDefaultFocus(TWindow* window) {
+  mDefaultFocus = window;
+  TWindowManager* manager = TWindowManager::GetInstance();
+  if (manager && manager->GetFocusWindow() == this) manager->SetFocusWindow(window);
+}
+
+void TModalWindow::SetOpaqueChild(TWindow* window, bool opaque) {
+  if (opaque) {
+    mOpaqueChildren.insert(window);
+  } else {
+    mOpaqueChildren.erase(window);
+  }
+  UpdateOpaqueFlag();
+}
+
+void TModalWindow::WithdrawOpaqueChildren(const TWindow* window) {
+  for (auto it = mOpaqueChildren.begin(); it != mOpaqueChildren.end();) {
+    it = (*it)->IsInside(window) ? mOpaqueChildren.erase(it) : std::next(it);
+  }
+  UpdateOpaqueFlag();
+}
+
+void TModalWindow::UpdateOpaqueFlag() {
+  SetFlags(mOpaqueChildren.empty() ? GetFlags() & ~kFlagOpaque : GetFlags() | kFlagOpaque);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <vector>
+
+#include "core/str.h"
+#include "window/window.h"
+
+class TLuaFunction;
+class TMessage;
+class TMessageListener;
+class TModalWindow;
+class TScreen;
+class TWindowScriptBase;
+struct TEvent;
+
+// The single owner of what is on screen: the modal stack with the screen at its bottom, overlay
+// windows drawn above it, the focus window, the windows that capture the mouse, the message queue and
+// its listeners, the windows waiting for deletion, and the window script. The platform layer makes one
+// and hands it every event; it routes input into the window tree, runs the top modal window's tasks,
+// dispatches messages and draws the stack when something changed, at a limited rate.
+class TWindowManager {
+ public:
+  // Frames are at least this far apart, start to start, in the foreground and in the background.
+  static constexpr uint32_t kForegroundFrameInterval = 12;
+  static constexpr uint32_t kBackgroundFrameInterval = 200;
+
+  TWindowManager() = default;
+  // Closes every window and drops every message.
+  virtual ~TWindowManager();
+  TWindowManager(const TWindowManager&) = delete;
+  TWindowManager& operator=(const TWindowManager&) = delete;
+
+  // The platform's window manager, or null while there is no platform.
+  static TWindowManager* GetInstance();
+
+  // One platform event.
+  void HandleEvent(const TEvent* event);
+
+  // The next allowed frame draws.
+  void InvalidateScreen() { mInvalid = true; }
+  bool IsInvalid() const { return mInvalid; }
+  void DrawStack();
+  void DrawLayer(TWindow::EDrawMode mode);
+  // Only the top modal window is drawn while set.
+  void SetTopModalOnly(bool topModalOnly) { mTopModalOnly = topModalOnly; }
+
+  // Mouse capture: a listener receives every mouse event, wherever the pointer is.
+  void AddMouseListener(TWindow* window);
+  void RemoveMouseListener(TWindow* window);
+
+  // Overlay windows are drawn above all modal windows every frame and receive no input; the newest
+  // is drawn first (under the older ones). The manager owns them until they are orphaned.
+  void AdoptOverlayWindow(TWindow* window);
+  bool OrphanOverlayWindow(TWindow* window);
+
+  // Deferred destruction: a window taken out of its parent is queued and deleted at the start of the
+  // next event, never while an event, message or frame is inside it.
+  void SafeDestroyWindow(TWindow* window);
+  void ClearDestroyedWindows();
+  // Called by every window's destructor: forgets the window as focus, capture, default focus and
+  // message target.
+  void OnDestroyWindow(TWindow* window);
+
+  // The window script: windows that scripts create go into its current parent, and messages that no
+  // window takes end in it. The platform's main task list runs and owns it.
+  void AttachWindowScript(TWindowScriptBase* script);
+  TWindowScriptBase* GetScript() const { return mScript; }
+  // Runs a Lua file with the window as the script's current parent; false when it failed or there
+  // is no script.
+  bool RunScript(TWindow* parent, const char* file);
+  // Switches the script's string-table lookup of window texts; returns the previous setting.
+  bool EnableStringTable(bool enable);
+  // Registers a window class under a Lua type name.
+  void AddWindowType(const str& name, int classId);
+
+  // Messages.
+  void PostWindowMessage(TMessage* message);
+  void AdoptMessageListener(TMessageListener* listener);
+  bool OrphanMessageListener(TMessageListener* listener);
+  // Delivers queued messages, oldest first, until the queue is empty.
+  void DispatchMessages();
+  void DispatchWindowMessage(TMessage* message);
+  // Hands a message that no window took to the window script, which owns it from then on.
+  void OnScriptMessage(TMessage* message, TLuaFunction* command);
+
+  // Modal stack. Each pushed window becomes a child of the one below it and pauses its clock.
+  void PushModal(TModalWindow* modal);
+  // Pops modal windows down to and including the first one from the top that the text names (by name
+  // or by id written "%8x"), then starts the clock of the new top. The screen is never popped.
+  void PopModal(const str& text);
+  void _PopModal();
+  // Installs the bottom modal window, sized to the renderer's viewport; the manager owns it.
+  void SetScreen(TScreen* screen);
+  TScreen* GetScreen() const { return mScreen; }
+  TModalWindow* GetTopModalWindow() const { return mModalStack.empty() ? nullptr : mModalStack.front(); }
+  // The windows of the stack, top first.
+  const std::list<TModalWindow*>& GetModalStack() const { return mModalStack; }
+
+  // The focus window receives key events and untargeted messages. A window given the focus is told
+  // which window had it; the window losing it is not told.
+  TWindow* GetFocusWindow() const { return mFocus; }
+  void SetFocusWindow(TWindow* window);
+
+ private:
+  template <class List, class Item>
+  static bool Contains(const List& list, const Item& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  }
+  // Takes the item out; false when it was not there.
+  template <class List, class Item>
+  static bool Erase(List& list, const Item& item) {
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+  }
+
+  void RouteMouseEvent(const TEvent& event);
+  void SendToListeners(const TEvent& event);
+  void TellListenersMouseLeft();
+
+  TScreen* mScreen = nullptr;
+  bool mStopDrawing = false;
+  uint32_t mLastFrameTime = 0;
+  std::list<TModalWindow*> mModalStack;
+  std::vector<TWindow*> mDestroyedWindows;
+  std::list<TWindow*> mOverlayWindows;
+  bool mTopModalOnly = false;
+  bool mInvalid = true;
+  std::list<TWindow*> mMouseListeners;
+  TWindow* mFocus = nullptr;
+  TWindowScriptBase* mScript = nullptr;
+  std::deque<TMessage*> mMessages;
+  std::vector<TMessageListener*> mMessageListeners;
+};

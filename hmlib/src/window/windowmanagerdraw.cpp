@@ -1,0 +1,63 @@
+// The window manager's frames: when to draw, and which modal windows.
+#include "render/renderer.h"
+#include "task/tasklist.h"
+#include "window/modalwindow.h"
+#include "window/screen.h"
+#include "window/windowmanager.h"
+#include "window/windowspider.h"
+
+void TWindowManager::DrawStack() {
+  mStopDrawing = false;
+  if (!mInvalid) return;
+  TPlatform* platform = TPlatform::GetInstance();
+  if (!platform || !(platform->IsFullscreen() || platform->GetDisplayReady())) return;
+
+  // Frames are paced start to start; the difference wraps with the timer.
+  const uint32_t interval = platform->IsForeground() ? kForegroundFrameInterval : kBackgroundFrameInterval;
+  const uint32_t now = TPlatform::Timer();
+  if (now - mLastFrameTime < interval) return;
+  mLastFrameTime = now;
+
+  if (mModalStack.empty()) return;
+  // Re-applying every window's flags brings each modal window's opacity up to date.
+  TWindowClearFlags refresh(~static_cast<uint32_t>(TWindow::kFlagClearedEachFrame), true);
+  refresh.Process(mModalStack.back());
+
+  platform->GetTaskList()->DoAll(TTask::kDrawContext);
+  if (TModalWindow* top = GetTopModalWindow()) top->DoModalProcess(TTask::kDrawContext);
+  // What those tasks changed is drawn in this frame.
+  mInvalid = false;
+
+  TRenderer* renderer = TRenderer::GetInstance();
+  if (!renderer->BeginDraw(false)) {
+    // Nothing reached the display: draw again at the next chance.
+    mInvalid = true;
+    return;
+  }
+  DrawLayer(TWindow::kDrawNormal);
+  for (TWindow* overlay : mOverlayWindows) overlay->DoDraw(TWindow::kDrawNormal);
+  renderer->EndDraw(true);
+}
+
+void TWindowManager::DrawLayer(TWindow::EDrawMode mode) {
+  if (mStopDrawing || !TPlatform::GetInstance() || mModalStack.empty()) return;
+  if (mTopModalOnly) {
+    mModalStack.front()->DoDraw(mode);
+    return;
+  }
+  // Nothing below a screen-sized opaque modal window shows.
+  auto first = std::prev(mModalStack.end());
+  for (auto it = mModalStack.begin(); it != mModalStack.end(); ++it) {
+    const TModalWindow* modal = *it;
+    if ((modal->GetFlags() & TWindow::kFlagOpaque) && mScreen &&
+        modal->GetWindowWidth() == mScreen->GetWindowWidth() &&
+        modal->GetWindowHeight() == mScreen->GetWindowHeight()) {
+      first = it;
+      break;
+    }
+  }
+  for (auto it = first;; --it) {
+    (*it)->DoDraw(mode);
+    if (mStopDrawing || it == mModalStack.begin()) return;
+  }
+}

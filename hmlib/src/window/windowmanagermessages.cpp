@@ -1,0 +1,63 @@
+// The window manager's message queue and its delivery.
+#include "window/message.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+#include "window/windowscriptbase.h"
+
+void TWindowManager::PostWindowMessage(TMessage* message) {
+  if (message) mMessages.push_back(message);
+}
+
+void TWindowManager::AdoptMessageListener(TMessageListener* listener) {
+  mMessageListeners.push_back(listener);
+}
+
+bool TWindowManager::OrphanMessageListener(TMessageListener* listener) {
+  return Erase(mMessageListeners, listener);
+}
+
+void TWindowManager::DispatchMessages() {
+  while (!mMessages.empty()) {
+    TMessage* message = mMessages.front();
+    mMessages.pop_front();
+    DispatchWindowMessage(message);
+  }
+}
+
+void TWindowManager::DispatchWindowMessage(TMessage* message) {
+  if (message->GetType() == TMessage::kQuitNow) {
+    delete message;
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->Exit(0);
+    return;
+  }
+  if (TWindow* target = message->GetTarget()) {
+    target->SendWindowMessage(message);
+    return;
+  }
+  // A listener may add or remove listeners while it looks at the message: when it took itself or one
+  // before it out, the next one has moved into its place.
+  TMessage* payload = message->GetPayload();
+  for (size_t i = 0; i < mMessageListeners.size();) {
+    TMessageListener* listener = mMessageListeners[i];
+    if (listener->OnMessage(payload)) {
+      delete message;
+      return;
+    }
+    if (i < mMessageListeners.size() && mMessageListeners[i] == listener) ++i;
+  }
+  if (mFocus) {
+    mFocus->SendWindowMessage(message);
+  } else if (TModalWindow* top = GetTopModalWindow()) {
+    top->SendWindowMessage(message);
+  } else {
+    delete message;
+  }
+}
+
+void TWindowManager::OnScriptMessage(TMessage* message, TLuaFunction* command) {
+  if (mScript) {
+    mScript->OnMessage(message, command);
+  } else {
+    delete message;
+  }
+}

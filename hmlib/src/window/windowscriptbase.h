@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/str.h"
+#include "script/script.h"
+
+class TLuaFunction;
+class TMessage;
+class TWindow;
+
+// What the window manager asks of the window script: the script that builds screens from Lua window
+// descriptions keeps a stack of parent windows for what it creates, a registry of window types, and
+// takes the messages that no window handled.
+class TWindowScriptBase : public TScript {
+  HM_CLASS(TWindowScriptBase, TScript)
+
+ public:
+  using TScript::TScript;
+
+  // The parent stack: windows that scripts create next go into its top.
+  virtual void PushWindow(TWindow* window) = 0;
+  // Removes the top unless it is the only entry.
+  virtual void PopWindow() = 0;
+  // Empties the parent stack and pushes the window, the new top modal window (null when none is left).
+  virtual void NewModalWindow(TWindow* window) = 0;
+  // Scripts create windows of the class by this Lua type name.
+  virtual void AddWindowType(const str& name, int classId) = 0;
+  // Switches the lookup of window texts in the string table; returns the previous setting.
+  virtual bool EnableStringTable(bool enable) = 0;
+  // Takes ownership of the message (which may be null) and hands it, with the optional command, to the
+  // Lua code that waits for it; true when the script took them.
+  virtual bool OnMessage(TMessage* message, TLuaFunction* command) = 0;
+};

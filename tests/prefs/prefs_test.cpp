@@ -1,0 +1,445 @@
+#include "prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "file/file.h"
+#include "platform/platform.h"
+#include "support/documents.h"
+#include "support/tempdir.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+// The preference key, read the way the game reads it: from the settings file.
+str SettingsKey() {
+  TXmlNode root;
+  root.ParseString(ReadWholeFile(HM_TEST_FIXTURES "/../../assets/settings.xml").c_str());
+  const TXmlNode* settings = root.GetChild("settings");
+  const TXmlNode* key = settings ? settings->GetChild("encryptionkey") : nullptr;
+  return key ? key->GetContent() : str();
+}
+
+std::string Chunk(const char* tag, const std::string& payload) {
+  std::string chunk(tag, 4);
+  const uint32_t n = static_cast<uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) chunk += static_cast<char>(n >> (8 * i));
+  return chunk + payload;
+}
+
+std::string Encrypted(const str& key, const std::string& plain) {
+  TEncrypt cipher(key);
+  std::string out(cipher.EncryptBinary(plain.data(), plain.size(), nullptr, 0, false), '\0');
+  cipher.EncryptBinary(plain.data(), plain.size(), out.data(), out.size(), false);
+  return out;
+}
+
+std::string Record(const std::string& key, const std::string& value) {
+  const uint16_t k = static_cast<uint16_t>(key.size() + 1);
+  return std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)} + key + '\0' + value;
+}
+
+class PrefsTest : public testing::Test {
+ protected:
+  PrefsTest() {
+    TFile::ShutDownFileSystem();
+    TFile::mUserDir = mUser.path().c_str();
+    mKey = SettingsKey();
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
+    TPlatform::SetConfig(TPlatform::kInstallKey, "");
+  }
+  ~PrefsTest() override {
+    TFile::AddMemoryFile("install.txt", nullptr, 0);
+    TFile::ShutDownFileSystem();
+    TFile::mUserDir = str();
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+    TPlatform::SetConfig(TPlatform::kInstallKey, "");
+  }
+
+  std::string PrefsPath() const { return mUser.path() + "/prefs.dat"; }
+  std::string FileBytes() const { return ReadWholeFile(PrefsPath()); }
+  void WriteFile(const std::string& bytes) { mUser.Write("prefs.dat", bytes); }
+  // Registers "install.txt" with this content for the rest of the test.
+  void SetInstallFile(const std::string& content) {
+    mInstallText = content;
+    TFile::AddMemoryFile("install.txt", mInstallText.data(), mInstallText.size());
+  }
+
+  TempDir mUser;
+  str mKey;
+  std::string mInstallText;
+};
+
+// Values of both kinds for the global slot and two players.
+void FillSample(TPrefs& prefs) {
+  prefs.SetInt("curuser", 1, -1, false);
+  prefs.SetStr("chosenlanguage", "en", -1, false);
+  prefs.SetStr("name", "Ada", 0, false);
+  prefs.SetStr("name", "Bo", 1, false);
+  const unsigned char block[] = {0, 1, 2, 0xFF, 0, 7};
+  prefs.SetBinary("kx_block", block, sizeof block, 1, false);
+}
+
+void ExpectSample(const TPrefs& prefs) {
+  EXPECT_EQ(prefs.GetNumUsers(), 2);
+  EXPECT_EQ(prefs.GetInt("curuser", -5, -1), 1);
+  EXPECT_STREQ(prefs.GetStr("chosenlanguage", "", -1).c_str(), "en");
+  EXPECT_STREQ(prefs.GetStr("name", "", 0).c_str(), "Ada");
+  EXPECT_STREQ(prefs.GetStr("name", "", 1).c_str(), "Bo");
+  unsigned char block[6] = {};
+  EXPECT_EQ(prefs.GetBinary("kx_block", block, sizeof block, 1), 0);
+  const unsigned char expected[] = {0, 1, 2, 0xFF, 0, 7};
+  EXPECT_EQ(std::memcmp(block, expected, sizeof block), 0);
+}
+
+TEST_F(PrefsTest, TheSettingsFileHoldsAKey) {
+  EXPECT_EQ(mKey.length(), 12u);
+}
+
+TEST_F(PrefsTest, ValuesAndUsers) {
+  TPrefs prefs(false);
+  EXPECT_EQ(prefs.GetNumUsers(), 0);
+  EXPECT_STREQ(prefs.GetStr("name", "none", 0).c_str(), "none");
+  EXPECT_EQ(prefs.GetInt("score", 17, 0), 17);
+
+  prefs.SetStr("x", "1", 1, false);  // three slots
+  prefs.SetStr("name", "Eve", 5, false);
+  EXPECT_EQ(prefs.GetNumUsers(), 6);
+  EXPECT_STREQ(prefs.GetStr("name", "-", 3).c_str(), "-");
+
+  prefs.SetStr("score", "42abc", 0, false);
+  EXPECT_EQ(prefs.GetInt("score", 0, 0), 42);
+  prefs.SetStr("score", "abc", 0, false);
+  EXPECT_EQ(prefs.GetInt("score", 9, 0), 0);
+
+  const char withZero[] = {'a', 'b', 0, 'c', 0};
+  prefs.SetBinary("cut", withZero, sizeof withZero, -1, false);
+  EXPECT_STREQ(prefs.GetStr("cut", "", -1).c_str(), "ab");
+}
+
+TEST_F(PrefsTest, GetBinarySizesAndMisses) {
+  TPrefs prefs(false);
+  prefs.SetStr("name", "Ada", 0, false);
+  char buffer[8] = "untouch";
+  EXPECT_EQ(prefs.GetBinary("name", buffer, sizeof buffer, 4), 0);  // no such player
+  EXPECT_STREQ(buffer, "untouch");
+  EXPECT_EQ(prefs.GetBinary("missing", buffer, sizeof buffer, 0), -1);
+  EXPECT_EQ(prefs.GetBinary("name", nullptr, 0, 0), 4);
+  EXPECT_EQ(prefs.GetBinary("name", buffer, 3, 0), 4);
+  EXPECT_STREQ(buffer, "untouch");
+  EXPECT_EQ(prefs.GetBinary("name", buffer, 4, 0), 0);
+  EXPECT_STREQ(buffer, "Ada");
+}
+
+TEST_F(PrefsTest, DeleteUserShiftsLaterPlayersDown) {
+  TPrefs prefs(false);
+  for (const char* name : {"p0", "p1", "p2"}) prefs.SetStr("name", name, prefs.GetNumUsers(), false);
+  prefs.DeleteUser(3);  // no such player
+  EXPECT_EQ(prefs.GetNumUsers(), 3);
+  prefs.DeleteUser(0);
+  EXPECT_EQ(prefs.GetNumUsers(), 2);
+  EXPECT_STREQ(prefs.GetStr("name", "", 0).c_str(), "p1");
+  EXPECT_STREQ(prefs.GetStr("name", "", 1).c_str(), "p2");
+}
+
+TEST_F(PrefsTest, SettersRefuseWhatTheFileCouldNotCarryBack) {
+  TPrefs prefs(true);
+  FillSample(prefs);
+  EXPECT_TRUE(prefs.SetStr("last", "ok", 1023, false));
+  EXPECT_FALSE(prefs.SetStr("far", "x", 1024, false));
+  EXPECT_FALSE(prefs.SetStr("neg", "x", -2, false));
+  EXPECT_TRUE(prefs.SetStr(std::string(65534, 'k').c_str(), "x", -1, false));
+  EXPECT_FALSE(prefs.SetStr(std::string(65535, 'k').c_str(), "x", -1, false));
+  // The largest record whose cipher text a reader accepts: 4 MiB.
+  const std::string largest((4u << 20) - 1 - 2 - 4, 'v');
+  EXPECT_TRUE(prefs.SetBinary("big", largest.data(), largest.size(), -1, false));
+  EXPECT_FALSE(prefs.SetBinary("huge", largest.data(), largest.size() + 1, -1, false));
+  ASSERT_TRUE(prefs.SetStr("tail", "saved", 0, true));
+
+  TPrefs loaded(false);
+  EXPECT_EQ(loaded.GetNumUsers(), 1024);
+  EXPECT_STREQ(loaded.GetStr("last", "", 1023).c_str(), "ok");
+  EXPECT_STREQ(loaded.GetStr("tail", "", 0).c_str(), "saved");
+  EXPECT_EQ(loaded.GetBinary("big", nullptr, 0, -1), static_cast<int>(largest.size()));
+  EXPECT_EQ(loaded.GetBinary("huge", nullptr, 0, -1), -1);
+}
+
+TEST_F(PrefsTest, RoundTripKeepsEverySection) {
+  TPlatform::SetConfig(TPlatform::kInstallKey, "Alpha");
+  {
+    TPrefs alpha(true);
+    FillSample(alpha);
+    ASSERT_TRUE(alpha.SetStr("soundlevel", "80", 0, true));
+  }
+  TPlatform::SetConfig(TPlatform::kInstallKey, "BETA");
+  {
+    TPrefs beta(true);
+    EXPECT_EQ(beta.GetNumUsers(), 0);  // another installation's players are not seen
+    ASSERT_TRUE(beta.SetStr("name", "Cy", 0, true));
+  }
+  const std::string file = FileBytes();
+  EXPECT_EQ(file.find("IKEY"), 0u);
+  TPlatform::SetConfig(TPlatform::kInstallKey, "alpha");
+  TPrefs alpha(false);
+  ExpectSample(alpha);
+  EXPECT_STREQ(alpha.GetStr("soundlevel", "", 0).c_str(), "80");
+  TPlatform::SetConfig(TPlatform::kInstallKey, "beta");
+  TPrefs beta(false);
+  EXPECT_STREQ(beta.GetStr("name", "", 0).c_str(), "Cy");
+}
+
+TEST_F(PrefsTest, InstallFileNamesTheInstallation) {
+  TPlatform::SetConfig(TPlatform::kInstallKey, "Gamma");
+  {
+    TPrefs gamma(true);
+    FillSample(gamma);
+    ASSERT_TRUE(gamma.SetStr("x", "y", -1, true));
+  }
+  TPlatform::SetConfig(TPlatform::kInstallKey, "other");
+  SetInstallFile("");  // empty: take the installation recorded at the head of the file
+  {
+    TPrefs adopted(true);
+    ExpectSample(adopted);
+    ASSERT_TRUE(adopted.SetStr("x", "z", -1, true));
+  }
+  SetInstallFile("Delta\n");
+  {
+    TPrefs delta(true);
+    EXPECT_EQ(delta.GetNumUsers(), 0);
+    ASSERT_TRUE(delta.SetStr("name", "Di", 0, true));
+  }
+  TPlatform::SetConfig(TPlatform::kInstallKey, "gamma");
+  TFile::AddMemoryFile("install.txt", nullptr, 0);
+  TPrefs gamma(false);
+  ExpectSample(gamma);
+  EXPECT_STREQ(gamma.GetStr("x", "", -1).c_str(), "z");
+}
+
+// A file written by the chosen key and the sample values, committed so that the format never drifts.
+TEST_F(PrefsTest, GoldenFileReadsBackAndIsWrittenByteForByte) {
+  const std::string golden = ReadWholeFile(HM_TEST_FIXTURES "/prefs.dat");
+  ASSERT_FALSE(golden.empty());
+  WriteFile(golden);
+  TPlatform::SetConfig(TPlatform::kInstallKey, "tolvash");
+  {
+    TPrefs prefs(false);
+    ExpectSample(prefs);
+  }
+  WriteFile("");
+  TPrefs fresh(true);
+  FillSample(fresh);
+  ASSERT_TRUE(fresh.SetStr("name", "Bo", 1, true));
+  EXPECT_EQ(FileBytes(), golden);
+}
+
+TEST_F(PrefsTest, ByteLayout) {
+  TPlatform::SetConfig(TPlatform::kInstallKey, "b");
+  TPrefs prefs(true);
+  ASSERT_TRUE(prefs.SetStr("k", "v", -1, true));
+  TPlatform::SetConfig(TPlatform::kInstallKey, "a");
+  TPrefs other(true);
+  ASSERT_TRUE(other.SetStr("name", "Al", 0, true));
+
+  // Head: the writer's install key, then the sections in order, each slot after its USER chunk.
+  const std::string expected = Chunk("IKEY", Encrypted(mKey, std::string("a", 2))) +
+                               Chunk("IKEY", Encrypted(mKey, std::string("a", 2))) +
+                               Chunk("USER", std::string("\0\0", 2)) + Chunk("USER", std::string("\1\0", 2)) +
+                               Chunk("KVPR", Encrypted(mKey, Record("name", std::string("Al", 3)))) +
+                               Chunk("IKEY", Encrypted(mKey, std::string("b", 2))) +
+                               Chunk("USER", std::string("\0\0", 2)) +
+                               Chunk("KVPR", Encrypted(mKey, Record("k", std::string("v", 2))));
+  EXPECT_EQ(FileBytes(), expected);
+}
+
+TEST_F(PrefsTest, DamagedFilesKeepWhatCameBeforeAndAreBackedUp) {
+  const std::string head = Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+                           Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+                           Chunk("USER", std::string("\0\0", 2)) +
+                           Chunk("KVPR", Encrypted(mKey, Record("kept", std::string("yes", 4))));
+  const std::string after = Chunk("KVPR", Encrypted(mKey, Record("lost", std::string("no", 3))));
+  std::string badPadding = Chunk("KVPR", Encrypted(mKey, "PPPPPPPP").substr(0, 8));  // pad count 0x50
+  const std::string overLimit = Chunk("KVPR", std::string((4u << 20) + 8, 'x'));
+  struct Case {
+    const char* what;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"short chunk", after.substr(0, 12)},
+      {"length 0", Chunk("KVPR", "") + after},
+      {"length over 4 MiB", overLimit + after},
+      {"bad padding", badPadding + after},
+      {"unknown tag", Chunk("ZZZZ", Encrypted(mKey, Record("odd", "x"))) + after},
+      {"user above 1024", Chunk("USER", std::string("\x01\x04", 2)) + after},
+      {"short user", Chunk("USER", std::string("\x01", 1)) + after},
+      {"short record", Chunk("KVPR", Encrypted(mKey, std::string("\x32\0abc", 5))) + after},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string damaged = head + c.tail;
+    WriteFile(damaged);
+    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
+    TPrefs prefs(true);
+    EXPECT_STREQ(prefs.GetStr("kept", "", -1).c_str(), "yes");
+    EXPECT_STREQ(prefs.GetStr("lost", "gone", -1).c_str(), "gone");
+    ASSERT_TRUE(prefs.SetStr("new", "1", -1, true));
+    EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), damaged);
+    TPrefs reread(false);
+    EXPECT_STREQ(reread.GetStr("kept", "", -1).c_str(), "yes");
+    EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
+  }
+}
+
+TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsBackedUp) {
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "OtherKey1AAA");
+  {
+    TPrefs foreign(true);
+    FillSample(foreign);
+    ASSERT_TRUE(foreign.SetStr("x", "1", -1, true));
+  }
+  const std::string foreignFile = FileBytes();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
+  TPrefs prefs(true);
+  EXPECT_EQ(prefs.GetNumUsers(), 0);
+  EXPECT_STREQ(prefs.GetStr("x", "none", -1).c_str(), "none");
+  ASSERT_TRUE(prefs.SetStr("x", "2", -1, true));
+  EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), foreignFile);
+}
+
+TEST_F(PrefsTest, WithoutAKeyTheStoreRefusesToSave) {
+  {
+    TPrefs prefs(true);
+    ASSERT_TRUE(prefs.SetStr("x", "1", -1, true));
+  }
+  const std::string before = FileBytes();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+  testing::internal::CaptureStderr();
+  TPrefs keyless(true);
+  EXPECT_FALSE(keyless.SetStr("x", "2", -1, true));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("ERROR: No encryption key set before TPrefs construction!"), std::string::npos);
+  EXPECT_EQ(FileBytes(), before);
+}
+
+const char kLegacyDocument[] =
+    "<install hminstallkey=\"Unknown\"><global curuser=\"1\" chosenlanguage=\"en\"/>"
+    "<player name=\"Ada\"/><player name=\"Bo\" soundlevel=\"70\"/></install>"
+    "<install hminstallkey=\"Other\"><global/><player name=\"Zed\"/></install>";
+
+TEST_F(PrefsTest, LegacyXmlIsConvertedOnFirstLoad) {
+  WriteFile(MakeLegacyPrefsFile(mKey.c_str(), kLegacyDocument));
+  {
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetNumUsers(), 2);
+    EXPECT_EQ(prefs.GetInt("curuser", 0, -1), 1);
+    EXPECT_STREQ(prefs.GetStr("name", "", 1).c_str(), "Bo");
+    EXPECT_STREQ(prefs.GetStr("soundlevel", "", 1).c_str(), "70");
+  }
+  EXPECT_EQ(FileBytes().compare(0, 4, "IKEY"), 0);  // rewritten as chunks
+  TPlatform::SetConfig(TPlatform::kInstallKey, "other");
+  TPrefs other(false);
+  EXPECT_STREQ(other.GetStr("name", "", 0).c_str(), "Zed");
+}
+
+TEST_F(PrefsTest, LegacyStoreOfTenPlayersKeepsEveryValue) {
+  WriteFile(MakeLegacyPrefsFile(mKey.c_str(), MakeLegacyPrefsDocument(10, 60)));
+  TPrefs prefs(true);
+  ASSERT_EQ(prefs.GetNumUsers(), 10);
+  EXPECT_STREQ(prefs.GetStr("name", "", 9).c_str(), "Player 9");
+  EXPECT_EQ(prefs.GetInt("kx_level59", -1, 9), 59 * 37 + 9);
+  EXPECT_STREQ(prefs.GetStr("chosenlanguage", "", -1).c_str(), "en");
+}
+
+TEST_F(PrefsTest, LegacyXmlWithABadChecksumLoadsNothingAndIsBackedUp) {
+  std::string legacy = MakeLegacyPrefsFile(mKey.c_str(), kLegacyDocument);
+  const size_t checksum = legacy.rfind("data=\"") + 6;
+  legacy.insert(checksum, "9");
+  WriteFile(legacy);
+  {
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetNumUsers(), 0);
+  }
+  EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), legacy);
+  EXPECT_EQ(FileBytes().compare(0, 4, "IKEY"), 0);
+}
+
+TEST_F(PrefsTest, LegacyXmlWithoutAKeyIsThePlainDocument) {
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+  WriteFile(std::string("<>") + kLegacyDocument);
+  TPrefs prefs(true);
+  EXPECT_STREQ(prefs.GetStr("name", "", 0).c_str(), "Ada");
+  EXPECT_EQ(FileBytes().compare(0, 2, "<>"), 0);  // no key: never rewritten
+}
+
+TEST_F(PrefsTest, ASaveIntoAnUnwritableFolderKeepsTheOldFile) {
+  {
+    TPrefs prefs(true);
+    FillSample(prefs);
+    ASSERT_TRUE(prefs.SetStr("x", "old", -1, true));
+  }
+  const std::string before = FileBytes();
+  EXPECT_EXIT(
+      {
+        // Root writes anywhere: drop to an unprivileged user, for whom the folder is closed.
+        if (geteuid() == 0 ? setuid(65534) != 0 : chmod(mUser.path().c_str(), 0500) != 0) _exit(2);
+        TPrefs prefs(true);
+        _exit(prefs.SetStr("x", "new", -1, true) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  chmod(mUser.path().c_str(), 0700);
+  EXPECT_EQ(FileBytes(), before);
+  TPrefs prefs(false);
+  EXPECT_STREQ(prefs.GetStr("x", "", -1).c_str(), "old");
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsNeverSavedOver) {
+  {
+    TPrefs prefs(true);
+    FillSample(prefs);
+    ASSERT_TRUE(prefs.SetStr("x", "old", -1, true));
+  }
+  const std::string before = FileBytes();
+  chmod(mUser.path().c_str(), 0777);
+  chmod(PrefsPath().c_str(), 0);
+  EXPECT_EXIT(
+      {
+        // Root reads anything: drop to an unprivileged user, for whom the file is closed.
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        TPrefs prefs(true);
+        _exit(prefs.SetStr("x", "new", -1, true) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "Cannot read the preference file");
+  chmod(PrefsPath().c_str(), 0600);
+  chmod(mUser.path().c_str(), 0700);
+  EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(PrefsTest, ASaveInterruptedAfterItsTemporaryFileLeavesAReadableFile) {
+  {
+    TPrefs prefs(true);
+    FillSample(prefs);
+    ASSERT_TRUE(prefs.SetStr("x", "old", -1, true));
+  }
+  EXPECT_EXIT(
+      {
+        TFile file;
+        if (!file.Open("user:prefs.dat", kFileWrite)) _exit(2);
+        file.Write("partial new content", 19);
+        _exit(0);  // the process dies before the new file is put in place
+      },
+      testing::ExitedWithCode(0), "");
+  {
+    TPrefs prefs(true);
+    ExpectSample(prefs);
+    EXPECT_STREQ(prefs.GetStr("x", "", -1).c_str(), "old");
+    ASSERT_TRUE(prefs.SetStr("x", "new", -1, true));
+  }
+  TPrefs prefs(false);
+  EXPECT_STREQ(prefs.GetStr("x", "", -1).c_str(), "new");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "window/message.h"
+
+#include <gtest/gtest.h>
+
+#include "support/windowfixture.h"
+
+namespace {
+
+// A listener that writes what it sees and consumes the message types it is given.
+class Listener : public TMessageListener {
+ public:
+  Listener(ProbeLog* log, std::set<int> takes) : mLog(log), mTakes(std::move(takes)) {}
+  bool OnMessage(TMessage* message) override {
+    mLog->push_back("listener:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
+    return mTakes.count(message->GetType()) != 0;
+  }
+
+ private:
+  ProbeLog* mLog;
+  std::set<int> mTakes;
+};
+
+// Counts the messages alive, so tests see every message deleted exactly once.
+class Counted : public TMessage {
+ public:
+  Counted(int type, const str& name, TWindow* target, int* alive)
+      : TMessage(type, name, target), mAlive(alive) {
+    ++*mAlive;
+  }
+  ~Counted() override { --*mAlive; }
+
+ private:
+  int* mAlive;
+};
+
+// screen > dialog (pushed) > panel > button; the dialog's default focus is "def", a child of the dialog.
+class MessageTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    mScreen = Push("screen", TRect(0, 0, 800, 600));
+    mDialog = Push("dialog", TRect(100, 100, 300, 300));
+    mPanel = Child(mDialog, "panel", TRect(0, 0, 100, 100));
+    mButton = Child(mPanel, "button", TRect(0, 0, 10, 10));
+    mDefault = Child(mDialog, "def", TRect(0, 0, 1, 1));
+    Take();
+  }
+
+  void AttachScript() {
+    Manager()->AttachWindowScript(new FakeScript(&mLog));
+    Take();
+  }
+
+  void Post(int type, const char* name, TWindow* target) {
+    Manager()->PostWindowMessage(new Counted(type, name, target, &mAlive));
+  }
+
+  void TearDown() override {
+    Manager()->DispatchMessages();
+    EXPECT_EQ(mAlive, 0);
+  }
+
+  int mAlive = 0;
+  ProbeModal* mScreen = nullptr;
+  ProbeModal* mDialog = nullptr;
+  ProbeWindow* mPanel = nullptr;
+  ProbeWindow* mButton = nullptr;
+  ProbeWindow* mDefault = nullptr;
+};
+
+TEST_F(MessageTest, ATargetedMessageClimbsToItsModalWindowThenItsDefaultFocusThenTheScript) {
+  AttachScript();
+  Manager()->AdoptMessageListener(new Listener(&mLog, {3}));
+  mDialog->SetDefaultFocus(mDefault);
+  Take();
+  Post(3, "ok", mButton);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"button:message 3 ok", "panel:message 3 ok", "dialog:message 3 ok",
+                              "def:message 3 ok", "script:3 ok"}));
+
+  mPanel->mTakesMessages = {3};
+  Post(3, "ok", mButton);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"button:message 3 ok", "panel:message 3 ok"}));
+}
+
+TEST_F(MessageTest, AnUntargetedMessageGoesToTheListenersThenTheFocusWindowThenTheScript) {
+  AttachScript();
+  Manager()->AdoptMessageListener(new Listener(&mLog, {}));
+  Manager()->AdoptMessageListener(new Listener(&mLog, {TMessage::kTransitionBlackIn}));
+  Manager()->SetFocusWindow(mButton);
+  Take();
+
+  Post(TMessage::kTransitionBlackIn, "DoNext()", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"listener:1001 DoNext()", "listener:1001 DoNext()"}));
+
+  Post(TMessage::kTransitionBlackOut, "", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"listener:1002 ", "listener:1002 ", "button:message 1002 ",
+                              "panel:message 1002 ", "dialog:message 1002 ", "script:1002 "}));
+
+  // Without a focus window: the top modal window.
+  Manager()->SetFocusWindow(nullptr);
+  Post(TMessage::kTransitionBlackOut, "", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"listener:1002 ", "listener:1002 ", "dialog:message 1002 ", "script:1002 "}));
+}
+
+TEST_F(MessageTest, AListenerThatLetsGoWhileLookingDoesNotHideTheMessageFromTheNext) {
+  struct Leaving : TMessageListener {
+    bool OnMessage(TMessage*) override {
+      TWindowManager::GetInstance()->OrphanMessageListener(this);
+      return false;
+    }
+  };
+  Leaving leaving;
+  Manager()->AdoptMessageListener(&leaving);
+  Manager()->AdoptMessageListener(new Listener(&mLog, {TMessage::kTransitionBlackIn}));
+  Post(TMessage::kTransitionBlackIn, "DoNext()", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"listener:1001 DoNext()"}));
+  EXPECT_FALSE(Manager()->OrphanMessageListener(&leaving));
+}
+
+TEST_F(MessageTest, MessagesGoOldestFirstAndThoseTheyCauseInTheSameRun) {
+  struct Reposting : TWindow {
+    bool OnMessage(TMessage* message) override {
+      if (message->GetName() == str("first")) {
+        TWindowManager::GetInstance()->PostWindowMessage(new TMessage(3, "caused", mDialog));
+      }
+      return false;
+    }
+    TWindow* mDialog = nullptr;
+  };
+  auto* reposting = new Reposting;
+  reposting->mDialog = mDialog;
+  mDialog->AdoptChild(reposting, true);
+  mDialog->mTakesMessages = {3};
+  Post(3, "first", reposting);
+  Post(3, "second", mDialog);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(),
+            (ProbeLog{"dialog:message 3 first", "dialog:message 3 second", "dialog:message 3 caused"}));
+}
+
+TEST_F(MessageTest, AMessageWhoseTargetIsQueuedForDestructionLosesItsTarget) {
+  Manager()->SetFocusWindow(mDefault);
+  Post(3, "gone", mButton);
+  mDialog->OrphanChild(mPanel);
+  Manager()->SafeDestroyWindow(mPanel);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), (ProbeLog{"def:focus", "def:message 3 gone", "dialog:message 3 gone"}));
+}
+
+TEST_F(MessageTest, AMessageAimedIntoAClosedWindowAfterItWasQueuedLosesItsTargetWhenItGoes) {
+  // Scripts run between events: what they post after a close is dispatched only after the deletion.
+  Manager()->AdoptMessageListener(new Listener(&mLog, {3}));
+  const std::string id = mDialog->GetWindowIdText().c_str();
+  Manager()->PopModal("dialog");
+  Post(3, "late", mButton);
+  Take();
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Take(), (ProbeLog{"listener:3 late", "listener:6 " + id, "screen:message 6 " + id}));
+}
+
+TEST_F(MessageTest, WithoutAScriptAMessageNobodyTakesIsDeleted) {
+  Post(3, "lost", mButton);
+  Post(2, "", nullptr);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(mAlive, 0);
+  // A tree without a modal window ends the climb, and the message.
+  TWindow loose;
+  loose.SendWindowMessage(new Counted(3, "loose", &loose, &mAlive));
+  EXPECT_EQ(mAlive, 0);
+}
+
+TEST_F(MessageTest, QuitNowEndsTheProgramEvenWithATarget) {
+  Post(TMessage::kQuitNow, "", mButton);
+  EXPECT_FALSE(mPlatform.IsQuitRequested());
+  Manager()->DispatchMessages();
+  EXPECT_TRUE(mPlatform.IsQuitRequested());
+  EXPECT_EQ(Take(), ProbeLog{});
+}
+
+TEST_F(MessageTest, ACloseMessagePopsTheModalWindowItNamesNotTheOneThatReceivedIt) {
+  ProbeModal* top = Push("top", TRect(0, 0, 50, 50));
+  Post(TMessage::kCloseWindow, "dialog", top);
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Manager()->GetTopModalWindow(), mScreen);
+
+  // Closing what is not on the stack, or from a window without a modal window, does no harm.
+  Post(TMessage::kCloseWindow, "nothing", mScreen);
+  TWindow loose;
+  loose.SendWindowMessage(new TMessage(TMessage::kCloseWindow, "", &loose));
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Manager()->GetTopModalWindow(), mScreen);
+}
+
+}  // namespace

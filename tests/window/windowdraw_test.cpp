@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "render/gl/glapi.h"
+#include "render/renderer.h"
+#include "support/gltestdisplay.h"
+#include "support/windowfixture.h"
+#include "task/tasklist.h"
+#include "window/layeredwindow.h"
+#include "window/screen.h"
+
+namespace {
+
+using Drawn = std::vector<std::string>;
+
+// The window manager drawing on a real display: the screen comes from the display set-up, frames are
+// counted by a draw-pass task, and probes asked to write their Draw calls show what a frame drew.
+class WindowDrawTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mDisplay.IsOpen());
+    mScreen = new TScreen;
+    mScreen->SetName("screen");
+    Manager()->SetScreen(mScreen);
+    CountFrames();
+    mTime.Set(1000);
+  }
+  void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
+
+  template <class Window>
+  Window* Drawing(Window* window) {
+    window->mLogDraws = true;
+    return window;
+  }
+
+  // What the next frame draws.
+  Drawn Frame() {
+    Take();
+    mTime.Advance(100);
+    Manager()->InvalidateScreen();
+    Send(TEvent::kEventIdle);
+    return Take();
+  }
+
+  GLTestDisplay mDisplay;
+  TScreen* mScreen = nullptr;
+};
+
+TEST_F(WindowDrawTest, TheScreenTakesTheDisplaysSize) {
+  EXPECT_EQ(mScreen->GetRect(), TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
+}
+
+TEST_F(WindowDrawTest, WindowsDrawBackToFrontAndModalWindowsAboveTheirParent) {
+  ProbeModal* dialog = Drawing(Push("dialog", TRect(100, 100, 300, 300)));
+  Drawing(Child(mScreen, "under", TRect(0, 0, 50, 50)));
+  Drawing(Child(dialog, "back", TRect(0, 0, 50, 50)));
+  ProbeWindow* front = Drawing(Child(dialog, "front", TRect(0, 0, 50, 50)));
+  Drawing(Child(front, "inner", TRect(0, 0, 5, 5)));
+  EXPECT_EQ(Frame(), (Drawn{"under:draw", "dialog:draw", "back:draw", "front:draw", "inner:draw"}));
+
+  // Hidden windows and those clipped away draw nothing, nor do their children.
+  front->SetFlags(0);
+  Drawing(Child(dialog, "outside", TRect(500, 500, 600, 600)));
+  EXPECT_EQ(Frame(), (Drawn{"under:draw", "dialog:draw", "back:draw"}));
+}
+
+TEST_F(WindowDrawTest, NothingBelowAScreenSizedOpaqueModalWindowIsDrawn) {
+  Drawing(Push("lower", TRect(0, 0, 800, 600)));
+  ProbeModal* upper = Drawing(Push("upper", TRect(0, 0, 800, 600)));
+  ProbeModal* dialog = Drawing(Push("dialog", TRect(10, 10, 20, 20)));
+  EXPECT_EQ(Frame(), (Drawn{"lower:draw", "upper:draw", "dialog:draw"}));
+
+  ProbeWindow* cover = Child(upper, "cover", TRect(0, 0, 800, 600));
+  cover->SetFlags(cover->GetFlags() | TWindow::kFlagOpaque);
+  EXPECT_EQ(Frame(), (Drawn{"upper:draw", "dialog:draw"}));
+
+  // An opaque modal window smaller than the screen hides nothing.
+  cover->SetFlags(cover->GetFlags() & ~TWindow::kFlagOpaque);
+  ProbeWindow* patch = Child(dialog, "patch", TRect(0, 0, 10, 10));
+  patch->SetFlags(patch->GetFlags() | TWindow::kFlagOpaque);
+  EXPECT_TRUE(dialog->GetFlags() & TWindow::kFlagOpaque);
+  EXPECT_EQ(Frame(), (Drawn{"lower:draw", "upper:draw", "dialog:draw"}));
+
+  Manager()->SetTopModalOnly(true);
+  EXPECT_EQ(Frame(), (Drawn{"dialog:draw"}));
+}
+
+TEST_F(WindowDrawTest, ScriptsAskForTheTopModalWindowOnly) {
+  auto* script = new FakeScript(&mLog);
+  Manager()->AttachWindowScript(script);
+  Drawing(Push("lower", TRect(0, 0, 10, 10)));
+  Drawing(Push("upper", TRect(0, 0, 10, 10)));
+  script->DoLuaString("SetTopModalOnly(true)");
+  EXPECT_EQ(Frame(), (Drawn{"upper:draw"}));
+  script->DoLuaString("SetTopModalOnly(false)");
+  EXPECT_EQ(Frame(), (Drawn{"lower:draw", "upper:draw"}));
+}
+
+TEST_F(WindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
+  struct Closing : TWindow {
+    void Draw() override { TWindowManager::GetInstance()->PopModal("top"); }
+  };
+  ProbeModal* middle = Drawing(Push("middle", TRect(0, 0, 100, 100)));
+  auto* closing = new Closing;
+  closing->SetWindowSize(10, 10);
+  middle->AdoptChild(closing, true);
+  ProbeModal* top = Drawing(Push("top", TRect(0, 0, 100, 100)));
+  const std::string closed = std::string("middle:message 6 ") + top->GetWindowIdText().c_str();
+  // The pop hands the focus back to middle on the way.
+  EXPECT_EQ(Frame(), (Drawn{"middle:draw", "middle:focus"}));
+  middle->OrphanChild(closing);
+  delete closing;
+  // The next event deletes top, whose closing message middle sees.
+  EXPECT_EQ(Frame(), (Drawn{closed, "middle:draw"}));
+}
+
+TEST_F(WindowDrawTest, ALayeredWindowDrawsOneLayerAtATime) {
+  auto* layered = new TLayeredWindow(2);
+  mScreen->AdoptChild(layered, true);
+  layered->SetWindowSize(100, 100);
+  Drawing(Child(layered, "normal", TRect(0, 0, 10, 10)));
+  layered->SetCurrentLayer(1);
+  Drawing(Child(layered, "pressed", TRect(0, 0, 10, 10)));
+  EXPECT_EQ(Frame(), (Drawn{"pressed:draw"}));
+  layered->SetCurrentLayer(0);
+  EXPECT_EQ(Frame(), (Drawn{"normal:draw"}));
+}
+
+TEST_F(WindowDrawTest, OverlaysAreDrawnAboveTheStackNewestUndermost) {
+  Drawing(Push("dialog", TRect(0, 0, 100, 100)));
+  auto* older = Drawing(new ProbeWindow(&mLog, "older", TRect(0, 0, 800, 600)));
+  auto* newer = Drawing(new ProbeWindow(&mLog, "newer", TRect(0, 0, 800, 600)));
+  Manager()->AdoptOverlayWindow(older);
+  Manager()->AdoptOverlayWindow(newer);
+  EXPECT_EQ(Frame(), (Drawn{"dialog:draw", "newer:draw", "older:draw"}));
+  EXPECT_TRUE(Manager()->OrphanOverlayWindow(newer));
+  EXPECT_FALSE(Manager()->OrphanOverlayWindow(newer));
+  delete newer;
+  // Overlays take no input.
+  Send(TEvent::kEventMouseDown, 50, 50);
+  EXPECT_EQ(Take(), (Drawn{"dialog:down 50,50", "dialog:focus"}));
+}
+
+TEST_F(WindowDrawTest, TheScreenClearsTheDisplayOnlyWhileOnTop) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  const TColor32 white(255, 255, 255, 255);
+  auto drawn = [&] {
+    EXPECT_TRUE(renderer->BeginDraw(false));
+    mDisplay.Clear(white);
+    Manager()->DrawLayer(TWindow::kDrawNormal);
+    const TColor32 pixel = mDisplay.Pixel(400, 300);
+    renderer->EndDraw(false);
+    return pixel;
+  };
+  EXPECT_EQ(drawn(), TColor32(0, 0, 0, 0));
+  Push("dialog", TRect(0, 0, 10, 10));
+  EXPECT_EQ(drawn(), white);
+}
+
+TEST_F(WindowDrawTest, FramesFollowInvalidationAtMostEvery12Milliseconds) {
+  int idle = 0;
+  mScreen->AdoptTask(new PassCounter(TTask::kIdleContext, &idle));
+
+  EXPECT_EQ(FramesAfter(0), 1);
+  EXPECT_FALSE(Manager()->IsInvalid());
+  // Nothing changed: no frame and no draw pass, but the idle pass runs.
+  EXPECT_EQ(FramesAfter(100), 0);
+  EXPECT_EQ(idle, 2);
+
+  Manager()->InvalidateScreen();
+  mTime.Set(2000);
+  EXPECT_EQ(FramesAfter(0), 1);
+  Manager()->InvalidateScreen();
+  EXPECT_EQ(FramesAfter(11), 0);
+  EXPECT_EQ(FramesAfter(1), 1);
+  // A redraw request draws at once when the pace allows it.
+  mTime.Advance(12);
+  Send(TEvent::kEventRedraw);
+  EXPECT_EQ(mFrames, 4);
+}
+
+TEST_F(WindowDrawTest, InTheBackgroundFramesAreAtLeast200MillisecondsApart) {
+  mDisplay.mForeground = false;
+  EXPECT_EQ(FramesAfter(0), 1);
+  Manager()->InvalidateScreen();
+  EXPECT_EQ(FramesAfter(199), 0);
+  EXPECT_EQ(FramesAfter(1), 1);
+  mDisplay.mForeground = true;
+  Manager()->InvalidateScreen();
+  EXPECT_EQ(FramesAfter(12), 1);
+}
+
+TEST_F(WindowDrawTest, ChangesMadeWhileDrawingAskForTheNextFrame) {
+  struct Restless : TWindow {
+    void Draw() override { TWindowManager::GetInstance()->InvalidateScreen(); }
+  };
+  struct Settling : TTask {
+    bool Ready(ETaskContext context) override { return context == kDrawContext; }
+    bool DoTask() override { return TWindowManager::GetInstance()->InvalidateScreen(), true; }
+  };
+  mPlatform.AdoptTask(new Settling);
+  EXPECT_EQ(FramesAfter(0), 1);
+  // What the draw pass changes is in the frame it ran for.
+  EXPECT_FALSE(Manager()->IsInvalid());
+
+  auto* restless = new Restless;
+  restless->SetWindowSize(10, 10);
+  mScreen->AdoptChild(restless, true);
+  Manager()->InvalidateScreen();
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(FramesAfter(12), 1);
+}
+
+TEST_F(WindowDrawTest, DeletingQueuedWindowsAsksForAFrame) {
+  EXPECT_EQ(FramesAfter(0), 1);
+  ProbeWindow* gone = Child(mScreen, "gone", TRect(0, 0, 10, 10));
+  mScreen->OrphanChild(gone);
+  EXPECT_EQ(FramesAfter(12), 1);
+  Manager()->SafeDestroyWindow(gone);
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(FramesAfter(12), 0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "xml/xmlnode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/littleendian.h"
+#include "file/file.h"
+#include "file/flatfilewriter.h"
+#include "support/filesandbox.h"
+#include "xml/getchar.h"
+#include "xml/xmltoken.h"
+#include "xml/zxml.h"
+
+namespace {
+
+// The tree as text: name[attr=value(q)...]{content}(children...), for whole-tree comparisons.
+std::string Dump(TXmlNode& node) {
+  std::string out = node.GetName().c_str();
+  node.ResetAttributes();
+  str name, value;
+  while (node.GetNextAttribute(name, value)) {
+    bool quoted = false;
+    node.GetAttribute(name.c_str(), &quoted);
+    out += std::string("[") + name.c_str() + "=" + value.c_str() + (quoted ? "(q)" : "") + "]";
+  }
+  if (!node.GetContent().empty()) out += std::string("{") + node.GetContent().c_str() + "}";
+  node.ResetChildren();
+  TXmlNode* child = nullptr;
+  std::string children;
+  while (node.GetNextChild(name, child)) children += Dump(*child);
+  return children.empty() ? out : out + "(" + children + ")";
+}
+
+std::string Parse(const std::string& text) {
+  TXmlNode root;
+  root.ParseString(text.data(), text.size());
+  return Dump(root);
+}
+
+std::vector<std::string> Tokens(const std::string& text) {
+  TGetCharString source(text.data(), text.size());
+  std::vector<std::string> tokens;
+  for (;;) {
+    bool quoted = false, escaped = false;
+    int length = 0;
+    const str token = hmGetToken(&source, quoted, escaped, length);
+    if (length == 0 && !quoted) return tokens;
+    tokens.push_back(std::string(quoted ? "q:" : "") + (escaped ? "e:" : "") + token.c_str());
+  }
+}
+
+TEST(XmlTokenTest, SplitsTagsTextAndQuotes) {
+  EXPECT_EQ(Tokens("<a b=\"x y\">t</a>"),
+            (std::vector<std::string>{"<", "a", "b", "=", "q:x y", ">", "t", "<", "/a", ">"}));
+  EXPECT_EQ(Tokens("<name/>"), (std::vector<std::string>{"<", "name", "/", ">"}));
+  EXPECT_EQ(Tokens("  a\t\r\nb  "), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Tokens("\"<=>\" \"\""), (std::vector<std::string>{"q:<=>", "q:"}));
+  EXPECT_EQ(Tokens("&lt;b&gt;"), (std::vector<std::string>{"e:<b>"}));
+  EXPECT_EQ(Tokens("caf\xC3\xA9<"), (std::vector<std::string>{"caf\xC3\xA9", "<"}));
+}
+
+TEST(XmlTokenTest, EntityDecoding) {
+  const struct {
+    const char* in;
+    const char* out;
+    bool atStart;
+  } cases[] = {
+      {"a&amp;b", "a&b", false},
+      {"&lt;&gt;&quot;&apos;", "<>\"'", true},
+      {"&#65;", "A", true},
+      {"&#x41;&#X42;", "AB", true},
+      {"&#233;", "\xE9", true},
+      {"&#321;", "A", true},  // 321 modulo 256
+      {"&#xe9;", "\xE9", true},
+      {"x&#65", "x&#65", false},
+      {"&AMP; &foo;", "&AMP; &foo;", false},
+      {"ab&#0;cd", "ab", false},
+      {"&", "&", false},
+  };
+  for (const auto& c : cases) {
+    str text(c.in);
+    int length = static_cast<int>(text.length());
+    bool atStart = false;
+    removeXMLEscapeChars(text, length, atStart);
+    EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    EXPECT_EQ(length, static_cast<int>(std::strlen(c.out))) << c.in;
+    EXPECT_EQ(atStart, c.atStart) << c.in;
+  }
+}
+
+TEST(XmlTokenTest, CutOffUtf8StaysInsideTheInput) {
+  // No terminator behind the bytes: a read past them would be caught by the address sanitizer.
+  const std::vector<char> bytes = {'<', 'a', '>', 'x', '\xF0', '\x9F'};
+  TXmlNode root;
+  root.ParseString(bytes.data(), bytes.size());
+  ASSERT_NE(root.GetChild("a"), nullptr);
+  EXPECT_STREQ(root.GetChild("a")->GetContent().c_str(), "x\xF0\x9F");
+}
+
+TEST(XmlNodeTest, ParsesTheForgivingDialect) {
+  const struct {
+    const char* what;
+    const char* xml;
+    const char* tree;
+  } cases[] = {
+      {"attributes", "<root><item name=\"a b\" size=3/><item name='x'/></root>",
+       "(root(item[name=a b(q)][size=3]item[name='x']))"},
+      {"text joined by blanks", "<t>Hello   <b>bold</b>world</t>", "(t{Hello world}(b{bold}))"},
+      {"entities in text", "<e>&lt;p&gt; &#65;&amp;&unknown;</e>", "(e{<p> A&&unknown;})"},
+      {"declaration", "<?xml version=\"1.0\"?><doc/>", "(?xml[version=1.0(q)]doc)"},
+      {"any closing tag closes", "<a><b></c>tail</a>after", "{after}(a{tail}(b))"},
+      {"quotes, equals and line breaks in text", "<q>say \"a  b\"\n x=y</q>", "(q{say a  b x = y})"},
+      {"comments and doctypes", "<!-- note --><!DOCTYPE html><!--x--><y/>", "(!--!DOCTYPE!--x--y)"},
+      {"a name without a value is replaced", "<n flag other=\"1\"/>", "(n[other=1(q)])"},
+      {"quoted specials stay in values", "<a v=\">\" w=\"=\"/>", "(a[v=>(q)][w==(q)])"},
+      {"empty quoted value", "<a v=\"\"/>", "(a[v=(q)])"},
+      {"tag cut off by the end", "<root><open a=\"1\"", "(root(open[a=1(q)]))"},
+      {"unclosed elements keep their content", "<a>x<b>y", "(a{x}(b{y}))"},
+      {"blank before />", "<a x=\"1\" /><b/>", "(a[x=1(q)]b)"},
+      {"empty quoted text is not the end", "<a>say \"\" twice</a><b/>", "(a{say twice}b)"},
+      {"a reference to 0 is not the end", "<a>&#0; x</a><b/>", "(a{x}b)"},
+      {"empty values are not the end", "<a v=&#0; w=\"\"/><b/>", "(a[v=][w=(q)]b)"},
+      {"an empty quoted name is not the end", "<a \"\" w=\"1\"/><b/>", "(a[w=1(q)]b)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.xml), c.tree) << c.what;
+}
+
+TEST(XmlNodeTest, LookupsByName) {
+  TXmlNode root;
+  root.ParseString("<a k=\"1\" k=\"2\" j=3><b>one</b><b>two</b></a>");
+  TXmlNode* a = root.GetChild("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->GetChild("b")->GetContent().c_str(), "one");
+  EXPECT_EQ(a->GetChild("B"), nullptr);
+  EXPECT_STREQ(a->GetAttribute("k").c_str(), "1");
+  bool quoted = true;
+  EXPECT_STREQ(a->GetAttribute("j", &quoted).c_str(), "3");
+  EXPECT_FALSE(quoted);
+  quoted = true;
+  EXPECT_STREQ(a->GetAttribute("missing", &quoted).c_str(), "");
+  EXPECT_TRUE(quoted);  // untouched
+
+  str name;
+  TXmlNode* child = nullptr;
+  EXPECT_FALSE(a->GetNextChild(name, child));  // no walk before ResetChildren
+}
+
+TEST(XmlNodeTest, DeepNestingStopsTheParse) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<d>";
+  deep += "inner";
+  for (int i = 0; i < 300; ++i) deep += "</d>";
+  deep += "<after/>";
+  TXmlNode root;
+  root.ParseString(deep.c_str());
+  int levels = 0;
+  for (TXmlNode* node = root.GetChild("d"); node; node = node->GetChild("d")) ++levels;
+  EXPECT_EQ(levels, TXmlNode::kMaxDepth + 1);  // the element past the limit is made, but stays empty
+  EXPECT_EQ(root.GetChild("after"), nullptr);
+}
+
+TEST(XmlNodeTest, CompressedParsesLikePlain) {
+  const std::string plain =
+      "<?xml version=\"1.0\"?>\n<level n=\"3\">\n  <dish name=\"soup\">hot &amp; red</dish>\n</level>\n";
+  const std::string compressed = hmCompressZxml(plain.data(), plain.size());
+  ASSERT_TRUE(hmIsZxml(compressed.data(), compressed.size()));
+  EXPECT_EQ(Parse(compressed), Parse(plain));
+  EXPECT_EQ(Parse(plain), "(?xml[version=1.0(q)]level[n=3(q)](dish[name=soup(q)]{hot & red}))");
+}
+
+TEST(XmlNodeTest, DamagedCompressedDocumentsGiveEmptyTrees) {
+  const std::string plain = "<a>text</a>";
+  const std::string good = hmCompressZxml(plain.data(), plain.size());
+  auto withSize = [&](size_t at, uint32_t value) {
+    std::string field;
+    hmAppendU32LE(field, value);
+    return std::string(good).replace(at, 4, field);
+  };
+  std::string flipped = good;
+  flipped[kZxmlHeaderSize + 4] ^= 0x55;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"header only", good.substr(0, 10)},
+      {"stream cut short", good.substr(0, good.size() - 6)},
+      {"declared text too long", withSize(8, static_cast<uint32_t>(plain.size() + 1))},
+      {"declared text too short", withSize(8, static_cast<uint32_t>(plain.size() - 1))},
+      {"declared text above the cap", withSize(8, kZxmlMaxText + 1)},
+      {"corrupt stream", flipped},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.bytes), "") << c.what;
+  // A declared stream size beyond the bytes present is held to them.
+  EXPECT_EQ(Parse(withSize(4, 0xFFFFFFFFu)), Parse(plain));
+}
+
+TEST(XmlNodeTest, ParseFileFromEveryKindOfStore) {
+  FileSandbox sandbox;
+  const std::string plain = "<menu>\r\n<item id=\"1\">Start</item>\r\n</menu>\r\n";
+  const std::string compressed = hmCompressZxml(plain.data(), plain.size());
+  sandbox.Write("assets/plain.xml", plain);
+  sandbox.Write("assets/packed.xml", compressed);
+  TFlatFileWriter writer;
+  writer.Add("archived.xml", plain);
+  writer.Add("archived-packed.xml", compressed);
+  ASSERT_TRUE(writer.Write(sandbox.Assets("data.hmp").c_str()));
+  sandbox.Rescan();
+  TFile::AddMemoryFile("memory.xml", plain.data(), static_cast<unsigned>(plain.size()));
+
+  const std::string expected = "(menu(item[id=1(q)]{Start}))";
+  for (const char* name : {"plain.xml", "packed.xml", "archived.xml", "archived-packed.xml", "memory.xml"}) {
+    TXmlNode root;
+    root.ParseFile(name);
+    EXPECT_EQ(Dump(root), expected) << name;
+  }
+  TXmlNode missing;
+  missing.ParseFile("missing.xml");
+  EXPECT_EQ(Dump(missing), "");
+}
+
+}  // namespace
