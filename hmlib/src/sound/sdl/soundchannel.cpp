@@ -1,5 +1,7 @@
 #include "sound/sdl/soundchannel.h"
 
+#include <SDL_audio.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <SDL_audio.h>
-
 #include <cstdint>
 
 class TSoundMixer;
+// SDL's resampler, declared here so that the portable sound code including this header stays free of SDL.
+typedef struct _SDL_AudioStream SDL_AudioStream;
 
 // One voice of the mixer. It plays a whole buffer of signed 16-bit samples from its first frame and,
 // when the mixer passes the buffer's end, calls its notice function once, on the audio thread, under

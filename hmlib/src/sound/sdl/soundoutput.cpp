@@ -2,11 +2,21 @@
 
 #include <SDL.h>
 
+#include <type_traits>
+
 #include "core/debug.h"
+
+static_assert(std::is_same_v<SDL_AudioDeviceID, uint32_t>, "the header stores the device id as uint32_t");
 
 namespace {
 constexpr int kPreferredRate = 44100;
 constexpr Uint16 kDeviceFrames = 1024;
+
+void SDLCALL FillBuffer(void* output, Uint8* stream, int length) {
+  const int frameBytes = static_cast<int>(sizeof(int16_t)) * TSoundMixer::kOutputChannels;
+  static_cast<TSoundOutput*>(output)->GetMixer()->Mix(reinterpret_cast<int16_t*>(stream),
+                                                      length / frameBytes);
+}
 }  // namespace
 
 bool TSoundOutput::Open() {
@@ -54,10 +64,4 @@ void TSoundOutput::Close() {
     mDevice = 0;
   }
   mMixer.reset();
-}
-
-void SDLCALL TSoundOutput::FillBuffer(void* output, Uint8* stream, int length) {
-  auto* self = static_cast<TSoundOutput*>(output);
-  const int frameBytes = static_cast<int>(sizeof(int16_t)) * TSoundMixer::kOutputChannels;
-  self->mMixer->Mix(reinterpret_cast<int16_t*>(stream), length / frameBytes);
 }

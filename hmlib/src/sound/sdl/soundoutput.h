@@ -1,7 +1,6 @@
 #pragma once
 
-#include <SDL_audio.h>
-
+#include <cstdint>
 #include <memory>
 
 #include "sound/soundmixer.h"
@@ -27,8 +26,7 @@ class TSoundOutput {
 
  private:
   bool OpenDevice();
-  static void SDLCALL FillBuffer(void* output, Uint8* stream, int length);
 
-  SDL_AudioDeviceID mDevice = 0;
+  uint32_t mDevice = 0;  // SDL's device id; 0 while there is none
   std::unique_ptr<TSoundMixer> mMixer;
 };
