@@ -7,7 +7,7 @@
 
 namespace {
 
-using DisplayHandlerTest = GLTest;
+using GLDisplayHandlerTest = GLTest;
 
 TRect GLBox(GLenum which) {
   GLint box[4];
@@ -15,7 +15,7 @@ TRect GLBox(GLenum which) {
   return TRect(box[0], box[1], box[0] + box[2], box[1] + box[3]);
 }
 
-TEST_F(DisplayHandlerTest, ViewportAndScissorTurnYUpwards) {
+TEST_F(GLDisplayHandlerTest, ViewportAndScissorTurnYUpwards) {
   TGLDisplayHandler* handler = Handler();
   handler->PushViewport(100, 50, 500, 350);
   EXPECT_EQ(GLBox(GL_VIEWPORT), TRect(100, 250, 500, 550));
@@ -30,7 +30,7 @@ TEST_F(DisplayHandlerTest, ViewportAndScissorTurnYUpwards) {
   EXPECT_EQ(GLBox(GL_VIEWPORT), TRect(0, 0, 800, 600));
 }
 
-TEST_F(DisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
+TEST_F(GLDisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
   TGLDisplayHandler* handler = Handler();
   handler->SetDisplay(1024, 768);
   int left, top, right, bottom;
@@ -46,7 +46,7 @@ TEST_F(DisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
   EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
-TEST_F(DisplayHandlerTest, DisplaySetUpLoadsAMirroredPerspective) {
+TEST_F(GLDisplayHandlerTest, DisplaySetUpLoadsAMirroredPerspective) {
   // Until the first 2D drawing the matrices are in the mirrored 3D convention.
   TRenderer::ShutDown();
   Renderer()->GetDisplayHandler()->SetDisplay(800, 600);
@@ -68,7 +68,7 @@ TEST_F(DisplayHandlerTest, DisplaySetUpLoadsAMirroredPerspective) {
   Renderer()->End2d();
 }
 
-TEST_F(DisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
+TEST_F(GLDisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
   TRenderer* renderer = Renderer();
   BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(-50, 0, 150, 100));
@@ -87,7 +87,7 @@ TEST_F(DisplayHandlerTest, ViewportLeftOfTheDisplayKeepsItsCoordinates) {
   EndFrame();
 }
 
-TEST_F(DisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
+TEST_F(GLDisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   TRenderer* renderer = Renderer();
   BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(100, 100, 300, 300));
@@ -116,7 +116,7 @@ TEST_F(DisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   EndFrame();
 }
 
-TEST_F(DisplayHandlerTest, BlendModesCombineSourceAndDestination) {
+TEST_F(GLDisplayHandlerTest, BlendModesCombineSourceAndDestination) {
   struct Case {
     TRenderer::EBlendMode mode;
     uint32_t expected;
@@ -147,7 +147,7 @@ TEST_F(DisplayHandlerTest, BlendModesCombineSourceAndDestination) {
   renderer->EndDraw(false);
 }
 
-TEST_F(DisplayHandlerTest, CullingDropsTrianglesWoundAsSeenOnScreen) {
+TEST_F(GLDisplayHandlerTest, CullingDropsTrianglesWoundAsSeenOnScreen) {
   TRenderer* renderer = Renderer();
   ASSERT_TRUE(renderer->BeginDraw(false));
   renderer->Begin2d();
@@ -185,7 +185,7 @@ TEST_F(DisplayHandlerTest, CullingDropsTrianglesWoundAsSeenOnScreen) {
   renderer->EndRenderTarget();
 }
 
-TEST_F(DisplayHandlerTest, PointsAndLinesAreNeverTextured) {
+TEST_F(GLDisplayHandlerTest, PointsAndLinesAreNeverTextured) {
   std::shared_ptr<TTexture> red = SolidTexture("red.png", 8, 8, 0xFF0000FF);
   ASSERT_TRUE(red);
   TRenderer* renderer = Renderer();
@@ -204,7 +204,7 @@ TEST_F(DisplayHandlerTest, PointsAndLinesAreNeverTextured) {
   EndFrame();
 }
 
-TEST_F(DisplayHandlerTest, FramesKeepColourAndClearDepth) {
+TEST_F(GLDisplayHandlerTest, FramesKeepColourAndClearDepth) {
   TRenderer* renderer = Renderer();
   ASSERT_TRUE(renderer->BeginDraw(false));
   mDisplay.Clear(Rgba(0x123456FF));
@@ -235,7 +235,7 @@ TEST_F(DisplayHandlerTest, FramesKeepColourAndClearDepth) {
   }
 }
 
-TEST_F(DisplayHandlerTest, ColourArrayIsRedGreenBlueAlphaByStride) {
+TEST_F(GLDisplayHandlerTest, ColourArrayIsRedGreenBlueAlphaByStride) {
   TTransformedLitVert vertices[2];
   vertices[0].diffuse = TColor32(1, 2, 3, 4);
   vertices[1].diffuse = TColor32(5, 6, 7, 8);
@@ -245,7 +245,7 @@ TEST_F(DisplayHandlerTest, ColourArrayIsRedGreenBlueAlphaByStride) {
   EXPECT_EQ(std::vector<uint8_t>(colors, colors + 8), (std::vector<uint8_t>{4, 4, 4, 255, 8, 8, 8, 255}));
 }
 
-TEST_F(DisplayHandlerTest, CursorIsDrawnAtTheMouseWithMagentaCutOut) {
+TEST_F(GLDisplayHandlerTest, CursorIsDrawnAtTheMouseWithMagentaCutOut) {
   AddPng("cursor.png", 4, 4, [](int x, int) { return x == 0 ? 0xFF00FFFFu : 0x00FF00FFu; });
   std::shared_ptr<TTexture> cursor = TTexture::GetSimple("cursor.png");
   ASSERT_TRUE(cursor);

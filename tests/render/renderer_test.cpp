@@ -7,9 +7,9 @@
 
 namespace {
 
-using RendererTest = GLTest;
+using GLRendererTest = GLTest;
 
-TEST_F(RendererTest, MisplacedBegin2dAndEnd2dAreReportedAndIgnored) {
+TEST_F(GLRendererTest, MisplacedBegin2dAndEnd2dAreReportedAndIgnored) {
   TRenderer* renderer = Renderer();
   EXPECT_TRUE(renderer->Begin2d());
   bool second = true;
@@ -22,7 +22,7 @@ TEST_F(RendererTest, MisplacedBegin2dAndEnd2dAreReportedAndIgnored) {
   EXPECT_FALSE(renderer->In2d());
 }
 
-TEST_F(RendererTest, VertexDrawsOutside2dAreReportedAndDrawNothing) {
+TEST_F(GLRendererTest, VertexDrawsOutside2dAreReportedAndDrawNothing) {
   TRenderer* renderer = Renderer();
   ASSERT_TRUE(renderer->BeginDraw(false));
   mDisplay.Clear(Rgba(0x000000FF));
@@ -40,7 +40,7 @@ TEST_F(RendererTest, VertexDrawsOutside2dAreReportedAndDrawNothing) {
   renderer->EndDraw(false);
 }
 
-TEST_F(RendererTest, FramesNeedADisplay) {
+TEST_F(GLRendererTest, FramesNeedADisplay) {
   TRenderer* renderer = Renderer();
   EXPECT_TRUE(renderer->BeginDraw(false));
   EXPECT_TRUE(renderer->InDraw());
@@ -54,7 +54,7 @@ TEST_F(RendererTest, FramesNeedADisplay) {
   TDisplayHost::SetInstance(&mDisplay);
 }
 
-TEST_F(RendererTest, ScopeGuardEndsOnly2dItBegan) {
+TEST_F(GLRendererTest, ScopeGuardEndsOnly2dItBegan) {
   TRenderer* renderer = Renderer();
   {
     TBegin2d outer;
@@ -71,7 +71,7 @@ TEST_F(RendererTest, ScopeGuardEndsOnly2dItBegan) {
   EXPECT_FALSE(renderer->In2d());
 }
 
-TEST_F(RendererTest, ClipStackKeepsItsBottomEntryAndAppliesTheTop) {
+TEST_F(GLRendererTest, ClipStackKeepsItsBottomEntryAndAppliesTheTop) {
   TRenderer* renderer = Renderer();
   auto scissor = [] {
     GLint box[4];
@@ -97,7 +97,7 @@ TEST_F(RendererTest, ClipStackKeepsItsBottomEntryAndAppliesTheTop) {
   EXPECT_EQ(renderer->GetClippingRectangle(), TURect(1, 2, 3, 4));
 }
 
-TEST_F(RendererTest, FillRectIsRelativeToTheViewportAndCutToIt) {
+TEST_F(GLRendererTest, FillRectIsRelativeToTheViewportAndCutToIt) {
   TRenderer* renderer = Renderer();
   BeginFrame(0x000000FF);
   renderer->PushViewport(TRect(100, 50, 400, 300));
@@ -117,7 +117,7 @@ TEST_F(RendererTest, FillRectIsRelativeToTheViewportAndCutToIt) {
   EndFrame();
 }
 
-TEST_F(RendererTest, FillRectReplacesPixelsAndSurvivesCulling) {
+TEST_F(GLRendererTest, FillRectReplacesPixelsAndSurvivesCulling) {
   TRenderer* renderer = Renderer();
   BeginFrame(0xFFFFFFFF);
   for (TRenderer::ECullMode cull : {TRenderer::kCullClockwise, TRenderer::kCullCounterClockwise}) {
@@ -131,7 +131,7 @@ TEST_F(RendererTest, FillRectReplacesPixelsAndSurvivesCulling) {
   EndFrame();
 }
 
-TEST_F(RendererTest, RenderTargetsAreRefusedOutsideAPlainState) {
+TEST_F(GLRendererTest, RenderTargetsAreRefusedOutsideAPlainState) {
   TRenderer* renderer = Renderer();
   std::shared_ptr<TTexture> texture = TTexture::Create(64, 64, true);
   AddPng("simple.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; });
@@ -153,7 +153,7 @@ TEST_F(RendererTest, RenderTargetsAreRefusedOutsideAPlainState) {
   EXPECT_FALSE(renderer->InDraw());
 }
 
-TEST_F(RendererTest, SimpleTextureSelectsNone) {
+TEST_F(GLRendererTest, SimpleTextureSelectsNone) {
   TRenderer* renderer = Renderer();
   AddPng("blue.png", 4, 4, [](int, int) { return 0x0000FFFFu; });
   std::shared_ptr<TTexture> simple = TTexture::GetSimple("blue.png");

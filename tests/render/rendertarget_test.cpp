@@ -5,7 +5,7 @@
 
 namespace {
 
-class RenderTargetTest : public GLTest {
+class GLRenderTargetTest : public GLTest {
  protected:
   // A 64x32 texture with alpha whose pixels are all the colour.
   std::shared_ptr<TTexture> Target(TColor32 color) {
@@ -40,7 +40,7 @@ class RenderTargetTest : public GLTest {
   }
 };
 
-TEST_F(RenderTargetTest, TargetIsTheTopLeftRegionUnmirrored) {
+TEST_F(GLRenderTargetTest, TargetIsTheTopLeftRegionUnmirrored) {
   std::shared_ptr<TTexture> texture = TTexture::Create(256, 128, true);
   ASSERT_TRUE(Renderer()->BeginRenderTarget(texture, TRenderer::kRenderTargetOpaque));
   GLint box[4];
@@ -53,7 +53,7 @@ TEST_F(RenderTargetTest, TargetIsTheTopLeftRegionUnmirrored) {
   EXPECT_EQ(TRect(box[0], box[1], box[2], box[3]), TRect(0, 0, 800, 600));
 }
 
-TEST_F(RenderTargetTest, FrameBufferModesStartFromTheScreen) {
+TEST_F(GLRenderTargetTest, FrameBufferModesStartFromTheScreen) {
   struct Case {
     TRenderer::ERenderTargetMode mode;
     uint8_t backgroundAlpha;
@@ -72,7 +72,7 @@ TEST_F(RenderTargetTest, FrameBufferModesStartFromTheScreen) {
   }
 }
 
-TEST_F(RenderTargetTest, TextureModesStartFromTheTexturesPixels) {
+TEST_F(GLRenderTargetTest, TextureModesStartFromTheTexturesPixels) {
   for (TRenderer::ERenderTargetMode mode :
        {TRenderer::kRenderTargetFromTextureOpaque, TRenderer::kRenderTargetFromTexture}) {
     SCOPED_TRACE(mode);
@@ -91,7 +91,7 @@ TEST_F(RenderTargetTest, TextureModesStartFromTheTexturesPixels) {
   }
 }
 
-TEST_F(RenderTargetTest, AlphaOnlyModeAccumulatesAlphaAndKeepsColour) {
+TEST_F(GLRenderTargetTest, AlphaOnlyModeAccumulatesAlphaAndKeepsColour) {
   std::shared_ptr<TTexture> texture = Target(Rgba(0x12345600));
   std::shared_ptr<TTexture> quarter = SolidTexture("quarter.png", 4, 4, 0xFFFFFF40);
   ASSERT_TRUE(texture && quarter);

@@ -5,11 +5,11 @@
 
 namespace {
 
-using SceneTest = GLTest;
+using GLSceneTest = GLTest;
 
 // A frame as the window layer draws one: background, a window with its own viewport and clipping
 // rectangle, textured sprites blended into it, one of them straddling the clip.
-TEST_F(SceneTest, TexturedBlendedClippedQuadsInAFullFrame) {
+TEST_F(GLSceneTest, TexturedBlendedClippedQuadsInAFullFrame) {
   std::shared_ptr<TTexture> glass = SolidTexture("glass.png", 64, 64, 0xFFFFFF80);
   std::shared_ptr<TTexture> glow = SolidTexture("glow.png", 16, 16, 0x4000FFFF);
   AddPng("badge.png", 32, 32, [](int x, int y) { return x < 16 && y < 16 ? 0xFF0000FFu : 0x00000000u; });

@@ -13,7 +13,7 @@
 
 namespace {
 
-using TextureTest = GLTest;
+using GLTextureTest = GLTest;
 
 uint32_t White(int, int) {
   return 0xFFFFFFFFu;
@@ -28,7 +28,7 @@ TEST(TextureHandleTest, NamesCarryTheirOptions) {
   EXPECT_STREQ(TTextureData::TextureHandle("a.jpg", "m", false, true).c_str(), "a.jpg:m:s:tex");
 }
 
-TEST_F(TextureTest, GetRegistersTheHandleAndLoadsTheNameAsGiven) {
+TEST_F(GLTextureTest, GetRegistersTheHandleAndLoadsTheNameAsGiven) {
   AddPng("pics\\a.png", 4, 4, White);
   std::shared_ptr<TTexture> texture =
       TTexture::Get("pics\\a.png", TTexture::kGetMipmap | TTexture::kGetAlpha);
@@ -41,7 +41,7 @@ TEST_F(TextureTest, GetRegistersTheHandleAndLoadsTheNameAsGiven) {
   EXPECT_TRUE(texture->IsKindOf(TAsset::ClassId()));
 }
 
-TEST_F(TextureTest, CacheIsKeyedByNameAndOptions) {
+TEST_F(GLTextureTest, CacheIsKeyedByNameAndOptions) {
   AddPng("a.png", 4, 4, White);
   std::shared_ptr<TTexture> plain = TTexture::Get("a.png");
   ASSERT_TRUE(plain);
@@ -63,7 +63,7 @@ TEST_F(TextureTest, CacheIsKeyedByNameAndOptions) {
   (void)first;
 }
 
-TEST_F(TextureTest, FailedLoadsGiveNothingAndAreTriedAgain) {
+TEST_F(GLTextureTest, FailedLoadsGiveNothingAndAreTriedAgain) {
   EXPECT_EQ(TTexture::Get("later.png"), nullptr);
   AddPng("later.png", 2, 2, White);
   EXPECT_NE(TTexture::Get("later.png"), nullptr);
@@ -74,7 +74,7 @@ TEST_F(TextureTest, FailedLoadsGiveNothingAndAreTriedAgain) {
   EXPECT_EQ(TTexture::Get("picture.gif"), nullptr);
 }
 
-TEST_F(TextureTest, MissingExtensionTriesPngThenJpeg) {
+TEST_F(GLTextureTest, MissingExtensionTriesPngThenJpeg) {
   mImages.Add("pics/a.jpg", EncodeJpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 200)));
   std::shared_ptr<TTexture> texture = TTexture::Get("pics/a");
   ASSERT_TRUE(texture);
@@ -89,7 +89,7 @@ TEST_F(TextureTest, MissingExtensionTriesPngThenJpeg) {
   EXPECT_TRUE(both->GetData()->HasFlag(TTextureData::kMipmap));
 }
 
-TEST_F(TextureTest, LargeImagesNeedTheSlowOption) {
+TEST_F(GLTextureTest, LargeImagesNeedTheSlowOption) {
   AddPng("wide.png", 2048, 300, [](int x, int) { return x < 1024 ? 0xFF0000FFu : 0x0000FFFFu; });
   EXPECT_EQ(TTexture::Get("wide.png"), nullptr);
   std::shared_ptr<TTexture> slow = TTexture::Get("wide.png?slow");
@@ -106,7 +106,7 @@ TEST_F(TextureTest, LargeImagesNeedTheSlowOption) {
   EXPECT_NE(TTexture::Get("edge.png"), nullptr);
 }
 
-TEST_F(TextureTest, SurfacesAreSquarePowersOfTwoWithTheImageTopLeft) {
+TEST_F(GLTextureTest, SurfacesAreSquarePowersOfTwoWithTheImageTopLeft) {
   AddPng("a.png", 600, 300, [](int x, int y) { return x == 599 && y == 299 ? 0x00FF00FFu : 0xFF0000FFu; });
   std::shared_ptr<TTexture> texture = TTexture::Get("a.png");
   ASSERT_TRUE(texture);
@@ -132,7 +132,7 @@ TEST_F(TextureTest, SurfacesAreSquarePowersOfTwoWithTheImageTopLeft) {
   EXPECT_EQ(simple->GetInternalSize(), std::make_pair(1024u, 512u));
 }
 
-TEST_F(TextureTest, AlphaComesFromTheFileTheFlagsOrTheOptions) {
+TEST_F(GLTextureTest, AlphaComesFromTheFileTheFlagsOrTheOptions) {
   PngSpec rgb;
   rgb.colorType = PNG_COLOR_TYPE_RGB;
   rgb.rows = {{255, 255, 255}};
@@ -145,7 +145,7 @@ TEST_F(TextureTest, AlphaComesFromTheFileTheFlagsOrTheOptions) {
   EXPECT_FALSE(TTexture::Get("clear.png?mipmap", TTexture::kGetNoAlpha)->HasAlpha());
 }
 
-TEST_F(TextureTest, MergedAlphaComesFromTheRedOfTheSecondImage) {
+TEST_F(GLTextureTest, MergedAlphaComesFromTheRedOfTheSecondImage) {
   mImages.Add("a.jpg", EncodeJpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 255)));
   std::vector<uint8_t> mask;
   for (int y = 0; y < 8; ++y)
@@ -175,7 +175,7 @@ TEST_F(TextureTest, MergedAlphaComesFromTheRedOfTheSecondImage) {
   EXPECT_EQ(TTexture::GetMerged("a.jpg", "none"), nullptr);
 }
 
-TEST_F(TextureTest, MipmappedTexturesHaveEveryLevel) {
+TEST_F(GLTextureTest, MipmappedTexturesHaveEveryLevel) {
   AddPng("checker.png", 64, 64, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0x000000FFu; });
   std::shared_ptr<TTexture> texture = TTexture::Get("checker.png", TTexture::kGetMipmap);
   ASSERT_TRUE(texture);
@@ -190,7 +190,7 @@ TEST_F(TextureTest, MipmappedTexturesHaveEveryLevel) {
   EndFrame();
 }
 
-TEST_F(TextureTest, CreatedTexturesAreBlankAndRegisteredByAddress) {
+TEST_F(GLTextureTest, CreatedTexturesAreBlankAndRegisteredByAddress) {
   std::shared_ptr<TTexture> texture = TTexture::Create(100, 50, true);
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->GetWidth(), 100u);
@@ -208,7 +208,7 @@ TEST_F(TextureTest, CreatedTexturesAreBlankAndRegisteredByAddress) {
   EXPECT_EQ(Logged([] { EXPECT_EQ(TTexture::Create(8192, 8, true), nullptr); }).empty(), false);
 }
 
-TEST_F(TextureTest, DrawSpriteCentresMirrorsAndSkipsSimpleTextures) {
+TEST_F(GLTextureTest, DrawSpriteCentresMirrorsAndSkipsSimpleTextures) {
   // Left half red, right half green; top row blue.
   AddPng("sprite.png", 4, 4, [](int x, int y) {
     return y == 0 ? 0x0000FFFFu : x < 2 ? 0xFF0000FFu : 0x00FF00FFu;
@@ -243,7 +243,7 @@ TEST_F(TextureTest, DrawSpriteCentresMirrorsAndSkipsSimpleTextures) {
   renderer->EndDraw(false);
 }
 
-TEST_F(TextureTest, DrawSpecPlacesTheSourceRectangleAndBlendsWithColourAndAlpha) {
+TEST_F(GLTextureTest, DrawSpecPlacesTheSourceRectangleAndBlendsWithColourAndAlpha) {
   AddPng("sheet.png", 8, 8, [](int x, int) { return x < 4 ? 0xFFFFFFFFu : 0x0000FFFFu; });
   std::shared_ptr<TTexture> texture = TTexture::Get("sheet.png");
   ASSERT_TRUE(texture);

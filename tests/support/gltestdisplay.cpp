@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 
 GLTestDisplay::GLTestDisplay() {
+  // ctest labels the suites named GL* "gl", so that `ctest -LE gl` runs without a display.
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (test && std::string(test->test_suite_name()).compare(0, 2, "GL") != 0) {
+    ADD_FAILURE() << "a test that opens a display belongs to a suite named GL...";
+  }
   if (!mWindow.Open("test", kWidth, kHeight, true)) {
     ADD_FAILURE() << "cannot open an OpenGL window (is a display, such as xvfb-run, there?)";
     return;

@@ -14,7 +14,7 @@ using Drawn = std::vector<std::string>;
 
 // The window manager drawing on a real display: the screen comes from the display set-up, frames are
 // counted by a draw-pass task, and probes asked to write their Draw calls show what a frame drew.
-class WindowDrawTest : public WindowFixture {
+class GLWindowDrawTest : public WindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mDisplay.IsOpen());
@@ -45,11 +45,11 @@ class WindowDrawTest : public WindowFixture {
   TScreen* mScreen = nullptr;
 };
 
-TEST_F(WindowDrawTest, TheScreenTakesTheDisplaysSize) {
+TEST_F(GLWindowDrawTest, TheScreenTakesTheDisplaysSize) {
   EXPECT_EQ(mScreen->GetRect(), TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
 }
 
-TEST_F(WindowDrawTest, WindowsDrawBackToFrontAndModalWindowsAboveTheirParent) {
+TEST_F(GLWindowDrawTest, WindowsDrawBackToFrontAndModalWindowsAboveTheirParent) {
   ProbeModal* dialog = Drawing(Push("dialog", TRect(100, 100, 300, 300)));
   Drawing(Child(mScreen, "under", TRect(0, 0, 50, 50)));
   Drawing(Child(dialog, "back", TRect(0, 0, 50, 50)));
@@ -63,7 +63,7 @@ TEST_F(WindowDrawTest, WindowsDrawBackToFrontAndModalWindowsAboveTheirParent) {
   EXPECT_EQ(Frame(), (Drawn{"under:draw", "dialog:draw", "back:draw"}));
 }
 
-TEST_F(WindowDrawTest, NothingBelowAScreenSizedOpaqueModalWindowIsDrawn) {
+TEST_F(GLWindowDrawTest, NothingBelowAScreenSizedOpaqueModalWindowIsDrawn) {
   Drawing(Push("lower", TRect(0, 0, 800, 600)));
   ProbeModal* upper = Drawing(Push("upper", TRect(0, 0, 800, 600)));
   ProbeModal* dialog = Drawing(Push("dialog", TRect(10, 10, 20, 20)));
@@ -84,7 +84,7 @@ TEST_F(WindowDrawTest, NothingBelowAScreenSizedOpaqueModalWindowIsDrawn) {
   EXPECT_EQ(Frame(), (Drawn{"dialog:draw"}));
 }
 
-TEST_F(WindowDrawTest, ScriptsAskForTheTopModalWindowOnly) {
+TEST_F(GLWindowDrawTest, ScriptsAskForTheTopModalWindowOnly) {
   auto* script = new FakeScript(&mLog);
   Manager()->AttachWindowScript(script);
   Drawing(Push("lower", TRect(0, 0, 10, 10)));
@@ -95,7 +95,7 @@ TEST_F(WindowDrawTest, ScriptsAskForTheTopModalWindowOnly) {
   EXPECT_EQ(Frame(), (Drawn{"lower:draw", "upper:draw"}));
 }
 
-TEST_F(WindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
+TEST_F(GLWindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
   struct Closing : TWindow {
     void Draw() override { TWindowManager::GetInstance()->PopModal("top"); }
   };
@@ -113,7 +113,7 @@ TEST_F(WindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
   EXPECT_EQ(Frame(), (Drawn{closed, "middle:draw"}));
 }
 
-TEST_F(WindowDrawTest, ALayeredWindowDrawsOneLayerAtATime) {
+TEST_F(GLWindowDrawTest, ALayeredWindowDrawsOneLayerAtATime) {
   auto* layered = new TLayeredWindow(2);
   mScreen->AdoptChild(layered, true);
   layered->SetWindowSize(100, 100);
@@ -125,7 +125,7 @@ TEST_F(WindowDrawTest, ALayeredWindowDrawsOneLayerAtATime) {
   EXPECT_EQ(Frame(), (Drawn{"normal:draw"}));
 }
 
-TEST_F(WindowDrawTest, OverlaysAreDrawnAboveTheStackNewestUndermost) {
+TEST_F(GLWindowDrawTest, OverlaysAreDrawnAboveTheStackNewestUndermost) {
   Drawing(Push("dialog", TRect(0, 0, 100, 100)));
   auto* older = Drawing(new ProbeWindow(&mLog, "older", TRect(0, 0, 800, 600)));
   auto* newer = Drawing(new ProbeWindow(&mLog, "newer", TRect(0, 0, 800, 600)));
@@ -140,7 +140,7 @@ TEST_F(WindowDrawTest, OverlaysAreDrawnAboveTheStackNewestUndermost) {
   EXPECT_EQ(Take(), (Drawn{"dialog:down 50,50", "dialog:focus"}));
 }
 
-TEST_F(WindowDrawTest, TheScreenClearsTheDisplayOnlyWhileOnTop) {
+TEST_F(GLWindowDrawTest, TheScreenClearsTheDisplayOnlyWhileOnTop) {
   TRenderer* renderer = TRenderer::GetInstance();
   const TColor32 white(255, 255, 255, 255);
   auto drawn = [&] {
@@ -156,7 +156,7 @@ TEST_F(WindowDrawTest, TheScreenClearsTheDisplayOnlyWhileOnTop) {
   EXPECT_EQ(drawn(), white);
 }
 
-TEST_F(WindowDrawTest, FramesFollowInvalidationAtMostEvery12Milliseconds) {
+TEST_F(GLWindowDrawTest, FramesFollowInvalidationAtMostEvery12Milliseconds) {
   int idle = 0;
   mScreen->AdoptTask(new PassCounter(TTask::kIdleContext, &idle));
 
@@ -178,7 +178,7 @@ TEST_F(WindowDrawTest, FramesFollowInvalidationAtMostEvery12Milliseconds) {
   EXPECT_EQ(mFrames, 4);
 }
 
-TEST_F(WindowDrawTest, InTheBackgroundFramesAreAtLeast200MillisecondsApart) {
+TEST_F(GLWindowDrawTest, InTheBackgroundFramesAreAtLeast200MillisecondsApart) {
   mDisplay.mForeground = false;
   EXPECT_EQ(FramesAfter(0), 1);
   Manager()->InvalidateScreen();
@@ -189,7 +189,7 @@ TEST_F(WindowDrawTest, InTheBackgroundFramesAreAtLeast200MillisecondsApart) {
   EXPECT_EQ(FramesAfter(12), 1);
 }
 
-TEST_F(WindowDrawTest, ChangesMadeWhileDrawingAskForTheNextFrame) {
+TEST_F(GLWindowDrawTest, ChangesMadeWhileDrawingAskForTheNextFrame) {
   struct Restless : TWindow {
     void Draw() override { TWindowManager::GetInstance()->InvalidateScreen(); }
   };
@@ -210,7 +210,7 @@ TEST_F(WindowDrawTest, ChangesMadeWhileDrawingAskForTheNextFrame) {
   EXPECT_EQ(FramesAfter(12), 1);
 }
 
-TEST_F(WindowDrawTest, DeletingQueuedWindowsAsksForAFrame) {
+TEST_F(GLWindowDrawTest, DeletingQueuedWindowsAsksForAFrame) {
   EXPECT_EQ(FramesAfter(0), 1);
   ProbeWindow* gone = Child(mScreen, "gone", TRect(0, 0, 10, 10));
   mScreen->OrphanChild(gone);
