@@ -11,6 +11,7 @@
 #include "file/file.h"
 #include "platform/platform.h"
 #include "support/documents.h"
+#include "support/savedconfig.h"
 #include "support/tempdir.h"
 #include "xml/xmlnode.h"
 
@@ -57,8 +58,6 @@ class PrefsTest : public testing::Test {
     TFile::AddMemoryFile("install.txt", nullptr, 0);
     TFile::ShutDownFileSystem();
     TFile::mUserDir = str();
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
-    TPlatform::SetConfig(TPlatform::kInstallKey, "");
   }
 
   std::string PrefsPath() const { return mUser.path() + "/prefs.dat"; }
@@ -70,6 +69,7 @@ class PrefsTest : public testing::Test {
     TFile::AddMemoryFile("install.txt", mInstallText.data(), mInstallText.size());
   }
 
+  SavedConfig mConfig;
   TempDir mUser;
   str mKey;
   std::string mInstallText;

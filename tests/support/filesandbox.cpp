@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "file/file.h"
-#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +22,6 @@ FileSandbox::~FileSandbox() {
   TFile::mUserDir = str();
   TFile::mCommonDir = str();
   TFile::mDesktopDir = str();
-  TPlatform::SetConfig("activex", str());
-  TPlatform::SetConfig(TPlatform::kSneakView, str());
 }
 
 void FileSandbox::Rescan() const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/savedconfig.h"
 #include "support/tempdir.h"
 
 // Points the file layer's folders into a fresh temporary folder for the life of the object:
@@ -29,4 +30,5 @@ class FileSandbox {
   std::string Under(const std::string& folder, const std::string& relative) const;
 
   TempDir mDir;
+  SavedConfig mConfig;  // tests set the scan's settings
 };

@@ -1,0 +1,77 @@
+#include "support/globalstatecheck.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "core/asset.h"
+#include "file/file.h"
+#include "file/flatfile.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "render/displayhost.h"
+#include "sound/soundmanager.h"
+
+namespace {
+
+bool SameMap(const std::map<str, TResourceLocation>& a, const std::map<str, TResourceLocation>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           const TResourceLocation& p = x.second;
+           const TResourceLocation& q = y.second;
+           return x.first == y.first && std::tie(p.kind, p.path, p.archive, p.block, p.offset, p.size) ==
+                                            std::tie(q.kind, q.path, q.archive, q.block, q.offset, q.size);
+         });
+}
+
+}  // namespace
+
+GlobalState GlobalState::Take() {
+  GlobalState state;
+  state.platform = TPlatform::GetInstance();
+  state.assetManager = TAssetManager::GetInstance();
+  state.displayHost = TDisplayHost::GetInstance();
+  state.soundManager = TSoundManager::GetInstance();
+  state.resourceMap = TFile::mResourceMap;
+  state.ignoredFiles = TFile::mIgnoredFiles;
+  state.archives = TFlatFile::mFlatFiles;
+  state.folders = {TFile::mAssetsDir, TFile::mUserDir, TFile::mCommonDir, TFile::mDesktopDir};
+  state.config = TConfig::mConfigMap;
+  return state;
+}
+
+void GlobalState::Restore() const {
+  TFile::mResourceMap = resourceMap;
+  TFile::mIgnoredFiles = ignoredFiles;
+  TFlatFile::mFlatFiles = archives;
+  TFile::mAssetsDir = folders[0];
+  TFile::mUserDir = folders[1];
+  TFile::mCommonDir = folders[2];
+  TFile::mDesktopDir = folders[3];
+  TConfig::mConfigMap = config;
+  TDisplayHost::SetInstance(displayHost);
+}
+
+std::vector<std::string> GlobalState::Differences(const GlobalState& other) const {
+  std::vector<std::string> found;
+  const auto check = [&found](bool same, const char* what) {
+    if (!same) found.push_back(what);
+  };
+  check(platform == other.platform, "the platform facade");
+  check(assetManager == other.assetManager, "the asset manager");
+  check(displayHost == other.displayHost, "the display host");
+  check(soundManager == other.soundManager, "the sound manager");
+  check(SameMap(resourceMap, other.resourceMap), "the file layer's resource map");
+  check(ignoredFiles == other.ignoredFiles, "the file layer's ignored names");
+  check(archives == other.archives, "the file layer's archives");
+  check(folders == other.folders, "the file layer's folders");
+  check(config == other.config, "the configuration");
+  return found;
+}
+
+void GlobalStateCheck::OnTestEnd(const testing::TestInfo&) {
+  const std::vector<std::string> left = GlobalState::Take().Differences(mBefore);
+  if (left.empty()) return;
+  std::string list;
+  for (const std::string& item : left) list += (list.empty() ? "" : ", ") + item;
+  ADD_FAILURE() << "the test left global state changed: " << list;
+  mBefore.Restore();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/str.h"
+#include "file/resourcelocation.h"
+
+class TAssetManager;
+class TDisplayHost;
+class TPlatform;
+class TSoundManager;
+
+// The engine's process-wide state that one test could leave behind for the next.
+struct GlobalState {
+  static GlobalState Take();
+  // Puts the file layer and the configuration back; instances cannot be, as their owners are gone.
+  void Restore() const;
+  // What differs from other, one phrase per item; empty when nothing does.
+  std::vector<std::string> Differences(const GlobalState& other) const;
+
+  TPlatform* platform = nullptr;
+  TAssetManager* assetManager = nullptr;
+  TDisplayHost* displayHost = nullptr;
+  TSoundManager* soundManager = nullptr;
+  std::map<str, TResourceLocation> resourceMap;
+  std::set<str> ignoredFiles;
+  std::vector<str> archives;
+  std::vector<str> folders;  // assets, user, common, desktop
+  std::map<str, str> config;
+};
+
+// Fails a test that leaves global state other than it found it (an instance of the platform facade,
+// asset manager, display host or sound manager, the file layer's maps and folders, the configuration),
+// then restores what it can so the next test starts clean. Every test program registers it.
+class GlobalStateCheck : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override { mBefore = GlobalState::Take(); }
+  void OnTestEnd(const testing::TestInfo&) override;
+
+ private:
+  GlobalState mBefore;
+};
