@@ -97,9 +97,8 @@ class FakeScript : public TWindowScriptBase {
     mLog->push_back(std::string("script:type ") + name.c_str());
   }
   bool EnableStringTable(bool enable) override { return std::exchange(mStringTable, enable); }
-  bool OnMessage(TMessage* message, TLuaFunction*) override {
+  bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction*) override {
     mLog->push_back("script:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
-    delete message;
     return true;
   }
 

@@ -64,15 +64,14 @@ bool TFile::OpenLocation(const TResourceLocation& location, eFileMode mode) {
   if (location.kind == TResourceLocation::kDisk && IsWriteMode(mode)) CreateParentFolders(location.path);
   std::unique_ptr<TFileData> data = NewBackEnd(location.kind);
   if (!data || !data->Open(location, mode)) return false;
-  mData = data.release();
+  mData = std::move(data);
   mMode = mode;
   return true;
 }
 
 bool TFile::Close() {
   const bool saved = !mData || mData->Close();
-  delete mData;
-  mData = nullptr;
+  mData.reset();
   return saved;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -82,6 +83,6 @@ class TFile {
   static TResourceLocation TranslateFolderName(const str& name, const str& rest, const str& folder,
                                                bool mustExist);
 
-  TFileData* mData = nullptr;
+  std::unique_ptr<TFileData> mData;
   eFileMode mMode = kFileRead;
 };

@@ -41,11 +41,4 @@ void TLuaObjectWrapper::Push(lua_State* L) const {
   lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-TLuaThread::TLuaThread(lua_State* L) {
-  mThread = lua_newthread(L);
-  mAnchor = new TLuaObjectWrapper(L);
-}
-
-TLuaThread::~TLuaThread() {
-  delete mAnchor;
-}
+TLuaThread::TLuaThread(lua_State* L) : mThread(lua_newthread(L)), mAnchor(L) {}

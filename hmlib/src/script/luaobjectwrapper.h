@@ -41,13 +41,13 @@ class TLuaThread {
   // Makes the thread in L's Lua state; it shares that state's globals.
   explicit TLuaThread(lua_State* L);
   // Releases the thread, which Lua then collects.
-  virtual ~TLuaThread();
+  virtual ~TLuaThread() = default;
   TLuaThread(const TLuaThread&) = delete;
   TLuaThread& operator=(const TLuaThread&) = delete;
 
   lua_State* GetThread() const { return mThread; }
 
  private:
-  TLuaObjectWrapper* mAnchor;
   lua_State* mThread;
+  TLuaObjectWrapper mAnchor;  // takes the thread that making mThread left on the stack
 };

@@ -51,10 +51,10 @@ const char* ErrorText(lua_State* L, int index) {
   return lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, index));
 }
 
-void DeleteTables(std::vector<TLuaTable*>& tables) {
-  std::vector<TLuaTable*> doomed;
+// A handle's destructor may defer another: the list is emptied before any is deleted.
+void DeleteTables(std::vector<std::unique_ptr<TLuaTable>>& tables) {
+  std::vector<std::unique_ptr<TLuaTable>> doomed;
   doomed.swap(tables);
-  for (TLuaTable* table : doomed) delete table;
 }
 
 bool IsMainThread(lua_State* L) {
@@ -84,20 +84,12 @@ TScript* TScript::GetOwner(lua_State* L) {
 
 TScript::TScript(lua_State* state) : mState(state ? state : luaL_newstate()) {
   Pause();
-  mOwnsState = !state || (IsMainThread(state) && !GetOwner(state));
-  mOwner = mOwnsState ? this : GetOwner(mState);
+  if (!state || (IsMainThread(state) && !GetOwner(state))) mOwnedState.reset(mState);
+  mOwner = mOwnedState ? this : GetOwner(mState);
   LuaInit();
 }
 
-TScript::~TScript() {
-  for (TLuaTable* table : mDeferredTables) delete table;
-  ReleaseCoroutine();
-  if (mThreadAnchor) {
-    delete mThreadAnchor;
-  } else if (mOwnsState) {
-    lua_close(mState);
-  }
-}
+TScript::~TScript() = default;
 
 void TScript::LuaInit() {
   lua_State* L = mState;
@@ -109,7 +101,7 @@ void TScript::LuaInit() {
     CallWithHandler(0, 0);
   }
   lua_settop(L, top);
-  if (!mOwnsState) return;
+  if (!mOwnedState) return;
   // Only the owner is named: a script on a thread may be deleted long before the state.
   TLuaObjectWrapper::MainThread(L);
   lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
@@ -120,9 +112,9 @@ void TScript::LuaInit() {
 }
 
 TScript* TScript::NewThread() {
-  auto* anchor = new TLuaThread(mState);
+  auto anchor = std::make_unique<TLuaThread>(mState);
   auto* script = new TScript(anchor->GetThread());
-  script->mThreadAnchor = anchor;
+  script->mThreadAnchor = std::move(anchor);
   return script;
 }
 
@@ -134,13 +126,8 @@ bool TScript::CoroutineActive(int) const {
   return mCoroutine && lua_status(mCoroutine->GetThread()) == LUA_YIELD;
 }
 
-void TScript::ReleaseCoroutine() {
-  delete mCoroutine;
-  mCoroutine = nullptr;
-}
-
 void TScript::DeferDeleteTable(TLuaTable* table) {
-  mDeferredTables.push_back(table);
+  mDeferredTables.emplace_back(table);
 }
 
 void TScript::DeleteDeferredTables() {
@@ -221,8 +208,7 @@ bool TScript::StartCoroutine(int argumentCount) {
     WriteDbg("lua_resume error: %s", "cannot resume non-suspended coroutine");
     return false;
   }
-  ReleaseCoroutine();
-  mCoroutine = new TLuaThread(L);
+  mCoroutine = std::make_unique<TLuaThread>(L);
   return ResumeCoroutine(argumentCount + 1, argumentCount, "lua_resume error: %s") == 0;
 }
 
@@ -253,7 +239,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
     return 0;
   }
   if (status != 0) WriteDbg(errorFormat, ErrorText(co, -1));
-  ReleaseCoroutine();
+  mCoroutine.reset();
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <memory>
 #include <vector>
 
 #include "core/color.h"
@@ -102,21 +103,25 @@ class TScript : public TAnimTask {
   friend class hmLua::detail::TBoundCallScope;
 
   void DeleteDeferredTables();
-  void ReleaseCoroutine();
   void PushErrorHandler(int index);
   // Calls _ALERT with the message; the stack is left as it was.
   void Alert(const char* message);
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
   int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
 
+  struct TCloseState {
+    void operator()(lua_State* L) const { lua_close(L); }
+  };
+
+  // Declared first, so closed last: everything below lives in the state. Set when this script owns it.
+  std::unique_ptr<lua_State, TCloseState> mOwnedState;
   lua_State* mState;
-  TLuaThread* mThreadAnchor = nullptr;  // set for a script made by NewThread
-  std::vector<TLuaTable*> mDeferredTables;
-  bool mOwnsState;
-  TScript* mOwner;                   // the script owning the state (this when it owns it)
-  TLuaThread* mCoroutine = nullptr;  // the thread of the current coroutine
-  bool mCoroutineRunning = false;    // inside a resume of mCoroutine
-  int mBoundCalls = 0;               // bound calls holding table handles, counted on the owner
+  std::unique_ptr<TLuaThread> mThreadAnchor;  // set for a script made by NewThread
+  std::vector<std::unique_ptr<TLuaTable>> mDeferredTables;
+  TScript* mOwner;                         // the script owning the state (this when it owns it)
+  std::unique_ptr<TLuaThread> mCoroutine;  // the thread of the current coroutine
+  bool mCoroutineRunning = false;          // inside a resume of mCoroutine
+  int mBoundCalls = 0;                     // bound calls holding table handles, counted on the owner
 };
 
 // The _ALERT function: writes "Lua error: %s" with the value at the top of the stack; no results.

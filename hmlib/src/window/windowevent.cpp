@@ -92,27 +92,16 @@ void TWindow::HandleEvent(const TEvent* event, bool focusGiven) {
 }
 
 void TWindow::SendWindowMessage(TMessage* message) {
+  std::unique_ptr<TMessage> owned(message);
   TWindow* window = this;
   for (; window; window = window->mParent) {
-    if (window->OnMessage(message)) {
-      delete message;
-      return;
-    }
+    if (window->OnMessage(message)) return;
     if (window->mFlags & kFlagModal) break;
   }
-  if (!window) {
-    delete message;
-    return;
-  }
+  if (!window) return;
   const TModalWindow* modal = GetCast<TModalWindow>(window);
   TWindow* defaultFocus = modal ? modal->GetDefaultFocus() : nullptr;
-  if (defaultFocus && defaultFocus->OnMessage(message->GetPayload())) {
-    delete message;
-    return;
-  }
-  if (TWindowManager* manager = TWindowManager::GetInstance()) {
-    manager->OnScriptMessage(message, nullptr);
-  } else {
-    delete message;
-  }
+  if (defaultFocus && defaultFocus->OnMessage(message->GetPayload())) return;
+  if (TWindowManager* manager = TWindowManager::GetInstance())
+    manager->OnScriptMessage(owned.release(), nullptr);
 }

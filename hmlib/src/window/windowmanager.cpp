@@ -23,6 +23,8 @@ void SendMouseEvent(TWindow* window, const TEvent& event) {
 
 }  // namespace
 
+TWindowManager::TWindowManager() = default;
+
 TWindowManager::~TWindowManager() {
   // Taken out before they are deleted: a listener or overlay may let go of itself in its destructor.
   std::vector<TMessageListener*> listeners;
@@ -34,8 +36,8 @@ TWindowManager::~TWindowManager() {
   std::list<TWindow*> overlays;
   overlays.swap(mOverlayWindows);
   for (TWindow* overlay : overlays) delete overlay;
-  for (TMessage* message : mMessages) delete message;
-  mMessages.clear();
+  std::deque<std::unique_ptr<TMessage>> messages;
+  messages.swap(mMessages);
 }
 
 TWindowManager* TWindowManager::GetInstance() {
@@ -149,7 +151,7 @@ void TWindowManager::SafeDestroyWindow(TWindow* window) {
   // Deleting it twice would crash; once queued it stays queued.
   if (!window || Contains(mDestroyedWindows, window)) return;
   mDestroyedWindows.push_back(window);
-  for (TMessage* message : mMessages) {
+  for (const std::unique_ptr<TMessage>& message : mMessages) {
     const TWindow* target = message->GetTarget();
     if (target && target->IsInside(window)) message->SetTarget(nullptr);
   }
@@ -170,7 +172,7 @@ void TWindowManager::ClearDestroyedWindows() {
 void TWindowManager::OnDestroyWindow(TWindow* window) {
   // A message aimed at the window after it was queued (by a script between events, or by a destructor)
   // would reach it deleted: it goes untargeted instead.
-  for (TMessage* message : mMessages) {
+  for (const std::unique_ptr<TMessage>& message : mMessages) {
     if (message->GetTarget() == window) message->SetTarget(nullptr);
   }
   if (mFocus == window) mFocus = nullptr;

@@ -28,7 +28,7 @@ class TWindowManager {
   static constexpr uint32_t kForegroundFrameInterval = 12;
   static constexpr uint32_t kBackgroundFrameInterval = 200;
 
-  TWindowManager() = default;
+  TWindowManager();
   // Closes every window and drops every message.
   virtual ~TWindowManager();
   TWindowManager(const TWindowManager&) = delete;
@@ -134,6 +134,6 @@ class TWindowManager {
   std::list<TWindow*> mMouseListeners;
   TWindow* mFocus = nullptr;
   TWindowScriptBase* mScript = nullptr;
-  std::deque<TMessage*> mMessages;
+  std::deque<std::unique_ptr<TMessage>> mMessages;
   std::vector<TMessageListener*> mMessageListeners;
 };

@@ -5,7 +5,7 @@
 #include "window/windowscriptbase.h"
 
 void TWindowManager::PostWindowMessage(TMessage* message) {
-  if (message) mMessages.push_back(message);
+  if (message) mMessages.emplace_back(message);
 }
 
 void TWindowManager::AdoptMessageListener(TMessageListener* listener) {
@@ -18,20 +18,20 @@ bool TWindowManager::OrphanMessageListener(TMessageListener* listener) {
 
 void TWindowManager::DispatchMessages() {
   while (!mMessages.empty()) {
-    TMessage* message = mMessages.front();
+    std::unique_ptr<TMessage> message = std::move(mMessages.front());
     mMessages.pop_front();
-    DispatchWindowMessage(message);
+    DispatchWindowMessage(message.release());
   }
 }
 
 void TWindowManager::DispatchWindowMessage(TMessage* message) {
+  std::unique_ptr<TMessage> owned(message);
   if (message->GetType() == TMessage::kQuitNow) {
-    delete message;
     if (TPlatform* platform = TPlatform::GetInstance()) platform->Exit(0);
     return;
   }
   if (TWindow* target = message->GetTarget()) {
-    target->SendWindowMessage(message);
+    target->SendWindowMessage(owned.release());
     return;
   }
   // A listener may add or remove listeners while it looks at the message: when it took itself or one
@@ -39,25 +39,17 @@ void TWindowManager::DispatchWindowMessage(TMessage* message) {
   TMessage* payload = message->GetPayload();
   for (size_t i = 0; i < mMessageListeners.size();) {
     TMessageListener* listener = mMessageListeners[i];
-    if (listener->OnMessage(payload)) {
-      delete message;
-      return;
-    }
+    if (listener->OnMessage(payload)) return;
     if (i < mMessageListeners.size() && mMessageListeners[i] == listener) ++i;
   }
   if (mFocus) {
-    mFocus->SendWindowMessage(message);
+    mFocus->SendWindowMessage(owned.release());
   } else if (TModalWindow* top = GetTopModalWindow()) {
-    top->SendWindowMessage(message);
-  } else {
-    delete message;
+    top->SendWindowMessage(owned.release());
   }
 }
 
 void TWindowManager::OnScriptMessage(TMessage* message, TLuaFunction* command) {
-  if (mScript) {
-    mScript->OnMessage(message, command);
-  } else {
-    delete message;
-  }
+  std::unique_ptr<TMessage> owned(message);
+  if (mScript) mScript->OnMessage(std::move(owned), command);
 }

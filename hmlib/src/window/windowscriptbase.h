@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/str.h"
 #include "script/script.h"
 
@@ -26,7 +28,7 @@ class TWindowScriptBase : public TScript {
   virtual void AddWindowType(const str& name, int classId) = 0;
   // Switches the lookup of window texts in the string table; returns the previous setting.
   virtual bool EnableStringTable(bool enable) = 0;
-  // Takes ownership of the message (which may be null) and hands it, with the optional command, to the
-  // Lua code that waits for it; true when the script took them.
-  virtual bool OnMessage(TMessage* message, TLuaFunction* command) = 0;
+  // Hands the message (which may be empty), with the optional command, to the Lua code that waits for
+  // it; true when the script took them.
+  virtual bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) = 0;
 };
