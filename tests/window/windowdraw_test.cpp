@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sdl/platformdata.h"
 #include "render/gl/glapi.h"
 #include "render/renderer.h"
 #include "support/gltestdisplay.h"
@@ -179,12 +180,12 @@ TEST_F(GLWindowDrawTest, FramesFollowInvalidationAtMostEvery12Milliseconds) {
 }
 
 TEST_F(GLWindowDrawTest, InTheBackgroundFramesAreAtLeast200MillisecondsApart) {
-  mDisplay.mForeground = false;
+  mPlatform.GetPlatformData()->SetForeground(false);
   EXPECT_EQ(FramesAfter(0), 1);
   Manager()->InvalidateScreen();
   EXPECT_EQ(FramesAfter(199), 0);
   EXPECT_EQ(FramesAfter(1), 1);
-  mDisplay.mForeground = true;
+  mPlatform.GetPlatformData()->SetForeground(true);
   Manager()->InvalidateScreen();
   EXPECT_EQ(FramesAfter(12), 1);
 }

@@ -3,10 +3,6 @@
 #include "core/encrypt.h"
 #include "platform/platform.h"
 
-namespace {
-const char kCheatCode[] = "cheatcode";
-}
-
 std::map<str, str> TConfig::mConfigMap;
 
 str TConfig::Get(const str& key, const str& defaultValue) {
@@ -16,7 +12,7 @@ str TConfig::Get(const str& key, const str& defaultValue) {
 
 void TConfig::Set(const str& key, const str& value) {
   mConfigMap[key] = value;
-  if (key == str(TPlatform::kEncryptionKey) || key == str(kCheatCode)) UpdateCheatMode();
+  if (key == str(TPlatform::kEncryptionKey) || key == str(TPlatform::kCheatCode)) UpdateCheatMode();
 }
 
 void TConfig::Clear() {
@@ -27,7 +23,7 @@ void TConfig::Clear() {
 // It runs whenever either arrives, so the order of arrival does not matter. A code that deciphers to
 // nothing never matches, not even while the computer id is still unknown.
 void TConfig::UpdateCheatMode() {
-  const str code = mConfigMap[kCheatCode];
+  const str code = mConfigMap[TPlatform::kCheatCode];
   const str key = mConfigMap[TPlatform::kEncryptionKey];
   if (code.empty() || key.empty()) return;
   const str computerId = mConfigMap[TPlatform::kComputerId];

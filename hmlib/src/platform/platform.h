@@ -6,11 +6,24 @@
 
 #include "core/str.h"
 
+class TAssetManager;
+class TPlatform;
+class TPlatformData;
+class TSoundManager;
+class TStringTable;
 class TTask;
 class TTaskList;
+class TTexture;
 class TWindowManager;
+struct TEvent;
+struct TPoint;
 
-// The process-wide engine facade. The configuration and the timer work before it exists.
+// The game's main function: the facade and the command line.
+using TGameMain = void (*)(TPlatform* platform, const char* commandLine);
+
+// The one object through which the rest of the engine reaches the platform: the managers and the main
+// task list it owns, the event stream, the display and cursor, the browser and clipboard, the random
+// generator and the configuration. The configuration and the timer work before it exists.
 class TPlatform {
  public:
   static constexpr const char* kEncryptionKey = "encryptionkey";
@@ -21,6 +34,7 @@ class TPlatform {
   static constexpr const char* kSneakView = "sneakview";
   static constexpr const char* kComputerId = "computerid";
   static constexpr const char* kCheatMode = "cheatmode";
+  static constexpr const char* kCheatCode = "cheatcode";
 
   // The kind of an extended mouse event (the event's data).
   enum ExtendedMouseEvents {
@@ -34,6 +48,9 @@ class TPlatform {
     kWheelYNegative = 7,
   };
 
+  // How the cursor is drawn; this engine knows one way.
+  enum ECursorMode { kCursorModeNormal = 0 };
+
   static str GetConfig(const str& key, const str& defaultValue);
   static void SetConfig(const str& key, const str& value);
   static bool IsEnabled(const str& key);
@@ -45,37 +62,85 @@ class TPlatform {
   // Replaces the monotonic millisecond source (tests drive time by hand); empty restores the clock.
   static void SetTimeSource(std::function<uint64_t()> nowMilliseconds);
 
-  // Becomes the process-wide instance and makes the window manager.
+  // Starts the engine on the platform layer, which it owns from now on: the window script, the machine
+  // identity, the settings, the folders, the resource scan, the string tables, the game's name and version.
+  explicit TPlatform(TPlatformData* data);
+  // A facade that starts nothing: a platform layer with only the window manager and the main task list,
+  // no folders, settings, scans or window script. For tests of the layers above.
   TPlatform();
-  // Closes every window (by deleting the window manager), then ends the main task list's tasks.
+  // Tears the engine down in order; the configuration is emptied last but one, after everything that
+  // reads it.
   ~TPlatform();
   TPlatform(const TPlatform&) = delete;
   TPlatform& operator=(const TPlatform&) = delete;
 
   // The facade, or null before it is made and after it is torn down.
   static TPlatform* GetInstance() { return mPlatform; }
+  TPlatformData* GetPlatformData() const { return mData; }
 
-  TWindowManager* GetWindowManager() { return mWindowManager; }
+  TWindowManager* GetWindowManager() const;
+  TStringTable* GetStringTable() const;
+  TAssetManager* GetAssetManager() const;
+  // Null before InitSound.
+  TSoundManager* GetSoundManager() const;
+  // Makes the sound manager when there is none, then starts it; false when no audio device works.
+  bool InitSound();
+
   // The main task list: an idle pass on every idle tick, a draw pass before every frame.
-  TTaskList* GetTaskList() { return mTaskList.get(); }
+  TTaskList* GetTaskList() const;
   // The main task list owns the task from now on.
   void AdoptTask(TTask* task);
   // Takes the task back without deleting it (deferred while the list runs); false when absent.
   bool OrphanTask(TTask* task);
+  // A list that owns the tasks given to it until they are orphaned or the facade goes; nothing runs it.
+  void AdoptTextureRefreshListener(TTask* task);
+  bool OrphanTextureRefreshListener(TTask* task);
 
-  // Whether the application is the active one (true while no display exists).
+  // The next event: the quit event once after Exit, else queued input in the order it happened, else an
+  // idle tick after the idle work.
+  void GetEvent(TEvent* event);
+  // Whether the application is the active one.
   bool IsForeground() const;
+  // Asks the application to quit: the event stream delivers the quit event next.
+  void Exit(int code);
+  bool IsQuitRequested() const;
+  // The window itself comes with the first SetDisplay; this only queues an idle tick.
+  void CreateApplicationWindow();
+
+  // Opens or changes the display: a centred window, or full screen at that size.
+  void SetDisplay(unsigned width, unsigned height, bool fullscreen);
+  void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+  // Switches between a window and full screen at the display's size; false when the switch failed.
+  bool SetFullscreen(bool fullscreen);
   bool IsFullscreen() const;
   // Whether drawing may start.
   bool GetDisplayReady() const { return true; }
-  // Asks the application to quit: the event stream delivers the quit event next.
-  void Exit(int code);
-  bool IsQuitRequested() const { return mQuitRequested; }
+  void SetWindowTitle(const char* title);
+  // The cursor from a picture (magenta pixels transparent); an empty picture or the flag set change
+  // nothing.
+  void SetCursor(const std::shared_ptr<TTexture>& image, const TPoint& hotSpot, bool flag);
+  void ShowCursor(bool show);
+  ECursorMode GetCursorMode() const;
+
+  // Opens an http or https address in the user's browser without waiting; anything else is refused.
+  void OpenBrowser(const char* url);
+  // The clipboard is not used: nothing is stored, and it reads empty.
+  bool StringToClipboard(const str& text) { return false; }
+  str StringFromClipboard() { return str(); }
+
+  void GenerateGUID(long* guid);
+  // The next value of the platform's random generator.
+  uint32_t Rand();
 
  private:
+  TPlatform(TPlatformData* data, bool startUp);
+  void StartUp();
+  void ReadSettings();
+  void MergeStringTables(const char* prefix);
+
   static TPlatform* mPlatform;
 
-  std::unique_ptr<TTaskList> mTaskList;
-  TWindowManager* mWindowManager = nullptr;
-  bool mQuitRequested = false;
+  std::unique_ptr<TTaskList> mTextureRefreshListeners;
+  TPlatformData* mData;
+  bool mStartedUp;
 };

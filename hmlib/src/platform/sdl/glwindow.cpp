@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "core/debug.h"
 
 TGLWindow::~TGLWindow() {
@@ -54,6 +56,65 @@ void TGLWindow::MakeCurrent() {
 
 void TGLWindow::Swap() {
   if (mWindow) SDL_GL_SwapWindow(mWindow);
+}
+
+bool TGLWindow::SetFullscreen(unsigned width, unsigned height, bool fullscreen) {
+  if (!mWindow) return false;
+  if (fullscreen) return SetFullscreenMode(width, height);
+  if (SDL_SetWindowFullscreen(mWindow, 0) != 0) {
+    WriteDbg("Cannot leave full screen: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowSize(mWindow, int(width), int(height));
+  const int display = SDL_GetWindowDisplayIndex(mWindow);
+  SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  return true;
+}
+
+bool TGLWindow::SetFullscreenMode(unsigned width, unsigned height) {
+  const int display = SDL_GetWindowDisplayIndex(mWindow);
+  SDL_DisplayMode wanted{}, mode{};
+  wanted.w = int(width);
+  wanted.h = int(height);
+  // The closest mode may be of another size: only an exact one changes the display.
+  if (SDL_GetClosestDisplayMode(display, &wanted, &mode) && mode.w == wanted.w && mode.h == wanted.h &&
+      SDL_SetWindowDisplayMode(mWindow, &mode) == 0 &&
+      SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) == 0)
+    return true;
+  if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return true;
+  WriteDbg("Cannot switch to full screen: %s", SDL_GetError());
+  return false;
+}
+
+void TGLWindow::Show() {
+  if (!mWindow) return;
+  SDL_ShowWindow(mWindow);
+  SDL_RaiseWindow(mWindow);
+}
+
+void TGLWindow::SetTitle(const char* latin1) {
+  if (!mWindow) return;
+  std::string utf8;
+  for (const char* c = latin1; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x80) {
+      utf8 += char(byte);
+    } else {
+      utf8 += char(0xC0 | (byte >> 6));
+      utf8 += char(0x80 | (byte & 0x3F));
+    }
+  }
+  SDL_SetWindowTitle(mWindow, utf8.c_str());
+}
+
+void TGLWindow::GetDrawableSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (mWindow) SDL_GL_GetDrawableSize(mWindow, width, height);
+}
+
+void TGLWindow::WarpMouse(int x, int y) {
+  if (mWindow) SDL_WarpMouseInWindow(mWindow, x, y);
 }
 
 void TGLWindow::Close() {

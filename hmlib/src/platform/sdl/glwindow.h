@@ -21,9 +21,22 @@ class TGLWindow {
   // Shows the back buffer.
   void Swap();
 
+  // Full screen in the display mode of that size when the display has one, else over the whole desktop
+  // (the drawable is then larger than asked for); or a window of that size centred on its display.
+  // False, with a message, when the system refused.
+  bool SetFullscreen(unsigned width, unsigned height, bool fullscreen);
+  // Shows the window and brings it to the front.
+  void Show();
+  // The title is Latin-1 text.
+  void SetTitle(const char* latin1);
+  void GetDrawableSize(int* width, int* height) const;
+  // Moves the pointer to the point in window pixels.
+  void WarpMouse(int x, int y);
+
   SDL_Window* GetWindow() const { return mWindow; }
 
  private:
+  bool SetFullscreenMode(unsigned width, unsigned height);
   void Close();
 
   SDL_Window* mWindow = nullptr;

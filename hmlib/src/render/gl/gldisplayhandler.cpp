@@ -56,6 +56,10 @@ void TGLDisplayHandler::GetDisplay(unsigned* width, unsigned* height, bool* full
   if (fullscreen) *fullscreen = IsFullscreen();
 }
 
+void TGLDisplayHandler::SetOutputSize(unsigned width, unsigned height) {
+  mLetterbox.Resize(mDisplay.width, mDisplay.height, int(width), int(height));
+}
+
 bool TGLDisplayHandler::IsFullscreen() const {
   TDisplayHost* host = TDisplayHost::GetInstance();
   return host && host->IsFullscreen();
@@ -67,7 +71,8 @@ TPoint TGLDisplayHandler::GetMouse() const {
 }
 
 bool TGLDisplayHandler::BeginDraw(bool keep) {
-  if (keep) {
+  // An offscreen frame keeps its pixels by itself.
+  if (keep && !mLetterbox.IsActive()) {
     glReadBuffer(GL_FRONT);
     glDrawBuffer(GL_BACK);
     // The copy is a pixel transfer: it must not be cut, blended or textured by the drawing state.
@@ -87,10 +92,12 @@ bool TGLDisplayHandler::BeginDraw(bool keep) {
 }
 
 void TGLDisplayHandler::EndDraw(bool swap) {
-  if (swap)
+  if (swap) {
     DrawCursor();
-  else
+    mLetterbox.Present();
+  } else {
     glFlush();
+  }
 }
 
 void TGLDisplayHandler::SetCursor(const std::shared_ptr<TTexture>& cursor, const TPoint& hotSpot) {

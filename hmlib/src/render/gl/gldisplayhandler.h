@@ -7,6 +7,7 @@
 #include "core/color.h"
 #include "core/mat.h"
 #include "core/rect.h"
+#include "render/gl/glletterbox.h"
 #include "render/renderer.h"
 
 class TGLTextureData;
@@ -40,13 +41,19 @@ class TGLDisplayHandler {
   // current, at start-up and at every display change. Each call pushes one more viewport.
   void SetDisplay(unsigned width, unsigned height);
   void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+  // The size of the drawable the display is shown on; when it differs from the display's, frames are
+  // drawn offscreen and shown scaled to fit, between black bars.
+  void SetOutputSize(unsigned width, unsigned height);
+  // Where the display lies on the drawable, in drawable pixels.
+  const TRect& GetOutputRect() const { return mLetterbox.GetOutputRect(); }
   bool IsFullscreen() const;
   TPoint GetMouse() const;
 
   // Opens a frame: with keep, the shown frame is copied into the back buffer to start from. Only depth
   // is cleared: every frame paints over the previous content.
   bool BeginDraw(bool keep);
-  // With swap, draws the software cursor (the platform then swaps buffers); without, flushes.
+  // With swap, draws the software cursor and puts a scaled frame on the drawable (the platform then swaps
+  // buffers); without, flushes.
   void EndDraw(bool swap);
 
   // The cursor image's magenta pixels become transparent; an empty texture removes the cursor.
@@ -134,6 +141,7 @@ class TGLDisplayHandler {
   bool mProjectionDirty = true;
   bool mIn3d = true;
   std::vector<uint8_t> mColors;
+  TGLLetterbox mLetterbox;
 
   static TGLDisplayHandler* mTheHandler;
 };

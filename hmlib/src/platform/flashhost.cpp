@@ -1,0 +1,3 @@
+#include "platform/flashhost.h"
+
+bool gbFlashPlaying = false;

@@ -1,0 +1,6 @@
+#include "platform/newwindowscript.h"
+
+// The window script type plugs in here: return new TWindowScript(nullptr).
+TWindowScriptBase* NewWindowScript() {
+  return nullptr;
+}

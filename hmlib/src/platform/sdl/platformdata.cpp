@@ -1,0 +1,181 @@
+// The platform layer's construction, its owned managers and the event pull.
+#include "platform/sdl/platformdata.h"
+
+#include <SDL.h>
+#include <limits.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/asset.h"
+#include "core/buildinfo.h"
+#include "core/debug.h"
+#include "file/file.h"
+#include "platform/sdl/glwindow.h"
+#include "sound/soundmanager.h"
+#include "task/tasklist.h"
+#include "window/windowmanager.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+// The folder that holds the program's "assets": the program's own folder or the one above it (a build
+// keeps the program in a subfolder beside the staged assets). Empty when neither does.
+std::string FindResourcesFolder() {
+  char program[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+  if (length <= 0) return "";
+  std::string folder(program, size_t(length));
+  for (int level = 0; level < 2; ++level) {
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "";
+    folder.resize(slash);
+    if (access((folder + "/assets").c_str(), F_OK) == 0) return folder;
+  }
+  return "";
+}
+
+void SleepMilliseconds(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+}
+
+// Deletes the object while the owner still leads to it, as its destructor may look itself up through the
+// platform, then clears the owner.
+template <class T>
+void DeleteThenClear(std::unique_ptr<T>& owner) {
+  delete owner.get();
+  (void)owner.release();
+}
+
+}  // namespace
+
+TPlatformData::TPlatformData()
+    : mTaskList(new TTaskList), mWindowManager(new TWindowManager), mSleep(SleepMilliseconds) {}
+
+TPlatformData::TPlatformData(int, char**, bool) : mTaskList(new TTaskList), mSleep(SleepMilliseconds) {
+  std::srand(unsigned(std::time(nullptr)));
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+    mEventsStarted = true;
+  else
+    WriteDbg("Cannot start the event system: %s", SDL_GetError());
+  const std::string resources = FindResourcesFolder();
+  if (!resources.empty() && chdir(resources.c_str()) != 0)
+    WriteDbg("Cannot change to the folder %s", resources.c_str());
+  TFile::ScanForResources();
+  mWindowManager.reset(new TWindowManager);
+  mAssetManager.reset(new TAssetManager);
+  mStringTable.reset(new TStringTable);
+  TPlatform::StartTimer();
+  mFolders = TUserFolders::Find(buildinfo::kPublisher, buildinfo::kProductName);
+  mVersion = buildinfo::kVersion;
+  mWindowTitle = buildinfo::kProductName;
+  TDisplayHost::SetInstance(this);
+}
+
+TPlatformData::~TPlatformData() {
+  if (TDisplayHost::GetInstance() == this) TDisplayHost::SetInstance(nullptr);
+  // The cursor belongs to the video system, which ends with the window (and with it full screen and the
+  // context); the managers the facade has not deleted go after them, tasks before the sound they hold.
+  if (mCursor) SDL_FreeCursor(mCursor);
+  mWindow.reset();
+  DeleteThenClear(mWindowManager);
+  mTaskList->DestroyAll();
+  DeleteThenClear(mSoundManager);
+  if (mEventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+str TPlatformData::GetProductName() const {
+  str name = buildinfo::kProductName;
+  name.downcase();
+  return name;
+}
+
+str TPlatformData::GetVersion() const {
+  return mVersion;
+}
+
+void TPlatformData::DeleteWindowManager() {
+  DeleteThenClear(mWindowManager);
+}
+
+void TPlatformData::DeleteAssetManager() {
+  DeleteThenClear(mAssetManager);
+}
+
+void TPlatformData::DeleteStringTable() {
+  DeleteThenClear(mStringTable);
+}
+
+void TPlatformData::DeleteSoundManager() {
+  DeleteThenClear(mSoundManager);
+}
+
+bool TPlatformData::InitSound() {
+  if (!mSoundManager) mSoundManager.reset(new TSoundManager);
+  return mSoundManager->Init();
+}
+
+void TPlatformData::SetForeground(bool foreground) {
+  // Focus and minimising both report one change: the sounds pause and resume once.
+  if (mForeground == foreground) return;
+  mForeground = foreground;
+  if (mSoundManager) mSoundManager->PauseAllSounds(!foreground, -1);
+}
+
+int32_t TPlatformData::Modifiers() {
+  const SDL_Keymod state = SDL_GetModState();
+  int32_t modifiers = 0;
+  if (state & KMOD_SHIFT) modifiers |= TEvent::kModifierShift;
+  if (state & KMOD_CTRL) modifiers |= TEvent::kModifierControl;
+  if (state & KMOD_ALT) modifiers |= TEvent::kModifierOption;
+  return modifiers;
+}
+
+void TPlatformData::GetEvent(TEvent* event) {
+  if (mQuitRequested && !mQuitSent) {
+    mQuitSent = true;
+    *event = TEvent{TEvent::kEventQuit, 0, 0, 0, Modifiers()};
+    return;
+  }
+  if (mQueue.empty()) {
+    SDL_Event system;
+    // A failed wait counts as no event.
+    if (!mEventsStarted || SDL_WaitEventTimeout(&system, 1) != 1) {
+      IdleStep();
+      *event = TEvent{TEvent::kEventIdle, 0, 0, 0, Modifiers()};
+      return;
+    }
+    QueueEvent(system);
+  }
+  *event = mQueue.front();
+  mQueue.pop_front();
+}
+
+void TPlatformData::IdleStep() {
+  // In the background each idle tick sleeps 10 ms longer, up to a second.
+  if (mForeground) {
+    mSleepTime = 0;
+  } else {
+    mSleepTime = std::min(mSleepTime + kBackgroundSleepStep, kBackgroundSleepLimit);
+    mSleep(mSleepTime);
+  }
+  if (mSoundManager) mSoundManager->HandleNotifications();
+  mTaskList->DoAll(TTask::kIdleContext);
+}
+
+void TPlatformData::Queue(int32_t type, int32_t data, int32_t x, int32_t y) {
+  mQueue.push_back(TEvent{type, data, x, y, Modifiers()});
+}
+
+bool TPlatformData::OpenBrowser(const char* url) {
+  if (!url || (strncasecmp(url, "http://", 7) != 0 && strncasecmp(url, "https://", 8) != 0)) {
+    WriteDbg("Refused to open \"%s\": only http and https addresses open in the browser", url ? url : "");
+    return false;
+  }
+  if (SDL_OpenURL(url) != 0) WriteDbg("Cannot open %s: %s", url, SDL_GetError());
+  return true;
+}

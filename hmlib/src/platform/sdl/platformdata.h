@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "core/color.h"
+#include "core/event.h"
+#include "core/random.h"
+#include "core/rect.h"
+#include "core/str.h"
+#include "platform/frameratelog.h"
+#include "platform/platform.h"
+#include "platform/userfolders.h"
+#include "render/displayhost.h"
+
+class TAssetManager;
+class TGLWindow;
+class TSoundManager;
+class TStringTable;
+class TTaskList;
+class TTexture;
+class TWindowManager;
+struct SDL_Cursor;
+union SDL_Event;
+
+// The platform layer behind TPlatform, on SDL2 and POSIX: the window and its OpenGL context, the event
+// queue, the folders, and the managers the engine owns for the life of the process. The facade owns the
+// one instance. It is the display host through which the renderer opens and closes frames.
+class TPlatformData : public TDisplayHost {
+ public:
+  // Records waiting to be returned, oldest first.
+  using EventQueue = std::deque<TEvent>;
+  using Sleeper = std::function<void(uint32_t milliseconds)>;
+
+  static constexpr uint32_t kBackgroundSleepStep = 10;
+  static constexpr uint32_t kBackgroundSleepLimit = 1000;
+
+  // The whole layer: starts the event system, maps the assets, makes the window, asset and string
+  // managers, takes the start time and finds the folders. The arguments are not read.
+  TPlatformData(int argc, char** argv, bool flag);
+  // Only the window manager and the main task list: no folders, scans or system. For tests.
+  TPlatformData();
+  ~TPlatformData() override;
+  TPlatformData(const TPlatformData&) = delete;
+  TPlatformData& operator=(const TPlatformData&) = delete;
+
+  // The product's name, lower-cased, and its version.
+  str GetProductName() const;
+  str GetVersion() const;
+  void GetViewPortScale(float* scale) const { *scale = mViewPortScale; }
+  const TUserFolders& GetFolders() const { return mFolders; }
+  TRandom& GetRandom() { return mRandom; }
+
+  void SetGameMain(TGameMain main) { mGameMain = main; }
+  TGameMain GetGameMain() const { return mGameMain; }
+  // The program's arguments after its name, each followed by one blank.
+  const str& GetCommandLine() const { return mCommandLine; }
+  void SetCommandLine(const str& commandLine) { mCommandLine = commandLine; }
+
+  TWindowManager* GetWindowManager() const { return mWindowManager.get(); }
+  TAssetManager* GetAssetManager() const { return mAssetManager.get(); }
+  TStringTable* GetStringTable() const { return mStringTable.get(); }
+  TSoundManager* GetSoundManager() const { return mSoundManager.get(); }
+  TTaskList* GetTaskList() const { return mTaskList.get(); }
+  void DeleteWindowManager();
+  void DeleteAssetManager();
+  void DeleteStringTable();
+  void DeleteSoundManager();
+  // Makes the sound manager when there is none, then starts it.
+  bool InitSound();
+
+  // --- events ---
+
+  // The next record: the quit record once after a quit request, else the oldest queued record, else one
+  // system event waited for at most 1 ms, else the idle work and an idle tick.
+  void GetEvent(TEvent* event);
+  // Turns one system event into its records (in the order they are returned) and their side effects.
+  void QueueEvent(const SDL_Event& event);
+  const EventQueue& GetQueue() const { return mQueue; }
+  void RequestQuit() { mQuitRequested = true; }
+  // The record of an application command without engine meaning.
+  void QueueIdleTick() { Queue(TEvent::kEventIdle, 0, 0, 0); }
+  bool IsQuitRequested() const { return mQuitRequested; }
+  bool IsForeground() const override { return mForeground; }
+  // Activation: the foreground flag, and every sound paused in the background.
+  void SetForeground(bool foreground);
+  // How the idle step sleeps in the background (tests count instead).
+  void SetSleeper(Sleeper sleeper) { mSleep = std::move(sleeper); }
+  // The modifier bits of the keyboard now.
+  static int32_t Modifiers();
+
+  // --- display ---
+
+  // The first call makes the window and draws one black frame; every call sizes, centres or switches
+  // to full screen. False, with a message, when the window could not be made or switched.
+  bool SetDisplay(unsigned width, unsigned height, bool fullscreen);
+  // Switches keeping the display's size; true when nothing was to do or the switch worked.
+  bool SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const override { return mFullscreen; }
+  void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+  bool HasWindow() const;
+  bool BeginDraw(bool keep) override;
+  void EndDraw(bool swap) override;
+  void FillRect(int x, int y, int width, int height, const TColor& color,
+                const std::shared_ptr<TTexture>& texture);
+  void SetWindowTitle(const char* title);
+  const str& GetWindowTitle() const { return mWindowTitle; }
+
+  // --- cursor ---
+
+  // Shows or hides the cursor over the window.
+  void ShowCursor(bool show);
+  bool IsCursorShown() const override { return mCursorShown; }
+  // The picture becomes the cursor over the window, its magenta pixels transparent. The flag set or an
+  // empty picture change nothing.
+  void SetCursor(const std::shared_ptr<TTexture>& image, const TPoint& hotSpot, bool flag);
+  TPlatform::ECursorMode GetCursorMode() const { return mCursorMode; }
+  // The pointer in display coordinates (0, 0 without a window).
+  TPoint GetMouse() const override;
+  // A point in window pixels in display coordinates: the display may be scaled onto the window.
+  TPoint WindowToDisplay(int x, int y) const;
+
+  // Hands an http or https address to the desktop's opener as one argument, without a shell and without
+  // waiting; false, with a message, for any other address.
+  bool OpenBrowser(const char* url);
+
+ private:
+  void IdleStep();
+  void Queue(int32_t type, int32_t data, int32_t x, int32_t y);
+  void QueueKeyDown(const SDL_Event& event);
+  void QueueTextInput(const char* utf8);
+  void QueueCharacter(unsigned char character, const TPoint& mouse);
+  void QueueMouseButton(const SDL_Event& event, bool down);
+  void QueueWheel(const SDL_Event& event);
+  void QueueWindowEvent(const SDL_Event& event);
+  bool OpenWindow(unsigned width, unsigned height);
+  void FitDisplayToWindow();
+  void DrawBlackFrame(unsigned width, unsigned height);
+  void InstallBuiltInCursor();
+
+  TRandom mRandom;
+  std::unique_ptr<TGLWindow> mWindow;
+  bool mQuitRequested = false;
+  bool mQuitSent = false;
+  TGameMain mGameMain = nullptr;
+  str mCommandLine;
+  bool mForeground = true;
+  TUserFolders mFolders;
+  str mVersion;
+  std::unique_ptr<TTaskList> mTaskList;
+  std::unique_ptr<TWindowManager> mWindowManager;
+  std::unique_ptr<TAssetManager> mAssetManager;
+  std::unique_ptr<TSoundManager> mSoundManager;
+  std::unique_ptr<TStringTable> mStringTable;
+  float mViewPortScale = 1.0f;
+  EventQueue mQueue;
+  bool mCursorShown = true;
+  bool mFullscreen = false;
+  TPlatform::ECursorMode mCursorMode = TPlatform::kCursorModeNormal;
+  str mWindowTitle;
+  SDL_Cursor* mCursor = nullptr;
+  bool mEventsStarted = false;
+  bool mDisplayFilled = false;
+  uint32_t mSleepTime = 0;
+  Sleeper mSleep;
+  TFrameRateLog mFrameRateLog;
+};

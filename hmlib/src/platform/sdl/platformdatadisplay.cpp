@@ -1,0 +1,184 @@
+// The platform layer's window, full screen, frames and cursor.
+#include <SDL.h>
+
+#include <cmath>
+
+#include "core/debug.h"
+#include "file/file.h"
+#include "platform/sdl/glwindow.h"
+#include "platform/sdl/platformdata.h"
+#include "platform/systemcursor.h"
+#include "render/gl/gldisplayhandler.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "render/texturedata.h"
+
+namespace {
+
+constexpr char kSystemCursorName[] = "__systemcursor__.png";
+const TPoint kSystemCursorHotSpot(1, 1);
+
+bool IsMagenta(const TColor32& pixel) {
+  return pixel.Red() == 255 && pixel.Green() == 0 && pixel.Blue() == 255;
+}
+
+}  // namespace
+
+bool TPlatformData::HasWindow() const {
+  return mWindow && mWindow->IsOpen();
+}
+
+bool TPlatformData::OpenWindow(unsigned width, unsigned height) {
+  auto window = std::make_unique<TGLWindow>();
+  if (!window->Open("", width, height, true)) return false;
+  mWindow = std::move(window);
+  mWindow->SetTitle(mWindowTitle.c_str());
+  SDL_ShowCursor(mCursorShown ? SDL_ENABLE : SDL_DISABLE);
+  return true;
+}
+
+bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
+  if (width == 0 || height == 0) {
+    WriteDbg("Refused a display of %ux%u pixels", width, height);
+    return false;
+  }
+  if (!HasWindow() && !OpenWindow(width, height)) return false;
+  const bool switched = mWindow->SetFullscreen(width, height, fullscreen);
+  mWindow->Show();
+  mFullscreen = fullscreen && switched;
+  mWindow->MakeCurrent();
+
+  TRenderer* renderer = TRenderer::GetInstance();
+  TGLDisplayHandler* handler = renderer->GetDisplayHandler();
+  handler->SetDisplay(width, height);
+  FitDisplayToWindow();
+  const TRect& output = handler->GetOutputRect();
+  mWindow->WarpMouse(output.left + int(width / 2) * output.Width() / int(width),
+                     output.top + int(height / 2) * output.Height() / int(height));
+
+  if (!mDisplayFilled) {
+    mDisplayFilled = true;
+    ShowCursor(false);
+    DrawBlackFrame(width, height);
+    ShowCursor(true);
+    InstallBuiltInCursor();
+  }
+  renderer->PopClippingRectangle();
+  renderer->SetClippingRectangle(TURect(0, 0, width, height));
+  return switched;
+}
+
+void TPlatformData::FitDisplayToWindow() {
+  int width, height;
+  mWindow->GetDrawableSize(&width, &height);
+  TGLDisplayHandler::GetInstance()->SetOutputSize(unsigned(width), unsigned(height));
+}
+
+void TPlatformData::DrawBlackFrame(unsigned width, unsigned height) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  if (!renderer->BeginDraw(false)) return;
+  renderer->Begin2d();
+  renderer->FillRect(TURect(0, 0, width, height), TColor(0, 0, 0, 0));
+  renderer->End2d();
+  renderer->EndDraw(true);
+}
+
+void TPlatformData::InstallBuiltInCursor() {
+  TFile::AddMemoryFile(kSystemCursorName, gCursor, gCursorSize);
+  SetCursor(TTexture::GetSimple(kSystemCursorName), kSystemCursorHotSpot, false);
+}
+
+bool TPlatformData::SetFullscreen(bool fullscreen) {
+  unsigned width = 0, height = 0;
+  bool current = false;
+  GetDisplay(&width, &height, &current);
+  if (current == fullscreen) return true;
+  return SetDisplay(width, height, fullscreen);
+}
+
+void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {
+  if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance()) {
+    handler->GetDisplay(width, height, fullscreen);
+    return;
+  }
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (fullscreen) *fullscreen = mFullscreen;
+}
+
+bool TPlatformData::BeginDraw(bool keep) {
+  if (!HasWindow()) return false;
+  mWindow->MakeCurrent();
+  FitDisplayToWindow();
+  return TGLDisplayHandler::GetInstance()->BeginDraw(keep);
+}
+
+void TPlatformData::EndDraw(bool swap) {
+  TGLDisplayHandler::GetInstance()->EndDraw(swap);
+  if (swap && HasWindow()) mWindow->Swap();
+  mFrameRateLog.OnFrameEnd();
+}
+
+void TPlatformData::FillRect(int x, int y, int width, int height, const TColor& color,
+                             const std::shared_ptr<TTexture>& texture) {
+  TGLDisplayHandler::GetInstance()->FillRect(x, y, x + width, y + height, color, texture);
+}
+
+void TPlatformData::SetWindowTitle(const char* title) {
+  mWindowTitle = title;
+  if (mWindow) mWindow->SetTitle(title);
+}
+
+void TPlatformData::ShowCursor(bool show) {
+  mCursorShown = show;
+  if (HasWindow()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TPlatformData::SetCursor(const std::shared_ptr<TTexture>& image, const TPoint& hotSpot, bool flag) {
+  if (flag || !image || !HasWindow()) return;
+  const TTextureData* data = image->GetData();
+  TColor32* pixels = nullptr;
+  unsigned pitch = 0;
+  if (!image->Lock(&pixels, &pitch)) {
+    WriteDbg("Cannot read the cursor picture %s", data->mFileName.c_str());
+    return;
+  }
+  const int width = int(data->mWidth), height = int(data->mHeight);
+  // A TColor32 word is blue, green, red, alpha in memory: SDL's ARGB8888 on this little-endian machine.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface) {
+    for (int y = 0; y < height; ++y) {
+      const TColor32* from = pixels + size_t(y + data->mOffsetY) * pitch + data->mOffsetX;
+      auto* to = reinterpret_cast<TColor32*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < width; ++x) to[x] = IsMagenta(from[x]) ? TColor32(0, 0, 0, 0) : from[x];
+    }
+  }
+  image->Unlock();
+  SDL_Cursor* cursor = surface ? SDL_CreateColorCursor(surface, hotSpot.x, hotSpot.y) : nullptr;
+  SDL_FreeSurface(surface);
+  if (!cursor) {
+    WriteDbg("Cannot make a cursor of %s: %s", data->mFileName.c_str(), SDL_GetError());
+    return;
+  }
+  SDL_SetCursor(cursor);
+  if (mCursor) SDL_FreeCursor(mCursor);
+  mCursor = cursor;
+}
+
+TPoint TPlatformData::GetMouse() const {
+  if (!HasWindow()) return TPoint();
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return WindowToDisplay(x, y);
+}
+
+TPoint TPlatformData::WindowToDisplay(int x, int y) const {
+  const TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+  if (!handler) return TPoint(x, y);
+  const TRect& output = handler->GetOutputRect();
+  unsigned width = 0, height = 0;
+  handler->GetDisplay(&width, &height, nullptr);
+  if (output.Width() <= 0 || output.Height() <= 0 || width == 0 || height == 0) return TPoint(x, y);
+  return TPoint(int(std::floor(double(x - output.left) * width / output.Width())),
+                int(std::floor(double(y - output.top) * height / output.Height())));
+}
