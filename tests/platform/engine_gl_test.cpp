@@ -1,0 +1,191 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "platform/hollowmarexec.h"
+#include "platform/platform.h"
+#include "platform/sdl/platformdata.h"
+#include "render/gl/glapi.h"
+#include "render/gl/gldisplayhandler.h"
+#include "render/renderer.h"
+#include "support/filesandbox.h"
+#include "window/screen.h"
+#include "window/window.h"
+#include "window/windowmanager.h"
+
+namespace {
+
+std::function<void(TPlatform*)> gMain;
+
+void TestMain(TPlatform* platform, const char*) {
+  gMain(platform);
+}
+
+void RunEngine(std::function<void(TPlatform*)> main) {
+  char program[] = "game";
+  char* argv[] = {program};
+  gMain = std::move(main);
+  HollowmarExec(1, argv, TestMain, false);
+  gMain = nullptr;
+}
+
+// The presented frame's pixel on the window at window pixels from the top-left, as 0xRRGGBB.
+uint32_t WindowPixel(int x, int y, int windowHeight) {
+  GLint frameBuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &frameBuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  uint8_t rgba[4] = {};
+  glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(frameBuffer));
+  return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+}
+
+// Draws a frame of one colour and puts it on the window, where the test reads it before the buffers swap
+// (after a swap the back buffer may hold any earlier frame).
+void PresentFrame(const TColor& color, const std::function<void()>& check) {
+  TRenderer* renderer = TRenderer::GetInstance();
+  ASSERT_TRUE(renderer->BeginDraw(false));
+  renderer->Begin2d();
+  renderer->FillRect(TURect(0, 0, 800, 600), color);
+  renderer->End2d();
+  TGLDisplayHandler::GetInstance()->EndDraw(true);
+  check();
+  renderer->EndDraw(true);
+}
+
+// The events the display server sent meanwhile, and a frame: the window's new size reaches OpenGL
+// with a buffer swap.
+void Settle(TPlatform* platform) {
+  TEvent event;
+  for (int i = 0; i < 20; ++i) {
+    platform->GetEvent(&event);
+    platform->GetWindowManager()->HandleEvent(&event);
+  }
+  TRenderer* renderer = TRenderer::GetInstance();
+  if (renderer->BeginDraw(false)) renderer->EndDraw(true);
+}
+
+// Logs the input that reaches it.
+class InputProbe : public TWindow {
+ public:
+  explicit InputProbe(std::vector<std::string>* log) : mLog(log) {}
+  bool OnMouseDown(const TPoint& p) override { return Log("down", p); }
+  bool OnMouseUp(const TPoint& p) override { return Log("up", p); }
+
+ private:
+  bool Log(const char* what, const TPoint& p) {
+    mLog->push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    return true;
+  }
+  std::vector<std::string>* mLog;
+};
+
+void PushButton(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PushText(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+  SDL_PushEvent(&event);
+}
+
+// The whole engine under the display server: its window, frames, full screen and the system's event
+// queue, with a test's main function in place of the game's.
+class GLEngineTest : public ::testing::Test {
+ protected:
+  FileSandbox mFiles;
+};
+
+TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsThroughTheQueue) {
+  std::vector<std::string> log;
+  RunEngine([&](TPlatform* platform) {
+    TPlatformData* data = platform->GetPlatformData();
+    EXPECT_FALSE(data->HasWindow());
+    platform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(data->HasWindow());
+    EXPECT_FALSE(platform->IsFullscreen());
+    TWindowManager* manager = platform->GetWindowManager();
+    ASSERT_NE(manager->GetScreen(), nullptr);
+    EXPECT_EQ(manager->GetScreen()->GetRect(), TRect(0, 0, 800, 600));
+    EXPECT_EQ(TGLDisplayHandler::GetInstance()->GetOutputRect(), TRect(0, 0, 800, 600));
+    const Uint32 window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    PresentFrame(TColor(0, 0, 1, 1), [] { EXPECT_EQ(WindowPixel(400, 300, 600), 0x0000FFu); });
+    // A second call with the same values keeps the window.
+    platform->SetDisplay(800, 600, false);
+    EXPECT_EQ(SDL_GetWindowID(SDL_GL_GetCurrentWindow()), window);
+
+    InputProbe* probe = new InputProbe(&log);
+    probe->SetWindowSize(800, 600);
+    manager->GetScreen()->AdoptChild(probe, true);
+    PushButton(SDL_MOUSEBUTTONDOWN, 100, 50);
+    PushButton(SDL_MOUSEBUTTONUP, 100, 50);
+    PushText("a");
+    platform->Exit(0);
+    TEvent event;
+    for (int i = 0; i < 1000; ++i) {
+      platform->GetEvent(&event);
+      if (event.type == TEvent::kEventQuit) break;
+      manager->HandleEvent(&event);
+    }
+    EXPECT_EQ(event.type, TEvent::kEventQuit);
+    // After the quit record the queued input still arrives.
+    for (int i = 0; i < 1000 && log.size() < 4; ++i) {
+      platform->GetEvent(&event);
+      if (event.type == TEvent::kEventKeyDown || event.type == TEvent::kEventChar)
+        log.push_back("key record " + std::to_string(event.type) + " " + std::to_string(event.data));
+      manager->HandleEvent(&event);
+    }
+  });
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"down 100,50", "up 100,50", "key record 11 65", "key record 13 97"}));
+  EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+TEST_F(GLEngineTest, FullScreenScalesTheDisplayOntoTheScreenAndBack) {
+  RunEngine([](TPlatform* platform) {
+    TPlatformData* data = platform->GetPlatformData();
+    platform->SetDisplay(800, 600, false);
+    EXPECT_TRUE(platform->SetFullscreen(true));
+    EXPECT_TRUE(platform->IsFullscreen());
+    EXPECT_TRUE(platform->SetFullscreen(true));  // nothing to do
+
+    // The test display is 1024x768: the display fills it, scaled. (Without a window manager the display
+    // server keeps the window's old size, so only the middle of the frame can be read back here.)
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    const TRect output = TRect(0, 0, width, height);
+    EXPECT_EQ(TGLDisplayHandler::GetInstance()->GetOutputRect(), TGLLetterbox::Fit(800, 600, width, height));
+    EXPECT_EQ(data->WindowToDisplay(width / 2, height / 2), TPoint(400, 300));
+    unsigned displayWidth = 0, displayHeight = 0;
+    bool fullscreen = false;
+    platform->GetDisplay(&displayWidth, &displayHeight, &fullscreen);
+    EXPECT_EQ(displayWidth, 800u);
+    EXPECT_EQ(displayHeight, 600u);
+    EXPECT_TRUE(fullscreen);
+    Settle(platform);
+    PresentFrame(TColor(1, 0, 0, 1), [&] {
+      EXPECT_EQ(WindowPixel(output.Width() / 2, output.Height() / 2, output.Height()), 0xFF0000u);
+    });
+
+    EXPECT_TRUE(platform->SetFullscreen(false));
+    EXPECT_FALSE(platform->IsFullscreen());
+    EXPECT_EQ(TGLDisplayHandler::GetInstance()->GetOutputRect(), TRect(0, 0, 800, 600));
+    Settle(platform);
+    PresentFrame(TColor(0, 1, 0, 1), [] { EXPECT_EQ(WindowPixel(799, 599, 600), 0x00FF00u); });
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  });
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/buildinfo.h"
+#include "file/file.h"
+#include "platform/hollowmarexec.h"
+#include "platform/platform.h"
+#include "platform/sdl/platformdata.h"
+#include "support/filesandbox.h"
+#include "task/task.h"
+#include "window/message.h"
+#include "window/windowmanager.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+std::string Row(const std::string& label, const std::string& text) {
+  return "<Row><Cell><Data>" + label + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>";
+}
+
+std::string Table(const std::string& rows) {
+  return "<Workbook><Table>" + rows + "</Table></Workbook>";
+}
+
+std::string Config(const char* key) {
+  return TPlatform::GetConfig(key, "<unset>").c_str();
+}
+
+// Records what it sees when it is deleted.
+class Witness : public TTask {
+ public:
+  explicit Witness(std::function<void()> onDelete) : mOnDelete(std::move(onDelete)) {}
+  ~Witness() override { mOnDelete(); }
+  bool DoTask() override { return true; }
+
+ private:
+  std::function<void()> mOnDelete;
+};
+
+// The game's main function of a test: runs the test's check inside the engine.
+std::function<void(TPlatform*, const char*)> gMain;
+
+void TestMain(TPlatform* platform, const char* commandLine) {
+  gMain(platform, commandLine);
+}
+
+// The whole engine without a display: assets in a sandbox, the XDG folders inside it.
+class EngineEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironment("XDG_DATA_HOME", mFiles.root() + "/xdg-data");
+    SetEnvironment("XDG_DATA_DIRS", mFiles.root() + "/xdg-shared");
+    SetEnvironment("XDG_CONFIG_HOME", mFiles.root() + "/xdg-config");
+    mFiles.Write("xdg-shared/Orrindel/Tolvash/strings_shared.xml", Table(Row("SHARED", "for everyone")));
+    chmod(Common().c_str(), 0755);
+  }
+  void TearDown() override {
+    for (const auto& saved : mSaved) {
+      if (saved.second.empty())
+        unsetenv(saved.first.c_str());
+      else
+        setenv(saved.first.c_str(), saved.second.c_str(), 1);
+    }
+  }
+
+  void SetEnvironment(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    mSaved.emplace_back(name, old ? old : "");
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::string User() const { return mFiles.root() + "/xdg-data/Orrindel/Tolvash"; }
+  std::string Common() const { return mFiles.root() + "/xdg-shared/Orrindel/Tolvash"; }
+
+  // Runs the engine with the arguments after the program's name.
+  void Run(std::vector<std::string> arguments, std::function<void(TPlatform*, const char*)> main) {
+    arguments.insert(arguments.begin(), "game");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    gMain = std::move(main);
+    HollowmarExec(int(argv.size()), argv.data(), TestMain, false);
+    gMain = nullptr;
+  }
+
+  FileSandbox mFiles;
+  std::vector<std::pair<std::string, std::string>> mSaved;
+};
+
+TEST_F(EngineEntryTest, StartUpReadsSettingsFindsFoldersAndMergesStringTables) {
+  mFiles.Write("assets/settings.xml",
+               "<settings><order>1</order><computerid>from settings</computerid><order>2</order>"
+               "<cheatcode>from settings</cheatcode></settings>");
+  mFiles.Write("assets/strings.xml", Table(Row("GREETING", "hello") + Row("OVERRIDDEN", "asset")));
+  mFiles.Write("xdg-data/Orrindel/Tolvash/strings_more.xml", Table(Row("OVERRIDDEN", "user")));
+  mFiles.Write("xdg-data/Orrindel/Tolvash/sub/strings_deep.xml", Table(Row("DEEP", "not merged")));
+  mFiles.Write("xdg-data/Orrindel/Tolvash/notes.txt", "kept");
+
+  bool ran = false;
+  Run({}, [&](TPlatform* platform, const char* commandLine) {
+    ran = true;
+    EXPECT_EQ(TPlatform::GetInstance(), platform);
+    EXPECT_STREQ(commandLine, "");
+    EXPECT_EQ(Config("order"), "2");
+    EXPECT_EQ(Config("computerid"), "from settings");
+    EXPECT_EQ(Config("cheatcode"), "from settings");
+    EXPECT_EQ(Config("gamename"), "tolvash");
+    EXPECT_EQ(Config("version"), buildinfo::kVersion);
+
+    EXPECT_EQ(TFile::mUserDir.c_str(), User());
+    EXPECT_EQ(TFile::mCommonDir.c_str(), Common());
+    struct stat info;
+    ASSERT_EQ(stat(User().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_TRUE(TFile::Exists("user:notes.txt"));
+
+    TStringTable* strings = platform->GetStringTable();
+    EXPECT_STREQ(strings->GetString("GREETING").c_str(), "hello");
+    EXPECT_STREQ(strings->GetString("OVERRIDDEN").c_str(), "user");
+    EXPECT_STREQ(strings->GetString("SHARED").c_str(), "for everyone");
+    EXPECT_STRNE(strings->GetString("DEEP").c_str(), "not merged");
+
+    EXPECT_NE(platform->GetWindowManager(), nullptr);
+    EXPECT_NE(platform->GetAssetManager(), nullptr);
+    EXPECT_NE(platform->GetSoundManager(), nullptr);
+    // The application command of the start-up waits as an idle tick.
+    TEvent event;
+    platform->GetEvent(&event);
+    EXPECT_EQ(event.type, TEvent::kEventIdle);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+  EXPECT_EQ(Config("order"), "<unset>");
+  EXPECT_TRUE(TFile::mResourceMap.empty());
+}
+
+TEST_F(EngineEntryTest, StringsFromACommonFolderOthersMayWriteAreNotMerged) {
+  chmod(Common().c_str(), 0777);
+  Run({}, [](TPlatform* platform, const char*) {
+    EXPECT_STRNE(platform->GetStringTable()->GetString("SHARED").c_str(), "for everyone");
+  });
+}
+
+TEST_F(EngineEntryTest, TheCommandLineFollowsTheSettingsAndReachesTheGame) {
+  mFiles.Write("assets/settings.xml", "<settings><cheatcode>from settings</cheatcode></settings>");
+  std::string line;
+  std::string cheat;
+  Run({"a", "--cheat=1234", "b"}, [&](TPlatform*, const char* commandLine) {
+    line = commandLine;
+    cheat = Config("cheatcode");
+  });
+  EXPECT_EQ(line, "a --cheat=1234 b ");
+  EXPECT_EQ(cheat, "1234");
+}
+
+TEST(CommandLineTest, CheatCodesStartEightCharactersIntoTheMatchAndNeverPastTheArgument) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool found;
+    const char* code;
+  } cases[] = {
+      {{}, false, ""},
+      {{"--cheat=1234"}, true, "1234"},
+      {{"x--cheat:77"}, true, "77"},
+      {{"--cheat"}, true, ""},
+      {{"--cheat="}, true, ""},
+      {{"--cheat 99"}, true, "99"},
+      {{"--cheat=1", "--cheat=2"}, true, "2"},
+      {{"--cheat=1", "other"}, true, "1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "game");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    str code = "<none>";
+    EXPECT_EQ(FindCheatCode(int(argv.size()), argv.data(), &code), c.found);
+    if (c.found) EXPECT_STREQ(code.c_str(), c.code);
+  }
+}
+
+TEST(CommandLineTest, ArgumentsAreJoinedEachFollowedByABlank) {
+  char program[] = "game", a[] = "a", b[] = "b c";
+  char* argv[] = {program, a, b};
+  EXPECT_STREQ(JoinArguments(1, argv).c_str(), "");
+  EXPECT_STREQ(JoinArguments(3, argv).c_str(), "a b c ");
+}
+
+TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {
+  std::vector<std::string> seen;
+  struct Listener : TMessageListener {
+    explicit Listener(std::vector<std::string>* seen) : mSeen(seen) {}
+    ~Listener() override {
+      mSeen->push_back(std::string("message listener, manager ") +
+                       (TWindowManager::GetInstance() ? "reachable" : "gone"));
+    }
+    bool OnMessage(TMessage*) override { return false; }
+    std::vector<std::string>* mSeen;
+  };
+  Run({}, [&](TPlatform* platform, const char*) {
+    platform->GetWindowManager()->AdoptMessageListener(new Listener(&seen));
+    platform->AdoptTask(new Witness([&] {
+      seen.push_back(std::string("task, manager ") + (TWindowManager::GetInstance() ? "reachable" : "gone") +
+                     ", sound " + (TPlatform::GetInstance()->GetSoundManager() ? "there" : "gone"));
+    }));
+    platform->AdoptTextureRefreshListener(new Witness([&] {
+      seen.push_back(std::string("listener, platform ") + (TPlatform::GetInstance() ? "there" : "gone") +
+                     ", game name " + Config("gamename"));
+    }));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"message listener, manager reachable",
+                                            "task, manager gone, sound there",
+                                            "listener, platform gone, game name tolvash"}));
+}
+
+}  // namespace
