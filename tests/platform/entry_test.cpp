@@ -178,7 +178,9 @@ TEST(CommandLineTest, CheatCodesStartEightCharactersIntoTheMatchAndNeverPastTheA
     for (std::string& argument : arguments) argv.push_back(argument.data());
     str code = "<none>";
     EXPECT_EQ(FindCheatCode(int(argv.size()), argv.data(), &code), c.found);
-    if (c.found) EXPECT_STREQ(code.c_str(), c.code);
+    if (c.found) {
+      EXPECT_STREQ(code.c_str(), c.code);
+    }
   }
 }
 
