@@ -1,6 +1,7 @@
 // Packs a folder into an asset archive, or lists an archive's entries.
-//   hmpack OUT.hmp DIR        every file under DIR, named by its path below DIR
-//   hmpack --list FILE.hmp    one line per entry: its size in bytes, then its name
+//   hmpack OUT.hmp DIR             every file under DIR, named by its path below DIR
+//   hmpack OUT.hmp DIR NAME...     only the named files under DIR, in the order given
+//   hmpack --list FILE.hmp         one line per entry: its size in bytes, then its name
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: hmpack OUT.hmp DIR\n       hmpack --list FILE.hmp\n");
+  std::fprintf(stderr, "usage: hmpack OUT.hmp DIR [NAME...]\n       hmpack --list FILE.hmp\n");
   return 2;
 }
 
@@ -25,9 +26,19 @@ int List(const char* archive) {
   return 0;
 }
 
-int Pack(const char* archive, const char* folder) {
+// The build names what belongs in an archive, so that a staged file left over from an older build
+// never slips in.
+bool AddNamed(TFlatFileWriter& writer, const str& folder, int count, char** names) {
+  for (int i = 0; i < count; ++i) {
+    if (!writer.AddFile(names[i], folder + "/" + names[i])) return false;
+  }
+  return true;
+}
+
+int Pack(const char* archive, const char* folder, int count, char** names) {
   TFlatFileWriter writer;
-  if (!writer.AddFolder(folder) || !writer.Write(archive)) {
+  const bool added = count > 0 ? AddNamed(writer, folder, count, names) : writer.AddFolder(folder);
+  if (!added || !writer.Write(archive)) {
     std::fprintf(stderr, "hmpack: %s was not written\n", archive);
     return 1;
   }
@@ -37,7 +48,7 @@ int Pack(const char* archive, const char* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
-  if (std::strcmp(argv[1], "--list") == 0) return List(argv[2]);
-  return Pack(argv[1], argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return List(argv[2]);
+  if (argc < 3 || std::strcmp(argv[1], "--list") == 0) return Usage();
+  return Pack(argv[1], argv[2], argc - 3, argv + 3);
 }

@@ -37,6 +37,24 @@ TEST(HmpackTest, PacksAFolderThatTheFileLayerReads) {
   EXPECT_EQ(ReadResource("empty.txt"), "");
 }
 
+TEST(HmpackTest, PacksOnlyTheNamedFilesInTheirOrder) {
+  FileSandbox sandbox;
+  sandbox.Write("source/b.txt", "bee");
+  sandbox.Write("source/sub/a.txt", "ay");
+  sandbox.Write("source/stale.txt", "left over");
+
+  const std::string archive = sandbox.Assets("data.hmp");
+  const std::string source = sandbox.root() + "/source";
+  ASSERT_EQ(RunTool("hmpack", archive + " " + source + " sub/a.txt b.txt"), 0);
+  std::string listing;
+  ASSERT_EQ(RunTool("hmpack", "--list " + archive, &listing), 0);
+  EXPECT_EQ(listing,
+            "         2  sub/a.txt\n"
+            "         3  b.txt\n");
+
+  EXPECT_EQ(RunTool("hmpack", archive + " " + source + " missing.txt 2>/dev/null"), 1);
+}
+
 TEST(HmpackTest, FailuresExitNonZero) {
   FileSandbox sandbox;
   EXPECT_EQ(RunTool("hmpack", "", nullptr), 2);

@@ -25,6 +25,16 @@ bool TFlatFileWriter::Add(const str& name, const std::string& bytes) {
   return true;
 }
 
+bool TFlatFileWriter::AddFile(const str& name, const str& path) {
+  TFile file;
+  std::string bytes;
+  if (!file.OpenPath(path, kFileRead) || !file.ReadWhole(bytes)) {
+    WriteDbg("Cannot read %s", path.c_str());
+    return false;
+  }
+  return Add(name, bytes);
+}
+
 bool TFlatFileWriter::AddFolder(const str& folder) {
   struct stat info;
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -47,13 +57,7 @@ bool TFlatFileWriter::AddTree(const str& folder, const str& stem, const TDirecto
       if (!AddTree(path, stem + entryName + "/", &search)) return false;
       continue;
     }
-    TFile file;
-    std::string bytes;
-    if (!file.OpenPath(path, kFileRead) || !file.ReadWhole(bytes)) {
-      WriteDbg("Cannot read %s", path.c_str());
-      return false;
-    }
-    if (!Add(stem + entryName, bytes)) return false;
+    if (!AddFile(stem + entryName, path)) return false;
   }
   return true;
 }

@@ -13,6 +13,8 @@ class TFlatFileWriter {
  public:
   // False, with a message, for an empty name or one longer than 255 bytes.
   bool Add(const str& name, const std::string& bytes);
+  // Adds the file at path under name. False, with a message, when it cannot be read.
+  bool AddFile(const str& name, const str& path);
   // Adds every file under folder, named by its path below it with '/' between folders, in byte order
   // of the names. False when a file cannot be read or named.
   bool AddFolder(const str& folder);

@@ -1,0 +1,23 @@
+// Checks a staged assets folder the way the game will read it.
+//   datacheck FOLDER    prints one line per problem; exits 1 when there is any
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "datacheck.h"
+
+int main(int argc, char** argv) {
+  struct stat info;
+  if (argc != 2 || stat(argv[1], &info) != 0 || !S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "usage: datacheck ASSETS_FOLDER\n");
+    return 2;
+  }
+  TDataCheck data(argv[1]);
+  for (const auto& check : MakeChecks()) check->Run(data);
+  if (data.ProblemCount() > 0) {
+    std::printf("datacheck: %d problem(s) in %s\n", data.ProblemCount(), argv[1]);
+    return 1;
+  }
+  std::printf("datacheck: %zu files in %s, no problems\n", data.Names().size(), argv[1]);
+  return 0;
+}
