@@ -94,7 +94,7 @@ endfunction()
 function(hm_svg_generator)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "SCRIPT;TABLE" "")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_SCRIPT} ${ARG_TABLE})
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} --list ${ARG_TABLE}
+  execute_process(COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} --list ${ARG_TABLE}
     OUTPUT_VARIABLE names RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${ARG_SCRIPT} cannot list the pictures of ${ARG_TABLE}")
@@ -109,7 +109,7 @@ function(hm_svg_generator)
     list(APPEND svgs ${svg})
   endforeach()
   add_custom_command(OUTPUT ${svgs}
-    COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} ${ARG_TABLE} ${svgdir}
+    COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_TABLE} ${svgdir}
     DEPENDS ${ARG_SCRIPT} ${ARG_TABLE}
     COMMENT "Generating the pictures of ${ARG_TABLE}"
     VERBATIM)
