@@ -7,9 +7,10 @@ JOBS ?= $(shell nproc)
 setup:
 	BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/setup
 
-# The build stages the game's data into $(BUILD_DIR)/assets: archives and settings.xml, as shipped.
+# The build stages the game's data into $(BUILD_DIR)/assets (archives and settings.xml, as shipped); the
+# program finds that folder beside its own.
 run: setup
-	$(BUILD_DIR)/game/game $(abspath $(BUILD_DIR)/assets)
+	$(BUILD_DIR)/game/game
 
 # Tests never touch the user's files: HOME and the XDG folders point into a temporary folder.
 test: setup
