@@ -25,6 +25,24 @@ int Raw(lua_State* L) {
   return 1;
 }
 
+// What Counter::Add does, written by hand as a plain Lua C function.
+int RawAdd(lua_State* L) {
+  static int total = 0;
+  size_t length = 0;
+  lua_tolstring(L, 2, &length);
+  total += int(lua_tonumber(L, 1)) + int(length);
+  lua_pushnumber(L, total);
+  return 1;
+}
+
+// What Counter::Sum does, by hand.
+int RawSum(lua_State* L) {
+  lua_rawgeti(L, 1, 1);
+  lua_rawgeti(L, 1, 2);
+  lua_pushnumber(L, lua_tonumber(L, -2) + lua_tonumber(L, -1));
+  return 1;
+}
+
 // Runs a Lua loop of kCallsPerRun calls of the expression per benchmark iteration.
 void RunLoop(benchmark::State& state, TScript& script, const char* call) {
   lua_State* L = script.GetState();
@@ -53,6 +71,22 @@ void BM_RawCFunctionCall(benchmark::State& state) {
   RunLoop(state, script, "Raw(i)");
 }
 BENCHMARK(BM_RawCFunctionCall);
+
+// The plain C functions beside the bound calls below: the goals are 1.5x (string) and 2x (table).
+void BM_RawCallWithString(benchmark::State& state) {
+  TScript script;
+  lua_register(script.GetState(), "Add", RawAdd);
+  RunLoop(state, script, "Add(i, 'label')");
+}
+BENCHMARK(BM_RawCallWithString);
+
+void BM_RawCallWithTable(benchmark::State& state) {
+  TScript script;
+  lua_register(script.GetState(), "Sum", RawSum);
+  script.DoLuaString("pair = { 1, 2 }");
+  RunLoop(state, script, "Sum(pair)");
+}
+BENCHMARK(BM_RawCallWithTable);
 
 void BM_BoundMemberCall(benchmark::State& state) {
   TScript script;

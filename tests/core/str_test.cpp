@@ -225,3 +225,26 @@ TEST(StrTest, Reading) {
 }
 
 }  // namespace
+
+TEST(StrTest, BorrowedTextIsNeverKeptByCopiesOrChanges) {
+  char text[] = "label";
+  str::TStringData storage;
+  const str borrowed = str::Borrow(&storage, text, 5);
+  EXPECT_TRUE(borrowed.borrowed());
+  EXPECT_EQ(borrowed.c_str(), text);
+  EXPECT_EQ(borrowed.length(), 5u);
+
+  str copy = borrowed;
+  str assigned;
+  assigned = borrowed;
+  str changed = str::Borrow(&storage, text, 5);
+  changed += "!";
+  text[0] = 'X';  // the borrow ends: what was taken from it is unchanged
+  for (const str* taken : {&copy, &assigned}) {
+    EXPECT_FALSE(taken->borrowed());
+    EXPECT_STREQ(taken->c_str(), "label");
+    EXPECT_EQ(taken->refCount(), 1);
+  }
+  EXPECT_STREQ(changed.c_str(), "label!");
+  EXPECT_STREQ(text, "Xabel");
+}

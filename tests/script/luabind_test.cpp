@@ -4,9 +4,24 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "script/luatable.h"
 #include "script/script.h"
+
+// Counts the argument values alive.
+struct TCounted {
+  static int sAlive;
+  TCounted() { ++sAlive; }
+  TCounted(const TCounted&) { ++sAlive; }
+  ~TCounted() { --sAlive; }
+};
+int TCounted::sAlive = 0;
+
+template <>
+struct hmLua::TValue<TCounted> {
+  static TCounted Get(lua_State*, int) { return TCounted(); }
+};
 
 namespace {
 
@@ -174,14 +189,14 @@ TEST_F(LuaBindTest, FunctionsTakingTheStateMayYield) {
 }
 
 double gSum;
-TLuaTable* gKept;
+std::unique_ptr<TLuaTable> gKept;
 
 void SumAndKeep(TLuaTable* table) {
   gSum = table->GetNumber(1, 0) + table->GetNumber(2, 0);
-  gKept = table;
+  gKept.reset(table->NewHandle());
 }
 
-// Whether the handle at this address still holds its value in the registry.
+// Whether the handle at this address holds a value in the registry.
 bool Holds(lua_State* L, const void* handle) {
   lua_pushlightuserdata(L, const_cast<void*>(handle));
   lua_rawget(L, LUA_REGISTRYINDEX);
@@ -190,40 +205,97 @@ bool Holds(lua_State* L, const void* handle) {
   return held;
 }
 
-TEST_F(LuaBindTest, TableArgumentsLiveUntilTheScriptRunsAgain) {
+TEST_F(LuaBindTest, TableArgumentIsAViewForTheCallAndAKeptHandleOutlivesIt) {
   hmLua::RegisterGlobal(L, "SumAndKeep", &SumAndKeep);
-  Run("SumAndKeep({3, 4})");
+  Run("local t = {3, 4}; SumAndKeep(t); t[2] = 5");
   EXPECT_EQ(gSum, 7);
-  EXPECT_EQ(gKept->GetNumber(2, 0), 4);
-  EXPECT_TRUE(Holds(L, gKept));
-  script.DoLuaString("x = 1");
-  EXPECT_FALSE(Holds(L, gKept));
+  ASSERT_TRUE(Holds(L, gKept.get()));
+  EXPECT_EQ(gKept->GetNumber(2, 0), 5);  // the same table, not a copy
+  script.DoLuaString("collectgarbage()");
+  EXPECT_EQ(gKept->GetNumber(1, 0), 3);
+  gKept.reset();
 }
 
-TEST_F(LuaBindTest, NilTableArgumentReadsEveryElementAsMissing) {
-  hmLua::RegisterGlobal(L, "SumAndKeep", &SumAndKeep);
-  Run("SumAndKeep(nil)");
-  EXPECT_EQ(gSum, 0);
-  EXPECT_EQ(gKept->GetTable(1), nullptr);
-  EXPECT_EQ(gKept->GetSize(), 0);
+bool gViewLeftRegistryAlone;
+
+void ReadView(TLuaTable* table) {
+  gViewLeftRegistryAlone = table->IsView() && !Holds(table->GetState(), table);
+  gSum = table->GetNumber(1, -1) + table->GetSize();
+  std::unique_ptr<TLuaTable> inner(table->GetTable(2));
+  if (inner) gSum += inner->GetNumber(1, 0);
+}
+
+TEST_F(LuaBindTest, TableViewsReadNilsMissingArgumentsAndNestedTables) {
+  hmLua::RegisterGlobal(L, "ReadView", &ReadView);
+  const struct {
+    const char* call;
+    double expected;
+  } cases[] = {{"ReadView({5, {10}})", 5 + 2 + 10},
+               {"ReadView(nil)", -1},
+               {"ReadView()", -1},
+               {"ReadView('text')", -1},
+               {"local a, b = 1, {8}; ReadView(b)", 8 + 1}};
+  for (const auto& c : cases) {
+    gSum = 0;
+    Run(c.call);
+    EXPECT_EQ(gSum, c.expected) << c.call;
+    EXPECT_TRUE(gViewLeftRegistryAlone) << c.call;
+  }
 }
 
 TScript* gScript;
 
 void RunNested(TLuaTable* table) {
-  gKept = table;
-  gScript->DoLuaString("nested = true");
-  gSum = Holds(gScript->GetState(), table) ? table->GetNumber(1, -1) : -1;
+  gScript->DoLuaString("local filler = {1, 2, 3, 4, 5, 6, 7, 8}; nested = true");
+  gSum = table->GetNumber(1, -1);
 }
 
-TEST_F(LuaBindTest, NestedRunsDuringABoundCallKeepItsTables) {
+TEST_F(LuaBindTest, TableViewStaysValidThroughNestedRunsAndOnCoroutines) {
   gScript = &script;
   hmLua::RegisterGlobal(L, "RunNested", &RunNested);
   Run("RunNested({5})");
   EXPECT_EQ(gSum, 5);
-  // Once no bound call uses it, the next run releases it.
-  script.DoLuaString("x = 1");
-  EXPECT_FALSE(Holds(L, gKept));
+  hmLua::RegisterGlobal(L, "SumAndKeep", &SumAndKeep);
+  Run("local co = coroutine.create(function(t) coroutine.yield(); SumAndKeep(t) end)"
+      "coroutine.resume(co, {20, 1}); coroutine.resume(co)");
+  EXPECT_EQ(gSum, 21);
+  gKept.reset();
+}
+
+str gKeptText;
+bool gArgumentBorrowed;
+
+void KeepText(const str& text) {
+  gArgumentBorrowed = text.borrowed();
+  gKeptText = text;
+}
+
+TEST_F(LuaBindTest, StringArgumentIsBorrowedAndWhatIsKeptIsACopy) {
+  hmLua::RegisterGlobal(L, "KeepText", &KeepText);
+  Run("KeepText('kept' .. 1); KeepText(2.5 .. 'x'); collectgarbage()");
+  EXPECT_TRUE(gArgumentBorrowed);
+  EXPECT_FALSE(gKeptText.borrowed());
+  EXPECT_STREQ(gKeptText.c_str(), "2.5x");
+  gKeptText = str();
+}
+
+lua_State* gState;
+
+void FailInside(TCounted, const str& text, TLuaTable* table) {
+  gKept.reset(table->NewHandle());
+  luaL_error(gState, "failed with %s", text.c_str());
+}
+
+TEST_F(LuaBindTest, ErrorRaisedInsideACallRunsTheArgumentsDestructors) {
+  gState = L;
+  hmLua::RegisterGlobal(L, "FailInside", &FailInside);
+  ASSERT_EQ(luaL_loadstring(L, "FailInside(nil, 'text', {1})"), 0);
+  ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+  EXPECT_STREQ(lua_tostring(L, -1), "[string \"FailInside(nil, 'text', {1})\"]:1: failed with text");
+  lua_pop(L, 1);
+  EXPECT_EQ(TCounted::sAlive, 0);
+  EXPECT_EQ(gKept->GetNumber(1, 0), 1);
+  gKept.reset();
 }
 
 }  // namespace

@@ -194,11 +194,12 @@ TEST(LuaBoxTest, BoxesAreReadBackOnlyAsTheirOwnKind) {
   EXPECT_EQ(hmLua::GetBox(L, -1, "otherBox"), &other);
   lua_setglobal(L, "other");
   lua_setglobal(L, "box");
-  // Neither a proxy nor a table nor a forged metatable passes.
+  lua_newuserdata(L, sizeof(void*));  // a userdata without a metatable
+  lua_setglobal(L, "proxy");
+  // Neither a plain userdata nor a table nor a forged metatable passes.
   ASSERT_EQ(luaL_dostring(L,
                           "assert(getmetatable(box) == 'testBox')"
                           "assert(not pcall(setmetatable, box, {}))"
-                          "proxy = newproxy(true)"
                           "forged = setmetatable({}, { __metatable = 'testBox' })"),
             0)
       << lua_tostring(L, -1);

@@ -42,10 +42,29 @@ class ScriptTest : public ::testing::Test {
 };
 
 TEST_F(ScriptTest, StateHasOnlyTheSafeLibraries) {
-  EXPECT_EQ(Log("for _, name in ipairs({ 'io', 'os', 'package', 'debug', 'require', 'load', 'math' }) do"
+  EXPECT_EQ(Log("for _, name in ipairs({ 'io', 'os', 'package', 'debug', 'require', 'load', 'math', "
+                "'newproxy' }) do"
                 "  assert(_G[name] == nil, name) end "
                 "assert(string.format and table.insert and coroutine.yield and loadstring)"),
             "");
+}
+
+// A finaliser raising an error during an allocation outside a protected call ended the process.
+TEST_F(ScriptTest, ScriptsCannotMakeFinalisers) {
+  EXPECT_THAT(Log("local p = newproxy(true); getmetatable(p).__gc = function() error('late') end"),
+              HasSubstr("attempt to call global 'newproxy'"));
+}
+
+// Strict globals: reading or writing an undeclared global raises an error.
+TEST_F(ScriptTest, EngineGlobalAccessIgnoresAMetatableOnTheGlobals) {
+  script->DoLuaString(
+      "setmetatable(_G, { __index = function(_, k) error('undeclared ' .. k) end,"
+      "                   __newindex = function(_, k) error('undeclared ' .. k) end })");
+  EXPECT_THAT(Log("syntax error here"), HasSubstr("DoLuaString Lua Error"));
+  EXPECT_THAT(Log("error('run')"), HasSubstr("Lua error"));
+  script->SetGlobalString("fresh", "set");
+  hmLua::RegisterGlobal(L, "Bound", &LuaDebugOut);
+  EXPECT_EQ(Log("assert(rawget(_G, 'fresh') == 'set' and rawget(_G, 'Bound'))"), "");
 }
 
 TEST_F(ScriptTest, NewScriptIsAPausedTaskNamedInItsState) {

@@ -56,9 +56,23 @@ str::str(const char* bytes, unsigned long n) : mData(NewSized(static_cast<uint32
   mData->text[n] = '\0';
 }
 
-str::str(const str& other) : mData(other.mData) {
-  if (mData) ++mData->refCount;
+str str::Borrow(TStringData* storage, const char* text, uint32_t length) {
+  storage->text = const_cast<char*>(text);  // never written: changes copy the text first
+  storage->refCount = kBorrowed;
+  storage->capacity = length + 1;
+  str borrowed;
+  borrowed.mData = storage;
+  return borrowed;
 }
+
+str::TStringData* str::Share() const {
+  if (!mData) return nullptr;
+  if (mData->refCount == kBorrowed) return NewExact(mData->text);
+  ++mData->refCount;
+  return mData;
+}
+
+str::str(const str& other) : mData(other.Share()) {}
 
 str::str(str&& other) noexcept : mData(other.mData) {
   other.mData = nullptr;
@@ -66,9 +80,9 @@ str::str(str&& other) noexcept : mData(other.mData) {
 
 str& str::operator=(const str& other) {
   if (this == &other) return *this;
-  if (other.mData) ++other.mData->refCount;
+  TStringData* shared = other.Share();
   RemoveRef();
-  mData = other.mData;
+  mData = shared;
   return *this;
 }
 
@@ -212,9 +226,9 @@ str str::operator+(const str& other) const {
 }
 
 void str::MakePrivate() {
-  if (!mData || mData->refCount <= 1) return;
+  if (!mData || mData->refCount == 1) return;
   TStringData* copy = NewExact(mData->text);
-  --mData->refCount;
+  RemoveRef();
   mData = copy;
 }
 
@@ -315,6 +329,6 @@ void str::_reserve(unsigned size) {
 
 void str::RemoveRef() {
   if (!mData) return;
-  if (--mData->refCount == 0) std::free(mData);
+  if (mData->refCount != kBorrowed && --mData->refCount == 0) std::free(mData);
   mData = nullptr;
 }

@@ -27,6 +27,11 @@ class str {
   str(const char* bytes, unsigned long n);
   str(const str& other);
   str(str&& other) noexcept;
+  // A string over zero-terminated text that it does not own, for a short scope such as a call: its
+  // body is the caller's storage, and text and storage must outlive it. Copies of it (and changes to
+  // it) take a body of their own, so nothing that is kept outlives the borrow; moving it moves the
+  // borrow.
+  static str Borrow(TStringData* storage, const char* text, uint32_t length);
   ~str() { RemoveRef(); }
 
   str& operator=(const str& other);
@@ -70,9 +75,14 @@ class str {
   // Introspection for tests and diagnostics.
   uint32_t capacity() const { return mData ? mData->capacity : 0; }
   int32_t refCount() const { return mData ? mData->refCount : 0; }
+  bool borrowed() const { return mData && mData->refCount == kBorrowed; }
 
  private:
+  static constexpr int32_t kBorrowed = -1;  // the reference count of a borrowed body
+
   static TStringData* NewSized(uint32_t capacity);
+  // The body for a new copy of this string: this one's, shared, or a copy of a borrowed one.
+  TStringData* Share() const;
   static TStringData* NewExact(const char* text);
   void MakePrivate();
 

@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/str.h"
+#include "script/luatable.h"
 #include "script/luavalue.h"
-
-class TScript;
 
 // Binding engine code to Lua. A bound global is a C closure whose one upvalue is a full userdata
 // holding the function pointer, or the object and member-function pointer; a dispatcher made for the
@@ -21,33 +21,61 @@ class TScript;
 //
 // A function taking only the lua_State* (as int f(lua_State*)) reads the stack itself and returns its
 // own result count; it may yield. A free one is pushed as the plain C function it already is. Missing
-// arguments read as nil. TLuaTable* arguments stay valid for the whole call and are deleted at the script's
-// next run (TLuaTable::DeferDelete).
+// arguments read as nil.
+//
+// Arguments live for the call only: a str borrows the Lua string's text (a callee that keeps a copy
+// gets its own), and a TLuaTable* is a view on the argument's stack slot (a callee that keeps the table
+// keeps its NewHandle()). Lua errors are C++ exceptions in the Lua build we link, so one raised inside
+// a call unwinds through these holders and their destructors run.
 namespace hmLua {
 
 namespace detail {
 
-// Keeps deferred table handles alive while a call that received some is running.
-class TBoundCallScope {
+// How a bound call holds one argument: the converted value.
+template <class T>
+class TArgument {
  public:
-  explicit TBoundCallScope(lua_State* L);
-  ~TBoundCallScope();
-  TBoundCallScope(const TBoundCallScope&) = delete;
-  TBoundCallScope& operator=(const TBoundCallScope&) = delete;
+  TArgument(lua_State* L, int index) : mValue(hmLua::Get<T>(L, index)) {}
+  TArgument(const TArgument&) = delete;
+  TArgument& operator=(const TArgument&) = delete;
+  T& Get() { return mValue; }
 
  private:
-  TScript* mOwner;
+  T mValue;
 };
 
-struct TNoScope {
-  explicit TNoScope(lua_State*) {}
+// The text of a string or number, borrowed from Lua; "" for anything else.
+template <>
+class TArgument<str> {
+ public:
+  TArgument(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    mValue = str::Borrow(&mBody, text, uint32_t(length));
+  }
+  TArgument(const TArgument&) = delete;
+  TArgument& operator=(const TArgument&) = delete;
+  const str& Get() { return mValue; }
+
+ private:
+  str::TStringData mBody;
+  str mValue;
+};
+
+template <>
+class TArgument<TLuaTable*> {
+ public:
+  TArgument(lua_State* L, int index) : mView(L, index) {}
+  TLuaTable* Get() { return &mView; }
+
+ private:
+  TLuaTable mView;
 };
 
 template <class T>
 using Arg = std::decay_t<T>;
-
-template <class... A>
-constexpr bool kTakesTables = (std::is_same_v<Arg<A>, TLuaTable*> || ...);
 
 template <class... A>
 constexpr bool kIsRaw = std::is_same_v<std::tuple<A...>, std::tuple<lua_State*>>;
@@ -58,27 +86,33 @@ void CheckArguments() {
                 "bound functions take arguments by value or const reference");
 }
 
-template <class... A, size_t... I>
-std::tuple<Arg<A>...> GetArguments([[maybe_unused]] lua_State* L, std::index_sequence<I...>) {
-  // Braced initialisation converts the arguments in order.
-  return std::tuple<Arg<A>...>{hmLua::Get<Arg<A>>(L, int(I) + 1)...};
-}
+// Where a holder reads its argument from.
+struct TSlot {
+  lua_State* L;
+  int index;
+};
+
+template <class T>
+class THeld : public TArgument<T> {
+ public:
+  THeld(TSlot slot) : TArgument<T>(slot.L, slot.index) {}  // NOLINT: tuple builds it from a slot
+};
 
 // Converts the arguments, makes the call and pushes the result; returns the Lua result count.
-template <class R, class... A, class Call>
-int Dispatch(lua_State* L, Call call) {
+template <class R, class... A, class Call, size_t... I>
+int Dispatch(lua_State* L, Call call, std::index_sequence<I...>) {
   if constexpr (kIsRaw<A...>) {
     static_assert(std::is_same_v<R, int>, "a function taking the lua_State* returns its result count");
     return call(L);
   } else {
     CheckArguments<A...>();
-    std::conditional_t<kTakesTables<A...>, TBoundCallScope, TNoScope> scope(L);
-    std::tuple<Arg<A>...> arguments = GetArguments<A...>(L, std::index_sequence_for<A...>());
+    // Built in place: the holders are never copied or moved.
+    std::tuple<THeld<Arg<A>>...> arguments(TSlot{L, int(I) + 1}...);
     if constexpr (std::is_void_v<R>) {
-      std::apply(call, std::move(arguments));
+      call(std::get<I>(arguments).Get()...);
       return 0;
     } else {
-      hmLua::Push<std::decay_t<R>>(L, std::apply(call, std::move(arguments)));
+      hmLua::Push<std::decay_t<R>>(L, call(std::get<I>(arguments).Get()...));
       return 1;
     }
   }
@@ -92,7 +126,7 @@ F& Upvalue(lua_State* L) {
 template <class R, class... A>
 int CallFunction(lua_State* L) {
   R (*function)(A...) = Upvalue<R (*)(A...)>(L);
-  return Dispatch<R, A...>(L, function);
+  return Dispatch<R, A...>(L, function, std::index_sequence_for<A...>());
 }
 
 template <class C, class M>
@@ -104,9 +138,12 @@ struct TMember {
 template <class C, class M, class R, class... A>
 int CallMember(lua_State* L) {
   const TMember<C, M>& member = Upvalue<TMember<C, M>>(L);
-  return Dispatch<R, A...>(L, [&member](auto&&... arguments) -> R {
-    return (member.object->*member.method)(std::forward<decltype(arguments)>(arguments)...);
-  });
+  return Dispatch<R, A...>(
+      L,
+      [&member](auto&&... arguments) -> R {
+        return (member.object->*member.method)(std::forward<decltype(arguments)>(arguments)...);
+      },
+      std::index_sequence_for<A...>());
 }
 
 template <class F>
@@ -148,7 +185,7 @@ void PushFunction(lua_State* L, const C* object, R (C::*method)(A...) const) {
 template <class... Binding>
 void RegisterGlobal(lua_State* L, const char* name, Binding... binding) {
   PushFunction(L, binding...);
-  lua_setglobal(L, name);
+  SetGlobal(L, name);
 }
 
 }  // namespace hmLua

@@ -98,12 +98,25 @@ void OpenLibraries(lua_State* L) {
   OpenLibrary(L, luaopen_base, "");
   OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
   OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
-  lua_register(L, "loadstring", LuaLoadString);
-  lua_register(L, "loadfile", LuaLoadFile);
-  lua_register(L, "dofile", LuaDoFile);
-  lua_pushnil(L);
-  lua_setglobal(L, "load");
-  lua_getglobal(L, LUA_TABLIBNAME);
+  const struct {
+    const char* name;
+    lua_CFunction function;
+  } replaced[] = {{"loadstring", LuaLoadString},
+                  {"loadfile", LuaLoadFile},
+                  {"dofile", LuaDoFile},
+                  {"load", nullptr},
+                  // A finaliser that a script gave a proxy could raise an error wherever the engine
+                  // allocates outside a protected call, which would end the process.
+                  {"newproxy", nullptr}};
+  for (const auto& entry : replaced) {
+    if (entry.function) {
+      lua_pushcfunction(L, entry.function);
+    } else {
+      lua_pushnil(L);
+    }
+    SetGlobal(L, entry.name);
+  }
+  GetGlobal(L, LUA_TABLIBNAME);
   lua_pushcfunction(L, LuaGetN);
   lua_setfield(L, -2, "getn");
   lua_pop(L, 1);

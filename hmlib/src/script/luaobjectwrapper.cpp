@@ -30,15 +30,28 @@ TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L) : mState(MainThread(L)) {
   lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+TLuaObjectWrapper::TLuaObjectWrapper(TStackSlot slot)
+    : mState(slot.thread),
+      mSlot(slot.index < 0 && slot.index > LUA_REGISTRYINDEX ? lua_gettop(slot.thread) + slot.index + 1
+                                                             : slot.index) {}
+
 TLuaObjectWrapper::~TLuaObjectWrapper() {
+  if (mSlot) return;
   lua_pushlightuserdata(mState, this);
   lua_pushnil(mState);
   lua_rawset(mState, LUA_REGISTRYINDEX);
 }
 
 void TLuaObjectWrapper::Push(lua_State* L) const {
-  lua_pushlightuserdata(L, const_cast<TLuaObjectWrapper*>(this));
-  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!mSlot) {
+    lua_pushlightuserdata(L, const_cast<TLuaObjectWrapper*>(this));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+  } else if (L == mState) {
+    lua_pushvalue(L, mSlot);
+  } else {
+    lua_pushvalue(mState, mSlot);
+    lua_xmove(mState, L, 1);
+  }
 }
 
 TLuaThread::TLuaThread(lua_State* L) : mThread(lua_newthread(L)), mAnchor(L) {}

@@ -6,6 +6,9 @@
 // address, so the handle must never be copied or moved while it lives. Every thread of one Lua state
 // shares the registry, and the handle works on the state's main thread, so a handle made on a
 // coroutine stays valid after that coroutine is gone.
+//
+// A view (made by a subclass) refers to a stack slot instead, for the length of a bound call: it makes
+// no registry entry and is valid while the slot holds the value.
 class TLuaObjectWrapper {
  public:
   // Takes the value at the top of L's stack into the registry and pops it.
@@ -15,18 +18,27 @@ class TLuaObjectWrapper {
   TLuaObjectWrapper(const TLuaObjectWrapper&) = delete;
   TLuaObjectWrapper& operator=(const TLuaObjectWrapper&) = delete;
 
-  // Pushes the value on the main thread of its Lua state.
+  // Pushes the value on GetState().
   void Push() const { Push(mState); }
   // Pushes the value on L, which must be a thread of the same Lua state.
   void Push(lua_State* L) const;
-  // The main thread of the Lua state that holds the value.
+  // The thread to push on: the main thread of the Lua state for a handle, the slot's thread for a view.
   lua_State* GetState() const { return mState; }
+  bool IsView() const { return mSlot != 0; }
 
   // The main thread of L's Lua state.
   static lua_State* MainThread(lua_State* L);
 
+ protected:
+  struct TStackSlot {
+    lua_State* thread;
+    int index;
+  };
+  explicit TLuaObjectWrapper(TStackSlot slot);
+
  private:
   lua_State* mState;
+  int mSlot = 0;  // a view's absolute stack index on mState; 0 for a handle
 };
 
 // A handle on a Lua function (a button's command, a command handed to the window script).

@@ -4,6 +4,11 @@
 #include "script/luavalue.h"
 #include "script/script.h"
 
+TLuaTable* TLuaTable::NewHandle() const {
+  Push();
+  return new TLuaTable(GetState());
+}
+
 bool TLuaTable::PushValue(double key) const {
   lua_State* L = GetState();
   Push(L);

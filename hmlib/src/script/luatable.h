@@ -11,6 +11,12 @@ class TLuaTable : public TLuaObjectWrapper {
  public:
   // Takes the value at the top of L's stack (normally a table) and pops it.
   explicit TLuaTable(lua_State* L) : TLuaObjectWrapper(L) {}
+  // A view on the value in the stack slot of L: how a bound call receives a table argument. It makes no
+  // registry entry; a callee that keeps the table beyond the call keeps a NewHandle of it.
+  TLuaTable(lua_State* L, int index) : TLuaObjectWrapper(TStackSlot{L, index}) {}
+
+  // A new handle on the same value, owned by the caller.
+  TLuaTable* NewHandle() const;
 
   // Pushes the element at the key on GetState() and returns true; when it is nil, pushes nothing and
   // returns false.
@@ -28,7 +34,7 @@ class TLuaTable : public TLuaObjectWrapper {
   int GetSize() const;
 
   // Hands the handle to the script that owns its Lua state, which deletes it at the start of its next
-  // run or resume once no bound call is using it. A state without such a script cannot take it: the
-  // handle then stays alive (and a message says so).
+  // run or resume. A state without such a script cannot take it: the handle then stays alive (and a
+  // message says so).
   static void DeferDelete(TLuaTable* table);
 };

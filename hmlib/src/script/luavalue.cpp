@@ -44,19 +44,23 @@ float ToFloat(double value) {
   return static_cast<float>(value);
 }
 
-TLuaTable* TValue<TLuaTable*>::Get(lua_State* L, int index) {
-  lua_pushvalue(L, index);
-  auto* table = new TLuaTable(L);
-  TLuaTable::DeferDelete(table);
-  return table;
-}
-
 void TValue<TLuaTable*>::Push(lua_State* L, const TLuaTable* table) {
   if (table) {
     table->Push(L);
   } else {
     lua_pushnil(L);
   }
+}
+
+void GetGlobal(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+void SetGlobal(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 namespace {
@@ -74,21 +78,22 @@ int IndexWithMetamethods(lua_State* L) {
 
 }  // namespace
 
-bool PushElement(lua_State* L, int index, double key) {
-  if (!lua_istable(L, index)) return false;
-  index = AbsoluteIndex(L, index);
+namespace {
+
+// Pushes t[key] for the key at the top of the stack, which it replaces; see PushElement.
+bool PushIndexed(lua_State* L, int index) {
   if (lua_getmetatable(L, index)) {
     lua_pop(L, 1);
     lua_pushcfunction(L, IndexWithMetamethods);
+    lua_insert(L, -2);
     lua_pushvalue(L, index);
-    lua_pushnumber(L, key);
+    lua_insert(L, -2);
     if (lua_pcall(L, 2, 1, 0) != 0) {
       WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
       lua_pop(L, 1);
       return false;
     }
   } else {
-    lua_pushnumber(L, key);
     lua_rawget(L, index);
   }
   if (lua_isnil(L, -1)) {
@@ -96,6 +101,22 @@ bool PushElement(lua_State* L, int index, double key) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool PushElement(lua_State* L, int index, double key) {
+  if (!lua_istable(L, index)) return false;
+  index = AbsoluteIndex(L, index);
+  lua_pushnumber(L, key);
+  return PushIndexed(L, index);
+}
+
+bool PushField(lua_State* L, int index, const char* key) {
+  if (!lua_istable(L, index)) return false;
+  index = AbsoluteIndex(L, index);
+  lua_pushstring(L, key);
+  return PushIndexed(L, index);
 }
 
 TColor GetColor(lua_State* L, int index, const TColor& defaults) {

@@ -79,19 +79,25 @@ struct TValue<double> {
   static void Push(lua_State* L, double value) { lua_pushnumber(L, value); }
 };
 
-// An argument becomes a new handle on (a reference to) the value, whatever its type, handed to
-// TLuaTable::DeferDelete: it stays valid until the next run or resume of the state's script. A
-// result pushes the table it refers to, or nil for null.
+// A result pushes the table the handle refers to, or nil for null. (A bound call takes a table argument
+// as a view on its stack slot: see luabind.h.)
 template <>
 struct TValue<TLuaTable*> {
-  static TLuaTable* Get(lua_State* L, int index);
   static void Push(lua_State* L, const TLuaTable* table);
 };
+
+// Globals as engine code reads and writes them: raw, so that no metatable a script put on the global
+// table (strict globals, say) runs, nor can fail where nothing would catch its error. GetGlobal pushes
+// the value; SetGlobal pops the value at the top of the stack into the global.
+void GetGlobal(lua_State* L, const char* name);
+void SetGlobal(lua_State* L, const char* name);
 
 // Pushes t[key] of the table at the index and returns true; pushes nothing and returns false when the
 // element is nil or the value is not a table. An __index metamethod runs protected: its error is written
 // to the debug log and reads as a missing element.
 bool PushElement(lua_State* L, int index, double key);
+// The same for a string key: t[key].
+bool PushField(lua_State* L, int index, const char* key);
 
 // The elements 1 to 4 of the table at the index as red, green, blue and alpha: a nil element keeps the
 // default's component, any other value reads as a number (0 when not numeric).

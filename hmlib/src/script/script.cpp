@@ -108,7 +108,7 @@ void TScript::LuaInit() {
   lua_pushlightuserdata(L, this);
   lua_rawset(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, this);
-  lua_setglobal(L, "_SCRIPT");
+  hmLua::SetGlobal(L, "_SCRIPT");
 }
 
 TScript* TScript::NewThread() {
@@ -131,13 +131,12 @@ void TScript::DeferDeleteTable(TLuaTable* table) {
 }
 
 void TScript::DeleteDeferredTables() {
-  if (mOwner && mOwner->mBoundCalls > 0) return;
   DeleteTables(mDeferredTables);
   if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
 }
 
 void TScript::PushErrorHandler(int index) {
-  lua_getglobal(mState, "_ALERT");
+  hmLua::GetGlobal(mState, "_ALERT");
   lua_insert(mState, index);
 }
 
@@ -157,7 +156,7 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
 void TScript::Alert(const char* message) {
   // A script may have replaced _ALERT with something that fails; its error value is not kept.
   const int top = lua_gettop(mState);
-  lua_getglobal(mState, "_ALERT");
+  hmLua::GetGlobal(mState, "_ALERT");
   lua_pushstring(mState, message);
   CallWithHandler(1, 0);
   lua_settop(mState, top);
@@ -167,13 +166,13 @@ int TScript::RunFunction(int argumentCount, int resultCount) {
   lua_State* L = mState;
   DeleteDeferredTables();
   if (CoroutineActive() && resultCount <= 1) {
-    lua_getglobal(L, "GetClosure");
+    hmLua::GetGlobal(L, "GetClosure");
     const bool defined = !lua_isnil(L, -1);
     lua_pop(L, 1);
     if (!defined && hmLua::LoadText(L, kGetClosureSource, sizeof kGetClosureSource - 1, "GetClosure") == 0) {
       CallWithHandler(0, 0);
     }
-    lua_getglobal(L, "GetClosure");
+    hmLua::GetGlobal(L, "GetClosure");
     lua_insert(L, -(argumentCount + 2));
     const int status = CallWithHandler(argumentCount + 1, 1);
     if (status != 0) return status;
@@ -238,8 +237,13 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
     lua_settop(co, 0);  // what it yielded is not used
     return 0;
   }
-  if (status != 0) WriteDbg(errorFormat, ErrorText(co, -1));
+  str error;
+  if (status != 0) {
+    error = ErrorText(co, -1);
+    WriteDbg(errorFormat, error.c_str());
+  }
   mCoroutine.reset();
+  if (status != 0) OnCoroutineError(error.c_str());
   return status;
 }
 
@@ -294,7 +298,7 @@ void TScript::DoLuaString(const str& text, int length) {
   if (status != 0 && lua_isstring(L, -1)) {
     const char* message = lua_pushfstring(L, "Lua Error: %s\n\twhen %s", lua_tostring(L, -1), stage);
     WriteDbg("DoLuaString %s %s", message, text.c_str());
-    lua_getglobal(L, "LuaErrorMessage");
+    hmLua::GetGlobal(L, "LuaErrorMessage");
     if (!lua_isnil(L, -1)) {
       lua_insert(L, -2);
       CallWithHandler(1, 0);
@@ -305,7 +309,7 @@ void TScript::DoLuaString(const str& text, int length) {
 
 void TScript::SetGlobalString(const str& name, const str& value) {
   lua_pushstring(mState, value.c_str());
-  lua_setglobal(mState, name.c_str());
+  hmLua::SetGlobal(mState, name.c_str());
 }
 
 str TScript::PopString() {

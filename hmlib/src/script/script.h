@@ -13,10 +13,6 @@ class TLuaTable;
 class TLuaThread;
 class TScriptCode;
 
-namespace hmLua::detail {
-class TBoundCallScope;
-}
-
 // The host of one Lua state, or of one thread of another script's state (NewThread). It runs Lua files
 // and text, calls functions on the stack, and is a timed task: a function that a chunk returns becomes
 // the script's coroutine, which each due pass of the task's list resumes until it ends.
@@ -82,7 +78,7 @@ class TScript : public TAnimTask {
   TColor PopColor();
 
   // Takes the handle; it is deleted at the start of the next RunFunction or Resume of a script of this
-  // state while no bound call is using handles, or with the script.
+  // state, or with the script.
   void DeferDeleteTable(TLuaTable* table);
 
   // The script that owns L's Lua state (the one that made it or was given its main thread), or null.
@@ -92,6 +88,8 @@ class TScript : public TAnimTask {
   static str mLuaPath;
 
  protected:
+  // Told when the coroutine ended with an error (already written to the debug log), after it is gone.
+  virtual void OnCoroutineError(const char* message) {}
   // Opens the libraries and defines _ALERT, DebugOut, the table dump functions and (when this script
   // owns its state) _SCRIPT.
   void LuaInit();
@@ -100,8 +98,6 @@ class TScript : public TAnimTask {
   int CallWithHandler(int argumentCount, int resultCount);
 
  private:
-  friend class hmLua::detail::TBoundCallScope;
-
   void DeleteDeferredTables();
   void PushErrorHandler(int index);
   // Calls _ALERT with the message; the stack is left as it was.
@@ -121,7 +117,6 @@ class TScript : public TAnimTask {
   TScript* mOwner;                         // the script owning the state (this when it owns it)
   std::unique_ptr<TLuaThread> mCoroutine;  // the thread of the current coroutine
   bool mCoroutineRunning = false;          // inside a resume of mCoroutine
-  int mBoundCalls = 0;                     // bound calls holding table handles, counted on the owner
 };
 
 // The _ALERT function: writes "Lua error: %s" with the value at the top of the stack; no results.
