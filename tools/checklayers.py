@@ -5,7 +5,8 @@
 
 Rules:
   - a source folder includes only the folders MAY_INCLUDE lists for it (and itself), plus
-    platform/platform.h, which in turn includes nothing of ours but core/str.h;
+    platform/platform.h and platform/flashhost.h (the facade, and the movie host that the window
+    script owns), which in turn include nothing of ours but core/str.h;
   - project headers are included from the root ("render/texture.h"), never relative to the file;
   - only */sdl/ folders include SDL and only render/gl/ includes OpenGL, and no header elsewhere brings
     them in through the headers it includes;
@@ -40,14 +41,14 @@ MAY_INCLUDE = {
     'sprite': LOWER,
     'text': LOWER,
     'particle': LOWER + ['sprite'],
-    'window': ['core', 'task', 'script', 'render'],
+    'window': ['core', 'task', 'xml', 'script', 'render'],
     'widget': LOWER + MIDDLE + ['window'],
     'platform': '*',
     'platform/sdl': '*',
 }
 MAY_INCLUDE['toolkit'] = list(MAY_INCLUDE)
 MAY_INCLUDE['game'] = MAY_INCLUDE['toolkit'] + ['toolkit']
-UPWARD_HEADER = 'platform/platform.h'
+UPWARD_HEADERS = {'platform/platform.h', 'platform/flashhost.h'}
 UPWARD_HEADER_MAY_INCLUDE = {'core/str.h'}
 
 SDL = re.compile(r'SDL2?[/._]')
@@ -142,15 +143,15 @@ def check(root):
             if path is None:
                 errors.append(f'{where}: "{name}" is not written from the source root')
                 continue
-            if path == os.path.join(ENGINE, UPWARD_HEADER):
+            if os.path.relpath(path, ENGINE) in UPWARD_HEADERS:
                 continue
             if not allowed(folder, folder_of(path)):
                 errors.append(f'{where}: {folder} may not include "{name}" '
                               f'({folder} may include {describe(MAY_INCLUDE[folder])})')
-        if source.path == os.path.join(ENGINE, UPWARD_HEADER):
+        if os.path.relpath(source.path, ENGINE) in UPWARD_HEADERS:
             for line, kind, name in source.includes:
                 if kind == '"' and name not in UPWARD_HEADER_MAY_INCLUDE:
-                    errors.append(f'{source.path}:{line}: "{name}": every folder includes {UPWARD_HEADER}, '
+                    errors.append(f'{source.path}:{line}: "{name}": every folder includes it, '
                                   f'so it includes nothing of ours but {", ".join(UPWARD_HEADER_MAY_INCLUDE)}')
     errors += [f'{ENGINE}/{folder}/ (or {folder}/): a folder with no include rule; give it one in '
                f'tools/checklayers.py' for folder in sorted(unknown)]

@@ -15,6 +15,8 @@ BASE = {
     'hmlib/src/core/buildinfo.h.in': '',
     'hmlib/src/file/file.h': '#include "core/str.h"\n',
     'hmlib/src/platform/platform.h': '#include <memory>\n#include "core/str.h"\n',
+    'hmlib/src/platform/flashhost.h': '#include "core/str.h"\n',
+    'hmlib/src/platform/hollowmarexec.h': '#include "core/str.h"\n',
     'hmlib/src/render/texture.h': '#include "core/rect.h"\n',
     'hmlib/src/render/gl/glapi.h': '#include <GL/gl.h>\n',
     'hmlib/src/sound/sdl/soundchannel.h': '#pragma once\n',
@@ -30,6 +32,8 @@ CASES = [
     ('hmlib/src/core/color.h', '#include <cstdint>\n\n#include "render/texture.h"\n',
      'hmlib/src/core/color.h:3: core may not include "render/texture.h" (core may include nothing else)'),
     ('hmlib/src/xml/xmlnode.h', '#include "platform/platform.h"\n#include "core/buildinfo.h"\n', None),
+    ('hmlib/src/window/windowscript.cpp', '#include "platform/flashhost.h"\n', None),
+    ('hmlib/src/window/windowscript.h', '#include "platform/hollowmarexec.h"\n', 'window may not include'),
     ('hmlib/src/render/renderer.h', '#include "texture.h"\n', '"texture.h" is not written from the source root'),
     ('hmlib/src/render/gl/gldisplay.h', '#include "render/texture.h"\n#include "render/gl/glapi.h"\n', None),
     ('hmlib/src/render/gl/gltexture.h', '#include "file/file.h"\n', 'render/gl may not include "file/file.h"'),
@@ -71,10 +75,11 @@ class CheckLayersTest(unittest.TestCase):
                 else:
                     self.assertTrue(any(expected in e for e in errors), errors)
 
-    def test_upward_header_includes_only_the_string(self):
-        errors = check({**BASE, 'hmlib/src/platform/platform.h': '#include "core/str.h"\n#include "core/rect.h"\n'})
-        self.assertEqual(len(errors), 1)
-        self.assertIn('platform/platform.h:2: "core/rect.h"', errors[0])
+    def test_upward_headers_include_only_the_string(self):
+        for header in ('platform/platform.h', 'platform/flashhost.h'):
+            errors = check({**BASE, f'hmlib/src/{header}': '#include "core/str.h"\n#include "core/rect.h"\n'})
+            self.assertEqual(len(errors), 1)
+            self.assertIn(f'{header}:2: "core/rect.h"', errors[0])
 
 
 if __name__ == '__main__':

@@ -97,6 +97,7 @@ class FakeScript : public TWindowScriptBase {
     mLog->push_back(std::string("script:type ") + name.c_str());
   }
   bool EnableStringTable(bool enable) override { return std::exchange(mStringTable, enable); }
+  bool IsStringTableEnabled() const override { return mStringTable; }
   bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction*) override {
     mLog->push_back("script:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
     return true;

@@ -1,6 +1,7 @@
 #include "platform/newwindowscript.h"
 
-// The window script type plugs in here: return new TWindowScript(nullptr).
+#include "window/windowscript.h"
+
 TWindowScriptBase* NewWindowScript() {
-  return nullptr;
+  return new TWindowScript(nullptr);
 }

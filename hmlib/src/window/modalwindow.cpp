@@ -19,6 +19,11 @@ TModalWindow::~TModalWindow() {
   mTaskList.reset();
 }
 
+void TModalWindow::PostChildrenInit(TWindowStyle& style) {
+  FitToChildren();
+  TWindow::PostChildrenInit(style);
+}
+
 bool TModalWindow::OnNewParent() {
   mClock.Start();
   return true;

@@ -23,6 +23,8 @@ class TModalWindow : public TWindow {
 
   // Starts the clock: the window manager calls it when the window is pushed.
   bool OnNewParent() override;
+  // Fits to its children before its style places it.
+  void PostChildrenInit(TWindowStyle& style) override;
   // A close message pops the modal window it names, which need not be this one.
   bool OnMessage(TMessage* message) override;
   // Enter sends a default-action message to the focus window.

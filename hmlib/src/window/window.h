@@ -13,6 +13,7 @@ class TModalWindow;
 class TWindow;
 class TWindowAnim;
 class TWindowSpider;
+class TWindowStyle;
 struct TEvent;
 
 // The factory behind TWindow's class id: scripts create plain windows by type name through it.
@@ -98,6 +99,10 @@ class TWindow {
   virtual void OnSetFocus(TWindow* previous) {}
   virtual void OnKillFocus(TWindow* next) {}
   virtual bool Init() { return false; }
+  // A window made from a script's description reads its style before its children exist (name and
+  // geometry here) and after them (fits to them when "fit" is set, then places itself again).
+  virtual void Init(TWindowStyle& style);
+  virtual void PostChildrenInit(TWindowStyle& style);
 
   // Class identity. CreateFromId makes a new window from a creatable class's id, and gives null for
   // any other id. RegisterFactory hands out the id of a creatable class (HM_CREATABLE_WINDOW).
@@ -154,6 +159,17 @@ class TWindow {
   void SetWindowSize(uint32_t width, uint32_t height);
   // Grows the window to cover its children; never shrinks it.
   void FitToChildren();
+  // Reads "x", "y", "w", "h" and "align" and places the window in its parent: see FixSize. A window
+  // keeps a left (top) that is not 0 and a width (height) that is not 0.
+  void SizeAndPositionFromStyle(TWindowStyle& style);
+  // Resolves one axis of an encoded position and size in place, against the parent's dimension that
+  // the getter reads: positions 40001 to 106666 are centred (offset from 80000), above that they count
+  // from the far edge (160000 - P before it), negative ones count from the far edge unless an
+  // alignment was given; sizes above 80000 are the parent's size less 160000 - S, negative ones end
+  // the window at the position. Centre (or else far) alignment moves the position back by half (all)
+  // of the size.
+  void FixSize(int* position, int* size, int32_t (TWindow::*dimension)() const, bool centre, bool far,
+               bool alignGiven) const;
 
   // Hit testing, with the point in this window's client coordinates: the deepest shown window under
   // it (depth -1), this window when no child is hit, null when a finite depth runs out.

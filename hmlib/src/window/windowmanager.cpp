@@ -177,6 +177,7 @@ void TWindowManager::OnDestroyWindow(TWindow* window) {
   }
   if (mFocus == window) mFocus = nullptr;
   if (mScreen == window) mScreen = nullptr;
+  if (mScript) mScript->OnDestroyWindow(window);
   RemoveMouseListener(window);
   for (TWindow* above = GetTopModalWindow(); above; above = above->GetParent()) {
     TModalWindow* modal = GetCast<TModalWindow>(above);
@@ -193,6 +194,7 @@ void TWindowManager::SetFocusWindow(TWindow* window) {
 
 void TWindowManager::AttachWindowScript(TWindowScriptBase* script) {
   mScript = script;
+  if (int xSell = script->GetXSellWindowClassId()) script->AddWindowType("XSellWindow", xSell);
   if (TModalWindow* top = GetTopModalWindow()) script->PushWindow(top);
   hmLua::RegisterGlobal(script->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
   if (TPlatform* platform = TPlatform::GetInstance()) platform->AdoptTask(script);

@@ -28,6 +28,12 @@ class TWindowScriptBase : public TScript {
   virtual void AddWindowType(const str& name, int classId) = 0;
   // Switches the lookup of window texts in the string table; returns the previous setting.
   virtual bool EnableStringTable(bool enable) = 0;
+  virtual bool IsStringTableEnabled() const = 0;
+  // The class that scripts create as "XSellWindow", registered when the manager attaches the script;
+  // 0 while there is none.
+  virtual int GetXSellWindowClassId() const { return 0; }
+  // Told by every window's destructor.
+  virtual void OnDestroyWindow(TWindow* window) {}
   // Hands the message (which may be empty), with the optional command, to the Lua code that waits for
   // it; true when the script took them.
   virtual bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) = 0;

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/str.h"
+#include "window/scriptwidgets.h"
+#include "window/windowscriptbase.h"
+
+class TFlashHost;
+class TLuaTable;
+class TMessage;
+class TModalWindow;
+class TWindow;
+struct lua_State;
+
+// The one Lua script that builds and drives the screens. It binds the window operations as Lua globals,
+// keeps the Lua type names of window classes and the stack of parents that created windows go into,
+// and runs the screen library, the Lua half of the window API. Screens are Lua files that describe
+// windows as nested tables; the flow between screens runs as the script's coroutine, which waits for
+// messages in HandleGetMessage.
+//
+// The coroutine runs on a thread of its own. When it fails with an error, the error is reported (debug
+// log and the script's LuaErrorMessage) and a fresh coroutine waits for commands in its place, so Lua
+// text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
+class TWindowScript : public TWindowScriptBase {
+  HM_CLASS(TWindowScript, TWindowScriptBase)
+
+ public:
+  // The wait state while the coroutine waits in HandleGetMessage.
+  static constexpr int kWaitingForMessage = 3;
+
+  // Hosts the state, or a new one when null. The widgets give the built-in window types and what the
+  // window operations know of texts, pictures and buttons (null: the plain window only).
+  explicit TWindowScript(lua_State* state, std::unique_ptr<TScriptWidgets> widgets = nullptr);
+  // Stops a movie that is still playing.
+  ~TWindowScript() override;
+
+  // The parent stack.
+  void PushWindow(TWindow* window) override;
+  void PopWindow() override;
+  void NewModalWindow(TWindow* window) override;
+  TWindow* GetParentWindow() const { return mParents.empty() ? nullptr : mParents.back(); }
+
+  // Window types: the Lua function of the name (called with a description) makes a window of the class.
+  // Names are Lua identifiers; a later registration of a name replaces the class.
+  void AddWindowType(const str& name, int classId) override;
+  int GetXSellWindowClassId() const override;
+
+  bool EnableStringTable(bool enable) override;
+  bool IsStringTableEnabled() const override { return mStringTable; }
+
+  // Takes the message (a substitute of type 8 when there is none, while the coroutine waits) and the
+  // command: resumes the waiting coroutine with them, or queues them for the script's next
+  // WaitForMessage while it runs. True when it took them.
+  bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) override;
+  // Resumes the waiting coroutine with nil and the function at the top of the stack as the command.
+  bool InjectFunction() override;
+  int GetWaitState() const { return mWaitState; }
+
+  // Binds the function at the top of the stack (popped) as the Lua global of that name for the window:
+  // when the window is destroyed while the global is still its own, the global becomes a function that
+  // does nothing.
+  void BindWindowGlobal(TWindow* window, const char* name);
+  // Forgets the window on the parent stack and unbinds its globals.
+  void OnDestroyWindow(TWindow* window) override;
+
+  // Lua GenericCreate (a description table): makes and initialises a window of the description's
+  // "typename" under the current parent, which it then becomes.
+  int CreateCustomWindow(lua_State* L);
+  // The current parent adopts the window, which reads the description at the top of L's stack; the window
+  // becomes the current parent. False when the parent refuses it.
+  bool InitWindow(TWindow* window, lua_State* L);
+  // Lua PostCreate: the current parent reads the description again, now that its children exist.
+  void PostChildCreate(TLuaTable* description, const str& typeName);
+
+  // Lua HandleGetMessage (an optional delay in ms): waits for a message, a command or the delay.
+  int HandleGetMessage(lua_State* L);
+  // A close message naming the current parent ("%8x" of its id).
+  TMessage* CreateCloseMessage();
+  // Lua PostMessage and PostMessageToParent (a boxed message): posts it to the window manager; to the
+  // window the top modal window was pushed onto.
+  int PostWindowMessage(lua_State* L);
+  int PostWindowMessageToParent(lua_State* L);
+
+  // The Lua window operations: windows are found by name under the top modal window (or the modals
+  // below it) or under the current parent; a name that matches nothing is ignored.
+  str GetLabel(const str& name);
+  void SetLabel(const str& name, const str& text);
+  void SetBitmap(const str& name, const str& file, float scale);
+  bool ImageLoaded(const str& name);
+  void SetPosition(const str& name, int x, int y);
+  // Lua SetCommand (a button name, a function).
+  int SetCommand(lua_State* L);
+  void SetWindowName(const str& name);
+  void DestroyWindow(const str& name);
+  void SelectLayer(int layer);
+  void FitToChildren();
+  bool EnableWindow(const str& name, bool enable);
+  bool GetButtonToggleState(const str& name);
+  void SetButtonToggleState(const str& name, bool on);
+  void SetFocus(const str& name);
+  // Fills the rectangle (left, top, right, bottom) with the colour (red, green, blue, alpha) at once,
+  // clipped to the screen.
+  void FillRect(TLuaTable* rectangle, TLuaTable* color);
+  void UpdateWindow();
+  // Pushes a new modal window of that name; its id as "%8x".
+  str PushModal(const str& name);
+  void PopModal(const str& nameOrId);
+  void ClearModalChildren();
+  // The number of modal windows on the stack.
+  int GetWindowDepth();
+  str LookupString(const str& id, const str& p1, const str& p2, const str& p3, const str& p4, const str& p5);
+  bool StartMovie(const str& file, bool translate, bool allowInput);
+  bool IsMoviePlaying();
+  void StopMovie();
+
+ protected:
+  void OnCoroutineError(const char* message) override;
+
+ private:
+  void BindGlobals();
+  void RunLibrary();
+  // The first window of the name under the top modal window, then under each modal window below it.
+  TWindow* FindInModals(const str& name) const;
+  TWindow* FindUnderTopModal(const str& name) const;
+  TWindow* FindUnderParent(const str& name) const;
+  // Pushes the message for Lua: the Lua message a wrapper carries, or the message boxed.
+  void PushMessage(lua_State* L, std::unique_ptr<TMessage> message);
+  // Appends the value at the top of the stack to the Lua array of that name (popped).
+  void AppendToQueue(const char* queue);
+  int PostFromLua(lua_State* L, bool toParent);
+
+  std::vector<TWindow*> mParents;
+  std::map<str, int> mWindowTypes;
+  int mWaitState = 1;
+  bool mStringTable = false;
+  std::unique_ptr<TFlashHost> mMovie;
+  std::unique_ptr<TScriptWidgets> mWidgets;
+  std::map<str, TWindow*> mWindowGlobals;  // globals bound to a window, by name
+  bool mStartingIdleFlow = false;
+};
+
+// A new message of the type and name, with no target.
+TMessage* CreateNamedMessage(int type, const str& name);

@@ -1,0 +1,276 @@
+#include "window/windowscript.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "script/luabind.h"
+#include "support/luaglobal.h"
+#include "support/windowscriptfixture.h"
+#include "window/message.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+const char kDialog[] =
+    "MakeDialog { name = 'dialog',"
+    "  Window { name = 'panel', x = 10, y = 20, w = 200, h = 100,"
+    "    Button { name = 'ok', x = kCenter, y = 10, w = 50, h = 20, close = true, label = 'OK' } } }";
+
+class WindowScriptTest : public WindowScriptFixture {
+ protected:
+  // Starts the Lua function body as the script's coroutine.
+  std::string Start(const std::string& body) { return Run("return function() " + body + " end"); }
+  bool Send(int type, const char* name) {
+    return mScript->OnMessage(std::make_unique<TMessage>(type, name, nullptr), nullptr);
+  }
+  using WindowScriptFixture::Send;
+  // A new handle on the function that the Lua expression gives.
+  std::unique_ptr<TLuaFunction> Function(const char* expression) {
+    EXPECT_EQ(luaL_dostring(L, (std::string("return ") + expression).c_str()), 0);
+    return std::make_unique<TLuaFunction>(L);
+  }
+};
+
+TEST_F(WindowScriptTest, LibraryDefinesItsConstantsAndHelpers) {
+  EXPECT_EQ(
+      Run("assert(kCenter == 80000 and kMax == 160000 and kModalClosed == 6 and kPushButtonAlignment == 5)\n"
+          "local c = Color(255, 128, 0); assert(c[1] == 1 and c[2] == 128 / 255 and c[3] == 0 and c[4] == "
+          "1)\n"
+          "local f = FColor(1, 0.5, 0); assert(f[2] == 0.5 and f[4] == 1)\n"
+          "gDialogWidth, gDialogHeight = 400, 300\n"
+          "local x = DistributeX(3); assert(x[1] == 100 and x[3] == 300 and divisor == 4 and d == x)\n"
+          "local y = DistributeY(2); assert(y[1] == 100 and divisor == 4)\n"
+          "_GetString = function(...) args = { ... } end; GetString('label')\n"
+          "assert(table.getn(args) == 6 and args[1] == 'label' and args[6] == '')\n"
+          "assert(GetConfig(kGameName, 'none') == 'none' and StringToClipboard('x') == false)\n"
+          "assert(StartMovie('movie.swf', false, false) == false and not IsMoviePlaying())"),
+      "");
+}
+
+TEST_F(WindowScriptTest, DescriptionFileBuildsATreeUnderTheNewModal) {
+  WriteScript("scripts/dialog.lua", kDialog);
+  EXPECT_EQ(Run("id = PushModal('scripts/dialog.lua'); ReadFile('scripts/dialog.lua'); DoFitToChildren()"),
+            "");
+  TModalWindow* modal = Manager()->GetTopModalWindow();
+  EXPECT_STREQ(modal->GetName().c_str(), "dialog");
+  EXPECT_EQ(Global("id"), modal->GetWindowIdText().c_str());
+  EXPECT_EQ(Find("panel")->GetRect(), TRect(10, 20, 210, 120));
+  auto* ok = TWindow::GetCast<TestButton>(Find("ok"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->GetParent(), Find("panel"));
+  EXPECT_EQ(ok->GetRect(), TRect(75, 10, 125, 30));
+  EXPECT_TRUE(ok->mClose);
+  EXPECT_EQ(Global("gDialogWidth"), "50");
+  EXPECT_EQ(mScript->GetParentWindow(), modal);
+  EXPECT_EQ(modal->GetRect(), TRect(0, 0, 800, 600));
+}
+
+TEST_F(WindowScriptTest, UnknownTypesMakeNoWindowAndTypeNamesMustBeLuaNames) {
+  EXPECT_EQ(Run("GenericCreate({ typename = 'Nothing', name = 'x' })"), "");
+  EXPECT_EQ(Find("x"), nullptr);
+  testing::internal::CaptureStderr();
+  mScript->AddWindowType("Bad'); os = 1 --", TWindow::ClassId());
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("is not a Lua name"));
+  EXPECT_EQ(Global("os"), "nil");
+}
+
+TEST_F(WindowScriptTest, MessageBoxesReadTypeAndNameAndComeBackAsTheSameObject) {
+  EXPECT_EQ(Run("local m = CreateNamedMessage(3, 'ok')"
+                "assert(m.type == 3 and m.name == 'ok' and m.target == nil and m[1] == nil)"
+                "assert(getmetatable(m) == 'hmMessageMetatable')"),
+            "");
+  Start(
+      "mine = CreateNamedMessage(42, 'mine'); PostMessage(mine)"
+      "repeat back = WaitForMessage() until back; same = rawequal(back, mine)");
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Global("same"), "true");
+}
+
+TEST_F(WindowScriptTest, OnlyBoxedMessagesArePosted) {
+  Start(
+      "PostMessage({ type = 1, name = 'forged' })"
+      "PostMessage(setmetatable({}, { __metatable = 'hmMessageMetatable' }))"
+      "PostMessage(nil); PostMessageToParent(7)"
+      "got = WaitForMessage() or 'nothing'");
+  Send(TEvent::kEventIdle);
+  Pass();
+  EXPECT_EQ(Global("got"), "nothing");
+}
+
+TEST_F(WindowScriptTest, MessageDuringAWaitResumesAtOnce) {
+  Start("got = WaitForMessage(); name = got and got.name");
+  EXPECT_TRUE(mScript->CoroutineActive());
+  EXPECT_EQ(mScript->GetWaitState(), TWindowScript::kWaitingForMessage);
+  EXPECT_TRUE(Send(TMessage::kButtonPress, "now"));
+  EXPECT_EQ(Global("name"), "now");
+}
+
+TEST_F(WindowScriptTest, MessagesQueuedWhileRunningComeBackNewestFirst) {
+  hmLua::RegisterGlobal(
+      L, "SendTwo", +[]() {
+        auto* script = static_cast<TWindowScript*>(TWindowManager::GetInstance()->GetScript());
+        script->OnMessage(std::make_unique<TMessage>(3, "first", nullptr), nullptr);
+        script->OnMessage(std::make_unique<TMessage>(3, "second", nullptr), nullptr);
+      });
+  Start("SendTwo(); a = WaitForMessage().name; b = WaitForMessage().name");
+  EXPECT_EQ(Global("a"), "second");
+  EXPECT_EQ(Global("b"), "first");
+}
+
+TEST_F(WindowScriptTest, WaitWithNilEndsAtTheNextPassAndWithoutArgumentOnlyOnAMessage) {
+  Start("count = select('#', HandleGetMessage(nil)); HandleGetMessage(); done = true");
+  Pass();
+  EXPECT_EQ(Global("count"), "0");
+  Pass();
+  Pass();
+  EXPECT_EQ(Global("done"), "nil");
+  Send(TMessage::kButtonPress, "wake");
+  EXPECT_EQ(Global("done"), "true");
+}
+
+TEST_F(WindowScriptTest, CommandWhileWaitingRunsInsideAndTheScriptWaitsAgain) {
+  Start("WaitForCloseMessage('never')");
+  EXPECT_EQ(Run("inside = coroutine.running() ~= nil"), "");
+  EXPECT_EQ(Global("inside"), "true");
+  EXPECT_TRUE(mScript->CoroutineActive());
+  auto command = Function("function() ran = true end");
+  EXPECT_TRUE(mScript->OnMessage(nullptr, command.get()));
+  EXPECT_EQ(Global("ran"), "true");
+  EXPECT_TRUE(mScript->CoroutineActive());
+}
+
+TEST_F(WindowScriptTest, YieldRunsACommandAndKeepsTheMessage) {
+  Start("Yield(); after = true; kept = WaitForMessage().name");
+  auto command = Function("function() ran = true end");
+  EXPECT_TRUE(mScript->OnMessage(std::make_unique<TMessage>(3, "kept", nullptr), command.get()));
+  EXPECT_EQ(Global("ran"), "true");
+  EXPECT_EQ(Global("after"), "true");
+  EXPECT_EQ(Global("kept"), "kept");
+}
+
+TEST_F(WindowScriptTest, DoModalReturnsTheNameOfTheCloseButton) {
+  WriteScript("scripts/dialog.lua", kDialog);
+  Start("result = DoModal('scripts/dialog.lua')");
+  ASSERT_NE(Find("ok"), nullptr);
+  Click(Find("ok"));
+  EXPECT_EQ(Global("result"), "ok");
+  EXPECT_EQ(Global("gReturnValue"), "nil");
+  EXPECT_EQ(Manager()->GetTopModalWindow(), mScreen);
+}
+
+TEST_F(WindowScriptTest, PauseEndsOnAKeyAndKeepsOtherMessages) {
+  Start("Pause(500, true); done = true; other = WaitForMessage().name");
+  Send(TMessage::kButtonPress, "other");
+  mTime.Advance(100);
+  Pass();
+  EXPECT_EQ(Global("done"), "nil");
+  Send(TMessage::kPressAnyKey, "raw:a");
+  EXPECT_EQ(Global("done"), "true");
+  EXPECT_EQ(Global("other"), "other");
+}
+
+TEST_F(WindowScriptTest, FailedFlowIsReportedAndTheNextDoModalWorks) {
+  WriteScript("scripts/dialog.lua", kDialog);
+  Run("function LuaErrorMessage(message) reported = message end");
+  Start("WaitForMessage(); local broken = nil; broken.field = 1");
+  testing::internal::CaptureStderr();
+  Send(TMessage::kButtonPress, "go");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("lua_resume ERROR"));
+  EXPECT_THAT(Global("reported"), HasSubstr("attempt to index local 'broken'"));
+  // Messages no longer pile up for a flow that is gone.
+  for (int i = 0; i < 3; ++i) Send(TMessage::kButtonPress, "lost");
+  EXPECT_EQ(Run("assert(table.getn(gMessageQueue) == 0)"), "");
+
+  EXPECT_EQ(Run("result = DoModal('scripts/dialog.lua')"), "");
+  Click(Find("ok"));
+  EXPECT_EQ(Global("result"), "ok");
+}
+
+TEST_F(WindowScriptTest, DescriptionsAreReadOnTheCallersThread) {
+  const int mainTop = lua_gettop(L);
+  Start(
+      "PushModal('nested'); coroutine.wrap(function() GenericCreate({ typename = 'Window', name = 'deep',"
+      " x = 5, y = 6, w = 7, h = 8 }) end)(); PopWindow(); WaitForMessage()");
+  ASSERT_NE(Find("deep"), nullptr);
+  EXPECT_EQ(Find("deep")->GetRect(), TRect(5, 6, 12, 14));
+  EXPECT_EQ(lua_gettop(L), mainTop);
+}
+
+TEST_F(WindowScriptTest, GlobalsOfADestroyedWindowDoNothing) {
+  auto* old = new TWindow;
+  auto* newer = new TWindow;
+  mScreen->AdoptChild(old, true);
+  mScreen->AdoptChild(newer, true);
+  lua_pushcfunction(L, [](lua_State* L) {
+    lua_pushboolean(L, true);
+    lua_setglobal(L, "poked");
+    return 0;
+  });
+  mScript->BindWindowGlobal(old, "Poke");
+  lua_pushcfunction(L, [](lua_State*) { return 0; });
+  mScript->BindWindowGlobal(old, "Other");
+  Run("Kept = function() kept = true end");
+  lua_getglobal(L, "Kept");
+  mScript->BindWindowGlobal(newer, "Other");
+  mScreen->OrphanChild(old);
+  delete old;
+  EXPECT_EQ(Run("Poke(); Other()"), "");
+  EXPECT_EQ(Global("poked"), "nil");
+  EXPECT_EQ(Global("kept"), "true");
+}
+
+TEST_F(WindowScriptTest, ModalsAreCountedAndNamedByTheirId) {
+  EXPECT_EQ(Run("assert(GetWindowDepth() == 1); id = PushModal('dialog'); assert(GetWindowDepth() == 2)"),
+            "");
+  const str id = Manager()->GetTopModalWindow()->GetWindowIdText();
+  EXPECT_EQ(id.length(), 8u);
+  EXPECT_EQ(Global("id"), id.c_str());
+  EXPECT_EQ(Run("PopModal(id); assert(GetWindowDepth() == 1)"), "");
+  EXPECT_EQ(Run("DisplaySplash(nil, nil, 100)"), "");
+  EXPECT_STREQ(Manager()->GetTopModalWindow()->GetName().c_str(), "DisplaySplash");
+}
+
+TEST_F(WindowScriptTest, OperationsOnNamedWindows) {
+  WriteScript("scripts/dialog.lua", kDialog);
+  Run("PushModal('first'); ReadFile('scripts/dialog.lua'); PushModal('second'); "
+      "ReadFile('scripts/dialog.lua')");
+  TWindow* top = Find("ok");
+  TModalWindow* first = *std::next(Manager()->GetModalStack().begin());
+  auto* below = TWindow::GetCast<TestButton>(first->GetChildWindow("panel", 1)->GetChildWindow("ok", 1));
+  ASSERT_NE(below, top);
+  EXPECT_EQ(Run("assert(GetLabel('ok') == 'OK'); assert(GetLabel('panel') == "
+                "'panel_is_not_a_TText_window_or_TButton')"
+                "assert(GetLabel('gone') == 'gone_is_not_found')"
+                "SetLabel('ok', 'Fine'); assert(GetLabel('ok') == 'Fine')"
+                "SetButtonToggleState('ok', true); assert(GetButtonToggleState('ok'))"
+                "assert(EnableWindow('ok', false) and not EnableWindow('gone', false))"
+                "SetCommand('ok', function() end); SetPosition('panel', kCenter, 5)"),
+            "");
+  EXPECT_TRUE(below->mOn);
+  auto* button = TWindow::GetCast<TestButton>(top);
+  EXPECT_TRUE(button->mOn);
+  EXPECT_FALSE(button->IsVisible());
+  EXPECT_EQ(button->mLeaves, 1);
+  EXPECT_NE(button->mCommand, nullptr);
+  EXPECT_EQ(Find("panel")->GetRect().left, 400 - 100);
+  EXPECT_EQ(Find("panel")->GetRect().top, 5);
+}
+
+class CrossSellWidgets : public TestWidgets {
+ public:
+  int GetXSellWindowClassId() const override { return TWindow::ClassId(); }
+};
+
+TEST_F(WindowScriptTest, AttachingRegistersTheCrossSellWindow) {
+  EXPECT_EQ(Global("XSellWindow"), "nil");
+  auto* script = new TWindowScript(nullptr, std::make_unique<CrossSellWidgets>());
+  Manager()->AttachWindowScript(script);
+  EXPECT_EQ(LuaGlobalText(script->GetState(), "XSellWindow").rfind("function", 0), 0u);
+}
+
+}  // namespace
