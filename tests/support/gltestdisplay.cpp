@@ -49,6 +49,7 @@ TColor32 GLTestDisplay::Pixel(int x, int y) const {
 std::vector<TColor32> GLTestDisplay::Pixels(const TRect& rect) const {
   const int width = rect.Width(), height = rect.Height();
   std::vector<TColor32> upward(size_t(width) * height);
+  TGLDisplayHandler::GetInstance()->Flush();
   glReadBuffer(GL_BACK);
   glReadPixels(rect.left, kHeight - rect.bottom, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                upward.data());
@@ -59,6 +60,7 @@ std::vector<TColor32> GLTestDisplay::Pixels(const TRect& rect) const {
 }
 
 void GLTestDisplay::Clear(const TColor32& color) const {
+  TGLDisplayHandler::GetInstance()->Flush();
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(color.Red() / 255.0f, color.Green() / 255.0f, color.Blue() / 255.0f, color.Alpha() / 255.0f);

@@ -29,7 +29,7 @@ class GLTestDisplay : public TDisplayHost {
   bool IsCursorShown() const override { return mCursorShown; }
   TPoint GetMouse() const override { return mMouse; }
 
-  // The back buffer's pixel at window coordinates (y downwards).
+  // The back buffer's pixel at window coordinates (y downwards), once the quads gathered so far are drawn.
   TColor32 Pixel(int x, int y) const;
   // A rectangle of the back buffer, rows from the top.
   std::vector<TColor32> Pixels(const TRect& rect) const;

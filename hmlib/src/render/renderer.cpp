@@ -68,7 +68,9 @@ void TRenderer::DrawIndexedVertices(EDrawType type, const TVertexSet& vertices, 
 }
 
 void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
-  mData.mTexture = texture && !texture->IsSimple() ? texture : nullptr;
+  const bool selectable = texture && !texture->IsSimple();
+  if ((selectable ? texture.get() : nullptr) == mData.mTexture.get()) return;
+  mData.mTexture = selectable ? texture : nullptr;
   mDisplay->SetTexture(mData.mTexture);
 }
 

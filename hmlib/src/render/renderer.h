@@ -75,6 +75,7 @@ class TRenderer {
 
   // Selects the texture of the following vertex draws; a simple texture or an empty pointer selects none.
   void SetTexture(const std::shared_ptr<TTexture>& texture);
+  TTexture* GetTexture() const { return mData.mTexture.get(); }
   void SetBlendMode(EBlendMode mode);
   void SetCullMode(ECullMode mode);
 

@@ -115,7 +115,9 @@ void TTexture::DrawSprite(const TDrawSpec& spec) {
   TTransformedLitVert vertices[4];
   CreateVertsFromRect(TVec2(), vertices, points, texCorners, spec.mMatrix, spec.mAlpha, spec.mColor);
 
-  renderer->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
+  // Sprites drawn one after another from one texture make no shared pointer.
+  if (renderer->GetTexture() != this)
+    renderer->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
   if (spec.mBlendMode != TDrawSpec::kInheritBlendMode)
     renderer->SetBlendMode(TRenderer::EBlendMode(spec.mBlendMode));
   TVertexSet set(vertices, 4);

@@ -26,6 +26,22 @@ constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
+// One draw call: primitives from vertices, through 16-bit indices when there are any.
+struct TGLDisplayHandler::TPrimitives {
+  GLenum mode;
+  const TVertex* vertices;
+  unsigned count;
+  const unsigned short* indices;
+  unsigned indexCount;
+
+  void Draw() const {
+    if (indices)
+      glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    else
+      glDrawArrays(mode, 0, GLsizei(count));
+  }
+};
+
 TGLDisplayHandler* TGLDisplayHandler::CreateInstance() {
   mTheHandler = new TGLDisplayHandler;
   return mTheHandler;
@@ -38,6 +54,9 @@ TGLDisplayHandler::~TGLDisplayHandler() {
 }
 
 void TGLDisplayHandler::SetDisplay(unsigned width, unsigned height) {
+  Flush();
+  // A new display may come with a new context.
+  mState.Forget();
   mOrthoNear = -1;
   mOrthoFar = 1;
   mDisplay = TGLViewport{0, 0, int32_t(width), int32_t(height)};
@@ -57,6 +76,7 @@ void TGLDisplayHandler::GetDisplay(unsigned* width, unsigned* height, bool* full
 }
 
 void TGLDisplayHandler::SetOutputSize(unsigned width, unsigned height) {
+  Flush();
   mLetterbox.Resize(mDisplay.width, mDisplay.height, int(width), int(height));
 }
 
@@ -71,6 +91,7 @@ TPoint TGLDisplayHandler::GetMouse() const {
 }
 
 bool TGLDisplayHandler::BeginDraw(bool keep) {
+  Flush();
   // An offscreen frame keeps its pixels by itself.
   if (keep && !mLetterbox.IsActive()) {
     glReadBuffer(GL_FRONT);
@@ -92,12 +113,12 @@ bool TGLDisplayHandler::BeginDraw(bool keep) {
 }
 
 void TGLDisplayHandler::EndDraw(bool swap) {
-  if (swap) {
-    DrawCursor();
+  if (swap) DrawCursor();
+  Flush();
+  if (swap)
     mLetterbox.Present();
-  } else {
+  else
     glFlush();
-  }
 }
 
 void TGLDisplayHandler::SetCursor(const std::shared_ptr<TTexture>& cursor, const TPoint& hotSpot) {
@@ -124,6 +145,7 @@ void TGLDisplayHandler::DrawCursor() {
 }
 
 bool TGLDisplayHandler::Begin2d() {
+  Flush();
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -132,11 +154,11 @@ bool TGLDisplayHandler::Begin2d() {
   mIn3d = false;
   SetWorldMatrix(&kIdentity);
   SetViewMatrix(&kIdentity);
-  mProjectionDirty = true;
   return true;
 }
 
 void TGLDisplayHandler::End2d() {
+  Flush();
   mIn3d = false;
   SetWorldMatrix(&kIdentity);
   SetViewMatrix(&kIdentity);
@@ -162,13 +184,20 @@ int TGLDisplayHandler::GLBottom(int y, int height) const {
 }
 
 void TGLDisplayHandler::SetViewport(int left, int top, int right, int bottom) {
-  mProjectionDirty = true;
-  mViewport = TGLViewport{left, top, right - left, bottom - top};
-  if (!mViewports.empty()) mViewports.back() = mViewport;
-  const int clampedLeft = std::max(left, 0);
-  const int clampedTop = std::max(top, 0);
-  const int width = std::min(right, mDisplay.width) - clampedLeft;
-  const int height = std::min(bottom, mDisplay.height) - clampedTop;
+  Flush();
+  const TGLViewport viewport{left, top, right - left, bottom - top};
+  if (!mViewports.empty()) mViewports.back() = viewport;
+  ApplyViewport(viewport);
+}
+
+void TGLDisplayHandler::ApplyViewport(const TGLViewport& viewport) {
+  mLoadedProjection = kProjectionNone;
+  mViewport = viewport;
+  const TRect r = viewport.AsRect();
+  const int clampedLeft = std::max(r.left, 0);
+  const int clampedTop = std::max(r.top, 0);
+  const int width = std::min(r.right, mDisplay.width) - clampedLeft;
+  const int height = std::min(r.bottom, mDisplay.height) - clampedTop;
   if (width > 0 && height > 0) glViewport(clampedLeft, GLBottom(clampedTop, height), width, height);
 }
 
@@ -181,7 +210,8 @@ void TGLDisplayHandler::GetViewport(int* left, int* top, int* right, int* bottom
 }
 
 void TGLDisplayHandler::SetClipRectangle(const TURect& rect) {
-  mProjectionDirty = true;
+  Flush();
+  mLoadedProjection = kProjectionNone;
   mClipRect = rect;
   SetScissor(rect);
 }
@@ -202,31 +232,28 @@ void TGLDisplayHandler::ApplyBlendMode() {
   const bool alphaOnly = InAlphaOnlyTarget();
   switch (mBlendMode) {
     case TRenderer::kBlendNormal:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, alphaOnly ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      mState.SetBlending(true, GL_SRC_ALPHA, alphaOnly ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       break;
     case TRenderer::kBlendOpaque:
-      glDisable(GL_BLEND);
+      mState.SetBlending(false, 0, 0);
       break;
     case TRenderer::kBlendAdditiveAlpha:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      mState.SetBlending(true, GL_SRC_ALPHA, GL_ONE);
       break;
     case TRenderer::kBlendSubtractive:
-      glEnable(GL_BLEND);
       if (alphaOnly)
-        glBlendFunc(GL_ONE, GL_ONE);
+        mState.SetBlending(true, GL_ONE, GL_ONE);
       else
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        mState.SetBlending(true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
       break;
     case TRenderer::kBlendMultiply:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+      mState.SetBlending(true, GL_ZERO, GL_SRC_COLOR);
       break;
   }
 }
 
 void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
+  Flush();
   mCullMode = mode;
   // Drawing into a texture is not mirrored vertically the way drawing to the screen is.
   const bool target = mRenderTarget != nullptr;
@@ -246,7 +273,7 @@ void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
 }
 
 void TGLDisplayHandler::SetTexture(const std::shared_ptr<TTexture>& texture) {
-  mTextureData = TGLTextureData::Of(texture);
+  SetTextureData(TGLTextureData::Of(texture));
 }
 
 TTextureData* TGLDisplayHandler::NewTextureData() {
@@ -254,11 +281,13 @@ TTextureData* TGLDisplayHandler::NewTextureData() {
 }
 
 void TGLDisplayHandler::SetWorldMatrix(const TMat4* matrix) {
+  Flush();
   mWorld = *matrix;
   LoadWorldView();
 }
 
 void TGLDisplayHandler::SetViewMatrix(const TMat4* matrix) {
+  Flush();
   mView = *matrix;
   LoadWorldView();
 }
@@ -275,11 +304,17 @@ void TGLDisplayHandler::LoadWorldView() {
 }
 
 void TGLDisplayHandler::SetProjectionMatrix(const TMat4* matrix) {
+  Flush();
   mProjection = *matrix;
+  LoadProjectionMatrix();
+}
+
+void TGLDisplayHandler::LoadProjectionMatrix() {
   TMat4 loaded = mProjection;
   loaded.Scale(-1, mRenderTarget ? -1 : 1, 1);
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(loaded.Data());
+  mLoadedProjection = kProjectionMatrix;
 }
 
 void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float fieldOfView, float aspect) {
@@ -306,14 +341,36 @@ void TGLDisplayHandler::LoadOrtho(int left, int top, int width, int height) {
     glOrtho(left, left + width, top + height, top, mOrthoFar, mOrthoNear);
 }
 
-void TGLDisplayHandler::ApplyOrthogonalProjection() {
+void TGLDisplayHandler::LoadViewportOrtho(const TRect& area) {
   const TRect v = mViewport.AsRect();
-  const TRect t = Intersection(Intersection(v, mDisplay.AsRect()), ToSigned(mClipRect));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // A viewport starting left of or above the display keeps its own coordinates.
-  if (!t.IsEmpty()) LoadOrtho(v.left < 0 ? -v.left : 0, v.top < 0 ? -v.top : 0, t.Width(), t.Height());
-  mProjectionDirty = false;
+  if (!area.IsEmpty())
+    LoadOrtho(v.left < 0 ? -v.left : 0, v.top < 0 ? -v.top : 0, area.Width(), area.Height());
+}
+
+void TGLDisplayHandler::ApplyOrthogonalProjection() {
+  LoadViewportOrtho(Intersection(Intersection(mViewport.AsRect(), mDisplay.AsRect()), ToSigned(mClipRect)));
+  mLoadedProjection = kProjection2d;
+}
+
+void TGLDisplayHandler::UseProjection(EProjection projection) {
+  if (projection == mLoadedProjection) return;
+  switch (projection) {
+    case kProjectionNone:
+      break;
+    case kProjectionMatrix:
+      LoadProjectionMatrix();
+      break;
+    case kProjection2d:
+      ApplyOrthogonalProjection();
+      break;
+    case kProjectionPixels:
+      LoadViewportOrtho(Intersection(mViewport.AsRect(), mDisplay.AsRect()));
+      mLoadedProjection = kProjectionPixels;
+      break;
+  }
 }
 
 const uint8_t* TGLDisplayHandler::MakeColorArray(const TColor32* first, unsigned strideBytes, unsigned count,
@@ -347,110 +404,104 @@ void TGLDisplayHandler::DrawIndexedVertices(TRenderer::EDrawType type, const TVe
 
 void TGLDisplayHandler::Draw(TRenderer::EDrawType type, const TVertexSet& vertices,
                              const unsigned short* indices, unsigned count) {
+  const TVertex* first = vertices.GetVertices();
+  if (!first) return;
+  if (!indices && type == TRenderer::kTriangleFan && vertices.GetCount() == 4) {
+    AddQuad(vertices.GetKind(), first);
+    return;
+  }
+  Flush();
   static const GLenum kPrimitives[] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                                        GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
-  const GLenum primitive = type >= 0 && type <= TRenderer::kTriangleFan ? kPrimitives[type] : GL_POINTS;
-  ApplyBlendMode();
-
+  const GLenum mode = type >= 0 && type <= TRenderer::kTriangleFan ? kPrimitives[type] : GL_POINTS;
   // Points and lines are never textured.
   const bool lines = type >= TRenderer::kPointList && type <= TRenderer::kLineStrip;
-  const bool textured = mTextureData && !lines;
-  if (textured) {
-    glEnable(GL_TEXTURE_2D);
-    mTextureData->Bind();
-    const bool mipmap = mTextureData->HasFlag(TTextureData::kMipmap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  } else {
-    glDisable(GL_TEXTURE_2D);
-  }
-
-  const TVertexSet::EKind kind = vertices.GetKind();
-  if (mProjectionDirty && kind != TVertexSet::kPreScaled && TRenderer::GetInstance()->In2d())
-    ApplyOrthogonalProjection();
-
-  // In an alpha-only target an untextured draw writes its alpha into the colour channels; textured draws
-  // get the same from the texture stage.
-  const TVertex* first = vertices.GetVertices();
-  const uint8_t* colors = MakeColorArray(first ? &first->diffuse : nullptr, sizeof(TVertex),
-                                         vertices.GetCount(), InAlphaOnlyTarget() && !textured);
-  glDisable(GL_LIGHTING);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  switch (kind) {
-    case TVertexSet::kLit:
-      DrawArrays(primitive, vertices, indices, count, colors);
-      break;
-    case TVertexSet::kTransformed:
-    case TVertexSet::kPreScaled: {
-      const TRect v = mViewport.AsRect();
-      TRect area;
-      int ox = 0, oy = 0;
-      if (kind == TVertexSet::kPreScaled) {
-        // Whole-display coordinates, cut to the viewport and clipping rectangle by the scissor.
-        area = mRenderTarget ? TRect(0, 0, int(mRenderTarget->GetWidth()), int(mRenderTarget->GetHeight()))
-                             : mDisplay.AsRect();
-        const TRect cut = Intersection(v, ToSigned(mClipRect));
-        SetScissor(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right), uint32_t(cut.bottom)));
-        PushViewport(area.left, area.top, area.right, area.bottom);
-      } else {
-        // Viewport coordinates, 1:1 onto the part of the viewport on the display.
-        ox = v.left < 0 ? -v.left : 0;
-        oy = v.top < 0 ? -v.top : 0;
-        area = Intersection(v, mDisplay.AsRect());
-      }
-      glMatrixMode(GL_PROJECTION);
-      glPushMatrix();
-      glLoadIdentity();
-      if (!area.IsEmpty()) LoadOrtho(ox, oy, area.Width(), area.Height());
-      DrawArrays(primitive, vertices, indices, count, colors);
-      glMatrixMode(GL_PROJECTION);
-      glPopMatrix();
-      if (kind == TVertexSet::kPreScaled) {
-        PopViewport();
-        SetClipRectangle(mClipRect);
-      }
-      break;
-    }
-  }
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  Submit(vertices.GetKind(), TPrimitives{mode, first, vertices.GetCount(), indices, count},
+         mTextureData && !lines);
 }
 
-void TGLDisplayHandler::DrawArrays(unsigned primitive, const TVertexSet& vertices,
-                                   const unsigned short* indices, unsigned count, const uint8_t* colors) {
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(vertices.GetVertices());
-  glEnableClientState(GL_COLOR_ARRAY);
+void TGLDisplayHandler::AddQuad(TVertexSet::EKind kind, const TVertex* corners) {
+  if (kind != mQuads.GetKind() || mQuads.IsFull()) Flush();
+  mQuads.Add(kind, corners);
+}
+
+void TGLDisplayHandler::DrawQuads() {
+  Submit(mQuads.GetKind(),
+         TPrimitives{GL_TRIANGLES, mQuads.GetVertices(), mQuads.GetVertexCount(), mQuads.GetIndices(),
+                     mQuads.GetIndexCount()},
+         mTextureData != nullptr);
+  mQuads.Clear();
+}
+
+void TGLDisplayHandler::Submit(TVertexSet::EKind kind, const TPrimitives& primitives, bool textured) {
+  ApplyBlendMode();
+  mState.SetTexturing(textured);
+  if (textured) mTextureData->Bind();
+  mState.EnableVertexArrays();
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(primitives.vertices);
   glVertexPointer(3, GL_FLOAT, sizeof(TVertex), base + offsetof(TVertex, pos));
   glTexCoordPointer(2, GL_FLOAT, sizeof(TVertex), base + offsetof(TVertex, uv));
-  glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
-  if (indices)
-    glDrawElements(primitive, GLsizei(count), GL_UNSIGNED_SHORT, indices);
+  // In an alpha-only target an untextured draw writes its alpha into the colour channels; textured draws
+  // get the same from the texture stage. Otherwise the colours are taken in place: a TColor32 is blue,
+  // green, red, alpha in memory.
+  if (InAlphaOnlyTarget() && !textured)
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0,
+                   MakeColorArray(&primitives.vertices->diffuse, sizeof(TVertex), primitives.count, true));
   else
-    glDrawArrays(primitive, 0, GLsizei(vertices.GetCount()));
-  glDisableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(TVertex), base + offsetof(TVertex, diffuse));
+
+  switch (kind) {
+    case TVertexSet::kLit:
+      UseProjection(TRenderer::GetInstance()->In2d() ? kProjection2d : kProjectionMatrix);
+      primitives.Draw();
+      break;
+    case TVertexSet::kTransformed:
+      UseProjection(kProjectionPixels);
+      primitives.Draw();
+      break;
+    case TVertexSet::kPreScaled:
+      DrawPreScaled(primitives);
+      break;
+  }
+}
+
+void TGLDisplayHandler::DrawPreScaled(const TPrimitives& primitives) {
+  // Whole-display coordinates, cut to the viewport and clipping rectangle by the scissor.
+  const TRect area = mRenderTarget
+                         ? TRect(0, 0, int(mRenderTarget->GetWidth()), int(mRenderTarget->GetHeight()))
+                         : mDisplay.AsRect();
+  const TRect cut = Intersection(mViewport.AsRect(), ToSigned(mClipRect));
+  SetScissor(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right), uint32_t(cut.bottom)));
+  const TGLViewport viewport = mViewport;
+  ApplyViewport(TGLViewport{area.left, area.top, area.Width(), area.Height()});
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (!area.IsEmpty()) LoadOrtho(0, 0, area.Width(), area.Height());
+  primitives.Draw();
+  ApplyViewport(viewport);
+  SetScissor(mClipRect);
 }
 
 void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const TColor& color,
                                  const std::shared_ptr<TTexture>& texture) {
+  Flush();
   if (texture) {
     TGLTextureData::Of(texture)->FillRect(left, top, right, bottom, color);
     return;
   }
   const bool alphaOnly = InAlphaOnlyTarget();
-  // The fill replaces the pixels whatever the culling; in an alpha-only target it adds its alpha.
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
+  // The fill replaces the pixels; in an alpha-only target it adds its alpha.
+  mState.SetTexturing(false);
   const TRenderer::EBlendMode savedBlendMode = mBlendMode;
   if (alphaOnly) {
     mBlendMode = TRenderer::kBlendNormal;
     ApplyBlendMode();
   } else {
-    glDisable(GL_BLEND);
+    mState.SetBlending(false, 0, 0);
   }
+  // Whatever the culling.
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_CULL_FACE);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -483,6 +534,7 @@ void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const
 
 bool TGLDisplayHandler::BeginRenderTarget(const std::shared_ptr<TTexture>& texture,
                                           TRenderer::ERenderTargetMode mode) {
+  Flush();
   mRenderTarget = texture;
   mRenderTargetMode = mode;
   PushViewport(0, 0, int(texture->GetWidth()), int(texture->GetHeight()));
@@ -511,6 +563,7 @@ bool TGLDisplayHandler::BeginRenderTarget(const std::shared_ptr<TTexture>& textu
 }
 
 void TGLDisplayHandler::EndRenderTarget() {
+  Flush();
   if (!mRenderTarget) return;
   const std::shared_ptr<TTexture> target = mRenderTarget;
   const int tw = int(target->GetWidth()), th = int(target->GetHeight());

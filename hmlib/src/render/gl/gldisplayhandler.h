@@ -8,6 +8,8 @@
 #include "core/mat.h"
 #include "core/rect.h"
 #include "render/gl/glletterbox.h"
+#include "render/gl/glquadbatch.h"
+#include "render/gl/glstatecache.h"
 #include "render/renderer.h"
 
 class TGLTextureData;
@@ -28,6 +30,11 @@ struct TGLViewport {
 // downwards; it converts to OpenGL's upward y with the display height H. A render target is the region
 // of the back buffer of the texture's size at the display's top-left corner (OpenGL rows H − th to
 // H − 1), taken unmirrored, so that its OpenGL rows map onto texture rows in storage order.
+//
+// Quads (triangle fans of four vertices) are gathered and drawn together, one indexed draw for a run of
+// quads of the same kind under the same state. Every change of state that would affect them, every other
+// draw and every change of a texture's pixels draws them first, so order and pixels are as if each were
+// drawn at once.
 class TGLDisplayHandler {
  public:
   // Made by the renderer, which owns it.
@@ -70,14 +77,22 @@ class TGLDisplayHandler {
   void SetClipRectangle(const TURect& rect);
 
   // Applied at every following draw.
-  void SetBlendMode(TRenderer::EBlendMode mode) { mBlendMode = mode; }
+  void SetBlendMode(TRenderer::EBlendMode mode) {
+    if (mode == mBlendMode) return;
+    Flush();
+    mBlendMode = mode;
+  }
   TRenderer::EBlendMode GetBlendMode() const { return mBlendMode; }
   void ApplyBlendMode();
   void SetCullMode(TRenderer::ECullMode mode);
 
   void SetTexture(const std::shared_ptr<TTexture>& texture);
   // The surface drawn by the following vertex draws, or null; texture surfaces select themselves.
-  void SetTextureData(TGLTextureData* data) { mTextureData = data; }
+  void SetTextureData(TGLTextureData* data) {
+    if (data == mTextureData) return;
+    Flush();
+    mTextureData = data;
+  }
   TGLTextureData* GetTextureData() const { return mTextureData; }
   // A new surface for a texture, owned by the caller.
   TTextureData* NewTextureData();
@@ -90,6 +105,13 @@ class TGLDisplayHandler {
   void ApplyOrthogonalProjection();
 
   void DrawVertices(TRenderer::EDrawType type, const TVertexSet& vertices);
+  // Draws the quads gathered so far. Code that reads pixels, or changes OpenGL state or pixels without
+  // the handler, calls it first.
+  void Flush() {
+    if (!mQuads.IsEmpty()) DrawQuads();
+  }
+  // Texturing, texture binding and blending go through it.
+  TGLStateCache& GetStateCache() { return mState; }
   void DrawIndexedVertices(TRenderer::EDrawType type, const TVertexSet& vertices,
                            const unsigned short* indices, unsigned count);
 
@@ -108,19 +130,37 @@ class TGLDisplayHandler {
                                 bool alphaAsGrey);
 
  private:
+  // What is loaded as the OpenGL projection, for the current viewport, clip and render target.
+  enum EProjection {
+    kProjectionNone,    // to be loaded again
+    kProjectionMatrix,  // mProjection, for lit vertices outside 2D drawing
+    kProjection2d,      // ApplyOrthogonalProjection, for lit vertices in 2D drawing
+    kProjectionPixels,  // viewport pixels 1:1, for transformed vertices
+  };
+  struct TPrimitives;
+
   TGLDisplayHandler();
 
   bool InAlphaOnlyTarget() const;
   // The OpenGL row of window row y + height, that is the bottom of a rectangle of that height at y.
   int GLBottom(int y, int height) const;
   void SetScissor(const TURect& rect);
+  // Makes the viewport current in OpenGL, leaving the stack alone.
+  void ApplyViewport(const TGLViewport& viewport);
   void LoadWorldView();
+  void LoadProjectionMatrix();
   // An orthographic projection of the rectangle, y downwards on screen and upwards in a render target.
   void LoadOrtho(int left, int top, int width, int height);
+  // The projection of area, a part of the viewport, in viewport coordinates.
+  void LoadViewportOrtho(const TRect& area);
+  void UseProjection(EProjection projection);
   void Draw(TRenderer::EDrawType type, const TVertexSet& vertices, const unsigned short* indices,
             unsigned count);
-  void DrawArrays(unsigned primitive, const TVertexSet& vertices, const unsigned short* indices,
-                  unsigned count, const uint8_t* colors);
+  void AddQuad(TVertexSet::EKind kind, const TVertex* corners);
+  void DrawQuads();
+  // Draws under the current state, in the space of the vertex kind.
+  void Submit(TVertexSet::EKind kind, const TPrimitives& primitives, bool textured);
+  void DrawPreScaled(const TPrimitives& primitives);
   void FillOpaqueAlpha(const std::shared_ptr<TTexture>& texture);
   void CopyBackAlpha(const std::shared_ptr<TTexture>& texture);
 
@@ -138,10 +178,12 @@ class TGLDisplayHandler {
   TURect mClipRect;
   std::shared_ptr<TTexture> mRenderTarget;
   TRenderer::ERenderTargetMode mRenderTargetMode = TRenderer::kRenderTargetOpaque;
-  bool mProjectionDirty = true;
+  EProjection mLoadedProjection = kProjectionNone;
   bool mIn3d = true;
   std::vector<uint8_t> mColors;
   TGLLetterbox mLetterbox;
+  TGLQuadBatch mQuads;
+  TGLStateCache mState;
 
   static TGLDisplayHandler* mTheHandler;
 };

@@ -28,6 +28,20 @@ class TUnpackRect {
   }
 };
 
+// Quads gathered with a texture must be drawn before its pixels change, and before anything else is drawn
+// to the frame buffer.
+void FlushDrawing() {
+  if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance()) display->Flush();
+}
+
+// Filtering and wrapping are never changed after the texture object is made.
+void SetSampling(bool mipmap) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 }  // namespace
 
 TGLTextureData* TGLTextureData::Of(const std::shared_ptr<TTexture>& texture) {
@@ -35,11 +49,24 @@ TGLTextureData* TGLTextureData::Of(const std::shared_ptr<TTexture>& texture) {
 }
 
 TGLTextureData::~TGLTextureData() {
-  if (!IsMemorySurface() && mTextureId != kNoTexture) glDeleteTextures(1, &mTextureId);
+  if (!IsMemorySurface() && mTextureId != kNoTexture) DeleteTexture();
 }
 
 void TGLTextureData::Bind() const {
-  glBindTexture(GL_TEXTURE_2D, mTextureId);
+  if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance())
+    display->GetStateCache().BindTexture(mTextureId);
+  else
+    glBindTexture(GL_TEXTURE_2D, mTextureId);
+}
+
+void TGLTextureData::DeleteTexture() {
+  if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance()) {
+    display->Flush();
+    display->GetStateCache().ForgetTexture(mTextureId);
+  }
+  GLuint id = mTextureId;
+  glDeleteTextures(1, &id);
+  mTextureId = kNoTexture;
 }
 
 bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
@@ -78,10 +105,7 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
   glGenTextures(1, &id);
   mTextureId = id;
   Bind();
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, HasFlag(kHasAlpha) ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SetSampling(HasFlag(kMipmap));
   mPixels.reset(new TColor32[size_t(side) * side]());
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
@@ -102,6 +126,7 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, const TColor32
     return true;
   }
   if (mTextureId == kNoTexture) return false;
+  FlushDrawing();
   if (!HasFlag(kMipmap)) {
     Bind();
     if (width == mSurfaceWidth && height == mSurfaceHeight)
@@ -113,16 +138,14 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, const TColor32
                       pixels);
     return true;
   }
-  GLuint id = mTextureId;
-  glDeleteTextures(1, &id);
+  DeleteTexture();
+  GLuint id;
   glGenTextures(1, &id);
   mTextureId = id;
   Bind();
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  SetSampling(true);
   gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(width), GLint(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                     pixels);
-  glBindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 
@@ -142,6 +165,7 @@ void TGLTextureData::ReadBack() {
 }
 
 void TGLTextureData::Upload() {
+  FlushDrawing();
   Bind();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0, GL_BGRA,
                GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
@@ -200,6 +224,7 @@ void TGLTextureData::FillRect(int left, int top, int right, int bottom, const TC
                  TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
   TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mPixels.get();
   if (area.IsEmpty() || !pixels) return;
+  FlushDrawing();
   for (int y = area.top; y < area.bottom; ++y)
     std::fill_n(pixels + size_t(y) * mSurfaceWidth + area.left, area.Width(), fill);
   if (IsMemorySurface()) return;
@@ -213,14 +238,15 @@ void TGLTextureData::FillRect(int left, int top, int right, int bottom, const TC
 void TGLTextureData::CopyPixels(int x, int y, const TRect* source,
                                 const std::shared_ptr<TTexture>& destination) {
   const TRect r = source ? *source : TRect(0, 0, int32_t(mWidth), int32_t(mHeight));
+  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
+  display->Flush();
   if (destination)
     glDisable(GL_SCISSOR_TEST);
   else
     glEnable(GL_SCISSOR_TEST);
-  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
   const TRenderer::EBlendMode savedBlendMode = display->GetBlendMode();
   display->SetBlendMode(TRenderer::kBlendOpaque);
-  glDisable(GL_BLEND);
+  display->ApplyBlendMode();
 
   TGLTextureData* target = Of(destination);
   if (!target) {
@@ -273,8 +299,9 @@ void TGLTextureData::Draw(int x, int y, const TRect& source) {
 
 void TGLTextureData::DrawSFB(int x, int y, const TRect& source) {
   unsigned displayHeight;
-  TRenderer::GetInstance()->GetDisplayHandler()->GetDisplay(nullptr, &displayHeight, nullptr);
-  glDisable(GL_TEXTURE_2D);
+  TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
+  display->GetDisplay(nullptr, &displayHeight, nullptr);
+  display->GetStateCache().SetTexturing(false);
   TUnpackRect unpack(mSurfaceWidth, source.left, source.top);
   // Rows go downwards from window row y, so the image stays upright.
   glWindowPos2i(x, int(displayHeight) - y);

@@ -50,6 +50,7 @@ class TGLTextureData : public TTextureData {
   void UploadRect(const TColor32* pixels, int x, int y, const TRect& source, TGLTextureData& destination);
   void ReadBack();
   void Upload();
+  void DeleteTexture();
 
   unsigned mTextureId = kNoTexture;
   std::unique_ptr<TColor32[]> mPixels;        // shadow of the OpenGL texture
