@@ -1,7 +1,11 @@
-// Drawing under Xvfb with Mesa's software renderer: whole frames of textured quads, the engine's own
-// CPU time per quad, and a texture lock and unlock. Run with a display (xvfb-run -a bench_render).
+// Drawing under Xvfb with Mesa's software renderer: frames of textured quads as the engine draws them,
+// beside a plain OpenGL program drawing the same quads (the limit), compared by the main thread's CPU
+// time; and a texture lock and unlock. Run with a display (xvfb-run -a bench_render); the ratios come
+// at the end (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,15 +15,20 @@
 #include "render/texture.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "support/ratioreport.h"
 
 namespace {
+
+constexpr int kSide = 64;
+
+uint32_t SpritePixel(int x, int y) {
+  return uint32_t(x * 4) << 24 | uint32_t(y * 4) << 16 | 0xFF80u;
+}
 
 // The display, the asset registry and the sprite image, made once for every benchmark.
 struct Scene {
   Scene() {
-    images.Add("quad.png", EncodeRgbaPng(64, 64, [](int x, int y) {
-                 return uint32_t(x * 4) << 24 | uint32_t(y * 4) << 16 | 0xFF80u;
-               }));
+    images.Add("quad.png", EncodeRgbaPng(kSide, kSide, SpritePixel));
     if (display.IsOpen()) sprite = TTexture::Get("quad.png");
   }
   TAssetManager assets;
@@ -33,14 +42,15 @@ Scene& TheScene() {
   return scene;
 }
 
-// Sprites spread over the 800x600 display, each blended and slightly turned.
-void DrawQuads(TTexture& sprite, int count) {
-  for (int i = 0; i < count; ++i)
-    sprite.DrawSprite(float(32 + (i * 37) % 736), float(32 + (i * 53) % 536), 0.8f, 1, float(i % 7) * 0.1f,
-                      0);
-}
+// Where quad i of a frame goes: spread over the 800x600 display, each slightly turned.
+struct Placement {
+  explicit Placement(int i)
+      : x(float(32 + (i * 37) % 736)), y(float(32 + (i * 53) % 536)), rotation(float(i % 7) * 0.1f) {}
+  float x, y, rotation;
+};
+constexpr float kAlpha = 0.8f;
 
-void BM_FrameOfTexturedQuads(benchmark::State& state) {
+void BM_EngineFrame(benchmark::State& state) {
   Scene& scene = TheScene();
   if (!scene.sprite) return state.SkipWithError("no OpenGL display");
   TRenderer* renderer = TRenderer::GetInstance();
@@ -48,32 +58,121 @@ void BM_FrameOfTexturedQuads(benchmark::State& state) {
   for (auto _ : state) {
     renderer->BeginDraw(false);
     renderer->Begin2d();
-    renderer->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1));
-    DrawQuads(*scene.sprite, quads);
+    for (int i = 0; i < quads; ++i) {
+      const Placement at(i);
+      scene.sprite->DrawSprite(at.x, at.y, kAlpha, 1, at.rotation, 0);
+    }
     renderer->End2d();
     renderer->EndDraw(false);
     glFinish();
   }
-  state.counters["quads"] = quads;
+  state.counters["cpu_per_quad"] =
+      benchmark::Counter(quads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameOfTexturedQuads)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first frames compile the software renderer's shaders: they are not measured.
+BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 
-// The main thread's CPU time only: the engine and the driver's front end, not the rasteriser's threads.
-void BM_EngineCpuPerQuad(benchmark::State& state) {
+// The limit: the same blended, textured quads as a plain program draws them, computed into one vertex
+// array each frame and drawn with one indexed draw, under state set once a frame.
+class PlainQuads {
+ public:
+  static constexpr int kMaxQuads = 16384;
+
+  PlainQuads() : mIndices(size_t(kMaxQuads) * 6) {
+    for (int quad = 0; quad < kMaxQuads; ++quad) {
+      const uint16_t first = uint16_t(quad * 4);
+      const uint16_t pattern[6] = {0, 1, 2, 0, 2, 3};
+      for (int i = 0; i < 6; ++i) mIndices[size_t(quad) * 6 + i] = uint16_t(first + pattern[i]);
+    }
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) pixels[size_t(y) * kSide + x] = SpritePixel(x, y);
+    }
+    glGenTextures(1, &mTexture);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, pixels.data());
+  }
+  ~PlainQuads() { glDeleteTextures(1, &mTexture); }
+
+  void DrawFrame(int quads) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, GLTestDisplay::kWidth, GLTestDisplay::kHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    mVertices.resize(size_t(quads) * 4);
+    const uint8_t alpha = uint8_t(kAlpha * 255);
+    const float corners[4][2] = {{-32, -32}, {32, -32}, {32, 32}, {-32, 32}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < quads; ++i) {
+      const Placement at(i);
+      const float c = std::cos(at.rotation), s = std::sin(at.rotation);
+      for (int k = 0; k < 4; ++k) {
+        Vertex& v = mVertices[size_t(i) * 4 + k];
+        v.x = at.x + corners[k][0] * c - corners[k][1] * s;
+        v.y = at.y + corners[k][0] * s + corners[k][1] * c;
+        v.u = uv[k][0];
+        v.v = uv[k][1];
+        v.rgba[0] = v.rgba[1] = v.rgba[2] = 255;
+        v.rgba[3] = alpha;
+      }
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), mVertices[0].rgba);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, mIndices.data());
+    glFlush();
+  }
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    uint8_t rgba[4];
+  };
+  GLuint mTexture = 0;
+  std::vector<uint16_t> mIndices;
+  std::vector<Vertex> mVertices;
+};
+
+void BM_PlainFrame(benchmark::State& state) {
   Scene& scene = TheScene();
   if (!scene.sprite) return state.SkipWithError("no OpenGL display");
-  TRenderer* renderer = TRenderer::GetInstance();
-  constexpr int kQuads = 2000;
-  renderer->BeginDraw(false);
-  renderer->Begin2d();
-  for (auto _ : state) DrawQuads(*scene.sprite, kQuads);
-  renderer->End2d();
-  renderer->EndDraw(false);
-  glFinish();
+  const int quads = int(state.range(0));
+  // The engine's state is left as it was for the benchmarks after this one.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  {
+    PlainQuads plain;
+    for (auto _ : state) {
+      plain.DrawFrame(quads);
+      glFinish();
+    }
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopClientAttrib();
+  glPopAttrib();
   state.counters["cpu_per_quad"] =
-      benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(quads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EngineCpuPerQuad);
+BENCHMARK(BM_PlainFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 
 void BM_LockUnlock1024(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -91,3 +190,7 @@ void BM_LockUnlock1024(benchmark::State& state) {
 BENCHMARK(BM_LockUnlock1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame"}});
+}
