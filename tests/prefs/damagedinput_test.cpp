@@ -17,6 +17,8 @@
 #include "prefs/prefs.h"
 #include "support/documents.h"
 #include "support/filesandbox.h"
+#include "support/xmldump.h"
+#include "xml/getchar.h"
 #include "xml/stringtable.h"
 #include "xml/xmlnode.h"
 #include "xml/zxml.h"
@@ -136,6 +138,15 @@ TEST_F(DamagedInputTest, XmlDocumentsPlainAndCompressed) {
       const std::string bytes = damager.Damage(*sample);
       TXmlNode root;
       root.ParseString(Exact(bytes).get(), bytes.size());
+      if (sample == &plain) {
+        // Text in memory is read as a byte at a time would read it.
+        TXmlNode bytewise;
+        TGetCharString source(bytes.data(), bytes.size());
+        bytewise.Parse(&source);
+        TXmlNode text;
+        text.ParseText(Exact(bytes).get(), bytes.size());
+        EXPECT_EQ(DumpXmlTree(text), DumpXmlTree(bytewise)) << round;
+      }
       TFile::AddMemoryFile("memory.xml", bytes.data(), static_cast<unsigned>(bytes.size()));
       ReadEveryWay("memory.xml");
       if (round % 10 == 0) {

@@ -10,34 +10,30 @@
 #include "file/file.h"
 #include "file/flatfilewriter.h"
 #include "support/filesandbox.h"
+#include "support/xmldump.h"
 #include "xml/getchar.h"
 #include "xml/xmltoken.h"
 #include "xml/zxml.h"
 
 namespace {
 
-// The tree as text: name[attr=value(q)...]{content}(children...), for whole-tree comparisons.
-std::string Dump(TXmlNode& node) {
-  std::string out = node.GetName().c_str();
-  node.ResetAttributes();
-  str name, value;
-  while (node.GetNextAttribute(name, value)) {
-    bool quoted = false;
-    node.GetAttribute(name.c_str(), &quoted);
-    out += std::string("[") + name.c_str() + "=" + value.c_str() + (quoted ? "(q)" : "") + "]";
-  }
-  if (!node.GetContent().empty()) out += std::string("{") + node.GetContent().c_str() + "}";
-  node.ResetChildren();
-  TXmlNode* child = nullptr;
-  std::string children;
-  while (node.GetNextChild(name, child)) children += Dump(*child);
-  return children.empty() ? out : out + "(" + children + ")";
+// The tree of a text read a byte at a time through a character source.
+std::string ParseBytewise(const std::string& text) {
+  TGetCharString source(text.data(), text.size());
+  TXmlNode root;
+  root.Parse(&source);
+  return DumpXmlTree(root);
 }
 
+// The tree of a text in memory, which must be the same as read a byte at a time.
 std::string Parse(const std::string& text) {
   TXmlNode root;
   root.ParseString(text.data(), text.size());
-  return Dump(root);
+  const std::string tree = DumpXmlTree(root);
+  if (!hmIsZxml(text.data(), text.size())) {
+    EXPECT_EQ(tree, ParseBytewise(text)) << text;
+  }
+  return tree;
 }
 
 std::vector<std::string> Tokens(const std::string& text) {
@@ -128,6 +124,22 @@ TEST(XmlNodeTest, ParsesTheForgivingDialect) {
   for (const auto& c : cases) EXPECT_EQ(Parse(c.xml), c.tree) << c.what;
 }
 
+TEST(XmlNodeTest, OddBytesReadAlikeFromMemoryAndByteByByte) {
+  const std::string cases[] = {
+      "<a>caf\xC3<b>x</a>",                       // a lead byte takes the '<' after it along
+      "<a x=\"\xE2\">\" y=1/>",                   // and a quote
+      "<a x=\xC3/><b/>",                          // a '/' taken along still counts before '>'
+      "<a>\xF0\x9F",                              // a sequence cut off by the end
+      std::string("<a\0b x\0=1>t\0u v</a>", 20),  // zero bytes
+      "<a v=\"x y/><b/>",                         // a quote left open runs to the end
+      "<a>say \"<b\" c=1>t</a>",                  // a quoted '<' opens a tag
+      "<a&amp;b c&lt;=&#x41;>&#0;&gt;x</a&gt;>",  // entities in names, values and text
+      "<a/ ><b //><c/=x>",                        // stray slashes
+      "\x80\xBF<a>\xC0\xC1\xC2 \t\v\f</a>",       // stray continuation bytes, every blank
+  };
+  for (const std::string& xml : cases) Parse(xml);
+}
+
 TEST(XmlNodeTest, LookupsByName) {
   TXmlNode root;
   root.ParseString("<a k=\"1\" k=\"2\" j=3><b>one</b><b>two</b></a>");
@@ -214,11 +226,11 @@ TEST(XmlNodeTest, ParseFileFromEveryKindOfStore) {
   for (const char* name : {"plain.xml", "packed.xml", "archived.xml", "archived-packed.xml", "memory.xml"}) {
     TXmlNode root;
     root.ParseFile(name);
-    EXPECT_EQ(Dump(root), expected) << name;
+    EXPECT_EQ(DumpXmlTree(root), expected) << name;
   }
   TXmlNode missing;
   missing.ParseFile("missing.xml");
-  EXPECT_EQ(Dump(missing), "");
+  EXPECT_EQ(DumpXmlTree(missing), "");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/debug.h"
-#include "file/hmfile.h"
+#include "file/file.h"
 #include "xml/getchar.h"
+#include "xml/xmlnametable.h"
+#include "xml/xmlscanner.h"
 #include "xml/xmltoken.h"
 #include "xml/zxml.h"
 
@@ -17,38 +19,96 @@ bool IsSpecialTag(const str& name) {
          std::strncmp(text, "!--", 3) == 0;
 }
 
-// Only a token with nothing read at all ends the source: an empty quoted text or a reference to 0 at the
-// start of a token also come back empty, and the rest of the document still follows them.
-bool IsEndOfSource(int length, bool quoted, bool escaped) {
-  return length == 0 && !quoted && !escaped;
+bool IsTagStart(const TXmlToken& token) {
+  return token.length > 0 && token.text[0] == '<' && !token.escapedAtStart;
 }
 
-// A one-character token that came neither from quotes nor from an entity.
-bool IsBare(const str& token, int length, bool quoted, bool escaped, char c) {
-  return length == 1 && !quoted && !escaped && token.c_str()[0] == c;
-}
+// Tokens of text in memory; names are shared through the document's name table. A run of text goes to
+// the element in one piece: its words joined by blanks, as one word after another would add them.
+class TTextTokens {
+ public:
+  TTextTokens(const char* text, size_t length) : mScanner(text, length) {}
+
+  TXmlToken Next() {
+    if (!mHasPending) return mScanner.Next();
+    mHasPending = false;
+    return mPending;
+  }
+  const str& Name(const TXmlToken& token) { return mNames.Get(token.text, token.length); }
+
+  // Adds the text from the word up to the next tag (or the end) to the element.
+  void AddContent(TXmlNode& node, TXmlToken word) {
+    mRun.clear();
+    for (; !word.IsEndOfSource() && !IsTagStart(word); word = mScanner.Next()) {
+      if (word.length == 0) continue;
+      // After a zero byte, content is added at the end of its visible text: such a word goes alone.
+      if (std::memchr(word.text, '\0', size_t(word.length))) {
+        AddRun(node);
+        node.OnContent(word.text, word.length);
+        continue;
+      }
+      if (!mRun.empty()) mRun += ' ';
+      mRun.append(word.text, size_t(word.length));
+    }
+    AddRun(node);
+    mPending = word;
+    mHasPending = true;
+  }
+
+ private:
+  void AddRun(TXmlNode& node) {
+    if (!mRun.empty()) node.OnContent(mRun.data(), int(mRun.size()));
+    mRun.clear();
+  }
+
+  TXmlScanner mScanner;
+  TXmlNameTable mNames;
+  std::string mRun;
+  TXmlToken mPending{};
+  bool mHasPending = false;
+};
+
+// Tokens read from a character source by hmGetToken.
+class TSourceTokens {
+ public:
+  explicit TSourceTokens(TGetChar* source) : mSource(source) {}
+  TXmlToken Next() {
+    TXmlToken token{nullptr, 0, false, false};
+    mToken = hmGetToken(mSource, token.quoted, token.escapedAtStart, token.length);
+    token.text = mToken.c_str();
+    return token;
+  }
+  const str& Name(const TXmlToken&) const { return mToken; }
+  void AddContent(TXmlNode& node, const TXmlToken& word) { node.OnContent(word.text, word.length); }
+
+ private:
+  TGetChar* mSource;
+  str mToken;
+};
 
 }  // namespace
 
 TXmlNode::TXmlNode(const char* name) : mName(name) {}
 
+TXmlNode::TXmlNode(const str& name) : mName(name) {}
+
 TXmlNode::~TXmlNode() = default;
 
 void TXmlNode::ParseFile(const char* path) {
-  TFile* file = hm_open(path, kFileReadText);
-  if (!file) return;
-  TGetCharFile source(file, path);
+  TFile file;
+  if (!file.Open(path, kFileReadText)) return;
   char magic[4];
-  if (hm_read(file, magic, 4) == 4 && hmIsZxml(magic, 4)) {
-    source.ReOpenAsBinary();
+  if (file.Read(magic, 4) == 4 && hmIsZxml(magic, 4)) {
+    file.Close();
     std::string container;
-    if (source.GetFile() && source.GetFile()->ReadWhole(container)) {
+    if (file.Open(path, kFileRead) && file.ReadWhole(container))
       DecompressAndParse(container.data(), container.size());
-    }
     return;
   }
-  source.Rewind();
-  Parse(&source);
+  // Whatever could be read is parsed, as a byte at a time would have read it.
+  std::string text;
+  file.ReadWhole(text);
+  ParseText(text.data(), text.size());
 }
 
 void TXmlNode::ParseString(const char* text, size_t length) {
@@ -57,86 +117,92 @@ void TXmlNode::ParseString(const char* text, size_t length) {
     DecompressAndParse(text, length);
     return;
   }
-  TGetCharString source(text, length);
-  Parse(&source);
+  ParseText(text, length);
 }
 
 void TXmlNode::DecompressAndParse(const char* container, size_t size) {
   std::string text;
   if (!hmInflateZxml(container, size, text, "XML document")) return;
-  TGetCharString source(text.data(), text.size());
-  Parse(&source);
+  ParseText(text.data(), text.size());
+}
+
+void TXmlNode::ParseText(const char* text, size_t length) {
+  TTextTokens tokens(text, length);
+  ParseLevel(tokens, 0);
 }
 
 void TXmlNode::Parse(TGetChar* source) {
-  ParseLevel(source, 0);
+  TSourceTokens tokens(source);
+  ParseLevel(tokens, 0);
 }
 
-bool TXmlNode::ParseLevel(TGetChar* source, int depth) {
+TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool& closing) {
+  TSourceTokens tokens(source);
+  return ParseTagFrom(tokens, closing);
+}
+
+template <class Tokens>
+bool TXmlNode::ParseLevel(Tokens& tokens, int depth) {
   for (;;) {
-    bool quoted = false;
-    bool escaped = false;
-    int length = 0;
-    const str token = hmGetToken(source, quoted, escaped, length);
-    if (IsEndOfSource(length, quoted, escaped)) return true;
-    if (length == 0) continue;
-    if (token.c_str()[0] != '<' || escaped) {
-      OnContent(token, length);
+    const TXmlToken token = tokens.Next();
+    if (token.IsEndOfSource()) return true;
+    if (token.length == 0) continue;
+    if (!IsTagStart(token)) {
+      tokens.AddContent(*this, token);
       continue;
     }
     bool closing = false;
-    TXmlNode* child = ParseTag(source, closing);
+    TXmlNode* child = ParseTagFrom(tokens, closing);
     if (child) {
       if (depth >= kMaxDepth) {
         WriteDbg("XML elements nested deeper than %d levels: the rest of the document is not read",
                  kMaxDepth);
         return false;
       }
-      if (!child->ParseLevel(source, depth + 1)) return false;
+      if (!child->ParseLevel(tokens, depth + 1)) return false;
     }
     if (closing) return true;
   }
 }
 
-TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool& closing) {
+template <class Tokens>
+TXmlNode* TXmlNode::ParseTagFrom(Tokens& tokens, bool& closing) {
   enum { kName, kAttribute, kValue } state = kName;
   str pending;
   TXmlNode* child = nullptr;
   bool special = false;
   for (;;) {
-    bool quoted = false;
-    bool escaped = false;
-    int length = 0;
-    const str token = hmGetToken(source, quoted, escaped, length);
-    if (IsEndOfSource(length, quoted, escaped)) return child;  // cut off by the end of the source
-    if (IsBare(token, length, quoted, escaped, '>')) {
+    const TXmlToken token = tokens.Next();
+    if (token.IsEndOfSource()) return child;  // cut off by the end of the source
+    if (token.IsBare('>')) {
       const char first = pending.c_str()[0];
       if (first == '/' || first == '?' || special) {
-        OnEndTag(">");
+        OnEndTag(">", 1);
         child = nullptr;  // nothing nests inside it
       }
       return child;
     }
     switch (state) {
       case kName:
-        if (token.c_str()[0] == '/') {
+        if (token.length > 0 && token.text[0] == '/') {
           closing = true;
-          OnEndTag(token);
+          OnEndTag(token.text, token.length);
         } else {
-          child = OnOpenTag(token);
-          special = IsSpecialTag(token);
+          const str& name = tokens.Name(token);
+          child = OnOpenTag(name);
+          special = IsSpecialTag(name);
         }
         state = kAttribute;
         break;
       case kAttribute:
-        if (IsBare(token, length, quoted, escaped, '=')) {
+        if (token.IsBare('=')) {
           state = kValue;
         } else {
-          pending = token;
+          pending = tokens.Name(token);
         }
         break;
       case kValue:
-        if (child) child->OnAttribute(pending, token, quoted);
+        if (child) child->OnAttribute(pending, str(token.text, unsigned(token.length)), token.quoted);
         pending = str();
         state = kAttribute;
         break;
@@ -145,19 +211,24 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool& closing) {
 }
 
 TXmlNode* TXmlNode::OnOpenTag(const str& name) {
-  return CreateChild(name.c_str());
+  return CreateChild(name);
 }
 
-void TXmlNode::OnContent(const str& piece, int length) {
+void TXmlNode::OnContent(const char* piece, int length) {
   if (mContentLength > 0) mContentLength = mContent.overlay(mContentLength, " ", 1, false);
-  mContentLength = mContent.overlay(mContentLength, piece.c_str(), static_cast<unsigned>(length), true);
+  mContentLength = mContent.overlay(mContentLength, piece, static_cast<unsigned>(length), true);
 }
+
+// Most elements have a few attributes and children: room for four is made at once.
+constexpr size_t kFirstRoom = 4;
 
 void TXmlNode::OnAttribute(const str& name, const str& value, bool quoted) {
+  if (mAttributes.empty()) mAttributes.reserve(kFirstRoom);
   mAttributes.push_back({name, value, quoted});
 }
 
-TXmlNode* TXmlNode::CreateChild(const char* name) {
+TXmlNode* TXmlNode::CreateChild(const str& name) {
+  if (mChildren.empty()) mChildren.reserve(kFirstRoom);
   mChildren.push_back(std::make_unique<TXmlNode>(name));
   return mChildren.back().get();
 }

@@ -12,7 +12,9 @@ class TGetChar;
 // One element of an XML document, read by a small, forgiving parser: closing tags are not matched by
 // name, declarations, doctypes and comments become empty elements ("?xml", "!DOCTYPE", "!--"), text is
 // split at whitespace and joined by single blanks, and only double quotes delimit attribute values.
-// A parsed document's top-level elements are the children of the node it was parsed into.
+// A parsed document's top-level elements are the children of the node it was parsed into. Text in memory
+// (and so every file and compressed document) is read by a scanner over the bytes; a character source is
+// read token by token, with the same result.
 class TXmlNode {
  public:
   struct TAttribute {
@@ -25,6 +27,7 @@ class TXmlNode {
   static constexpr int kMaxDepth = 256;
 
   explicit TXmlNode(const char* name = "");
+  explicit TXmlNode(const str& name);
   virtual ~TXmlNode();
   TXmlNode(const TXmlNode&) = delete;
   TXmlNode& operator=(const TXmlNode&) = delete;
@@ -33,6 +36,8 @@ class TXmlNode {
   void ParseFile(const char* path);
   // Parses length bytes of text (up to its zero byte when length is npos); plain or compressed.
   void ParseString(const char* text, size_t length = npos);
+  // Parses length bytes of plain text.
+  void ParseText(const char* text, size_t length);
   // Inflates a compressed document and parses it; a damaged one leaves the node empty, with a message.
   void DecompressAndParse(const char* container, size_t size);
   // Parses elements and text into this node until the source ends or a closing tag ends this node.
@@ -41,12 +46,15 @@ class TXmlNode {
   // tag.
   TXmlNode* ParseTag(TGetChar* source, bool& closing);
 
-  // What the parser reports; the defaults build the tree.
+  // What the parser reports; the defaults build the tree. Texts given as bytes and a length are the
+  // parser's, valid for the call.
   virtual TXmlNode* OnOpenTag(const str& name);
-  virtual void OnEndTag(const str& name) {}
-  virtual void OnContent(const str& piece, int length);
+  virtual void OnEndTag(const char* name, int length) {}
+  virtual void OnContent(const char* piece, int length);
   virtual void OnAttribute(const str& name, const str& value, bool quoted);
-  TXmlNode* CreateChild(const char* name);
+  // Every element is made here.
+  TXmlNode* CreateChild(const str& name);
+  TXmlNode* CreateChild(const char* name) { return CreateChild(str(name)); }
 
   // Walking the tree; names compare exactly.
   const str& GetName() const { return mName; }
@@ -63,8 +71,11 @@ class TXmlNode {
   static constexpr size_t npos = static_cast<size_t>(-1);
 
  private:
-  // False when the parse must stop altogether.
-  bool ParseLevel(TGetChar* source, int depth);
+  // Over tokens from a TXmlScanner or a character source. False when the parse must stop altogether.
+  template <class Tokens>
+  bool ParseLevel(Tokens& tokens, int depth);
+  template <class Tokens>
+  TXmlNode* ParseTagFrom(Tokens& tokens, bool& closing);
 
   str mName;
   str mContent;

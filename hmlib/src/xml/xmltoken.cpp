@@ -65,8 +65,9 @@ size_t DecodeEntity(const char* text, size_t at, size_t length, char& value) {
   return static_cast<const char*>(end) - (text + at) + 1;
 }
 
-// Decodes in place (the text never grows); returns the new length.
-size_t DecodeInPlace(char* text, size_t length, bool& escapedAtStart) {
+}  // namespace
+
+size_t hmDecodeEntities(char* text, size_t length, bool& escapedAtStart) {
   const char* ampersand = static_cast<const char*>(std::memchr(text, '&', length));
   if (!ampersand) return length;
   size_t write = static_cast<size_t>(ampersand - text);
@@ -85,12 +86,10 @@ size_t DecodeInPlace(char* text, size_t length, bool& escapedAtStart) {
   return write;
 }
 
-}  // namespace
-
 void removeXMLEscapeChars(str& text, int& length, bool& escapedAtStart) {
   if (length <= 0 || !std::memchr(text.c_str(), '&', static_cast<size_t>(length))) return;
   std::string bytes(text.c_str(), static_cast<size_t>(length));
-  const size_t decoded = DecodeInPlace(bytes.data(), bytes.size(), escapedAtStart);
+  const size_t decoded = hmDecodeEntities(bytes.data(), bytes.size(), escapedAtStart);
   if (decoded == bytes.size()) return;
   text = str(bytes.data(), decoded);
   length = static_cast<int>(decoded);
@@ -104,7 +103,7 @@ str hmGetToken(TGetChar* source, bool& quoted, bool& escapedAtStart, int& length
   quoted = false;
   escapedAtStart = false;
   auto finish = [&]() {
-    token.resize(DecodeInPlace(token.data(), token.size(), escapedAtStart));
+    token.resize(hmDecodeEntities(token.data(), token.size(), escapedAtStart));
     length = static_cast<int>(token.size());
     return str(token.data(), token.size());
   };
