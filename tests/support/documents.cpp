@@ -4,13 +4,14 @@
 
 #include "core/encrypt.h"
 
-std::string MakeXmlDocument(int records) {
+std::string MakeXmlDocument(int records, bool wellFormed) {
+  const std::string quote = wellFormed ? "\"" : "";
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue kitchen=\"italian\">\n";
   for (int i = 0; i < records; ++i) {
     const std::string n = std::to_string(i);
     if (i % 25 == 0) xml += "  <!-- course " + n + " -->\n";
-    xml += "  <dish id=\"" + n + "\" name=\"Dish number " + n + "\" price=" + std::to_string(10 + i % 90) +
-           " stars=\"" + std::to_string(i % 4) + "\">\n";
+    xml += "  <dish id=\"" + n + "\" name=\"Dish number " + n + "\" price=" + quote +
+           std::to_string(10 + i % 90) + quote + " stars=\"" + std::to_string(i % 4) + "\">\n";
     xml += "    <image file=\"images/dishes/dish" + n + ".png\" x=\"" + std::to_string(i % 800) + "\" y=\"" +
            std::to_string(i % 600) + "\"/>\n";
     xml +=

@@ -5,8 +5,9 @@
 // Documents shaped like the game's data, for tests and benchmarks.
 
 // An XML document of `records` dish records: an element with several attributes, nested elements with
-// text and entities, a comment now and then; about 300 bytes a record.
-std::string MakeXmlDocument(int records);
+// text and entities, a comment now and then; about 300 bytes a record. One attribute value is unquoted,
+// as the engine's reader allows, unless the document is to be well-formed XML.
+std::string MakeXmlDocument(int records, bool wellFormed = false);
 
 // A string table in the spreadsheet form the game ships: one row per label, the label and its text in
 // the row's first two data cells, styles and other markup around them. Labels are "LABEL_<n>"; every
