@@ -9,7 +9,7 @@ namespace {
 
 // Quads are gathered and drawn together; a frame must come out exactly as when every quad is drawn on
 // its own.
-class QuadBatchTest : public GLTest {
+class GLQuadBatchTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
@@ -141,7 +141,7 @@ class QuadBatchTest : public GLTest {
   std::shared_ptr<TTexture> mStripes, mDisc, mCanvas;
 };
 
-TEST_F(QuadBatchTest, BatchedFrameMatchesQuadsDrawnOneAtATime) {
+TEST_F(GLQuadBatchTest, BatchedFrameMatchesQuadsDrawnOneAtATime) {
   const std::vector<TColor32> alone = DrawFrame([this] { Handler()->Flush(); });
   const std::vector<TColor32> batched = DrawFrame([] {});
   ASSERT_EQ(batched.size(), alone.size());
