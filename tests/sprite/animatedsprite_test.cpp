@@ -331,15 +331,6 @@ TEST_F(AnimatedSpriteTest, RectsAreCentredOnTheRegistrationPoint) {
   EXPECT_EQ(sprite->GetRect(origin, 0), TRect(-11, -6, 5, 10));
 }
 
-TEST_F(AnimatedSpriteTest, ANewCoroutineStartsFromTheGlobalsTheLastOneLeft) {
-  std::shared_ptr<TAnimatedSprite> sprite = Sprite(
-      "function DoAnim() setfenv(0, setmetatable({ marker = 3 }, { __index = _G })) pause(10) end "
-      "function Probe() loadstring('SetCurrentFrame(marker)')() end");
-  sprite->Play("DoAnim");
-  sprite->Play("Probe");
-  EXPECT_EQ(sprite->GetCurrentFrame(), 3);
-}
-
 TEST_F(AnimatedSpriteTest, AnimationsAreSharedByNameImageAndMask) {
   mFiles.Add("sheet.png", EncodeRgbaPng(16, 16, [](int, int) { return 0xFFFFFFFFu; }));
   TAnimatedTextureData data;

@@ -42,9 +42,7 @@ str TAnimatedSpriteData::GetScriptString() const {
 
 void TAnimatedSpriteData::ResetThread() {
   DeleteRetired();
-  if (!mThread) return;
-  if (mScript) AdoptThreadGlobals();
-  mRetiredThreads.push_back(Retire(mThread));
+  if (mThread) mRetiredThreads.push_back(Retire(mThread));
 }
 
 void TAnimatedSpriteData::RetireScript() {

@@ -25,7 +25,7 @@ class TAnimatedSpriteData {
 
   // The animated texture's frame script; empty without one.
   str GetScriptString() const;
-  // Retires the coroutine, after the script's state has taken over the coroutine's globals.
+  // Retires the coroutine.
   void ResetThread();
   // Retires the script (after ResetThread).
   void RetireScript();
@@ -42,9 +42,6 @@ class TAnimatedSpriteData {
   int mScriptCalls = 0;  // runs of the script's own chunks in progress (NewScript)
 
  private:
-  // The script's main state takes over the coroutine's global table.
-  void AdoptThreadGlobals();
-
   std::vector<std::unique_ptr<TScript>> mRetiredScripts;
   std::vector<std::unique_ptr<TScript>> mRetiredThreads;
 };

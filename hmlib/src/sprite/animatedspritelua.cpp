@@ -69,7 +69,7 @@ void TAnimatedSprite::RegisterLuaGlobals(TScript& script) {
 }
 
 void TAnimatedSprite::StartThreadFunction(TScript& thread, const str& functionName) {
-  lua_getglobal(thread.GetState(), functionName.c_str());
+  hmLua::GetGlobal(thread.GetState(), functionName.c_str());
   thread.StartCoroutine(0);
 }
 
@@ -95,12 +95,4 @@ void TAnimatedSprite::RemoveSpriteFromScript() {
     if (TPlatform* platform = TPlatform::GetInstance())
       platform->AdoptTask(new TDeferredRelease(std::move(self)));
   }
-}
-
-void TAnimatedSpriteData::AdoptThreadGlobals() {
-  lua_State* coroutine = mThread->GetCoroutine() ? mThread->GetCoroutine() : mThread->GetState();
-  lua_State* L = mScript->GetState();
-  lua_pushvalue(coroutine, LUA_GLOBALSINDEX);
-  lua_xmove(coroutine, L, 1);
-  lua_replace(L, LUA_GLOBALSINDEX);
 }
