@@ -11,20 +11,11 @@
 #include "file/file.h"
 #include "platform/platform.h"
 #include "support/documents.h"
+#include "support/prefssandbox.h"
 #include "support/savedconfig.h"
 #include "support/tempdir.h"
-#include "xml/xmlnode.h"
 
 namespace {
-
-// The preference key, read the way the game reads it: from the settings file.
-str SettingsKey() {
-  TXmlNode root;
-  root.ParseString(ReadWholeFile(HM_TEST_FIXTURES "/../../assets/settings.xml").c_str());
-  const TXmlNode* settings = root.GetChild("settings");
-  const TXmlNode* key = settings ? settings->GetChild("encryptionkey") : nullptr;
-  return key ? key->GetContent() : str();
-}
 
 std::string Chunk(const char* tag, const std::string& payload) {
   std::string chunk(tag, 4);
@@ -50,7 +41,7 @@ class PrefsTest : public testing::Test {
   PrefsTest() {
     TFile::ShutDownFileSystem();
     TFile::mUserDir = mUser.path().c_str();
-    mKey = SettingsKey();
+    mKey = GamePreferenceKey();
     TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
     TPlatform::SetConfig(TPlatform::kInstallKey, "");
   }

@@ -23,6 +23,15 @@ std::string MakeXmlDocument(int records, bool wellFormed) {
   return xml + "</catalogue>\n";
 }
 
+std::string StringTableDocument(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string table = "<Workbook><Table>\n";
+  for (const auto& [label, text] : rows) {
+    table += "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data>" + text +
+             "</Data></Cell></Row>\n";
+  }
+  return table + "</Table></Workbook>\n";
+}
+
 std::string MakeStringTable(int rows) {
   std::string table =
       "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"

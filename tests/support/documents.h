@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Documents shaped like the game's data, for tests and benchmarks.
 
@@ -13,6 +15,9 @@ std::string MakeXmlDocument(int records, bool wellFormed = false);
 // the row's first two data cells, styles and other markup around them. Labels are "LABEL_<n>"; every
 // tenth text holds an argument ("%1%") and every twentieth a reference to the label before it.
 std::string MakeStringTable(int rows);
+
+// A string table of these labels and texts, one row each, in the order given.
+std::string StringTableDocument(const std::vector<std::pair<std::string, std::string>>& rows);
 
 // A preference file in the legacy XML form: the document enciphered with the key text as Base64 in
 // "data1", and its checksum in "data2".

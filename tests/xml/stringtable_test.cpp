@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string Row(const std::string& label, const std::string& text) {
-  return "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data>" + text +
-         "</Data></Cell></Row>\n";
-}
-
-std::string Table(const std::vector<std::pair<std::string, std::string>>& rows) {
-  std::string table = "<Workbook><Table>\n";
-  for (const auto& [label, text] : rows) table += Row(label, text);
-  return table + "</Table></Workbook>\n";
-}
-
 class StringTableTest : public ::testing::Test {
  protected:
   void Load(const std::string& contents, const char* name = "strings.xml") {
@@ -36,20 +25,20 @@ class StringTableTest : public ::testing::Test {
 };
 
 TEST_F(StringTableTest, TextsWithArgumentsAndReferences) {
-  Load(Table({{"GREETING", "Hello %1%!"},
-              {"SALE", "50%% off"},
-              {"BROKEN", "50% off"},
-              {"TITLE", "Chef &amp; Co"},
-              {"OTHER", "see %1%"},
-              {"REFERS", "[%OTHER%]"},
-              {"UNKNOWN_REF", "[%NOPE%]"},
-              {"SIXTH", "%6%"},
-              {"ZEROTH", "%0%"},
-              {"THIRD", "a%3%b"},
-              {"ALL", "%1%%2%%3%%4%%5%"},
-              {"SCORE", "Score: %1"},
-              {"TRAILING", "100%"},
-              {"ARG", "(%1%)"}}));
+  Load(StringTableDocument({{"GREETING", "Hello %1%!"},
+                            {"SALE", "50%% off"},
+                            {"BROKEN", "50% off"},
+                            {"TITLE", "Chef &amp; Co"},
+                            {"OTHER", "see %1%"},
+                            {"REFERS", "[%OTHER%]"},
+                            {"UNKNOWN_REF", "[%NOPE%]"},
+                            {"SIXTH", "%6%"},
+                            {"ZEROTH", "%0%"},
+                            {"THIRD", "a%3%b"},
+                            {"ALL", "%1%%2%%3%%4%%5%"},
+                            {"SCORE", "Score: %1"},
+                            {"TRAILING", "100%"},
+                            {"ARG", "(%1%)"}}));
   const struct {
     const char* label;
     std::vector<const char*> arguments;
@@ -119,8 +108,9 @@ TEST(GetRowStringTest, StopsAtTheRowLimit) {
 }
 
 TEST_F(StringTableTest, LaterFilesWinAndLoadStartsOver) {
-  sandbox.Write("assets/strings.xml", Table({{"A", "first"}, {"B", "only here"}, {"A", "second"}}));
-  sandbox.Write("user/strings_extra.xml", Table({{"A", "from the user folder"}}));
+  sandbox.Write("assets/strings.xml",
+                StringTableDocument({{"A", "first"}, {"B", "only here"}, {"A", "second"}}));
+  sandbox.Write("user/strings_extra.xml", StringTableDocument({{"A", "from the user folder"}}));
   sandbox.Rescan();
   ASSERT_TRUE(table.LoadStringTable("strings.xml"));
   EXPECT_STREQ(table.GetString("A").c_str(), "second");
@@ -152,10 +142,10 @@ TEST_F(StringTableTest, CompressedTableLoadsLikePlain) {
 }
 
 TEST_F(StringTableTest, DamagedCompressedTableAddsNothing) {
-  const std::string plain = Table({{"A", "a"}});
+  const std::string plain = StringTableDocument({{"A", "a"}});
   std::string compressed = hmCompressZxml(plain.data(), plain.size());
   compressed.resize(compressed.size() - 5);
-  sandbox.Write("assets/plain.xml", Table({{"B", "b"}}));
+  sandbox.Write("assets/plain.xml", StringTableDocument({{"B", "b"}}));
   sandbox.Write("assets/damaged.xml", compressed);
   sandbox.Rescan();
   ASSERT_TRUE(table.LoadStringTable("plain.xml"));
@@ -165,7 +155,8 @@ TEST_F(StringTableTest, DamagedCompressedTableAddsNothing) {
 }
 
 TEST_F(StringTableTest, FlashStrings) {
-  Load(Table({{"flash01_02", "x"}, {"flash3_1", "x"}, {"flashy", "x"}, {"TITLE", "x"}, {"flash1", "x"}}));
+  Load(StringTableDocument(
+      {{"flash01_02", "x"}, {"flash3_1", "x"}, {"flashy", "x"}, {"TITLE", "x"}, {"flash1", "x"}}));
   std::vector<str> labels = {"kept"};
   table.GetFlashStrings(labels);
   ASSERT_EQ(labels.size(), 4u);
@@ -173,7 +164,7 @@ TEST_F(StringTableTest, FlashStrings) {
   EXPECT_STREQ(labels[2].c_str(), "flash1");
   EXPECT_STREQ(labels[3].c_str(), "flash3_1");
 
-  Load(Table({{"FLASH_INTRO", "x"}, {"FLASH_END", "x"}, {"flash01_02", "x"}}));
+  Load(StringTableDocument({{"FLASH_INTRO", "x"}, {"FLASH_END", "x"}, {"flash01_02", "x"}}));
   labels.clear();
   table.GetFlashStrings(labels);
   ASSERT_EQ(labels.size(), 2u);

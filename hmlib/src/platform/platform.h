@@ -65,8 +65,8 @@ class TPlatform {
   // Starts the engine on the platform layer, which it owns from now on: the window script, the machine
   // identity, the settings, the folders, the resource scan, the string tables, the game's name and version.
   explicit TPlatform(TPlatformData* data);
-  // A facade that starts nothing: a platform layer with only the window manager and the main task list,
-  // no folders, settings, scans or window script. For tests of the layers above.
+  // A facade that starts nothing: a platform layer with only the window manager, an empty string table
+  // and the main task list, no folders, settings, scans or window script. For tests of the layers above.
   TPlatform();
   // Tears the engine down in order; the configuration is emptied last but one, after everything that
   // reads it.

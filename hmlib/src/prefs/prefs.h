@@ -49,6 +49,9 @@ class TPrefs : public TEncrypt {
   bool SetBinary(const str& key, const void* data, unsigned int size, int user, bool save);
   // Removes a player; every later one moves down by one index. Does not save.
   void DeleteUser(unsigned int user);
+  // Writes the file now, so that values set without saving go out in one write. True when written or
+  // when the store may not save.
+  bool Save() { return SavePrefs(); }
 
   // The text's bytes and a zero byte.
   static TValue ToVec(const str& text);

@@ -54,7 +54,10 @@ void DeleteThenClear(std::unique_ptr<T>& owner) {
 }  // namespace
 
 TPlatformData::TPlatformData()
-    : mTaskList(new TTaskList), mWindowManager(new TWindowManager), mSleep(SleepMilliseconds) {}
+    : mTaskList(new TTaskList),
+      mWindowManager(new TWindowManager),
+      mStringTable(new TStringTable),
+      mSleep(SleepMilliseconds) {}
 
 TPlatformData::TPlatformData(int, char**, bool) : mTaskList(new TTaskList), mSleep(SleepMilliseconds) {
   std::srand(unsigned(std::time(nullptr)));

@@ -40,7 +40,8 @@ class TPlatformData : public TDisplayHost {
   // The whole layer: starts the event system, maps the assets, makes the window, asset and string
   // managers, takes the start time and finds the folders. The arguments are not read.
   TPlatformData(int argc, char** argv, bool flag);
-  // Only the window manager and the main task list: no folders, scans or system. For tests.
+  // Only the window manager, an empty string table and the main task list: no folders, scans or system.
+  // For tests.
   TPlatformData();
   ~TPlatformData() override;
   TPlatformData(const TPlatformData&) = delete;
