@@ -6,6 +6,7 @@
 #include "core/asset.h"
 #include "file/file.h"
 #include "file/flatfile.h"
+#include "game/shell/settings.h"
 #include "platform/config.h"
 #include "platform/platform.h"
 #include "render/displayhost.h"
@@ -30,6 +31,7 @@ GlobalState GlobalState::Take() {
   state.assetManager = TAssetManager::GetInstance();
   state.displayHost = TDisplayHost::GetInstance();
   state.soundManager = TSoundManager::GetInstance();
+  state.settings = TSettings::GetInstance();
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -59,6 +61,7 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(assetManager == other.assetManager, "the asset manager");
   check(displayHost == other.displayHost, "the display host");
   check(soundManager == other.soundManager, "the sound manager");
+  check(settings == other.settings, "the game's settings");
   check(SameMap(resourceMap, other.resourceMap), "the file layer's resource map");
   check(ignoredFiles == other.ignoredFiles, "the file layer's ignored names");
   check(archives == other.archives, "the file layer's archives");

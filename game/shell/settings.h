@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/str.h"
+
+class EFIGSBox;
+class RState;
+class TPrefs;
+struct lua_State;
+
+// The game's settings and players, one for the whole run. It owns the preference store, where the
+// players are the store's users 0 to count-1 with their names, volumes and language, and builds the
+// saved values (RState) of the current player. It applies the display and sound settings, owns the
+// language box, holds the game mode and the in-game and paused flags, and serves the front-end
+// scripts through fifteen Lua globals.
+//
+// The preference file is outside input: "curuser" counts only when it names an existing player.
+class TSettings {
+ public:
+  enum EGameMode { kModeStory = 0, kModeAlaCarte = 1 };
+
+  // The edition tag stored with every player's progress; progress under another tag is cleared.
+  static constexpr const char* PORTAL_KEY = "DUNMERE_EN";
+
+  // Preference keys: the global full-screen setting and each player's own values.
+  static constexpr const char* kFullScreenKey = "fullscreen";
+  static constexpr const char* kNameKey = "name";
+  static constexpr const char* kSoundLevelKey = "soundlevel";
+  static constexpr const char* kMusicLevelKey = "musiclevel";
+  static constexpr const char* kSoundOffKey = "soundoff";
+  static constexpr int kDefaultLevel = 750;  // of 1000
+
+  // Sound types whose volumes the settings set.
+  static constexpr int kSoundTypeDefault = 0;
+  static constexpr int kSoundTypeEffects = 1000;
+  static constexpr int kSoundTypeMusic = 1001;
+
+  // Replaces the settings with new ones whose Lua globals are bound in the window manager's script
+  // (none when there is none), or in the given state, which must outlive the settings.
+  static TSettings* CreateSettings();
+  static TSettings* CreateSettings(lua_State* script);
+  // Null when there are none.
+  static TSettings* GetInstance() { return gSettings; }
+  // The store is not written; the Lua globals become functions that do nothing.
+  static void DeleteSettings();
+
+  // Players, by their index in the store.
+  int GetNumUsers() const;
+  // -1 when there is no current player.
+  int GetCurrentUser() const;
+  // Makes the player current (a negative index: none) and builds its saved values; an index that
+  // names no player changes nothing.
+  void SetCurrentUser(int user);
+  // A new player with the current player's volumes and language becomes current.
+  void CreateNewUser(const str& name);
+  // The previous player (for the first, the last remaining one) becomes current. An index that names
+  // no player changes nothing.
+  void DeleteUser(int user);
+  str GetUserName(int user) const;
+  str GetCurrentUserName() const;
+  void ChangeCurrentUserName(const str& name);
+  // Exact comparison: names that differ in case are different.
+  bool IsNameInUse(const str& name) const;
+
+  // Display and sound.
+  bool IsFullScreen() const;
+  // False, storing nothing, when the platform could not switch.
+  bool ToggleFullScreen();
+  // Stores the platform's full-screen state.
+  void UpdateFullScreen();
+  void SetDisplayForCurrentUser();
+  void SetSoundForCurrentUser();
+  void ToggleSoundMute();
+
+  // Rebuilds the current player's saved values (defaults and nothing stored when there is none) and
+  // applies its language.
+  void LoadStateForCurrentUser();
+  // Display, sound and saved values of the current player.
+  void InitGameToSettings();
+
+  // Modes other than story and à la carte are ignored.
+  void SetCurrentGameMode(int mode);
+  int GetCurrentGameMode() const { return mGameMode; }
+  void InsideGame(bool inside) { mInsideGame = inside; }
+  bool IsInsideGame() const { return mInsideGame; }
+  void PauseGame(bool paused) { mPaused = paused; }
+  bool IsGamePaused() const { return mPaused; }
+  // Pops every modal window above the bottom screen and asks for a fade from black.
+  void QuitToMainMenu();
+
+  TPrefs* GetPrefs() const { return mPrefs.get(); }
+  RState* GetState() const { return mState.get(); }
+  EFIGSBox* GetLanguage() const { return mLanguage.get(); }
+
+ private:
+  explicit TSettings(lua_State* script);
+  ~TSettings();
+  TSettings(const TSettings&) = delete;
+  TSettings& operator=(const TSettings&) = delete;
+
+  int GetCurrentInt(const char* key, int defaultValue) const;
+
+  // Lua (settingslua.cpp).
+  static lua_State* GetWindowScriptState();
+  void BindGlobals(lua_State* L);
+  // Every global still bound to these settings becomes a function that does nothing.
+  void UnbindGlobals();
+
+  static TSettings* gSettings;
+
+  std::unique_ptr<TPrefs> mPrefs;
+  std::unique_ptr<RState> mState;
+  EGameMode mGameMode = kModeStory;
+  bool mInsideGame = false;
+  bool mPaused = false;
+  std::unique_ptr<EFIGSBox> mLanguage;
+  lua_State* mScript = nullptr;                       // where the globals are bound
+  std::vector<std::pair<const char*, int>> mGlobals;  // each bound global's name and registry reference
+};
