@@ -12,18 +12,6 @@ int DoNothing(lua_State*) {
   return 0;
 }
 
-// Globals are read and written raw: a script's metatable on its globals takes no part.
-void SetGlobal(lua_State* L, const char* name) {
-  lua_pushstring(L, name);
-  lua_insert(L, -2);
-  lua_rawset(L, LUA_GLOBALSINDEX);
-}
-
-void PushGlobal(lua_State* L, const char* name) {
-  lua_pushstring(L, name);
-  lua_rawget(L, LUA_GLOBALSINDEX);
-}
-
 }  // namespace
 
 lua_State* TSettings::GetWindowScriptState() {
@@ -38,7 +26,7 @@ void TSettings::BindGlobals(lua_State* L) {
     hmLua::PushFunction(L, binding...);
     lua_pushvalue(L, -1);
     mGlobals.emplace_back(name, luaL_ref(L, LUA_REGISTRYINDEX));
-    SetGlobal(L, name);
+    hmLua::SetGlobal(L, name);
   };
   bind("ToggleFullScreen", this, &TSettings::ToggleFullScreen);
   bind("ToggleSoundMute", this, &TSettings::ToggleSoundMute);
@@ -59,13 +47,13 @@ void TSettings::BindGlobals(lua_State* L) {
 
 void TSettings::UnbindGlobals() {
   for (const auto& [name, reference] : mGlobals) {
-    PushGlobal(mScript, name);
+    hmLua::GetGlobal(mScript, name);
     lua_rawgeti(mScript, LUA_REGISTRYINDEX, reference);
     const bool stillOurs = lua_rawequal(mScript, -1, -2);
     lua_pop(mScript, 2);
     if (stillOurs) {
       lua_pushcfunction(mScript, DoNothing);
-      SetGlobal(mScript, name);
+      hmLua::SetGlobal(mScript, name);
     }
     luaL_unref(mScript, LUA_REGISTRYINDEX, reference);
   }
