@@ -76,6 +76,54 @@ TEST_F(SoundDataTest, SourceWithoutSeekingGrowsItsBuffer) {
   EXPECT_DOUBLE_EQ(data.mDuration, 3.0);
 }
 
+struct PlayableCase {
+  const char* what;
+  std::string bytes;
+  bool playable;
+};
+
+TEST_F(SoundDataTest, SoundsTheMixerCannotPlayAreRefused) {
+  // Ten seconds at 8000 Hz: two pages of sound, so that the last one's claim counts.
+  const std::string tone = EncodeOggVorbis(SineTone(80000, 1, 8000, 440), 1, 8000);
+  const PlayableCase cases[] = {
+      {"999 Hz", WithSampleRate(tone, 999), false},
+      {"1000 Hz", WithSampleRate(tone, 1000), true},
+      {"384000 Hz", WithSampleRate(tone, 384000), true},
+      {"384001 Hz", WithSampleRate(tone, 384001), false},
+      {"2000000000 Hz", WithSampleRate(tone, 2000000000), false},
+      {"4294967295 Hz", WithSampleRate(tone, 4294967295u), false},
+      {"a claimed hour and a second", WithLastGranule(tone, 3601LL * 8000), false},
+      {"a claimed 100 years", WithLastGranule(tone, 143482224164961LL), false},
+  };
+  for (const auto& c : cases) {
+    mSandbox.Write("assets/claims.ogg", c.bytes);
+    mSandbox.Rescan();
+    TFile* file = hm_open("claims.ogg", kFileRead);
+    ASSERT_NE(file, nullptr);
+    TSoundData data;
+    testing::internal::CaptureStderr();
+    const bool decoded = data.Decode(file);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(decoded, c.playable) << c.what;
+    if (decoded) continue;
+    EXPECT_NE(message.find("refused"), std::string::npos) << c.what;
+    EXPECT_EQ(data.GetSamples(), nullptr) << c.what;
+    EXPECT_TRUE(file->IsOpen()) << c.what;
+    hm_close(file);
+  }
+}
+
+TEST_F(SoundDataTest, BufferHoldsWhatTheFileHoldsNotWhatItClaims) {
+  const std::string tenSeconds = EncodeOggVorbis(SineTone(80000, 1, 8000, 440), 1, 8000);
+  mSandbox.Write("assets/claims.ogg", WithLastGranule(tenSeconds, 600LL * 8000));
+  mSandbox.Rescan();
+  TSoundData data;
+  ASSERT_TRUE(data.Decode(hm_open("claims.ogg", kFileRead)));
+  EXPECT_DOUBLE_EQ(data.mDuration, 600.0);                         // what the decoder reports
+  EXPECT_NEAR(data.mDecodedBytes, 80000 * 2, 1024);                // the claim no longer trims the last block
+  EXPECT_NEAR(data.mBufferSize - data.mDecodedBytes, 800 * 2, 1);  // 0.1 s to spare
+}
+
 TEST_F(SoundDataTest, RefusedFileStaysOpenForTheCaller) {
   mSandbox.Write("assets/noise.ogg", std::string(5000, 'x'));
   mSandbox.Rescan();

@@ -144,12 +144,17 @@ TEST(SoundMixerTest, ClosedChannelIsNeverReadAgain) {
   channel.Play(nullptr, 0);  // ignored when closed
 }
 
-TEST(SoundMixerTest, OpenFailsWithoutMixer) {
+TEST(SoundMixerTest, OpenFailsWithoutMixerOrForFormatsItCannotTake) {
   TSoundChannel channel;
   EXPECT_FALSE(channel.Open(nullptr, kRate, 2, nullptr, nullptr));
   TSoundMixer mixer(kRate);
   EXPECT_FALSE(channel.Open(&mixer, 0, 2, nullptr, nullptr));
+  EXPECT_FALSE(channel.Open(&mixer, 999, 2, nullptr, nullptr));
+  EXPECT_FALSE(channel.Open(&mixer, 384001, 2, nullptr, nullptr));
   EXPECT_FALSE(channel.Open(&mixer, kRate, 0, nullptr, nullptr));
+  EXPECT_FALSE(channel.Open(&mixer, kRate, 9, nullptr, nullptr));
+  EXPECT_TRUE(channel.Open(&mixer, 1000, 8, nullptr, nullptr));
+  EXPECT_TRUE(channel.Open(&mixer, 384000, 1, nullptr, nullptr));
 }
 
 int SignChanges(const std::vector<int16_t>& stereo, int from, int to) {

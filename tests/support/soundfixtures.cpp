@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 std::vector<int16_t> SineTone(int frames, int channels, int rate, double frequency, int amplitude) {
   std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
@@ -21,7 +23,45 @@ void AppendPage(std::string& out, const ogg_page& page) {
   out.append(reinterpret_cast<const char*>(page.body), page.body_len);
 }
 
+void PutLittleEndian(unsigned char* at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The file with each page (the last one marked) handed to edit, and its checksum made again.
+std::string EditOggPages(const std::string& ogg, const std::function<void(ogg_page&, bool last)>& edit) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(ogg.size()));
+  std::memcpy(buffer, ogg.data(), ogg.size());
+  ogg_sync_wrote(&sync, static_cast<long>(ogg.size()));
+  std::vector<ogg_page> pages;
+  for (ogg_page page; ogg_sync_pageout(&sync, &page) == 1;) pages.push_back(page);
+  std::string out;
+  for (ogg_page& page : pages) {
+    edit(page, &page == &pages.back());
+    ogg_page_checksum_set(&page);
+    AppendPage(out, page);
+  }
+  ogg_sync_clear(&sync);
+  return out;
+}
+
 }  // namespace
+
+std::string WithSampleRate(const std::string& ogg, uint32_t rate) {
+  bool first = true;
+  return EditOggPages(ogg, [&](ogg_page& page, bool) {
+    // The identification header: type, "vorbis", version, channels, then the rate.
+    if (first) PutLittleEndian(page.body + 12, rate, 4);
+    first = false;
+  });
+}
+
+std::string WithLastGranule(const std::string& ogg, int64_t granule) {
+  return EditOggPages(ogg, [&](ogg_page& page, bool last) {
+    if (last) PutLittleEndian(page.header + 6, static_cast<uint64_t>(granule), 8);
+  });
+}
 
 std::string EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate, float quality) {
   vorbis_info info;

@@ -30,7 +30,8 @@ class TSoundData : public TStreamNotify {
   TSoundData& operator=(const TSoundData&) = delete;
 
   // Decodes a whole Ogg Vorbis file opened for reading. On success the decoder has closed and freed the
-  // file; false when the decoder refuses it, and the file is still the caller's to close.
+  // file; false when the decoder refuses it or the sound cannot be played (a rate or channel count the
+  // mixer does not take, longer than an hour), and the file is still the caller's to close.
   bool Decode(TFile* file);
   // The same from any source vorbisfile can read through callbacks (a source that cannot seek gives no
   // length, and the buffer then grows as it is decoded).
@@ -49,14 +50,16 @@ class TSoundData : public TStreamNotify {
   int mSampleRate = 0;
   int mChannelCount = 0;
   double mDuration = 0;  // seconds
-  int mBufferSize = 0;   // bytes reserved for samples (4 more are allocated, zero)
+  int mBufferSize = 0;   // bytes of samples and silence after them (4 more are allocated, zero)
   int mDecodedBytes = 0;
   str mName;
   TSound* mOwner = nullptr;  // cleared when the sound starts to go
 
  private:
   char* SampleBytes() { return reinterpret_cast<char*>(mSamples.data()); }
-  void Reserve(long bytes);
+  // Decodes into the buffer, growing it as it fills; the bytes decoded, or -1 (with a message) for a sound
+  // that is refused.
+  long DecodeAll(OggVorbis_File& decoder);
 
   std::vector<int16_t> mSamples;
 };

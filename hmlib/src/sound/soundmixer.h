@@ -14,6 +14,11 @@ class TSoundMixer {
   static constexpr int kOutputChannels = 2;
   // Mix works through its output in blocks of this many frames, so its buffers never grow.
   static constexpr int kBlockFrames = 1024;
+  // What a channel may bring: rates the resampler converts well, and at most the channels of any Vorbis
+  // layout.
+  static constexpr int kMinInputRate = 1000;
+  static constexpr int kMaxInputRate = 384000;
+  static constexpr int kMaxInputChannels = 8;
 
   explicit TSoundMixer(int outputRate);
   ~TSoundMixer();

@@ -15,8 +15,10 @@ constexpr int kResamplerFeed = 1024;
 
 bool TSoundChannel::Open(TSoundMixer* mixer, int rate, int channels, TNotice notice, void* param) {
   Close();
-  // The converter takes at most 8 channels, which is also the most a Vorbis file lays out.
-  if (!mixer || rate <= 0 || channels <= 0 || channels > 8) return false;
+  if (!mixer || rate < TSoundMixer::kMinInputRate || rate > TSoundMixer::kMaxInputRate || channels <= 0 ||
+      channels > TSoundMixer::kMaxInputChannels) {
+    return false;
+  }
   mRate = rate;
   mChannels = channels;
   mMixChannels = std::min(channels, TSoundMixer::kOutputChannels);
