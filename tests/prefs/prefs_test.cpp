@@ -285,6 +285,67 @@ TEST_F(PrefsTest, DamagedFilesKeepWhatCameBeforeAndAreBackedUp) {
   }
 }
 
+// Cipher text of exactly the plain text's size: without the block of padding, it deciphers with pad count
+// 0 when the plain text ends in a zero byte.
+std::string EncryptedWithoutPadding(const str& key, const std::string& plain) {
+  return Encrypted(key, plain).substr(0, plain.size());
+}
+
+TEST_F(PrefsTest, WhatTheWriterCouldNotCarryBackIsLeftOutAndTheFileBackedUp) {
+  const std::string head = Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+                           Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+                           Chunk("USER", std::string("\0\0", 2)) +
+                           Chunk("KVPR", Encrypted(mKey, Record("kept", std::string("yes", 4))));
+  const std::string after = Chunk("KVPR", Encrypted(mKey, Record("later", std::string("yes", 4))));
+  std::string fourMiBRecord = Record("big", std::string((4u << 20) - 6, 'v'));
+  fourMiBRecord.back() = '\0';
+  const std::string longKey = std::string("\xFF\xFF", 2) + std::string(65535, 'k') + "v";
+  const std::string fourMiBInstallKey = std::string((4u << 20) - 1, 'i') + '\0';
+  struct Case {
+    const char* what;
+    std::string chunk;
+    bool laterRead;
+  };
+  const Case cases[] = {
+      {"a record of 4 MiB", Chunk("KVPR", EncryptedWithoutPadding(mKey, fourMiBRecord)), true},
+      {"a key of 65,535 bytes", Chunk("KVPR", Encrypted(mKey, longKey)), true},
+      // The values after it belong to the install key: nothing more is read.
+      {"an install key of 4 MiB", Chunk("IKEY", EncryptedWithoutPadding(mKey, fourMiBInstallKey)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = head + c.chunk + after;
+    WriteFile(file);
+    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
+    TPrefs prefs(true);
+    EXPECT_STREQ(prefs.GetStr("kept", "", -1).c_str(), "yes");
+    EXPECT_STREQ(prefs.GetStr("later", "gone", -1).c_str(), c.laterRead ? "yes" : "gone");
+    EXPECT_EQ(prefs.GetBinary("big", nullptr, 0, -1), -1);
+    ASSERT_TRUE(prefs.SetStr("new", "1", -1, true));
+    EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), file);
+    TPrefs reread(false);
+    EXPECT_STREQ(reread.GetStr("later", "gone", -1).c_str(), c.laterRead ? "yes" : "gone");
+    EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
+  }
+}
+
+TEST_F(PrefsTest, AnEmptyValueReadsAsEmpty) {
+  WriteFile(Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+            Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
+            Chunk("USER", std::string("\0\0", 2)) + Chunk("KVPR", Encrypted(mKey, Record("empty", ""))));
+  TPrefs prefs(true);
+  EXPECT_STREQ(prefs.GetStr("empty", "default", -1).c_str(), "");
+  EXPECT_EQ(prefs.GetInt("empty", 7, -1), 0);
+  char buffer[1] = {'x'};
+  EXPECT_EQ(prefs.GetBinary("empty", nullptr, 0, -1), 0);
+  EXPECT_EQ(prefs.GetBinary("empty", buffer, 1, -1), 0);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_TRUE(prefs.SetBinary("none", nullptr, 0, 0, true));
+  TPrefs reread(false);
+  EXPECT_EQ(reread.GetBinary("none", buffer, 1, 0), 0);
+  EXPECT_STREQ(reread.GetStr("none", "default", 0).c_str(), "");
+}
+
 TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsBackedUp) {
   TPlatform::SetConfig(TPlatform::kEncryptionKey, "OtherKey1AAA");
   {

@@ -37,6 +37,7 @@ str TPrefs::GetStr(const str& key, const str& defaultValue, int user) const {
   const auto found = slot->find(key);
   if (found == slot->end()) return defaultValue;
   const TValue& value = found->second;
+  if (value.empty()) return str();
   const void* end = std::memchr(value.data(), 0, value.size());
   const size_t length = end ? static_cast<const signed char*>(end) - value.data() : value.size();
   return str(reinterpret_cast<const char*>(value.data()), length);
@@ -53,7 +54,7 @@ int TPrefs::GetBinary(const str& key, void* buffer, unsigned int size, int user)
   if (found == slot->end()) return -1;
   const TValue& value = found->second;
   if (!buffer || size < value.size()) return static_cast<int>(value.size());
-  std::memcpy(buffer, value.data(), value.size());
+  if (!value.empty()) std::memcpy(buffer, value.data(), value.size());
   return 0;
 }
 
@@ -70,7 +71,6 @@ bool TPrefs::SetBinary(const str& key, const void* data, unsigned int size, int 
   return SetValue(key, TValue(bytes, bytes + size), user, save);
 }
 
-// What the loader would reject is refused here, so that one value can never cut off the file.
 bool TPrefs::IsStorable(const str& key, size_t valueSize, int64_t slot) {
   if (slot < 0 || slot > kMaxSlot) {
     WriteDbg("Preference \"%s\" refused: user index %lld is out of range.", key.c_str(),
@@ -86,6 +86,12 @@ bool TPrefs::IsStorable(const str& key, size_t valueSize, int64_t slot) {
     return false;
   }
   return true;
+}
+
+bool TPrefs::IsStorableInstallKey(const str& installKey) {
+  if (EncryptedSize(installKey.length() + 1) <= kMaxChunkSize) return true;
+  WriteDbg("Preferences: an install key of %u bytes is refused as too long.", installKey.length());
+  return false;
 }
 
 bool TPrefs::SetValue(const str& key, TValue value, int user, bool save) {

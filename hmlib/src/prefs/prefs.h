@@ -67,7 +67,10 @@ class TPrefs : public TEncrypt {
 
   // The cipher pads every record to the next whole block.
   static size_t EncryptedSize(size_t plainSize) { return plainSize - plainSize % 8 + 8; }
+  // Whether the loader would take back what the writer makes of a value or an install key; false with a
+  // message. Whatever is stored passes here first, so a save never writes a chunk the loader refuses.
   static bool IsStorable(const str& key, size_t valueSize, int64_t slot);
+  static bool IsStorableInstallKey(const str& installKey);
   const TSlot* FindSlot(int user) const;
   bool SetValue(const str& key, TValue value, int user, bool save);
 

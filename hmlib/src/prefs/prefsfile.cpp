@@ -49,6 +49,7 @@ bool WriteWholeFile(const char* name, const void* bytes, size_t size) {
 
 void TPrefs::LoadPrefs() {
   const bool keyFromFile = ReadInstallFile();
+  if (!IsStorableInstallKey(mInstallKey)) mInstallKey = "unknown";
   mInstallKey.downcase();
   mCurrent = &mInstalls[mInstallKey];
 
@@ -94,22 +95,30 @@ bool TPrefs::ReadChunks(const std::string& bytes, bool keyFromFile) {
   if (first == EChunk::kEnd) return true;
   if (first == EChunk::kDamaged || tag[0] != 'I') return false;
   str section = LowerCase(PayloadText(payload, 0, payload.size()));
+  if (!IsStorableInstallKey(section)) return false;
   if (keyFromFile) {
     mInstallKey = section;
     mCurrent = &mInstalls[mInstallKey];
   }
   size_t slot = 0;
+  bool whole = true;
   for (;;) {
     const EChunk chunk = ReadChunk(bytes, offset, tag, payload);
-    if (chunk != EChunk::kRead) return chunk == EChunk::kEnd;
+    if (chunk != EChunk::kRead) return whole && chunk == EChunk::kEnd;
     switch (tag[0]) {
       case 'K': {
         if (payload.size() < 2) return false;
         const size_t keySize = hmReadU16LE(payload.data());
         if (keySize + 2 > payload.size()) return false;
+        const str key = PayloadText(payload, 2, keySize);
+        // A value the writer could not carry back is left out; the file is then kept as a backup.
+        if (!IsStorable(key, payload.size() - 2 - keySize, slot)) {
+          whole = false;
+          break;
+        }
         TSlots& slots = mInstalls[section];
         if (slots.size() <= slot) slots.resize(slot + 1);
-        slots[slot][PayloadText(payload, 2, keySize)] = TValue(payload.begin() + 2 + keySize, payload.end());
+        slots[slot][key] = TValue(payload.begin() + 2 + keySize, payload.end());
         break;
       }
       case 'U': {
@@ -122,6 +131,7 @@ bool TPrefs::ReadChunks(const std::string& bytes, bool keyFromFile) {
       }
       case 'I':
         section = LowerCase(PayloadText(payload, 0, payload.size()));
+        if (!IsStorableInstallKey(section)) return false;
         break;
       default:
         return false;

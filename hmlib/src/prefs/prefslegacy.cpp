@@ -39,10 +39,11 @@ bool TPrefs::ReadLegacyDocument(TXmlNode& document) {
   return true;
 }
 
+// True when everything in the file was read; what was left out stays in the backup of the file.
 bool TPrefs::LoadXMLPrefs(bool keyFromFile) {
   TXmlNode document;
-  const bool read = ReadLegacyDocument(document);
-  if (!read) WriteDbg("The legacy preference file fails its checksum: nothing was read from it.");
+  bool whole = ReadLegacyDocument(document);
+  if (!whole) WriteDbg("The legacy preference file fails its checksum: nothing was read from it.");
   bool firstInstall = true;
   str name;
   TXmlNode* install;
@@ -51,6 +52,10 @@ bool TPrefs::LoadXMLPrefs(bool keyFromFile) {
     if (name != "install") continue;
     str installKey = install->GetAttribute("hminstallkey");
     installKey.downcase();
+    if (!IsStorableInstallKey(installKey)) {
+      whole = false;
+      continue;
+    }
     if (keyFromFile && firstInstall) mInstallKey = installKey;
     firstInstall = false;
     TSlots& slots = mInstalls[installKey];
@@ -60,16 +65,21 @@ bool TPrefs::LoadXMLPrefs(bool keyFromFile) {
       if (slot > kMaxSlot) {
         WriteDbg("Legacy preferences: players beyond index %lld are dropped.",
                  static_cast<long long>(kMaxSlot - 1));
+        whole = false;
         break;
       }
       if (slots.size() <= static_cast<size_t>(slot)) slots.resize(static_cast<size_t>(slot) + 1);
       str key, value;
       child->ResetAttributes();
       while (child->GetNextAttribute(key, value)) {
-        if (IsStorable(key, value.length() + 1, slot)) slots[static_cast<size_t>(slot)][key] = ToVec(value);
+        if (IsStorable(key, value.length() + 1, slot)) {
+          slots[static_cast<size_t>(slot)][key] = ToVec(value);
+        } else {
+          whole = false;
+        }
       }
     }
   }
   mCurrent = &mInstalls[mInstallKey];
-  return read;
+  return whole;
 }
