@@ -295,6 +295,19 @@ TEST_F(ImageLoadTest, BadJpegFilesFailInsteadOfEndingTheProcess) {
       EzJpegLoadImage("missing.jpg", &missing.pixels, &missing.width, &missing.height, &missing.pitch));
 }
 
+TEST_F(ImageLoadTest, ProgressiveJpegStopsAfterAHundredScans) {
+  const std::string progressive = EncodeJpeg(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 128), 75, true);
+  Decoded image;
+  DecodeJpeg(WithScans(progressive, 100), &image);
+  EXPECT_TRUE(image.ok);
+  Decoded endless;
+  testing::internal::CaptureStderr();
+  DecodeJpeg(WithScans(progressive, 101), &endless);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 100 scans"), std::string::npos);
+  EXPECT_FALSE(endless.ok);
+  EXPECT_EQ(endless.pixels, nullptr);
+}
+
 TEST_F(ImageLoadTest, TruncatedJpegDecodesAsFarAsItGoes) {
   std::vector<uint8_t> noise(64 * 64 * 3);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7919 >> 3);

@@ -47,7 +47,7 @@ std::string EncodePng(const PngSpec& spec) {
 }
 
 std::string EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
-                       int quality) {
+                       int quality, bool progressive) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr error;
   cinfo.err = jpeg_std_error(&error);
@@ -61,6 +61,7 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&samples[size_t(cinfo.next_scanline) * width * components]);
@@ -71,6 +72,31 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return bytes;
+}
+
+std::string WithScans(const std::string& jpeg, int scans) {
+  constexpr unsigned char kStartOfScan = 0xDA;
+  const auto byte = [&](size_t at) { return static_cast<unsigned char>(jpeg[at]); };
+  size_t lastScan = 0, lastScanEnd = 0;
+  int count = 0;
+  // Markers after the start of image: 0xFF, a code, a 16-bit big-endian length; a scan's coded data
+  // follows its header up to the next marker that is neither a stuffed 0xFF nor a restart.
+  for (size_t at = 2; at + 4 <= jpeg.size() && byte(at + 1) != JPEG_EOI;) {
+    size_t next = at + 2 + (byte(at + 2) << 8 | byte(at + 3));
+    if (byte(at + 1) == kStartOfScan) {
+      while (next + 1 < jpeg.size() &&
+             !(byte(next) == 0xFF && byte(next + 1) != 0 && (byte(next + 1) & 0xF8) != 0xD0)) {
+        ++next;
+      }
+      lastScan = at;
+      lastScanEnd = next;
+      ++count;
+    }
+    at = next;
+  }
+  std::string out = jpeg.substr(0, lastScanEnd);
+  for (; count < scans; ++count) out += jpeg.substr(lastScan, lastScanEnd - lastScan);
+  return out + jpeg.substr(lastScanEnd);
 }
 
 MemoryFiles::~MemoryFiles() {

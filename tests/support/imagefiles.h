@@ -41,9 +41,12 @@ std::string EncodeRgbaPng(int width, int height, Pixel pixel) {
   return EncodePng(spec);
 }
 
-// A baseline JPEG of 1 (grey), 3 (red, green, blue) or 4 (CMYK) samples a pixel, rows top first.
+// A baseline (or progressive) JPEG of 1 (grey), 3 (red, green, blue) or 4 (CMYK) samples a pixel, rows
+// top first.
 std::string EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
-                       int quality = 100);
+                       int quality = 100, bool progressive = false);
+// The JPEG with its last scan repeated until it has `scans` scans, as a hostile file may.
+std::string WithScans(const std::string& jpeg, int scans);
 
 // Registers blocks with the file layer as memory files under resource names, for the life of the object.
 class MemoryFiles {

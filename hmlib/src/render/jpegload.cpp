@@ -14,6 +14,9 @@ namespace {
 
 constexpr size_t kInputBufferSize = 4096;
 constexpr long kMaxDecoderMemory = 16777216;
+// A progressive file may repeat scans without end, each costing a pass over the whole picture; real
+// files carry about ten.
+constexpr int kMaxScans = 100;
 
 // The library's standard stdio source, reading through the file layer.
 struct TFileSource {
@@ -98,6 +101,16 @@ void OnJpegWarning(j_common_ptr cinfo) {
   WriteJpegMessage(cinfo, "warning");
 }
 
+// Called by the decoder as it reads; stops it at the scan after the last one allowed.
+void LimitScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+  if (scan <= kMaxScans) return;
+  auto* error = reinterpret_cast<TJpegError*>(cinfo->err);
+  WriteDbg("JPEG error in %s: more than %d scans", error->fileName, kMaxScans);
+  std::longjmp(error->jump, 1);
+}
+
 // Decodes the JPEG file open in file; name is for messages. On failure everything allocated is released.
 bool JpegLoadImage(TFile* file, const char* name, TColor32** pixels, int* width, int* height, int* pitch) {
   jpeg_decompress_struct cinfo{};
@@ -116,6 +129,9 @@ bool JpegLoadImage(TFile* file, const char* name, TColor32** pixels, int* width,
 
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = LimitScans;
+  cinfo.progress = &progress;
   jpeg_stdio_src_tfile(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width > JDIMENSION(kMaxImageSide) || cinfo.image_height > JDIMENSION(kMaxImageSide)) {
