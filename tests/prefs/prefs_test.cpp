@@ -184,6 +184,20 @@ TEST_F(PrefsTest, RoundTripKeepsEverySection) {
   EXPECT_STREQ(beta.GetStr("name", "", 0).c_str(), "Cy");
 }
 
+TEST_F(PrefsTest, AnInstallationWithoutValuesKeepsItsSectionThroughSaves) {
+  WriteFile(MakeLegacyPrefsFile(mKey.c_str(),
+                                "<install hminstallkey=\"unused\"/>" + MakeLegacyPrefsDocument(1, 1)));
+  const auto loadAndSave = [] {
+    TPrefs prefs(true);
+    ASSERT_TRUE(prefs.SetStr("x", "1", -1, true));
+  };
+  loadAndSave();
+  const std::string saved = FileBytes();
+  EXPECT_NE(saved.find(Chunk("IKEY", Encrypted(mKey, std::string("unused", 7)))), std::string::npos);
+  loadAndSave();
+  EXPECT_EQ(FileBytes(), saved);
+}
+
 TEST_F(PrefsTest, InstallFileNamesTheInstallation) {
   TPlatform::SetConfig(TPlatform::kInstallKey, "Gamma");
   {

@@ -96,6 +96,7 @@ bool TPrefs::ReadChunks(const std::string& bytes, bool keyFromFile) {
   if (first == EChunk::kDamaged || tag[0] != 'I') return false;
   str section = LowerCase(PayloadText(payload, 0, payload.size()));
   if (!IsStorableInstallKey(section)) return false;
+  mInstalls[section];  // kept even when empty, as the writer wrote it
   if (keyFromFile) {
     mInstallKey = section;
     mCurrent = &mInstalls[mInstallKey];
@@ -132,6 +133,7 @@ bool TPrefs::ReadChunks(const std::string& bytes, bool keyFromFile) {
       case 'I':
         section = LowerCase(PayloadText(payload, 0, payload.size()));
         if (!IsStorableInstallKey(section)) return false;
+        mInstalls[section];
         break;
       default:
         return false;
