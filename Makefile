@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup format
+.PHONY: run test setup format fuzz
 
 setup:
 	BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/setup
@@ -22,3 +22,7 @@ test: setup
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Every fuzzing harness for FUZZ_SECONDS (default 60), in a build of its own (build-fuzz/, clang).
+fuzz:
+	scripts/fuzz

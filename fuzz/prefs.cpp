@@ -1,0 +1,96 @@
+// Preference files. The first byte of an input chooses its form:
+//   0  the file's bytes as they are, read with a key;
+//   1  chunks whose payloads the harness enciphers: a four-letter tag, a 32-bit little-endian length and
+//      the plain payload, padded with zeros to whole blocks (its last byte is what deciphering takes for
+//      the pad count); "USER" chunks stay in the clear;
+//   2  a legacy document that the harness enciphers into the legacy file;
+//   3  the file's bytes as they are, read without a key.
+// Every value found is read back every way; then whatever loaded is saved, and the saved file must load
+// and save again to the same bytes.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/encrypt.h"
+#include "core/littleendian.h"
+#include "fuzzfiles.h"
+#include "platform/platform.h"
+#include "prefs/prefs.h"
+#include "support/documents.h"
+
+namespace {
+
+const char kKeyText[] = "Fuzz3rKeyAAA";
+
+// The chunk form with each payload enciphered as it stands; the keys of the values go to keys.
+std::string EncipherChunks(const std::string& plain, std::vector<str>& keys) {
+  TEncrypt cipher(kKeyText);
+  std::string out;
+  for (size_t at = 0; at + 8 <= plain.size();) {
+    const std::string tag = plain.substr(at, 4);
+    std::string payload = plain.substr(at + 8, hmReadU32LE(plain.data() + at + 4));
+    at += 8 + payload.size();
+    if (tag[0] == 'K' && payload.size() >= 2) {
+      const size_t keyLength = std::min<size_t>(hmReadU16LE(payload.data()), payload.size() - 2);
+      keys.push_back(str(payload.data() + 2, static_cast<unsigned>(keyLength)).c_str());
+    }
+    if (tag[0] != 'U' && !payload.empty()) {
+      payload.resize((payload.size() + 7) / 8 * 8, '\0');
+      std::string whole(cipher.EncryptBinary(payload.data(), payload.size(), nullptr, 0, false), '\0');
+      cipher.EncryptBinary(payload.data(), payload.size(), whole.data(), whole.size(), false);
+      payload = whole.substr(0, payload.size());  // without the block of padding enciphering adds
+    }
+    out += tag;
+    hmAppendU32LE(out, static_cast<uint32_t>(payload.size()));
+    out += payload;
+  }
+  return out;
+}
+
+void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
+  std::vector<char> buffer;
+  for (int user = -1; user < prefs.GetNumUsers(); ++user) {
+    for (const str& key : keys) {
+      prefs.GetStr(key, "none", user);
+      prefs.GetInt(key, -1, user);
+      const int size = prefs.GetBinary(key, nullptr, 0, user);
+      buffer.resize(size > 0 ? size : 1);
+      prefs.GetBinary(key, buffer.data(), static_cast<unsigned>(buffer.size()), user);
+    }
+  }
+}
+
+// Loads the preference file, reads it, and saves it (by setting one value).
+void LoadAndSave(const std::vector<str>& keys) {
+  TPrefs prefs(true);
+  ReadEveryWay(prefs, keys);
+  prefs.SetInt("fuzz", 1, -1, true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int form = data[0] % 4;
+  const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::vector<str> keys = {"name", "curuser", "chosenlanguage", "fuzz", ""};
+  std::string file = body;
+  if (form == 1) file = EncipherChunks(body, keys);
+  if (form == 2) file = MakeLegacyPrefsFile(kKeyText, body);
+  const std::string path = UseScratchFolders() + "/user/prefs.dat";
+  std::remove((path + ".bak").c_str());
+  if (!WriteDiskFile(path, file.data(), file.size())) return 0;
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, form == 3 ? "" : kKeyText);
+
+  LoadAndSave(keys);
+  if (form == 3) return 0;  // nothing is saved without a key
+  const std::string saved = ReadDiskFile(path);
+  LoadAndSave(keys);
+  if (ReadDiskFile(path) != saved) {
+    std::fprintf(stderr, "A saved preference file does not load and save again unchanged\n");
+    std::abort();
+  }
+  return 0;
+}
