@@ -6,9 +6,10 @@
 #       The general rule: the command writes the asset, named "@OUTPUT@" in it.
 #   hm_copy_asset(<name> [SOURCE <file>])           a file of assets/ as it is
 #   hm_svg_asset(<name.png> [SOURCE <file.svg>])    a picture from SVG (assets/<name>.svg by default)
-#   hm_svg_generator(SCRIPT <tools/x.py> TABLE <file>)
-#       every picture a generator writes from a table: "SCRIPT --list TABLE" names them (resource
-#       names of PNGs), "SCRIPT TABLE DIR" writes their SVGs into DIR
+#   hm_generator(SCRIPT <tools/x.py> TABLE <file>)
+#       every file a generator writes from a table: "SCRIPT --list TABLE" names them (resource names),
+#       "SCRIPT TABLE DIR" writes them into DIR; for a name ending in .png it writes the SVG (DIR/x.svg),
+#       which rsvg-convert draws, any other file (an animation's XML, a dish list) it writes as it is
 #   hm_sound_asset(<name.ogg> [SOURCE <file.synth>])  a sound from its description (hmsynth)
 #   hm_voice_asset(<name.ogg> VOICE <voice> TEXT <text> [PITCH <0-99>] [SPEED <words/min>])
 #       a spoken line: espeak-ng, then hmsynth --voice
@@ -91,30 +92,35 @@ function(hm_svg_asset name)
   hm_asset_from_source(${name} svg ${ARGN} COMMAND ${HM_RSVG_CONVERT} -o @OUTPUT@ @SOURCE@)
 endfunction()
 
-function(hm_svg_generator)
+function(hm_generator)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "SCRIPT;TABLE" "")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_SCRIPT} ${ARG_TABLE})
   execute_process(COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} --list ${ARG_TABLE}
     OUTPUT_VARIABLE names RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARG_SCRIPT} cannot list the pictures of ${ARG_TABLE}")
+    message(FATAL_ERROR "${ARG_SCRIPT} cannot list the files of ${ARG_TABLE}")
   endif()
   get_filename_component(generator ${ARG_SCRIPT} NAME_WE)
-  set(svgdir ${HM_ASSETS_WORK}/${generator})
+  set(workdir ${HM_ASSETS_WORK}/${generator})
   string(STRIP "${names}" names)
   string(REPLACE "\n" ";" names "${names}")
-  set(svgs)
+  set(written)
   foreach(name ${names})
-    string(REGEX REPLACE "\\.png$" ".svg" svg ${svgdir}/${name})
-    list(APPEND svgs ${svg})
+    string(REGEX REPLACE "\\.png$" ".svg" file ${workdir}/${name})
+    list(APPEND written ${file})
   endforeach()
-  add_custom_command(OUTPUT ${svgs}
-    COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_TABLE} ${svgdir}
-    DEPENDS ${ARG_SCRIPT} ${ARG_TABLE}
-    COMMENT "Generating the pictures of ${ARG_TABLE}"
+  add_custom_command(OUTPUT ${written}
+    COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_TABLE} ${workdir}
+    DEPENDS ${ARG_SCRIPT} ${ARG_TABLE} ${CMAKE_SOURCE_DIR}/tools/svgkit.py ${CMAKE_SOURCE_DIR}/tools/drawkit.py
+            ${CMAKE_SOURCE_DIR}/tools/datatable.py
+    COMMENT "Generating the files of ${ARG_TABLE}"
     VERBATIM)
-  foreach(name svg IN ZIP_LISTS names svgs)
-    hm_svg_asset(${name} SOURCE ${svg})
+  foreach(name file IN ZIP_LISTS names written)
+    if(name MATCHES "\\.png$")
+      hm_svg_asset(${name} SOURCE ${file})
+    else()
+      hm_copy_asset(${name} SOURCE ${file})
+    endif()
   endforeach()
 endfunction()
 

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/imagefiles.h"
 #include "support/soundfixtures.h"
@@ -20,11 +22,28 @@ std::string StringTable(const std::map<std::string, std::string>& rows) {
   return text + "</Table>\n";
 }
 
-// The smallest data set that passes: what the program reads by name, and a script that names a
-// picture and a label.
+std::string Anim(const std::string& sheet, int frameWidth) {
+  return "<sequence name=\"a\"><img name=\"" + sheet +
+         "\" w=\"16\" h=\"16\"/><framelist><frame x=\"0\" y=\"0\" w=\"" + std::to_string(frameWidth) +
+         "\" h=\"16\" regx=\"8\" regy=\"16\"/></framelist></sequence>";
+}
+
+std::string Dish(int id, const std::string& extra = "") {
+  return "<dish><id>" + std::to_string(id) + "</id><image>dishes/d" + std::to_string(id) +
+         "</image><minlevel>1</minlevel><starcost>" + (id == 3 ? "10" : "20") +
+         "</starcost><course>entree</course><starrating>2</starrating>" + extra + "</dish>";
+}
+
+std::string Label(const char* stem, int id) {
+  return stem + std::string(id < 10 ? "0" : "") + std::to_string(id);
+}
+
+// The smallest data set that passes: every file the program reads by name (as datacheck --required lists
+// them), the 75 dishes with their pictures and labels, and a script that names a picture and a label.
 struct DataSet {
   std::map<std::string, std::string> files;
   std::map<std::string, std::map<std::string, std::string>> labels;  // by language
+  std::map<std::string, std::vector<std::string>> dishes;            // dish entries by kitchen
 
   DataSet() {
     const std::map<std::string, std::string> rows = {
@@ -44,13 +63,44 @@ struct DataSet {
         {"localizer_number_millions_format", "%%d,%%03d,%%03d"},
         {"localizer_number_billions_format", "%%d,%%03d,%%03d,%%03d"}};
     for (const char* language : kLanguages) labels[language] = rows;
+    AddRequiredFiles();
     files["settings.xml"] = "<settings><encryptionkey>x</encryptionkey></settings>";
-    files["cursor/cursor.png"] = Picture(32, 32);
     files["ui/button.png"] = Picture(240, 60);
-    files["audio/music/intro.ogg"] = EncodeOggVorbis(SineTone(4410, 1, 44100, 440.0), 1, 44100);
+    files["anims/knife.xml"] = Anim("knife", 16);  // its sheet is found in the animation's folder
+    files["anims/knife.png"] = Picture(16, 16);
     files["scripts/menu.lua"] =
         "Button{ graphics = {'ui/button.png'} }\nText{ label = \"mainmenu_play\" }\nText{ label = '#literal' "
         "}\n";
+    const char* const kitchens[] = {"italian", "asian", "french"};
+    for (int id = 0; id < 75; ++id) {
+      dishes[kitchens[id / 25]].push_back(Dish(id));
+      files["dishes/d" + std::to_string(id) + "_good.png"] = Picture(8, 8);
+      files["dishes/d" + std::to_string(id) + "_bad.png"] = Picture(8, 8);
+      for (auto& table : labels) {
+        table.second[Label("recipe_name_", id)] = "Dish";
+        table.second[Label("recipe_description_", id)] = "A dish.";
+      }
+    }
+  }
+
+  // The smallest file of its kind for every name the program reads.
+  void AddRequiredFiles() {
+    std::string list;
+    RunTool("datacheck", "--required", &list);
+    std::istringstream lines(list);
+    std::string kind, name;
+    while (lines >> kind >> name) {
+      if (kind == "picture") {
+        files[name + ".png"] = Picture(8, 8);
+      } else if (kind == "animation") {
+        files[name + ".xml"] = Anim(name.substr(name.rfind('/') + 1), 16);
+        files[name + ".png"] = Picture(16, 16);
+      } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) {
+        files[name] = EncodeOggVorbis(SineTone(441, 1, 44100, 440.0), 1, 44100);
+      } else if (name.rfind("strings", 0) != 0) {
+        files[name] = "<data/>";
+      }
+    }
   }
 
   static std::string Picture(int width, int height) {
@@ -59,6 +109,11 @@ struct DataSet {
 
   void WriteTo(const TempDir& dir) const {
     for (const auto& [name, bytes] : files) dir.Write(name, bytes);
+    for (const auto& [kitchen, entries] : dishes) {
+      std::string list = "<recipes>";
+      for (const std::string& entry : entries) list += entry;
+      dir.Write("xml/" + kitchen + ".xml", list + "</recipes>");
+    }
     for (const auto& [language, rows] : labels)
       dir.Write("strings/" + language + "/strings.xml", StringTable(rows));
     dir.Write("strings.xml", StringTable(labels.at("en")));
@@ -119,6 +174,34 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "scripts/menu.lua: does not compile"},
       {"XML without an element", [](DataSet& d) { d.files["xml/story.xml"] = "just text"; },
        "xml/story.xml: holds no XML element"},
+      {"dish given twice", [](DataSet& d) { d.dishes["french"].push_back(Dish(7)); },
+       "xml/french.xml: dish 7: is given twice (also in xml/italian.xml)"},
+      {"dish id out of range", [](DataSet& d) { d.dishes["asian"].push_back(Dish(75)); },
+       "xml/asian.xml: a dish has the id \"75\": ids run from 0 to 74"},
+      {"dish missing", [](DataSet& d) { d.dishes["french"].pop_back(); },
+       "the dish lists hold 74 dishes, not 75"},
+      {"dish without its bad picture", [](DataSet& d) { d.files.erase("dishes/d40_bad.png"); },
+       "xml/asian.xml: dish 40: has no picture dishes/d40_bad"},
+      {"dish without its name in German", [](DataSet& d) { d.labels["de"].erase("recipe_name_12"); },
+       "xml/italian.xml: dish 12: has no label recipe_name_12 in de"},
+      {"free dish", [](DataSet& d) { d.dishes["italian"][5] = Dish(5, "<starcost>0</starcost>"); },
+       "xml/italian.xml: dish 5: costs no stars"},
+      {"the tutorial's dish moved",
+       [](DataSet& d) { d.dishes["italian"][3] = Dish(3, "<starcost>12</starcost>"); },
+       "dish 3: must be Italian, cost 10 and be listed by level 4"},
+      {"two dishes share a recipe",
+       [](DataSet& d) {
+         d.dishes["italian"][1] = Dish(1, "<xmlfile>ui/button.png</xmlfile>");
+         d.dishes["italian"][2] = Dish(2, "<xmlfile>ui/button.png</xmlfile>");
+       },
+       "xml/italian.xml: dish 2: shares its recipe file ui/button.png"},
+      {"dish with an unknown course",
+       [](DataSet& d) { d.dishes["asian"][0] = Dish(25, "<course>soup</course>"); },
+       "xml/asian.xml: dish 25: has the course \"soup\""},
+      {"animation without its sheet", [](DataSet& d) { d.files.erase("anims/knife.png"); },
+       "anims/knife.xml: names the sheet \"knife\", which is missing"},
+      {"frame off its sheet", [](DataSet& d) { d.files["anims/knife.xml"] = Anim("knife", 20); },
+       "anims/knife.xml: frame 1 does not lie on its 16x16 sheet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,4 +1,6 @@
+#include "animationcheck.h"
 #include "datacheck.h"
+#include "dishcheck.h"
 #include "filechecks.h"
 #include "labelcheck.h"
 #include "referencecheck.h"
@@ -12,5 +14,7 @@ std::vector<std::unique_ptr<TCheck>> MakeChecks() {
   checks.push_back(std::make_unique<TScriptCheck>());
   checks.push_back(std::make_unique<TReferenceCheck>());
   checks.push_back(std::make_unique<TLabelCheck>());
+  checks.push_back(std::make_unique<TAnimationCheck>());
+  checks.push_back(std::make_unique<TDishCheck>());
   return checks;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "file/file.h"
+#include "render/imageload.h"
 
 TDataCheck::TDataCheck(const std::string& assetsFolder) : mFolder(assetsFolder) {
   TFile::ShutDownFileSystem();
@@ -26,6 +27,30 @@ std::vector<std::string> TDataCheck::NamesEnding(const std::string& extension) c
 
 bool TDataCheck::Exists(const std::string& name) const {
   return TFile::Exists(name.c_str());
+}
+
+std::string TDataCheck::FindPicture(const std::string& name) const {
+  const size_t slash = name.rfind('/');
+  if (name.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos)
+    return Exists(name) ? name : std::string();
+  for (const char* extension : {".png", ".jpg"}) {
+    if (Exists(name + extension)) return name + extension;
+  }
+  return std::string();
+}
+
+bool TDataCheck::PictureSize(const std::string& name, int& width, int& height) {
+  TColor32* pixels = nullptr;
+  int pitch = 0, alpha = 0;
+  const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+  const bool loaded = png ? EzPngLoadImage(name.c_str(), &pixels, &width, &height, &pitch, &alpha)
+                          : EzJpegLoadImage(name.c_str(), &pixels, &width, &height, &pitch);
+  if (!loaded) {
+    Problem(name, "is not a picture the game can load");
+    return false;
+  }
+  png ? EzPngFreeImage(pixels) : EzJpegFreeImage(pixels);
+  return true;
 }
 
 bool TDataCheck::Read(const std::string& name, std::string& bytes) {

@@ -18,6 +18,11 @@ class TDataCheck {
   // The names ending in the extension (".png").
   std::vector<std::string> NamesEnding(const std::string& extension) const;
   bool Exists(const std::string& name) const;
+  // The picture a name without extension stands for, as the game finds it (".png", then ".jpg"); "" when
+  // there is none. A name with an extension stands for itself.
+  std::string FindPicture(const std::string& name) const;
+  // The size of a picture; false (with a problem reported) when it does not decode.
+  bool PictureSize(const std::string& name, int& width, int& height);
   // The whole file; false (with a problem reported) when it cannot be read.
   bool Read(const std::string& name, std::string& bytes);
 

@@ -1,0 +1,17 @@
+# The game-play content: the dishes, the kitchens, the chefs, their voices and music, and the pictures of
+# the level, the recipe book, the end of a level, the danger zone and the achievements. Included by
+# CMakeLists.txt before the string tables, which take the label tables listed in HM_LABEL_TABLES.
+
+# The dishes: the three kitchens' dish lists and every dish's good and bad picture.
+set(dishes ${CMAKE_SOURCE_DIR}/data/dishes.tsv)
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishes.py TABLE ${dishes})
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishpics.py TABLE ${dishes})
+
+# The dishes' names and descriptions in five languages go into the string tables.
+set(dishlabels ${HM_ASSETS_WORK}/dishes/labels.tsv)
+add_custom_command(OUTPUT ${dishlabels}
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/dishes.py --labels ${dishes} ${dishlabels}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/dishes.py ${CMAKE_SOURCE_DIR}/tools/datatable.py ${dishes}
+  COMMENT "Generating the dishes' labels"
+  VERBATIM)
+set(HM_LABEL_TABLES ${dishlabels})
