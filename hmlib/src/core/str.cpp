@@ -56,15 +56,6 @@ str::str(const char* bytes, unsigned long n) : mData(NewSized(static_cast<uint32
   mData->text[n] = '\0';
 }
 
-str str::Borrow(TStringData* storage, const char* text, uint32_t length) {
-  storage->text = const_cast<char*>(text);  // never written: changes copy the text first
-  storage->refCount = kBorrowed;
-  storage->capacity = length + 1;
-  str borrowed;
-  borrowed.mData = storage;
-  return borrowed;
-}
-
 str::TStringData* str::Share() const {
   if (!mData) return nullptr;
   if (mData->refCount == kBorrowed) return NewExact(mData->text);

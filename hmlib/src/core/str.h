@@ -31,8 +31,17 @@ class str {
   // body is the caller's storage, and text and storage must outlive it. Copies of it (and changes to
   // it) take a body of their own, so nothing that is kept outlives the borrow; moving it moves the
   // borrow.
-  static str Borrow(TStringData* storage, const char* text, uint32_t length);
-  ~str() { RemoveRef(); }
+  static str Borrow(TStringData* storage, const char* text, uint32_t length) {
+    storage->text = const_cast<char*>(text);  // never written: changes copy the text first
+    storage->refCount = kBorrowed;
+    storage->capacity = length + 1;
+    str borrowed;
+    borrowed.mData = storage;
+    return borrowed;
+  }
+  ~str() {
+    if (mData && mData->refCount != kBorrowed) RemoveRef();
+  }
 
   str& operator=(const str& other);
   str& operator=(str&& other) noexcept;

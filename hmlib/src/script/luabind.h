@@ -49,11 +49,9 @@ template <>
 class TArgument<str> {
  public:
   TArgument(lua_State* L, int index) {
-    const int type = lua_type(L, index);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER) return;
     size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    mValue = str::Borrow(&mBody, text, uint32_t(length));
+    const char* text = lua_tolstring(L, index, &length);  // null unless a string or number
+    if (text) mValue = str::Borrow(&mBody, text, uint32_t(length));
   }
   TArgument(const TArgument&) = delete;
   TArgument& operator=(const TArgument&) = delete;

@@ -35,6 +35,8 @@ class TLuaObjectWrapper {
     int index;
   };
   explicit TLuaObjectWrapper(TStackSlot slot);
+  // A view's absolute stack index on GetState(); 0 for a handle.
+  int GetSlot() const { return mSlot; }
 
  private:
   lua_State* mState;

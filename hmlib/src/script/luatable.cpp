@@ -11,6 +11,7 @@ TLuaTable* TLuaTable::NewHandle() const {
 
 bool TLuaTable::PushValue(double key) const {
   lua_State* L = GetState();
+  if (IsView()) return hmLua::PushElement(L, GetSlot(), key);
   Push(L);
   const bool found = hmLua::PushElement(L, -1, key);
   lua_remove(L, found ? -2 : -1);

@@ -21,17 +21,6 @@ void TValue<str>::Push(lua_State* L, const str& value) {
   lua_pushstring(L, value.c_str());
 }
 
-double ToNumber(lua_State* L, int index) {
-  return lua_tonumber(L, index);
-}
-
-int ToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
-
 unsigned ToUnsigned(double value) {
   constexpr double kLimit = 9223372036854775808.0;  // 2^63
   if (!(value > -kLimit && value < kLimit)) return 0;
@@ -80,27 +69,34 @@ int IndexWithMetamethods(lua_State* L) {
 
 namespace {
 
+// True when the value at the top of the stack is not nil; a nil is popped.
+bool KeepUnlessNil(lua_State* L) {
+  if (!lua_isnil(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
 // Pushes t[key] for the key at the top of the stack, which it replaces; see PushElement.
 bool PushIndexed(lua_State* L, int index) {
-  if (lua_getmetatable(L, index)) {
-    lua_pop(L, 1);
-    lua_pushcfunction(L, IndexWithMetamethods);
-    lua_insert(L, -2);
-    lua_pushvalue(L, index);
-    lua_insert(L, -2);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
-      WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
-      lua_pop(L, 1);
-      return false;
-    }
-  } else {
+  if (!lua_getmetatable(L, index)) {
     lua_rawget(L, index);
+    return KeepUnlessNil(L);
   }
-  if (lua_isnil(L, -1)) {
+  lua_pop(L, 1);
+  lua_pushcfunction(L, IndexWithMetamethods);
+  lua_insert(L, -2);
+  lua_pushvalue(L, index);
+  lua_insert(L, -2);
+  if (lua_pcall(L, 2, 1, 0) != 0) {
+    WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
     lua_pop(L, 1);
     return false;
   }
-  return true;
+  return KeepUnlessNil(L);
+}
+
+bool IsIntegral(double key) {
+  return key >= -2147483648.0 && key <= 2147483647.0 && key == static_cast<double>(static_cast<int>(key));
 }
 
 }  // namespace
@@ -108,6 +104,11 @@ bool PushIndexed(lua_State* L, int index) {
 bool PushElement(lua_State* L, int index, double key) {
   if (!lua_istable(L, index)) return false;
   index = AbsoluteIndex(L, index);
+  // Tables without a metatable are the common case: one call.
+  if (IsIntegral(key) && !lua_getmetatable(L, index)) {
+    lua_rawgeti(L, index, static_cast<int>(key));
+    return KeepUnlessNil(L);
+  }
   lua_pushnumber(L, key);
   return PushIndexed(L, index);
 }

@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <limits>
 #include <type_traits>
 
 #include "core/color.h"
@@ -46,9 +47,15 @@ struct TValue<bool> {
 };
 
 // Numbers (and strings that read as numbers); any other value reads 0.
-double ToNumber(lua_State* L, int index);
+inline double ToNumber(lua_State* L, int index) {
+  return lua_tonumber(L, index);
+}
 // Truncated toward zero; NaN reads 0 and values beyond the type's range read its nearest limit.
-int ToInt(double value);
+inline int ToInt(double value) {
+  if (!(value > std::numeric_limits<int>::min())) return value != value ? 0 : std::numeric_limits<int>::min();
+  if (value >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
 // Truncated toward zero and taken modulo 2^32, so -1 reads 4294967295; NaN and values too large to
 // truncate read 0.
 unsigned ToUnsigned(double value);
