@@ -174,6 +174,60 @@ TEST(XmlNodeTest, DeepNestingStopsTheParse) {
   EXPECT_EQ(root.GetChild("after"), nullptr);
 }
 
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+size_t CountChildren(TXmlNode& node) {
+  size_t count = 0;
+  str name;
+  TXmlNode* child = nullptr;
+  for (node.ResetChildren(); node.GetNextChild(name, child);) ++count;
+  return count;
+}
+
+size_t CountAttributes(TXmlNode& node) {
+  size_t count = 0;
+  str name, value;
+  for (node.ResetAttributes(); node.GetNextAttribute(name, value);) ++count;
+  return count;
+}
+
+// Elements and attributes: a quarter of a million (2^18) free, then one for every 32 bytes of text.
+TEST(XmlNodeTest, ElementsAndAttributesAreBudgetedByTheText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t elements;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"250,000 empty elements", Repeated("<a/>", 250000), 250000, false},
+      {"a million empty elements (4 MB)", Repeated("<a/>", 1000000), 262144 + 4000000 / 32, true},
+      {"a million elements of 32 bytes", Repeated("<item>thirty-two bytes</item>\n", 1000000), 1000000,
+       false},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    TXmlNode root;
+    root.ParseString(c.text.data(), c.text.size());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountChildren(root), c.elements) << c.what;
+    EXPECT_EQ(message.find("the rest of the document is not read") != std::string::npos, c.cut) << c.what;
+  }
+  // Attributes take from the same budget.
+  const std::string attributes = "<a " + Repeated("b=c ", 1000000) + "/><after/>";
+  TXmlNode root;
+  root.ParseString(attributes.data(), attributes.size());
+  TXmlNode* element = root.GetChild("a");
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(CountAttributes(*element), 262144 + attributes.size() / 32 - 1);
+  EXPECT_EQ(root.GetChild("after"), nullptr);
+}
+
 TEST(XmlNodeTest, CompressedParsesLikePlain) {
   const std::string plain =
       "<?xml version=\"1.0\"?>\n<level n=\"3\">\n  <dish name=\"soup\">hot &amp; red</dish>\n</level>\n";

@@ -23,11 +23,43 @@ bool IsTagStart(const TXmlToken& token) {
   return token.length > 0 && token.text[0] == '<' && !token.escapedAtStart;
 }
 
+// What one parse may build, in proportion to its input: every element and attribute takes an item, the
+// text earns one item for every kBytesPerItem bytes, and every document may have kFreeItems. A document
+// of empty elements would otherwise need some 100 bytes of memory for each 4 bytes of text.
+class TXmlBudget {
+ public:
+  static constexpr size_t kFreeItems = size_t{1} << 18;
+  static constexpr size_t kBytesPerItem = 32;
+
+  void Earn(size_t bytes) { mBytes += bytes; }
+  // False, with a message the first time, when the text has not earned another item.
+  bool Take() {
+    if (mExhausted) return false;
+    const size_t allowed = kFreeItems + mBytes / kBytesPerItem;
+    if (mItems < allowed) {
+      ++mItems;
+      return true;
+    }
+    WriteDbg(
+        "XML: more than %zu elements and attributes for %zu bytes of text: the rest of the document "
+        "is not read",
+        allowed, mBytes);
+    mExhausted = true;
+    return false;
+  }
+  bool IsExhausted() const { return mExhausted; }
+
+ private:
+  size_t mBytes = 0;
+  size_t mItems = 0;
+  bool mExhausted = false;
+};
+
 // Tokens of text in memory; names are shared through the document's name table. A run of text goes to
 // the element in one piece: its words joined by blanks, as one word after another would add them.
 class TTextTokens {
  public:
-  TTextTokens(const char* text, size_t length) : mScanner(text, length) {}
+  TTextTokens(const char* text, size_t length) : mScanner(text, length) { mBudget.Earn(length); }
 
   TXmlToken Next() {
     if (!mHasPending) return mScanner.Next();
@@ -35,6 +67,7 @@ class TTextTokens {
     return mPending;
   }
   const str& Name(const TXmlToken& token) { return mNames.Get(token.text, token.length); }
+  TXmlBudget& Budget() { return mBudget; }
 
   // Adds the text from the word up to the next tag (or the end) to the element.
   void AddContent(TXmlNode& node, TXmlToken word) {
@@ -63,12 +96,14 @@ class TTextTokens {
 
   TXmlScanner mScanner;
   TXmlNameTable mNames;
+  TXmlBudget mBudget;
   std::string mRun;
   TXmlToken mPending{};
   bool mHasPending = false;
 };
 
-// Tokens read from a character source by hmGetToken.
+// Tokens read from a character source by hmGetToken. The source's length is not known: each token earns
+// the budget its bytes and one for the blank or mark after it.
 class TSourceTokens {
  public:
   explicit TSourceTokens(TGetChar* source) : mSource(source) {}
@@ -76,14 +111,17 @@ class TSourceTokens {
     TXmlToken token{nullptr, 0, false, false};
     mToken = hmGetToken(mSource, token.quoted, token.escapedAtStart, token.length);
     token.text = mToken.c_str();
+    mBudget.Earn(size_t(token.length) + 1);
     return token;
   }
   const str& Name(const TXmlToken&) const { return mToken; }
+  TXmlBudget& Budget() { return mBudget; }
   void AddContent(TXmlNode& node, const TXmlToken& word) { node.OnContent(word.text, word.length); }
 
  private:
   TGetChar* mSource;
   str mToken;
+  TXmlBudget mBudget;
 };
 
 }  // namespace
@@ -153,6 +191,7 @@ bool TXmlNode::ParseLevel(Tokens& tokens, int depth) {
     }
     bool closing = false;
     TXmlNode* child = ParseTagFrom(tokens, closing);
+    if (tokens.Budget().IsExhausted()) return false;
     if (child) {
       if (depth >= kMaxDepth) {
         WriteDbg("XML elements nested deeper than %d levels: the rest of the document is not read",
@@ -188,6 +227,7 @@ TXmlNode* TXmlNode::ParseTagFrom(Tokens& tokens, bool& closing) {
           closing = true;
           OnEndTag(token.text, token.length);
         } else {
+          if (!tokens.Budget().Take()) return nullptr;
           const str& name = tokens.Name(token);
           child = OnOpenTag(name);
           special = IsSpecialTag(name);
@@ -202,7 +242,10 @@ TXmlNode* TXmlNode::ParseTagFrom(Tokens& tokens, bool& closing) {
         }
         break;
       case kValue:
-        if (child) child->OnAttribute(pending, str(token.text, unsigned(token.length)), token.quoted);
+        if (child) {
+          if (!tokens.Budget().Take()) return nullptr;
+          child->OnAttribute(pending, str(token.text, unsigned(token.length)), token.quoted);
+        }
         pending = str();
         state = kAttribute;
         break;

@@ -14,7 +14,9 @@ class TGetChar;
 // split at whitespace and joined by single blanks, and only double quotes delimit attribute values.
 // A parsed document's top-level elements are the children of the node it was parsed into. Text in memory
 // (and so every file and compressed document) is read by a scanner over the bytes; a character source is
-// read token by token, with the same result.
+// read token by token, with the same result. A parse builds at most a number of elements and attributes
+// in proportion to its text (and a quarter of a million whatever the text): beyond that it stops, with a
+// message, keeping what it read.
 class TXmlNode {
  public:
   struct TAttribute {
