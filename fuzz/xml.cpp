@@ -1,37 +1,56 @@
-// XML documents, plain or compressed, read from memory and through the file layer. Both ways must build
-// the same tree: the file layer's text mode only drops CR bytes.
+// XML documents, plain or compressed, through every way in: text in memory (the scanner), a character
+// source (token by token) and a file through the file layer, whose text mode drops CR bytes. All must
+// build the same tree.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "fuzzfiles.h"
+#include "support/xmldump.h"
+#include "xml/getchar.h"
 #include "xml/xmlnode.h"
 #include "xml/zxml.h"
-#include "xmltree.h"
+
+namespace {
+
+// The tree one way of reading builds, as text; the tree itself is gone before the next is built.
+template <class Read>
+std::string TreeOf(Read read) {
+  TXmlNode root;
+  read(root);
+  return DumpXmlTree(root);
+}
+
+void RequireSame(const std::string& expected, const std::string& tree, const char* way) {
+  if (tree == expected) return;
+  std::fprintf(stderr, "Read %s, the tree differs.\nExpected: %s\nGot: %s\n", way, expected.c_str(),
+               tree.c_str());
+  std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
-  TXmlNode fromMemory;
-  std::string withoutCr;
-  if (hmIsZxml(text, size)) {
-    fromMemory.ParseString(text, size);
-  } else {
-    withoutCr.assign(text, size);
+  const std::string tree = TreeOf([&](TXmlNode& root) { root.ParseString(text, size); });
+  const bool compressed = hmIsZxml(text, size);
+  if (!compressed) {
+    RequireSame(tree, TreeOf([&](TXmlNode& root) {
+                  TGetCharString source(text, size);
+                  root.Parse(&source);
+                }),
+                "token by token");
+  }
+
+  std::string expected = tree;
+  if (!compressed) {
+    std::string withoutCr(text, size);
     withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
-    fromMemory.ParseString(withoutCr.data(), withoutCr.size());
+    expected = TreeOf([&](TXmlNode& root) { root.ParseString(withoutCr.data(), withoutCr.size()); });
   }
-
   const InputFile file("fuzz.xml", data, size);
-  TXmlNode fromFile;
-  fromFile.ParseFile(file.name());
-
-  const std::string memoryTree = DescribeXmlTree(fromMemory);
-  const std::string fileTree = DescribeXmlTree(fromFile);
-  if (memoryTree != fileTree) {
-    std::fprintf(stderr, "The trees differ.\nFrom memory: %s\nFrom the file: %s\n", memoryTree.c_str(),
-                 fileTree.c_str());
-    std::abort();
-  }
+  RequireSame(expected, TreeOf([&](TXmlNode& root) { root.ParseFile(file.name()); }),
+              "through the file layer");
   return 0;
 }

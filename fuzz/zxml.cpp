@@ -2,10 +2,10 @@
 #include <string>
 
 #include "fuzzfiles.h"
+#include "support/xmldump.h"
 #include "xml/stringtable.h"
 #include "xml/xmlnode.h"
 #include "xml/zxml.h"
-#include "xmltree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TXmlNode document;
   document.DecompressAndParse(bytes, size);
-  DescribeXmlTree(document);
+  DumpXmlTree(document);
 
   const InputFile file("fuzz.xml", data, size);
   TStringTable table;

@@ -1,0 +1,6 @@
+#pragma once
+
+class TAnimatedTextureData;
+
+// Reads every frame of a parsed animation and makes its default script.
+void ReadAnimation(const TAnimatedTextureData& animation);
