@@ -221,4 +221,17 @@ TEST(AnmTest, LengthsAndCountsPastTheEndAreRefused) {
   }
 }
 
+TEST(AnmTest, FramesEndingBeyondTheRangeOfTheirNumbersAreRefused) {
+  TAnimatedTextureData sample = SampleAnimation();
+  sample.mFrames[1].mX = 2147483600;
+  TAnimatedTextureData data;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ParseAnm(data, EncodeAnm(sample, 2)));
+  EXPECT_FALSE(ParseXml(data,
+                        "<sequence><img name=\"a.png\"/><framelist>"
+                        "<frame x=\"0\" w=\"1\" h=\"1\"/><frame y=\"-2147483600\" w=\"1\" h=\"-100\"/>"
+                        "</framelist></sequence>"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("beyond the range"), std::string::npos);
+}
+
 }  // namespace

@@ -65,4 +65,7 @@ class TAnimatedTextureData {
  private:
   // Replaces what the file describes, keeping the names the animation was asked for.
   void ClearFileFields();
+  // False, with a message, when a frame's rectangle ends beyond the range of its numbers: its far corner
+  // could not be computed.
+  bool FramesInRange() const;
 };

@@ -117,7 +117,7 @@ bool TAnimatedTextureData::ParseAnm(const void* bytes, size_t size) {
   if (!in.Tag("FRMS")) return false;
   const int32_t frames = in.Count(version >= 2 ? kMinFrameBytes + 4 : kMinFrameBytes, "a frame list");
   for (int32_t i = 0; i < frames && !in.IsDamaged(); ++i) mFrames.push_back(ReadFrame(in, version));
-  if (in.IsDamaged()) return false;
+  if (in.IsDamaged() || !FramesInRange()) return false;
   mNumFrames = int32_t(mFrames.size());
   mScriptText = in.Tag("SCRP") ? in.String("the script") : MakeDefaultScript();
   return !in.IsDamaged();

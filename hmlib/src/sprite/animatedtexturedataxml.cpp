@@ -105,5 +105,5 @@ bool TAnimatedTextureData::ParseXml(const TXmlNode& document) {
   } else {
     mScriptText = MakeDefaultScript();
   }
-  return image && !mFrames.empty();
+  return image && !mFrames.empty() && FramesInRange();
 }
