@@ -7,6 +7,9 @@ set(dishes ${CMAKE_SOURCE_DIR}/data/dishes.tsv)
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishes.py TABLE ${dishes})
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishpics.py TABLE ${dishes})
 
+# The kitchens: backgrounds and their looping animations.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/kitchens.py TABLE ${CMAKE_SOURCE_DIR}/data/kitchens.tsv)
+
 # The dishes' names and descriptions in five languages go into the string tables.
 set(dishlabels ${HM_ASSETS_WORK}/dishes/labels.tsv)
 add_custom_command(OUTPUT ${dishlabels}

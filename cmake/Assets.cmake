@@ -112,7 +112,7 @@ function(hm_generator)
   add_custom_command(OUTPUT ${written}
     COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_TABLE} ${workdir}
     DEPENDS ${ARG_SCRIPT} ${ARG_TABLE} ${CMAKE_SOURCE_DIR}/tools/svgkit.py ${CMAKE_SOURCE_DIR}/tools/drawkit.py
-            ${CMAKE_SOURCE_DIR}/tools/datatable.py
+            ${CMAKE_SOURCE_DIR}/tools/animkit.py ${CMAKE_SOURCE_DIR}/tools/datatable.py
     COMMENT "Generating the files of ${ARG_TABLE}"
     VERBATIM)
   foreach(name file IN ZIP_LISTS names written)

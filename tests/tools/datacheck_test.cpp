@@ -200,6 +200,12 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "xml/asian.xml: dish 25: has the course \"soup\""},
       {"animation without its sheet", [](DataSet& d) { d.files.erase("anims/knife.png"); },
        "anims/knife.xml: names the sheet \"knife\", which is missing"},
+      {"animation the program reads is missing",
+       [](DataSet& d) { d.files.erase("backgrounds/anim/fire.xml"); },
+       "backgrounds/anim/fire: is missing (the program reads it)"},
+      {"animation the program reads is something else",
+       [](DataSet& d) { d.files["backgrounds/anim/fish.xml"] = "<fish/>"; },
+       "backgrounds/anim/fish.xml: is no animation"},
       {"frame off its sheet", [](DataSet& d) { d.files["anims/knife.xml"] = Anim("knife", 20); },
        "anims/knife.xml: frame 1 does not lie on its 16x16 sheet"},
   };

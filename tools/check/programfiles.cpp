@@ -14,8 +14,14 @@ std::vector<TProgramFile> MakeList() {
       {TProgramFile::kPicture, "cursor/cursor"},
       {TProgramFile::kFile, "audio/music/intro.ogg"},
   };
-  for (const char* kitchen : kKitchens)
-    files.push_back({TProgramFile::kFile, std::string("xml/") + kitchen + ".xml"});
+  // Per kitchen: the dish list, the background and its animation.
+  const char* const kBackgroundAnims[] = {"fire", "fish", "chocolate"};
+  for (int k = 0; k < 3; ++k) {
+    const std::string kitchen = kKitchens[k];
+    files.push_back({TProgramFile::kFile, "xml/" + kitchen + ".xml"});
+    files.push_back({TProgramFile::kPicture, "backgrounds/" + kitchen});
+    files.push_back({TProgramFile::kAnimation, std::string("backgrounds/anim/") + kBackgroundAnims[k]});
+  }
   return files;
 }
 

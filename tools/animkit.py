@@ -1,0 +1,49 @@
+"""Animations as the engine reads them: frames drawn as SVG are laid out on one sheet picture, and the
+animation XML names the sheet (beside it, by its base name) and each frame's rectangle and registration
+point, with a frame script."""
+
+import svgkit
+
+MAX_SIDE = 1024  # no picture side may be longer
+
+
+def layout(count, width, height):
+    """Columns and rows of a sheet of count frames, as square as the side limit allows."""
+    columns = max(1, min(count, MAX_SIDE // width))
+    while columns > 1 and (count + columns - 2) // (columns - 1) * height <= columns * width and (count + columns - 2) // (columns - 1) * height <= MAX_SIDE:
+        columns -= 1
+    rows = (count + columns - 1) // columns
+    if rows * height > MAX_SIDE:
+        raise ValueError(f"{count} frames of {width}x{height} do not fit on a {MAX_SIDE}-pixel sheet")
+    return columns, rows
+
+
+def sheet(frames, width, height, defs=""):
+    """One SVG with every frame (an SVG body drawn in a width x height box) in its cell."""
+    columns, rows = layout(len(frames), width, height)
+    cells = ""
+    for i, frame in enumerate(frames):
+        x, y = (i % columns) * width, (i // columns) * height
+        cells += (f'<svg x="{x}" y="{y}" width="{width}" height="{height}" viewBox="0 0 {width} {height}" '
+                  f'overflow="hidden">{frame}</svg>')
+    return svgkit.svg(columns * width, rows * height, cells, defs)
+
+
+def xml(name, image, count, width, height, reg, script, regs=None):
+    """The animation's description: its sheet (the image's base name, found beside it), each frame's place
+    on the sheet and its registration point (reg, or regs[i] for frame i), and the frame script."""
+    columns, rows = layout(count, width, height)
+    frames = ""
+    for i in range(count):
+        rx, ry = regs[i] if regs else reg
+        frames += (f'    <frame x="{(i % columns) * width}" y="{(i // columns) * height}" w="{width}" h="{height}" '
+                   f'regx="{rx}" regy="{ry}"/>\n')
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<sequence name="{name}" source="{image}.svg">\n'
+            f'  <img name="{image}" w="{columns * width}" h="{rows * height}"/>\n  <framelist>\n{frames}  </framelist>\n'
+            f'  <script luascript="{script}"/>\n</sequence>\n')
+
+
+def play(count, delay, order=None):
+    """The frame script that shows the frames (1-based, in order when given) delay ms apart."""
+    frames = ",".join(str(i) for i in (order or range(1, count + 1)))
+    return f"function DoAnim() delay({delay}); frames{{{frames}}}; end"
