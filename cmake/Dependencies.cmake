@@ -18,3 +18,5 @@ pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # Benchmarks only: the XML reader is measured beside expat.
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+# Tools only: the font converter merges overlapping contours.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)

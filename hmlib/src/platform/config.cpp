@@ -2,6 +2,7 @@
 
 #include "core/encrypt.h"
 #include "platform/platform.h"
+#include "text/textgraphic.h"
 
 std::map<str, str> TConfig::mConfigMap;
 
@@ -13,6 +14,8 @@ str TConfig::Get(const str& key, const str& defaultValue) {
 void TConfig::Set(const str& key, const str& value) {
   mConfigMap[key] = value;
   if (key == str(TPlatform::kEncryptionKey) || key == str(TPlatform::kCheatCode)) UpdateCheatMode();
+  // Any value turns it on, for the rest of the run.
+  if (key == str("legacylinewrap")) TTextGraphic::mLegacyLineWrap = true;
 }
 
 void TConfig::Clear() {

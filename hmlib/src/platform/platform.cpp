@@ -110,6 +110,18 @@ TWindowManager* TPlatform::GetWindowManager() const {
   return mData->GetWindowManager();
 }
 
+TFontData* TPlatform::GetFontData() const {
+  return mData->GetFontData();
+}
+
+THmMiniVecDraw* TPlatform::GetMiniVecDraw() const {
+  return mData->GetMiniVecDraw();
+}
+
+void TPlatform::SetUpMiniVecDraw() {
+  mData->SetUpMiniVecDraw();
+}
+
 TStringTable* TPlatform::GetStringTable() const {
   return mData->GetStringTable();
 }

@@ -7,6 +7,8 @@
 #include "core/str.h"
 
 class TAssetManager;
+class TFontData;
+class THmMiniVecDraw;
 class TPlatform;
 class TPlatformData;
 class TSoundManager;
@@ -81,6 +83,13 @@ class TPlatform {
   TWindowManager* GetWindowManager() const;
   TStringTable* GetStringTable() const;
   TAssetManager* GetAssetManager() const;
+  // The font registry, for the life of the facade.
+  TFontData* GetFontData() const;
+  // The glyph rasteriser: null until the first display set-up makes and calibrates it.
+  THmMiniVecDraw* GetMiniVecDraw() const;
+  // Makes and calibrates the glyph rasteriser unless it exists; needs the display's OpenGL context
+  // (SetDisplay calls it; tests that draw text without a platform window call it themselves).
+  void SetUpMiniVecDraw();
   // Null before InitSound.
   TSoundManager* GetSoundManager() const;
   // Makes the sound manager when there is none, then starts it; false when no audio device works.

@@ -18,6 +18,8 @@
 #include "platform/sdl/glwindow.h"
 #include "sound/soundmanager.h"
 #include "task/tasklist.h"
+#include "text/fontdata.h"
+#include "text/hmminivecdraw.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
 
@@ -57,9 +59,11 @@ TPlatformData::TPlatformData()
     : mTaskList(new TTaskList),
       mWindowManager(new TWindowManager),
       mStringTable(new TStringTable),
+      mFontData(new TFontData),
       mSleep(SleepMilliseconds) {}
 
-TPlatformData::TPlatformData(int, char**, bool) : mTaskList(new TTaskList), mSleep(SleepMilliseconds) {
+TPlatformData::TPlatformData(int, char**, bool)
+    : mTaskList(new TTaskList), mFontData(new TFontData), mSleep(SleepMilliseconds) {
   std::srand(unsigned(std::time(nullptr)));
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
     mEventsStarted = true;

@@ -16,6 +16,8 @@
 #include "render/displayhost.h"
 
 class TAssetManager;
+class TFontData;
+class THmMiniVecDraw;
 class TGLWindow;
 class TSoundManager;
 class TStringTable;
@@ -64,6 +66,10 @@ class TPlatformData : public TDisplayHost {
   TAssetManager* GetAssetManager() const { return mAssetManager.get(); }
   TStringTable* GetStringTable() const { return mStringTable.get(); }
   TSoundManager* GetSoundManager() const { return mSoundManager.get(); }
+  TFontData* GetFontData() const { return mFontData.get(); }
+  THmMiniVecDraw* GetMiniVecDraw() const { return mMiniVecDraw.get(); }
+  // Makes the glyph rasteriser unless it exists and calibrates it on the current OpenGL context.
+  void SetUpMiniVecDraw();
   TTaskList* GetTaskList() const { return mTaskList.get(); }
   void DeleteWindowManager();
   void DeleteAssetManager();
@@ -155,6 +161,8 @@ class TPlatformData : public TDisplayHost {
   std::unique_ptr<TAssetManager> mAssetManager;
   std::unique_ptr<TSoundManager> mSoundManager;
   std::unique_ptr<TStringTable> mStringTable;
+  std::unique_ptr<TFontData> mFontData;
+  std::unique_ptr<THmMiniVecDraw> mMiniVecDraw;
   float mViewPortScale = 1.0f;
   EventQueue mQueue;
   bool mCursorShown = true;

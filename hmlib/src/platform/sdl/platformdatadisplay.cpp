@@ -12,6 +12,8 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/texturedata.h"
+#include "text/hmminivecdraw.h"
+#include "window/windowmanager.h"
 
 namespace {
 
@@ -65,7 +67,17 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   }
   renderer->PopClippingRectangle();
   renderer->SetClippingRectangle(TURect(0, 0, width, height));
+  SetUpMiniVecDraw();
   return switched;
+}
+
+void TPlatformData::SetUpMiniVecDraw() {
+  if (mMiniVecDraw) return;
+  // Text drawn into a texture changes what the screen shows.
+  mMiniVecDraw = std::make_unique<THmMiniVecDraw>([this] {
+    if (mWindowManager) mWindowManager->InvalidateScreen();
+  });
+  mMiniVecDraw->Calibrate();
 }
 
 void TPlatformData::FitDisplayToWindow() {

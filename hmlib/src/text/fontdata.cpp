@@ -1,0 +1,52 @@
+#include "text/fontdata.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/debug.h"
+#include "file/file.h"
+#include "text/defaultfont.h"
+#include "text/mvecfont.h"
+
+TFontData::TFontData() = default;
+
+TFontData::~TFontData() = default;
+
+TMvecFont* TFontData::GetMvec(const str& name) {
+  auto found = mFonts.find(name);
+  if (found != mFonts.end()) return found->second.get();
+
+  std::unique_ptr<TMvecFont> font;
+  if (name != str(kDefaultName)) {
+    font = LoadFile(name);
+    if (!font) font = LoadFile(kFallbackFile);
+  }
+  if (!font) font = BuiltIn();
+  TMvecFont* result = font.get();
+  mFonts[name] = std::move(font);
+  return result;
+}
+
+// A missing file says nothing (callers fall back silently); a damaged one is reported.
+std::unique_ptr<TMvecFont> TFontData::LoadFile(const str& name) {
+  TFile file;
+  if (!file.Open(name, kFileRead)) return nullptr;
+  file.Seek(0, kSeekEnd);
+  const long size = file.Tell();
+  file.Seek(0, kSeekStart);
+  std::unique_ptr<unsigned char[]> image(new unsigned char[size > 0 ? size : 1]);
+  const bool read = size > 0 && file.Read(image.get(), size) == static_cast<unsigned long>(size);
+  file.Close();
+  str problem = "it cannot be read";
+  if (!read || !TMvecFont::CheckImage(image.get(), size, &problem)) {
+    WriteDbg("Font %s is damaged (%s); the default font stands in for it", name.c_str(), problem.c_str());
+    return nullptr;
+  }
+  return std::make_unique<TMvecFont>(std::move(image));
+}
+
+std::unique_ptr<TMvecFont> TFontData::BuiltIn() {
+  std::unique_ptr<unsigned char[]> image(new unsigned char[kDefaultFontSize]);
+  std::copy(kDefaultFont, kDefaultFont + kDefaultFontSize, image.get());
+  return std::make_unique<TMvecFont>(std::move(image));
+}
