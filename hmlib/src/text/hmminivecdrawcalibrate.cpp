@@ -1,21 +1,55 @@
-// Calibration: draws single-pixel test lines with 128 candidate line offsets into a texture and keeps
-// the offsets that light exactly the intended pixels.
-#include "text/hmminivecdraw.h"
-
+// Calibration: draws single-pixel test lines with candidate line offsets into a texture and keeps the
+// offsets that light exactly the intended pixels.
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "text/hmminivecdraw.h"
 
 namespace {
 
-constexpr int kCandidates = 128;
+// Start and end offsets step by a quarter pixel from -1 to 0.75, the y offset from 0 to 0.75.
+constexpr int kSteps = 8;
+constexpr int kYSteps = 4;
+constexpr int kCandidates = kSteps * kSteps * kYSteps;
 constexpr int kReducedBatch = 64;
+constexpr int kWidth = 800;
+// Each candidate takes four pixel columns of a band four rows high; the bands stack downwards.
+constexpr int kPerBand = kWidth / 4 - 1;
+constexpr int kTestHeight = 4 * ((kCandidates + kPerBand - 1) / kPerBand);
 
 struct TOffsets {
   float start, end, y;
 };
 
+int StartStep(int i) {
+  return i / kSteps % kSteps;
+}
+int EndStep(int i) {
+  return i % kSteps;
+}
+int YStep(int i) {
+  return i / (kSteps * kSteps);
+}
+int Index(int start, int end, int y) {
+  return (y * kSteps + start) * kSteps + end;
+}
+
 TOffsets Candidate(int i) {
-  return {((i % 32) >> 3) * 0.25f - 1.0f, (i % 8) * 0.25f - 1.0f, (i >> 5) * 0.25f};
+  return {StartStep(i) * 0.25f - 1.0f, EndStep(i) * 0.25f - 1.0f, YStep(i) * 0.25f};
+}
+
+// Good candidates next to the candidate, a step away in any one offset. The render target is drawn
+// upside down to the screen, so a candidate on the edge of the good ones may sit on a rasterisation
+// tie that the screen breaks the other way: the best has good candidates all around it.
+int GoodNeighbours(const bool* good, int i) {
+  const int s = StartStep(i), e = EndStep(i), y = YStep(i);
+  int count = 0;
+  for (int ds = -1; ds <= 1; ++ds)
+    for (int de = -1; de <= 1; ++de)
+      if ((ds || de) && s + ds >= 0 && s + ds < kSteps && e + de >= 0 && e + de < kSteps)
+        count += good[Index(s + ds, e + de, y)];
+  for (int dy : {-1, 1})
+    if (y + dy >= 0 && y + dy < kYSteps) count += good[Index(s, e, y + dy)];
+  return count;
 }
 
 }  // namespace
@@ -26,18 +60,17 @@ void THmMiniVecDraw::Calibrate() {
     mBatchCapacity = kReducedBatch;
     TryCalibrate();
   }
-  TRenderer::GetInstance()->FillRect(TURect(0, 0, 800, 4), TColor(0, 0, 0, 0));
+  TRenderer::GetInstance()->FillRect(TURect(0, 0, kWidth, kTestHeight), TColor(0, 0, 0, 0));
 }
 
-// False when more than 75 candidates were blank.
+// False when most candidates drew nothing.
 bool THmMiniVecDraw::TryCalibrate() {
   TRenderer* renderer = TRenderer::GetInstance();
-  const uint32_t mask = 0x00FFFFFFu;
-  int best = -1, blank = 0;
-  uint64_t bestSum = 0;
-  std::shared_ptr<TTexture> texture = TTexture::Create(800, 512, true);
+  bool good[kCandidates] = {};
+  int blank = 0;
+  std::shared_ptr<TTexture> texture = TTexture::Create(kWidth, 512, true);
   if (texture && renderer->BeginRenderTarget(texture, TRenderer::kRenderTargetOpaque)) {
-    renderer->FillRect(TURect(0, 0, 800, 4), TColor(0, 0, 0, 1));
+    renderer->FillRect(TURect(0, 0, kWidth, kTestHeight), TColor(0, 0, 0, 1));
     renderer->Begin2d();
     SetColor(0, TColor(1, 1, 1, 1), 1);
     mCurrentColor = 0;
@@ -47,8 +80,9 @@ bool THmMiniVecDraw::TryCalibrate() {
       mStartOffset = o.start;
       mEndOffset = o.end;
       mYOffset = o.y;
-      HLine(4 + 16 * i, 7 + 16 * i, 4);   // should light pixel (4i + 1, 1) only
-      HLine(8 + 16 * i, 11 + 16 * i, 8);  // and pixel (4i + 2, 2)
+      const int x = 4 * (i % kPerBand), y = 4 * (i / kPerBand);  // the candidate's pixels
+      HLine(4 * x + 4, 4 * x + 7, 4 * y + 4);                    // should light pixel (x + 1, y + 1) only
+      HLine(4 * x + 8, 4 * x + 11, 4 * y + 8);                   // and pixel (x + 2, y + 2)
     }
     Stop();
     renderer->End2d();
@@ -57,29 +91,30 @@ bool THmMiniVecDraw::TryCalibrate() {
     TColor32* pixels = nullptr;
     unsigned pitch = 0;
     if (texture->Lock(&pixels, &pitch)) {
-      auto at = [&](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= 800 || y >= 512) return 0;
-        return pixels[size_t(y) * pitch + x].Word() & mask;
-      };
+      auto lit = [&](int x, int y) { return (pixels[size_t(y) * pitch + x].Word() & 0x00FFFFFFu) != 0; };
       for (int i = 0; i < kCandidates; ++i) {
-        const int x = 4 * i;
-        const uint32_t lit[2] = {at(x + 1, 1), at(x + 2, 2)};
-        const uint32_t dark[6] = {at(x, 1),     at(x + 2, 1), at(x + 1, 0),
-                                  at(x + 1, 2), at(x + 3, 2), at(x + 2, 3)};
-        bool anyDark = false;
-        for (uint32_t d : dark) anyDark |= d != 0;
-        if (!anyDark && lit[0] == 0 && lit[1] == 0) ++blank;
-        if (!anyDark && lit[0] != 0 && lit[1] != 0 && uint64_t(lit[0]) + lit[1] >= bestSum) {
-          bestSum = uint64_t(lit[0]) + lit[1];
-          best = i;
-        }
+        const int x = 4 * (i % kPerBand), y = 4 * (i / kPerBand);
+        const bool on = lit(x + 1, y + 1) && lit(x + 2, y + 2);
+        const bool stray = lit(x, y + 1) || lit(x + 2, y + 1) || lit(x + 1, y) || lit(x + 1, y + 2) ||
+                           lit(x + 3, y + 2) || lit(x + 2, y + 3);
+        good[i] = on && !stray;
+        blank += !stray && !lit(x + 1, y + 1) && !lit(x + 2, y + 2);
       }
       texture->Unlock();
+    }
+  }
+  int best = -1, bestScore = -1;
+  for (int i = 0; i < kCandidates; ++i) {
+    if (!good[i]) continue;
+    const int score = GoodNeighbours(good, i);
+    if (score >= bestScore) {
+      best = i;
+      bestScore = score;
     }
   }
   const TOffsets chosen = best >= 0 ? Candidate(best) : TOffsets{-0.75f, -0.75f, 0.25f};
   mStartOffset = chosen.start;
   mEndOffset = chosen.end;
   mYOffset = chosen.y;
-  return best >= 0 || blank <= 75;
+  return best >= 0 || blank * 128 <= 75 * kCandidates;
 }

@@ -1,5 +1,6 @@
 # The font converter, and the game's faces it makes into the staged assets.
-add_executable(mkmvec main.cpp fontconverter.cpp glyphoutline.cpp mvecwriter.cpp)
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+add_executable(mkmvec ${dir}/main.cpp ${dir}/fontconverter.cpp ${dir}/glyphoutline.cpp ${dir}/mvecwriter.cpp)
 target_link_libraries(mkmvec PRIVATE hmlib PkgConfig::FREETYPE PkgConfig::POLYCLIPPING)
 
 # Remakes the built-in font's source from DejaVu Sans (by hand: the generated file is kept in the tree).
