@@ -10,7 +10,7 @@ namespace {
 // A square 10 font units a side standing on the baseline.
 const GlyphCode kSquare = GlyphCode().Fill(1).Rect(0, -10, 10, 0).End();
 
-class MiniVecDrawTest : public GLTest {
+class GLMiniVecDrawTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
@@ -68,7 +68,7 @@ const int kSquareCoverage[12][12] = {
     {0, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 15},
 };
 
-TEST_F(MiniVecDrawTest, ASquareCoversItsPixelsInATexture) {
+TEST_F(GLMiniVecDrawTest, ASquareCoversItsPixelsInATexture) {
   std::shared_ptr<TTexture> target = Black(32, 32);
   ASSERT_TRUE(target);
   DrawSquareInto(target, 10, 20);
@@ -79,7 +79,7 @@ TEST_F(MiniVecDrawTest, ASquareCoversItsPixelsInATexture) {
   EXPECT_EQ(mInvalidations, 1);  // the screen shows textures: it is drawn again
 }
 
-TEST_F(MiniVecDrawTest, OnScreenTheCalibratedLinesCoverTheSamePixels) {
+TEST_F(GLMiniVecDrawTest, OnScreenTheCalibratedLinesCoverTheSamePixels) {
   BeginFrame(0x000000FF);
   mDraw.Start(10, 20, nullptr);
   mDraw.Draw(kSquare.data(), 0, 0);
@@ -98,14 +98,14 @@ TEST_F(MiniVecDrawTest, OnScreenTheCalibratedLinesCoverTheSamePixels) {
   EXPECT_EQ(mInvalidations, 0);
 }
 
-TEST_F(MiniVecDrawTest, ALineTouchingTheLastColumnWritesIt) {
+TEST_F(GLMiniVecDrawTest, ALineTouchingTheLastColumnWritesIt) {
   std::shared_ptr<TTexture> target = Black(32, 32);
   DrawSquareInto(target, 22, 20);
   EXPECT_EQ(Reds(target, TRect(31, 15, 32, 16))[0], 255);
   EXPECT_EQ(Reds(target, TRect(21, 15, 22, 16))[0], 0);
 }
 
-TEST_F(MiniVecDrawTest, GlyphsAreReplayedAtTheSamePhaseAndTransform) {
+TEST_F(GLMiniVecDrawTest, GlyphsAreReplayedAtTheSamePhaseAndTransform) {
   std::shared_ptr<TTexture> target = Black(64, 32);
   mDraw.Start(0, 20, target);
   mDraw.Draw(kSquare.data(), 0, 0);
@@ -143,7 +143,7 @@ TEST_F(MiniVecDrawTest, GlyphsAreReplayedAtTheSamePhaseAndTransform) {
       EXPECT_EQ(reds[size_t(y) * 32 + x], reds[size_t(y) * 32 + x + 16]) << x << "," << y;
 }
 
-TEST_F(MiniVecDrawTest, TheCacheStaysWithinItsBudget) {
+TEST_F(GLMiniVecDrawTest, TheCacheStaysWithinItsBudget) {
   mDraw.SetCacheBudget(16 * 1024);
   std::shared_ptr<TTexture> target = Black(64, 64);
   mDraw.Start(10, 40, target);
@@ -157,7 +157,7 @@ TEST_F(MiniVecDrawTest, TheCacheStaysWithinItsBudget) {
   EXPECT_EQ(mDraw.GetRasterisedCount(), 300u);
 }
 
-TEST_F(MiniVecDrawTest, AnOutlineLiesUnderTheGlyphAndBoldOverTheOutline) {
+TEST_F(GLMiniVecDrawTest, AnOutlineLiesUnderTheGlyphAndBoldOverTheOutline) {
   std::shared_ptr<TTexture> target = Black(32, 32);
   mDraw.SetColor(255, TColor(1, 0, 0, 1), 1);  // outline 0
   mDraw.SetColor(254, TColor(0, 0, 1, 1), 1);  // outline 1
@@ -175,7 +175,7 @@ TEST_F(MiniVecDrawTest, AnOutlineLiesUnderTheGlyphAndBoldOverTheOutline) {
   target->Unlock();
 }
 
-TEST_F(MiniVecDrawTest, FillsAndEdgesThatCoverNoSampleDrawNothing) {
+TEST_F(GLMiniVecDrawTest, FillsAndEdgesThatCoverNoSampleDrawNothing) {
   struct Case {
     const char* what;
     GlyphCode code;
@@ -196,7 +196,7 @@ TEST_F(MiniVecDrawTest, FillsAndEdgesThatCoverNoSampleDrawNothing) {
   }
 }
 
-TEST_F(MiniVecDrawTest, ARotatedLongUnderlineDrawsItsWholeLength) {
+TEST_F(GLMiniVecDrawTest, ARotatedLongUnderlineDrawsItsWholeLength) {
   std::shared_ptr<TTexture> target = Black(16, 1024);
   ASSERT_TRUE(target);
   const GlyphCode bar = GlyphCode().Fill(1).Rect(0, 8, 1, 11).End();

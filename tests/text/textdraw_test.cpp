@@ -5,9 +5,9 @@
 
 namespace {
 
-using TextDrawTest = TextGLTest;
+using GLTextDrawTest = TextGLTest;
 
-TEST_F(TextDrawTest, MarkedUpParagraph) {
+TEST_F(GLTextDrawTest, MarkedUpParagraph) {
   const char* paragraph =
       "<font face='fonts/title_round.mvec' size='32'>Tolvash</font>\n"
       "The <b>quick</b> brown fox <font color='#D7263D'>jumps</font> over the <i>lazy</i> dog, "
