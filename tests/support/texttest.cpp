@@ -6,7 +6,7 @@
 #include "support/tempdir.h"
 
 std::string BuiltFont(const std::string& name) {
-  std::ifstream in(std::string(HM_BUILD_DIR) + "/assets/" + name, std::ios::binary);
+  std::ifstream in(std::string(HM_BUILD_DIR) + "/stage/fonts/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

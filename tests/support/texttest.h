@@ -7,7 +7,7 @@
 
 class THmMiniVecDraw;
 
-// The game's font made by the build, read whole; empty when it is not there.
+// The game's font as the build staged it, read whole; empty when it is not there.
 std::string BuiltFont(const std::string& name);
 
 // Drawing tests of text: the GL test set-up with a platform whose rasteriser is made and calibrated,
