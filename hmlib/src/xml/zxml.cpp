@@ -8,6 +8,11 @@
 #include "core/debug.h"
 #include "core/littleendian.h"
 
+namespace {
+// Bytes of text made room for at first; the room doubles as the stream fills it.
+constexpr size_t kFirstInflateRoom = 65536;
+}  // namespace
+
 bool hmIsZxml(const char* data, size_t size) {
   return size >= 4 && std::memcmp(data, "ZXML", 4) == 0;
 }
@@ -25,11 +30,23 @@ bool hmInflateZxml(const char* data, size_t size, std::string& text, const char*
     WriteDbg("Damaged compressed %s: it declares %u bytes of text", what, textSize);
     return false;
   }
-  text.resize(textSize);
-  uLongf inflated = textSize;
-  const int result = uncompress(reinterpret_cast<Bytef*>(text.data()), &inflated,
-                                reinterpret_cast<const Bytef*>(data + kZxmlHeaderSize), streamSize);
-  if (result != Z_OK || inflated != textSize) {
+  // The text grows as the stream inflates, never past its declared size: a size the stream does not
+  // hold costs nothing.
+  z_stream stream{};
+  int result = inflateInit(&stream);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + kZxmlHeaderSize));
+  stream.avail_in = static_cast<uInt>(streamSize);
+  while (result == Z_OK) {
+    const size_t done = text.size();
+    const size_t room = std::min<size_t>(textSize - done, std::max(done, kFirstInflateRoom));
+    text.resize(done + room);
+    stream.next_out = reinterpret_cast<Bytef*>(&text[done]);
+    stream.avail_out = static_cast<uInt>(room);
+    result = inflate(&stream, Z_NO_FLUSH);
+    text.resize(done + room - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END || text.size() != textSize) {
     WriteDbg("Damaged compressed %s: it does not inflate to its declared %u bytes", what, textSize);
     text.clear();
     return false;
