@@ -3,6 +3,7 @@
 // time; and a texture lock and unlock. Run with a display (xvfb-run -a bench_render); the ratios come
 // at the end (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -98,6 +99,12 @@ class PlainQuads {
 
   void DrawFrame(int quads) {
     glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, GLTestDisplay::kWidth, GLTestDisplay::kHeight, 0, -1, 1);
@@ -192,5 +199,10 @@ BENCHMARK(BM_LockUnlock1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The software renderer allocates and frees its scene memory every frame. Left to itself, the C library
+  // hands the large blocks back to the system and faults them in again, which at 8,000 quads swamps the
+  // main thread of either program, depending on what ran before; kept, it measures the drawing.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame"}});
 }
