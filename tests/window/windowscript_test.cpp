@@ -91,6 +91,24 @@ TEST_F(WindowScriptTest, MessageBoxesReadTypeAndNameAndComeBackAsTheSameObject) 
   EXPECT_EQ(Global("same"), "true");
 }
 
+// Writes down that it was deleted.
+class WatchedMessage : public TMessage {
+ public:
+  explicit WatchedMessage(bool* gone) : TMessage(TMessage::kButtonPress, "watched", nullptr), mGone(gone) {}
+  ~WatchedMessage() override { *mGone = true; }
+
+ private:
+  bool* mGone;
+};
+
+TEST_F(WindowScriptTest, LuasCollectorOwnsTheMessagesItIsGiven) {
+  bool gone = false;
+  Start("kept = WaitForMessage()");
+  mScript->OnMessage(std::make_unique<WatchedMessage>(&gone), nullptr);
+  EXPECT_EQ(Run("assert(kept.name == 'watched'); kept = nil; collectgarbage()"), "");
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(WindowScriptTest, OnlyBoxedMessagesArePosted) {
   Start(
       "PostMessage({ type = 1, name = 'forged' })"
