@@ -10,6 +10,24 @@ hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishpics.py TABLE ${dishes})
 # The kitchens: backgrounds and their looping animations.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/kitchens.py TABLE ${CMAKE_SOURCE_DIR}/data/kitchens.tsv)
 
+# The chefs: ten animations each, and the offsets that stand them in the kitchen's doorway.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/chefs.py TABLE ${CMAKE_SOURCE_DIR}/data/chefs.tsv)
+
+# The pictures of the level screen, the recipe book, the end of a level, the danger zone and the
+# achievements.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/gamepics.py TABLE ${CMAKE_SOURCE_DIR}/data/gamepics.tsv)
+
+# The kitchens' music and the game-play effects (audio/sfx/<name>.synth).
+foreach(kitchen italian asian french)
+  hm_sound_asset(audio/music/${kitchen}.ogg)
+  hm_sound_asset(audio/sfx/level_complete_${kitchen}.ogg)
+endforeach()
+foreach(effect star_pop perfect_star_pop buy_recipe minigame_match minigame_bad_match minigame_lose_life minigame_win
+               minigame_loss chop sizzle sizzle_loop boil_loop stir pour whisk crack shake knead roll grate peel blend ding
+               plate splash fry tick whoosh magic)
+  hm_sound_asset(audio/sfx/${effect}.ogg)
+endforeach()
+
 # The dishes' names and descriptions in five languages go into the string tables.
 set(dishlabels ${HM_ASSETS_WORK}/dishes/labels.tsv)
 add_custom_command(OUTPUT ${dishlabels}

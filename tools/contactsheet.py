@@ -2,7 +2,8 @@
 """Lays every staged picture out on one sheet, at its own size and labelled with its name, so that the
 whole look can be judged at a glance.
 
-  contactsheet.py FOLDER OUT.png [WIDTH]   every .png and .jpg under FOLDER, rendered by rsvg-convert
+  contactsheet.py FOLDER OUT.png [WIDTH]   every .png and .jpg under FOLDER, rendered by rsvg-convert; when they
+                                           take more than one page, the further pages are OUT-2.png, ...
 """
 
 import base64
@@ -13,6 +14,7 @@ import sys
 from xml.sax.saxutils import escape
 
 GAP, LABEL = 16, 16
+PAGE_HEIGHT = 8000  # a longer set goes on further pages: OUT-2.png, OUT-3.png, ...
 
 
 def image_size(path):
@@ -30,6 +32,18 @@ def image_size(path):
     raise ValueError(f"{path}: not a PNG or JPEG")
 
 
+def render(items, width, height, out):
+    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}">'
+           f'<rect width="100%" height="100%" fill="#E9E4DC"/>'
+           f'<g font-family="DejaVu Sans" font-size="10" fill="#555">{"".join(items)}</g></svg>')
+    work = out + ".svg"
+    with open(work, "w") as f:
+        f.write(svg)
+    result = subprocess.run(["rsvg-convert", "-o", out, work])
+    os.remove(work)
+    return result.returncode
+
+
 def main(argv):
     if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
@@ -39,17 +53,20 @@ def main(argv):
     pictures = sorted(os.path.relpath(os.path.join(root, name), folder)
                       for root, _, names in os.walk(folder) for name in names
                       if name.endswith((".png", ".jpg")))
-    # Largest first, then shelf by shelf from the left.
+    # Largest first, then shelf by shelf from the left; a long set goes on several pages.
     pictures.sort(key=lambda name: -image_size(os.path.join(folder, name))[1])
+    pages, items = [], []
     x = y = GAP
     shelf = 0
-    items = []
     for name in pictures:
         path = os.path.join(folder, name)
         w, h = image_size(path)
         cell_w = max(w, 7 * len(name))
         if x + cell_w + GAP > sheet_width and x > GAP:
             x, y, shelf = GAP, y + shelf + LABEL + GAP, 0
+        if y + h + LABEL + GAP > PAGE_HEIGHT and items:
+            pages.append((items, y))
+            items, x, y, shelf = [], GAP, GAP, 0
         kind = "image/png" if name.endswith(".png") else "image/jpeg"
         with open(path, "rb") as f:
             data = base64.b64encode(f.read()).decode()
@@ -57,16 +74,13 @@ def main(argv):
                      f'<text x="{x}" y="{y + h + 12}">{escape(name)}</text>')
         x += cell_w + GAP
         shelf = max(shelf, h)
-    height = y + shelf + LABEL + GAP
-    svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{sheet_width}" height="{height}">'
-           f'<rect width="100%" height="100%" fill="#E9E4DC"/>'
-           f'<g font-family="DejaVu Sans" font-size="10" fill="#555">{"".join(items)}</g></svg>')
-    work = out + ".svg"
-    with open(work, "w") as f:
-        f.write(svg)
-    result = subprocess.run(["rsvg-convert", "-o", out, work])
-    os.remove(work)
-    return result.returncode
+    pages.append((items, y + shelf + LABEL + GAP))
+    stem, extension = os.path.splitext(out)
+    for number, (page, height) in enumerate(pages, 1):
+        result = render(page, sheet_width, height, out if number == 1 else f"{stem}-{number}{extension}")
+        if result:
+            return result
+    return 0
 
 
 if __name__ == "__main__":

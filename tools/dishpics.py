@@ -1443,27 +1443,18 @@ def names(rows):
             yield f"dishes/{row['picture']}_{look}.png"
 
 
-def main(argv):
-    listing = len(argv) == 3 and argv[1] == "--list"
-    if len(argv) != 3:
-        sys.stderr.write(__doc__)
-        return 2
-    table = argv[2] if listing else argv[1]
-    rows = datatable.read_rows(table)
+def write(rows, out):
     missing = [row["picture"] for row in rows if row["picture"] not in DISHES]
     if missing:
         sys.stderr.write(f"dishpics.py: no drawing for {', '.join(missing)}\n")
         return 1
-    if listing:
-        print("\n".join(names(rows)))
-        return 0
     for row in rows:
         p = Picture(row["kitchen"], row["picture"])
         DISHES[row["picture"]](p)
         for look in ("good", "bad"):
-            svgkit.write(os.path.join(argv[2], "dishes", f"{row['picture']}_{look}.svg"), render(p, look == "bad"))
+            svgkit.write(os.path.join(out, "dishes", f"{row['picture']}_{look}.svg"), render(p, look == "bad"))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(datatable.run_generator(sys.argv, __doc__, names, write))

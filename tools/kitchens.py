@@ -384,27 +384,19 @@ def animation(name):
             animkit.xml(name, name, len(frames), width, height, reg, animkit.play(len(frames), delay)))
 
 
-def main(argv):
-    listing = len(argv) == 3 and argv[1] == "--list"
-    if len(argv) != 3:
-        sys.stderr.write(__doc__)
-        return 2
-    rows = datatable.read_rows(argv[2] if listing else argv[1])
-    names = []
+def names(rows):
     for row in rows:
-        names += [f"backgrounds/{row['kitchen']}.png", f"backgrounds/anim/{row['animation']}.png",
-                  f"backgrounds/anim/{row['animation']}.xml"]
-    if listing:
-        print("\n".join(names))
-        return 0
-    out = argv[2]
+        yield from (f"backgrounds/{row['kitchen']}.png", f"backgrounds/anim/{row['animation']}.png",
+                    f"backgrounds/anim/{row['animation']}.xml")
+
+
+def write(rows, out):
     for row in rows:
         svgkit.write(os.path.join(out, "backgrounds", f"{row['kitchen']}.svg"), background(row["kitchen"]))
         picture, description = animation(row["animation"])
         svgkit.write(os.path.join(out, "backgrounds", "anim", f"{row['animation']}.svg"), picture)
         svgkit.write(os.path.join(out, "backgrounds", "anim", f"{row['animation']}.xml"), description)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(datatable.run_generator(sys.argv, __doc__, names, write))

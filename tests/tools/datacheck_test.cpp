@@ -85,8 +85,12 @@ struct DataSet {
 
   // The smallest file of its kind for every name the program reads.
   void AddRequiredFiles() {
-    std::string list;
-    RunTool("datacheck", "--required", &list);
+    static const std::string list = [] {
+      std::string out;
+      RunTool("datacheck", "--required", &out);
+      return out;
+    }();
+    static const std::string sound = EncodeOggVorbis(SineTone(441, 1, 44100, 440.0), 1, 44100);
     std::istringstream lines(list);
     std::string kind, name;
     while (lines >> kind >> name) {
@@ -96,7 +100,7 @@ struct DataSet {
         files[name + ".xml"] = Anim(name.substr(name.rfind('/') + 1), 16);
         files[name + ".png"] = Picture(16, 16);
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) {
-        files[name] = EncodeOggVorbis(SineTone(441, 1, 44100, 440.0), 1, 44100);
+        files[name] = sound;
       } else if (name.rfind("strings", 0) != 0) {
         files[name] = "<data/>";
       }

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""The shared pieces of the picture generators: sheets stay within the side limit and their XML names
+every frame where the sheet draws it; the chef's arm reaches where it is told."""
+import math
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import animkit  # noqa: E402
+import chefs  # noqa: E402
+
+
+class SheetTest(unittest.TestCase):
+    def test_layout_stays_within_the_side_limit(self):
+        for count, width, height in ((1, 200, 300), (10, 200, 300), (15, 200, 300), (36, 172, 88), (12, 48, 48)):
+            columns, rows = animkit.layout(count, width, height)
+            self.assertGreaterEqual(columns * rows, count)
+            self.assertLessEqual(columns * width, animkit.MAX_SIDE)
+            self.assertLessEqual(rows * height, animkit.MAX_SIDE)
+        with self.assertRaises(ValueError):
+            animkit.layout(16, 200, 300)
+
+    def test_xml_frames_match_the_sheet_cells(self):
+        frames = [f"<rect width='1' height='1' fill='#{i:06x}'/>" for i in range(7)]
+        sheet = animkit.sheet(frames, 40, 30)
+        text = animkit.xml("wave", "wave", 7, 40, 30, None, animkit.play(7, 80), [(20 + i, 30) for i in range(7)])
+        cells = re.findall(r'<svg x="(\d+)" y="(\d+)" width="40" height="30"', sheet)
+        rects = re.findall(r'<frame x="(\d+)" y="(\d+)" w="40" h="30" regx="(\d+)" regy="30"/>', text)
+        self.assertEqual([c for c in cells], [(x, y) for x, y, _ in rects])
+        self.assertEqual([int(r) for _, _, r in rects], list(range(20, 27)))
+        self.assertIn('<img name="wave"', text)
+        self.assertIn('luascript="function DoAnim() delay(80); frames{1,2,3,4,5,6,7}; end"', text)
+
+
+class ReachTest(unittest.TestCase):
+    def hand(self, side, pose):
+        s = 1 if side == "l" else -1
+        phi1 = math.radians(s * pose[side + "a"])
+        phi2 = phi1 - math.radians(s * pose[side + "e"])
+        ex, ey = -chefs.UPPER * math.sin(phi1), chefs.UPPER * math.cos(phi1)
+        return ex - chefs.FORE * math.sin(phi2), ey + chefs.FORE * math.cos(phi2)
+
+    def test_the_hand_lands_on_the_target(self):
+        for side, x, y in (("r", -24, -44), ("r", 20, -6), ("l", 8, -50), ("l", 30, 10), ("r", -30, -17)):
+            with self.subTest(side=side, x=x, y=y):
+                hx, hy = self.hand(side, chefs.reach(side, x, y))
+                self.assertAlmostEqual(hx, x, delta=0.5)
+                self.assertAlmostEqual(hy, y, delta=0.5)
+
+    def test_the_elbow_points_away_from_the_body(self):
+        for side, x in (("l", 10), ("r", -10)):
+            pose = chefs.reach(side, x, -40)
+            s = 1 if side == "l" else -1
+            elbow_x = -chefs.UPPER * math.sin(math.radians(s * pose[side + "a"]))
+            self.assertLess(s * elbow_x, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
