@@ -9,17 +9,6 @@ namespace {
 
 class GLTextureDataTest : public GLTest {
  protected:
-  // The texture's image pixels, rows from the top.
-  static std::vector<TColor32> Image(const std::shared_ptr<TTexture>& texture) {
-    TColor32* pixels;
-    unsigned pitch;
-    std::vector<TColor32> image;
-    if (!texture->Lock(&pixels, &pitch)) return image;
-    for (unsigned y = 0; y < texture->GetHeight(); ++y)
-      image.insert(image.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + texture->GetWidth());
-    texture->Unlock();
-    return image;
-  }
   // An 8x8 image whose pixel (x, y) has red x * 16, green y * 16, blue 0x80 and alpha 0xFF.
   static uint32_t Pattern(int x, int y) { return uint32_t(x * 16) << 24 | uint32_t(y * 16) << 16 | 0x80FFu; }
   static TColor32 PatternAt(int x, int y) { return Rgba(Pattern(x, y)); }
@@ -59,7 +48,7 @@ TEST_F(GLTextureDataTest, SimpleImagesWiderThanTheDisplayStayInMemory) {
   EXPECT_EQ(wideData->mSurfaceWidth, 1024u);
   EXPECT_EQ(wideData->mSurfaceHeight, 128u);
   EXPECT_FALSE(static_cast<TGLTextureData*>(narrow->GetData())->IsMemorySurface());
-  EXPECT_EQ(Image(wide)[size_t(3) * 1024 + 5], PatternAt(5, 3));
+  EXPECT_EQ(TextureImage(wide)[size_t(3) * 1024 + 5], PatternAt(5, 3));
 }
 
 TEST_F(GLTextureDataTest, UnlockMakesTheImageOfAnOpaqueSurfaceOpaque) {
@@ -87,7 +76,7 @@ TEST_F(GLTextureDataTest, ColourKeyingCutsOutMagentaOnce) {
   auto* data = static_cast<TGLTextureData*>(texture->GetData());
   data->ProcessColor();
   EXPECT_TRUE(texture->HasAlpha());
-  std::vector<TColor32> image = Image(texture);
+  std::vector<TColor32> image = TextureImage(texture);
   EXPECT_EQ(image[0], TColor32());
   EXPECT_EQ(image[1], Rgba(0x123456FF));
 
@@ -97,7 +86,7 @@ TEST_F(GLTextureDataTest, ColourKeyingCutsOutMagentaOnce) {
   pixels[1] = Rgba(0xFF00FFFF);
   texture->Unlock();
   data->ProcessColor();
-  EXPECT_EQ(Image(texture)[1], Rgba(0xFF00FFFF));
+  EXPECT_EQ(TextureImage(texture)[1], Rgba(0xFF00FFFF));
 }
 
 TEST_F(GLTextureDataTest, FillRectCutsToTheSurfaceInSignedTerms) {
@@ -108,11 +97,11 @@ TEST_F(GLTextureDataTest, FillRectCutsToTheSurfaceInSignedTerms) {
   ASSERT_TRUE(static_cast<TGLTextureData*>(memory->GetData())->IsMemorySurface());
   TRenderer* renderer = Renderer();
   for (const std::shared_ptr<TTexture>& texture : {memory, video}) {
-    const std::vector<TColor32> before = Image(texture);
+    const std::vector<TColor32> before = TextureImage(texture);
     renderer->FillRect(TURect(2, 3, 5, 4), TColor(1, 0, 0, 0.5f), texture);
     renderer->FillRect(TURect(uint32_t(-10), 0, uint32_t(-5), 8), TColor(0, 1, 0, 1), texture);
     renderer->FillRect(TURect(uint32_t(-2), 7, 1, 20), TColor(0, 0, 1, 1), texture);
-    const std::vector<TColor32> after = Image(texture);
+    const std::vector<TColor32> after = TextureImage(texture);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -136,7 +125,7 @@ TEST_F(GLTextureDataTest, CopiesBetweenTexturesLandTexelForTexel) {
     const TRect part(1, 1, 4, 3);
     source->CopyPixels(2, 5, &part, target);
     source->CopyPixels(-2, 0, &part, target);  // cut at the left edge
-    const std::vector<TColor32> image = Image(target);
+    const std::vector<TColor32> image = TextureImage(target);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -156,7 +145,7 @@ TEST_F(GLTextureDataTest, CopiesBetweenTexturesLandTexelForTexel) {
   // Cut at the image's left and top edges, the pixels still land where the rectangle places them.
   const TRect aboveLeft(-2, -1, 2, 2);
   video->CopyPixels(4, 4, &aboveLeft, target);
-  const std::vector<TColor32> image = Image(target);
+  const std::vector<TColor32> image = TextureImage(target);
   EXPECT_EQ(image[0], PatternAt(6, 6));
   EXPECT_EQ(image[9], PatternAt(7, 7));
   EXPECT_EQ(image[2], TColor32());
@@ -175,14 +164,14 @@ TEST_F(GLTextureDataTest, NoCopiesIntoMemorySurfacesNorInsideFrames) {
   glDisable(GL_SCISSOR_TEST);
   video->CopyPixels(0, 0, nullptr, memory);
   EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
-  EXPECT_EQ(Image(memory)[0], PatternAt(0, 0));
-  EXPECT_EQ(Image(video)[0], PatternAt(0, 0));
+  EXPECT_EQ(TextureImage(memory)[0], PatternAt(0, 0));
+  EXPECT_EQ(TextureImage(video)[0], PatternAt(0, 0));
 
   TRenderer* renderer = Renderer();
   ASSERT_TRUE(renderer->BeginDraw(false));
   video->CopyPixels(0, 0, nullptr, target);
   renderer->EndDraw(false);
-  EXPECT_EQ(Image(target)[0], TColor32());
+  EXPECT_EQ(TextureImage(target)[0], TColor32());
 }
 
 TEST_F(GLTextureDataTest, CopiesToTheScreenPlaceTheSourceAtTheWindowPoint) {

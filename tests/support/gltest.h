@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/asset.h"
 #include "render/gl/glapi.h"
@@ -94,6 +95,18 @@ struct Quad {
   Vertex vertices[4];
   TVertexSet set{vertices, 4};
 };
+
+// The texture's image pixels, rows from the top; empty when it cannot be locked.
+inline std::vector<TColor32> TextureImage(const std::shared_ptr<TTexture>& texture) {
+  TColor32* pixels;
+  unsigned pitch;
+  std::vector<TColor32> image;
+  if (!texture->Lock(&pixels, &pitch)) return image;
+  for (unsigned y = 0; y < texture->GetHeight(); ++y)
+    image.insert(image.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + texture->GetWidth());
+  texture->Unlock();
+  return image;
+}
 
 // What the action writes to the standard error stream.
 inline std::string Logged(const std::function<void()>& action) {

@@ -34,12 +34,14 @@ class TAnimTask : public TTask {
   // One step of the animation; false ends the task.
   virtual bool Animate() = 0;
 
+ protected:
+  // The time on the task's clock.
+  uint32_t Now() const;
+
  private:
   static constexpr uint32_t kPaused = 0xFFFFFFFF;
   // Beyond this lateness a task starts counting afresh instead of running all it missed.
   static constexpr int32_t kMaxLateness = 1000;
-
-  uint32_t Now() const;
 
   bool mDrawReady = false;
   uint32_t mDueTime;

@@ -27,7 +27,8 @@ class TMessage {
     kSliderReleased = 10,
     kSliderClickBefore = 11,  // a press on the rail before the handle's leading edge
     kSliderClickAfter = 12,   // a press on the rail after it
-    // Screen transitions, each named by the Lua text to run when it ends.
+    // Screen transitions, each named by the Lua text to run when it ends; kTransitionNone asks for none.
+    kTransitionNone = 1000,
     kTransitionBlackIn = 1001,
     kTransitionBlackOut = 1002,
     kTransitionWhiteIn = 1003,
