@@ -17,6 +17,7 @@
 #include "support/filesandbox.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "support/logged.h"
 
 // A colour from 0xRRGGBBAA.
 inline TColor32 Rgba(uint32_t rgba) {
@@ -106,11 +107,4 @@ inline std::vector<TColor32> TextureImage(const std::shared_ptr<TTexture>& textu
     image.insert(image.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + texture->GetWidth());
   texture->Unlock();
   return image;
-}
-
-// What the action writes to the standard error stream.
-inline std::string Logged(const std::function<void()>& action) {
-  testing::internal::CaptureStderr();
-  action();
-  return testing::internal::GetCapturedStderr();
 }

@@ -46,11 +46,11 @@ void TestWidgets::SetCommand(TWindow* button, std::unique_ptr<TLuaFunction> comm
   GetCast<TestButton>(button)->mCommand = std::move(command);
 }
 
-WindowScriptFixture::WindowScriptFixture() : mScreen(new TScreen) {
+WindowScriptFixture::WindowScriptFixture(std::unique_ptr<TScriptWidgets> widgets) : mScreen(new TScreen) {
   mScreen->SetName("screen");
   Manager()->SetScreen(mScreen);
   mScreen->SetWindowSize(800, 600);
-  mScript = new TWindowScript(nullptr, std::make_unique<TestWidgets>());
+  mScript = new TWindowScript(nullptr, std::move(widgets));
   Manager()->AttachWindowScript(mScript);
   L = mScript->GetState();
   mFiles.Rescan();

@@ -46,10 +46,11 @@ class TestWidgets : public TScriptWidgets {
   void SetOn(TWindow* button, bool on) const override { GetCast<TestButton>(button)->mOn = on; }
 };
 
-// A platform with a screen of 800 x 600 and the window script attached, script files in a sandbox.
+// A platform with a screen of 800 x 600 and the window script attached (with the test widgets, unless
+// others are given), script files in a sandbox.
 class WindowScriptFixture : public WindowFixture {
  protected:
-  WindowScriptFixture();
+  explicit WindowScriptFixture(std::unique_ptr<TScriptWidgets> widgets = std::make_unique<TestWidgets>());
 
   // Runs Lua text on the script; returns what it wrote to the debug log.
   std::string Run(const std::string& code);

@@ -27,6 +27,10 @@ struct TRectOf {
   constexpr Coord Width() const { return right - left; }
   constexpr Coord Height() const { return bottom - top; }
   constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
+  // Left and top edges are inside, right and bottom ones outside.
+  constexpr bool Contains(const TPoint& p) const {
+    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+  }
 
   // Sets this to the smallest rectangle holding both; empty rectangles take part like any other. This
   // may be a or b.

@@ -6,6 +6,7 @@
 #include "task/tasklist.h"
 #include "window/message.h"
 #include "window/windowmanager.h"
+#include "window/windowspider.h"
 
 TModalWindow::TModalWindow() : mTaskList(new TTaskList) {
   AddFlags(kFlagModal | kFlagClickFocus);
@@ -37,6 +38,9 @@ bool TModalWindow::OnMessage(TMessage* message) {
 
 bool TModalWindow::OnChar(char c) {
   if (c != TEvent::kEnter) return false;
+  TFindDefault find;
+  ForEachChild(&find, false);
+  if (find.GetResult() && find.GetResult()->DoCommand()) return true;
   TWindowManager* manager = TWindowManager::GetInstance();
   TWindow* focus = manager ? manager->GetFocusWindow() : nullptr;
   TWindow* receiver = focus ? focus : this;

@@ -271,10 +271,6 @@ void TWindow::FitToChildren() {
   SetWindowSize(width, height);
 }
 
-bool TWindow::Contains(const TPoint& point) const {
-  return mRect.left <= point.x && point.x < mRect.right && mRect.top <= point.y && point.y < mRect.bottom;
-}
-
 TWindow* TWindow::ChildWindowFromPoint(const TPoint& point, int depth) {
   if (depth == 0) return nullptr;
   TWindow* hit = NextChildWindowFromPoint(point, mChildren.begin());
@@ -285,7 +281,7 @@ TWindow* TWindow::ChildWindowFromPoint(const TPoint& point, int depth) {
 TWindow* TWindow::NextChildWindowFromPoint(const TPoint& point, ChildList::const_iterator position) {
   for (; position != mChildren.end(); ++position) {
     TWindow* child = *position;
-    if (child->IsVisible() && child->Contains(point) && child->IsShownUpToModal()) return child;
+    if (child->IsVisible() && child->mRect.Contains(point) && child->IsShownUpToModal()) return child;
   }
   return this;
 }

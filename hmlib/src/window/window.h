@@ -99,6 +99,10 @@ class TWindow {
   virtual void OnSetFocus(TWindow* previous) {}
   virtual void OnKillFocus(TWindow* next) {}
   virtual bool Init() { return false; }
+  // The button that the Enter key of its modal window runs (a button marked default).
+  virtual bool IsDefaultButton() const { return false; }
+  // Runs the window's command as a click on it would; true when the window has left the screen's tree.
+  virtual bool DoCommand() { return false; }
   // A window made from a script's description reads its style before its children exist (name and
   // geometry here) and after them (fits to them when "fit" is set, then places itself again).
   virtual void Init(TWindowStyle& style);
@@ -205,7 +209,6 @@ class TWindow {
   // Keeps the nearest modal window's set of opaque windows of its own size (against the screen's
   // size when sizeOfScreen is set) in step with this window.
   void UpdateOpacity(bool sizeOfScreen);
-  bool Contains(const TPoint& point) const;
 
   static int32_t sWindowId;
 

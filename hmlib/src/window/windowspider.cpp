@@ -14,3 +14,12 @@ bool TModalPoppedSpider::Process(TWindow* window) {
   window->OnParentModalPopped();
   return true;
 }
+
+bool TFindDefault::Process(TWindow* window) {
+  if (window->IsDefaultButton() && window->IsShownUpToModal()) {
+    mResult = window;
+    return false;
+  }
+  window->ForEachChild(this, false);
+  return true;
+}

@@ -28,3 +28,14 @@ class TModalPoppedSpider : public TWindowSpider {
  public:
   bool Process(TWindow* window) override;
 };
+
+// Finds the default button that Enter runs: the last one shown up to its modal window met in a
+// front-to-back, depth-first walk in which each child list stops at its first default button.
+class TFindDefault : public TWindowSpider {
+ public:
+  bool Process(TWindow* window) override;
+  TWindow* GetResult() const { return mResult; }
+
+ private:
+  TWindow* mResult = nullptr;
+};
