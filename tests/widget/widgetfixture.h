@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/asset.h"
+#include "support/logged.h"
+#include "support/windowscriptfixture.h"
+#include "widget/standardwidgets.h"
+#include "window/windowscript.h"
+
+// The window script with the standard widgets, on a screen of 800 x 600, with an asset manager for
+// pictures and sounds and the script's files in a sandbox. Widgets go into "panel", a probe filling the
+// modal window "dialog" (400 x 300), which lies on the modal window "lower"; the panel takes button
+// presses.
+class WidgetFixture : public WindowScriptFixture {
+ protected:
+  WidgetFixture() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {}
+
+  void SetUp() override {
+    mLower = Push("lower", TRect(0, 0, 800, 600));
+    mDialog = Push("dialog", TRect(0, 0, 400, 300));
+    mPanel = Child(mDialog, "panel", TRect(0, 0, 400, 300));
+    mPanel->mTakesMessages = {TMessage::kButtonPress};
+  }
+
+  // Builds the Lua window descriptions (a list of calls such as "Button { ... }") inside the parent;
+  // returns what the script wrote to the debug log.
+  std::string BuildIn(TWindow* parent, const std::string& windows) {
+    mScript->PushWindow(parent);
+    const std::string log = Run("MakeDialog { " + windows + " }");
+    mScript->PopWindow();
+    return log;
+  }
+  // The window of that name under the top modal window, as a T (null when it is not one).
+  template <class T>
+  T* Get(const char* name) {
+    return TWindow::GetCast<T>(Find(name));
+  }
+
+  // The window of the Lua description, built in the panel; the log is emptied.
+  template <class T>
+  T* Make(const std::string& windowDescription, const char* name) {
+    EXPECT_EQ(BuildIn(mPanel, windowDescription), "");
+    T* window = Get<T>(name);
+    EXPECT_NE(window, nullptr) << windowDescription;
+    Take();
+    return window;
+  }
+  void Click(int x, int y) {
+    Send(TEvent::kEventMouseDown, x, y);
+    Send(TEvent::kEventMouseUp, x, y);
+  }
+
+  TAssetManager mAssets;
+  ProbeModal* mLower = nullptr;
+  ProbeModal* mDialog = nullptr;
+  ProbeWindow* mPanel = nullptr;
+};
