@@ -45,6 +45,10 @@ void SleepMilliseconds(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
 }
 
+void OpenUrl(const char* url) {
+  if (SDL_OpenURL(url) != 0) WriteDbg("Cannot open %s: %s", url, SDL_GetError());
+}
+
 // Deletes the object while the owner still leads to it, as its destructor may look itself up through the
 // platform, then clears the owner.
 template <class T>
@@ -60,10 +64,11 @@ TPlatformData::TPlatformData()
       mWindowManager(new TWindowManager),
       mStringTable(new TStringTable),
       mFontData(new TFontData),
-      mSleep(SleepMilliseconds) {}
+      mSleep(SleepMilliseconds),
+      mOpenBrowser(OpenUrl) {}
 
 TPlatformData::TPlatformData(int, char**, bool)
-    : mTaskList(new TTaskList), mFontData(new TFontData), mSleep(SleepMilliseconds) {
+    : mTaskList(new TTaskList), mFontData(new TFontData), mSleep(SleepMilliseconds), mOpenBrowser(OpenUrl) {
   std::srand(unsigned(std::time(nullptr)));
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
     mEventsStarted = true;
@@ -183,6 +188,6 @@ bool TPlatformData::OpenBrowser(const char* url) {
     WriteDbg("Refused to open \"%s\": only http and https addresses open in the browser", url ? url : "");
     return false;
   }
-  if (SDL_OpenURL(url) != 0) WriteDbg("Cannot open %s: %s", url, SDL_GetError());
+  mOpenBrowser(url);
   return true;
 }

@@ -35,6 +35,8 @@ class TPlatformData : public TDisplayHost {
   // Records waiting to be returned, oldest first.
   using EventQueue = std::deque<TEvent>;
   using Sleeper = std::function<void(uint32_t milliseconds)>;
+  // Hands a checked web address to the desktop.
+  using BrowserOpener = std::function<void(const char* url)>;
 
   static constexpr uint32_t kBackgroundSleepStep = 10;
   static constexpr uint32_t kBackgroundSleepLimit = 1000;
@@ -132,6 +134,8 @@ class TPlatformData : public TDisplayHost {
   // Hands an http or https address to the desktop's opener as one argument, without a shell and without
   // waiting; false, with a message, for any other address.
   bool OpenBrowser(const char* url);
+  // What opens the addresses that pass the check (tests record them instead).
+  void SetBrowserOpener(BrowserOpener opener) { mOpenBrowser = std::move(opener); }
 
  private:
   void IdleStep();
@@ -174,5 +178,6 @@ class TPlatformData : public TDisplayHost {
   bool mDisplayFilled = false;
   uint32_t mSleepTime = 0;
   Sleeper mSleep;
+  BrowserOpener mOpenBrowser;
   TFrameRateLog mFrameRateLog;
 };
