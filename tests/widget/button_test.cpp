@@ -8,26 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "glwidgetfixture.h"
 #include "sound/sdl/soundoutput.h"
 #include "sound/soundmanager.h"
 #include "support/soundfixtures.h"
+#include "widget/image.h"
 #include "widget/text.h"
-#include "widgetfixture.h"
 
 namespace {
-
-// Takes every untargeted message and writes it to the log.
-class Recorder : public TMessageListener {
- public:
-  explicit Recorder(ProbeLog* log) : mLog(log) {}
-  bool OnMessage(TMessage* message) override {
-    mLog->push_back("listener:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
-    return true;
-  }
-
- private:
-  ProbeLog* mLog;
-};
 
 // A command that runs a test's function.
 class Command : public TButton::Action {
@@ -285,5 +273,78 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"NotDefault", "", true, false, {"dialog:char \r", "dialog:message 2 "}},
         EnterCase{"Hidden", ", default = true", true, true, {"dialog:char \r", "dialog:message 2 "}}),
     [](const testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+
+// Buttons with pictures: each look a solid colour, 40 x 20.
+class GLButtonTest : public GLWidgetFixture {
+ protected:
+  void SetUp() override {
+    GLWidgetFixture::SetUp();
+    const uint32_t colours[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFF00FF};
+    for (int i = 0; i < 4; ++i) WriteSolidPng("look" + std::to_string(i) + ".png", 40, 20, colours[i]);
+  }
+  // The names of the button's shown children.
+  static std::vector<std::string> Shown(TButton* button) {
+    std::vector<std::string> shown;
+    for (TWindow* child : button->GetChildren())
+      if (child->IsVisible()) shown.push_back(child->GetName().c_str());
+    return shown;
+  }
+  // The names shown in each layer.
+  static std::vector<std::vector<std::string>> Looks(TButton* button) {
+    std::vector<std::vector<std::string>> looks;
+    for (int layer = 0; layer < 4; ++layer) {
+      button->SetCurrentLayer(layer);
+      looks.push_back(Shown(button));
+    }
+    return looks;
+  }
+};
+
+TEST_F(GLButtonTest, LooksWithoutAPictureShowTheLastOneBefore) {
+  auto* push = Make<TButton>("Button { name = 'push', graphics = { 'look0.png' } }", "push");
+  EXPECT_EQ(push->GetRect(), TRect(0, 0, 40, 20));
+  using Names = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(Looks(push), (Names{{"image0"}, {"image0"}, {"image0"}, {}}));
+  auto* toggle = Make<TButton>(
+      "Button { name = 'toggle', type = kToggle, graphics = { 'look0.png', 'look1.png' } }", "toggle");
+  EXPECT_EQ(Looks(toggle), (Names{{"image0"}, {"image1"}, {"image1"}, {"image1"}}));
+  // Missing pictures still get their image window.
+  auto* missing =
+      Make<TButton>("Button { name = 'missing', graphics = { 'none.png', '', 'look2.png' } }", "missing");
+  EXPECT_EQ(Looks(missing), (Names{{"image0"}, {"image0"}, {"image2"}, {}}));
+  EXPECT_EQ(TWindow::GetCast<TImage>(Find("image0"))->GetTexture(), nullptr);
+}
+
+TEST_F(GLButtonTest, TheLookFollowsTheStateAndIsDrawn) {
+  auto* button = Make<TButton>(
+      "Button { name = 'b', x = 100, y = 100, type = kToggle,"
+      " graphics = { 'look0.png', 'look1.png', 'look2.png', 'look3.png' } }",
+      "b");
+  BeginFrame(0x000000FF);
+  EXPECT_TRUE(Near(Pixel(110, 110), Rgba(0xFF0000FF)));
+  EndFrame();
+  Send(TEvent::kEventMouseMove, 110, 110);
+  BeginFrame(0x000000FF);
+  EXPECT_TRUE(Near(Pixel(110, 110), Rgba(0x0000FFFF))) << "off and hovered";
+  EndFrame();
+  button->SetOn(true);
+  BeginFrame(0x000000FF);
+  EXPECT_TRUE(Near(Pixel(110, 110), Rgba(0xFFFF00FF))) << "on and hovered";
+  EndFrame();
+}
+
+TEST_F(GLButtonTest, PressesOnDarkMaskPixelsMissTheButton) {
+  // Dark on the left half (each of red, green and blue below 20), light on the right.
+  WritePng("mask.png", 20, 10, [](int x, int) { return x < 10 ? 0x131313FFu : 0x141414FFu; });
+  auto* button =
+      Make<TButton>("Button { name = 'b', x = 100, y = 100, w = 80, h = 40, mask = 'mask.png' }", "b");
+  int runs = 0;
+  button->SetCommand(std::make_unique<Command>([&](TButton*) { ++runs; }));
+  Click(120, 120);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(button->GetState(), TButton::kNormal);
+  Click(160, 120);
+  EXPECT_EQ(runs, 1);
+}
 
 }  // namespace
