@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "support/imagefiles.h"
 
 GLTestDisplay::GLTestDisplay() {
   // ctest labels the suites named GL* "gl", so that `ctest -LE gl` runs without a display.
@@ -66,4 +69,16 @@ void GLTestDisplay::Clear(const TColor32& color) const {
   glClearColor(color.Red() / 255.0f, color.Green() / 255.0f, color.Blue() / 255.0f, color.Alpha() / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glPopAttrib();
+}
+
+void GLTestDisplay::Screenshot(const std::string& name, const TRect& rect) const {
+  const char* folder = std::getenv("HM_SCREENSHOT_DIR");
+  if (!folder) return;
+  const std::vector<TColor32> pixels = Pixels(rect);
+  const int width = rect.Width();
+  const std::string png = EncodeRgbaPng(width, rect.Height(), [&](int x, int y) {
+    const TColor32 c = pixels[size_t(y) * width + x];
+    return uint32_t(c.Red()) << 24 | uint32_t(c.Green()) << 16 | uint32_t(c.Blue()) << 8 | 255u;
+  });
+  std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary) << png;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/color.h"
@@ -35,6 +36,8 @@ class GLTestDisplay : public TDisplayHost {
   std::vector<TColor32> Pixels(const TRect& rect) const;
   // Fills the whole back buffer with one colour, outside any drawing state.
   void Clear(const TColor32& color) const;
+  // When HM_SCREENSHOT_DIR is set, writes the back buffer's rectangle there as name.png.
+  void Screenshot(const std::string& name, const TRect& rect) const;
 
   bool mForeground = true;
   bool mCursorShown = true;

@@ -13,9 +13,9 @@
 class TestButton;
 TWindow* TestButtonDynamicCreate();
 
-// Stands in for the standard button until the widgets exist: a label, an on state and a command; a click
-// with "close" set closes its modal window with its name as the dialog's result, then posts a button
-// press to its parent. Its leave handler counts.
+// Stands in for the standard button, so that the window script's tests need no widget: a label, an on
+// state and a command; a click with "close" set closes its modal window with its name as the dialog's
+// result, then posts a button press to its parent. Its leave handler counts.
 class TestButton : public TWindow {
   HM_CREATABLE_WINDOW(TestButton, TWindow)
 

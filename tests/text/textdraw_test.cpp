@@ -23,7 +23,7 @@ TEST_F(GLTextDrawTest, MarkedUpParagraph) {
     TTextGraphic::Destroy(text);
   }
   EndFrame();
-  Screenshot("paragraph", TRect(0, 0, 400, 600));
+  mDisplay.Screenshot("paragraph", TRect(0, 0, 400, 600));
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ TEST_F(GLSliderTest, TheRailRunsAlongTheSliderWithTheHandleOnIt) {
   EXPECT_TRUE(Near(Pixel(102, 105), Rgba(0xFF0000FF)));
   EXPECT_TRUE(Near(Pixel(120, 101), Rgba(0x00FF00FF)));
   EXPECT_TRUE(Near(Pixel(130, 109), Rgba(0x00FF00FF)));
+  EXPECT_TRUE(Near(Pixel(195, 105), Rgba(0x00FF00FF))) << "no fading at the middle's end";
   EXPECT_TRUE(Near(Pixel(198, 105), Rgba(0x0000FFFF)));
   EXPECT_TRUE(Near(Pixel(120, 111), Rgba(0x000000FF)));
   EXPECT_TRUE(Near(Pixel(150, 111), Rgba(0xFFFFFFFF))) << "the handle, halfway";

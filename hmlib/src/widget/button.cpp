@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/drawspec.h"
 #include "render/texture.h"
 #include "script/luatable.h"
 #include "sound/sound.h"
@@ -107,8 +108,8 @@ void TButton::MakeLooks(TWindowStyle& style, int type, float scale) {
   if (!graphics) return;
   const int looks = type == 0 ? 3 : 4;
   uint32_t drawFlags = 0;
-  if (style.GetBool("hflip", false)) drawFlags |= 1;
-  if (style.GetBool("vflip", false)) drawFlags |= 2;
+  if (style.GetBool("hflip", false)) drawFlags |= TDrawSpec::kMirrorHorizontal;
+  if (style.GetBool("vflip", false)) drawFlags |= TDrawSpec::kMirrorVertical;
   const bool rotate = style.GetBool("rotate", false);
   // A look without a picture of its own shows the last picture before it.
   TImage* image = nullptr;

@@ -152,6 +152,15 @@ int TSlider::BuildTexture(const std::shared_ptr<TTexture>& texture, int start, T
     size.y = float(length) - caps;
   }
   MakeQuad2d(vertices, origin, size, TVec2(0, 0), divisor, mHorizontal);
+  if (stretch) {
+    // Stretched, the picture is sampled from its first to its last row's centre: filtering beyond them
+    // would reach past the picture and fade the rail towards its end cap.
+    const auto rows = float(texture->GetHeight());
+    for (int i = 0; i < kQuadVertices; ++i) {
+      TVec2& uv = vertices[i].uv;
+      uv.y = (0.5f + uv.y * divisor.y * (rows - 1)) / rows / divisor.y;
+    }
+  }
   return int(size.y);
 }
 
@@ -176,10 +185,6 @@ void TSlider::Draw() {
   begin.Done();
 }
 
-TRect TSlider::HandleRect() const {
-  return mHandle->GetRect();
-}
-
 void TSlider::ShowRollover(bool rollover) {
   mHandle->SetTexture(rollover ? mHandleRollover : mHandleTexture, mScale);
 }
@@ -199,7 +204,7 @@ void TSlider::Listen(bool listen) {
 }
 
 bool TSlider::OnMouseDown(const TPoint& point) {
-  const TRect handle = HandleRect();
+  const TRect handle = mHandle->GetRect();
   if (handle.Contains(point)) {
     mDragging = true;
     Listen(true);
@@ -211,7 +216,7 @@ bool TSlider::OnMouseDown(const TPoint& point) {
 }
 
 bool TSlider::OnMouseMove(const TPoint& point) {
-  ShowRollover(HandleRect().Contains(point) || mDragging);
+  ShowRollover(mHandle->GetRect().Contains(point) || mDragging);
   TRect client;
   GetClientRect(&client);
   if (client.Contains(point) || mDragging) {
@@ -231,7 +236,7 @@ bool TSlider::OnMouseMove(const TPoint& point) {
 bool TSlider::OnMouseUp(const TPoint& point) {
   if (!mDragging) return false;
   mDragging = false;
-  ShowRollover(HandleRect().Contains(point));
+  ShowRollover(mHandle->GetRect().Contains(point));
   TRect client;
   GetClientRect(&client);
   if (!client.Contains(point)) {

@@ -58,8 +58,6 @@ class TSlider : public TWindow {
                    bool stretch) const;
   // Draws one rail piece; its length.
   int DrawPiece(const std::shared_ptr<TTexture>& texture, int start, bool stretch) const;
-  // The handle's rectangle in the slider's coordinates.
-  TRect HandleRect() const;
   void ShowRollover(bool rollover);
   void Send(int type);
   void Listen(bool listen);
