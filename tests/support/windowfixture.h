@@ -85,6 +85,19 @@ class TProbe : public Base {
 using ProbeWindow = TProbe<TWindow>;
 using ProbeModal = TProbe<TModalWindow>;
 
+// Takes every untargeted message and writes it to the log.
+class Recorder : public TMessageListener {
+ public:
+  explicit Recorder(ProbeLog* log) : mLog(log) {}
+  bool OnMessage(TMessage* message) override {
+    mLog->push_back("listener:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
+    return true;
+  }
+
+ private:
+  ProbeLog* mLog;
+};
+
 // Stands in for the window script: writes what the manager asks of it to the log and takes every
 // message.
 class FakeScript : public TWindowScriptBase {

@@ -9,19 +9,6 @@
 #include "widget/standardwidgets.h"
 #include "window/windowscript.h"
 
-// Takes every untargeted message and writes it to the log.
-class Recorder : public TMessageListener {
- public:
-  explicit Recorder(ProbeLog* log) : mLog(log) {}
-  bool OnMessage(TMessage* message) override {
-    mLog->push_back("listener:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
-    return true;
-  }
-
- private:
-  ProbeLog* mLog;
-};
-
 // The window script with the standard widgets, on a screen of 800 x 600, with an asset manager for
 // pictures and sounds and the script's files in a sandbox. Widgets go into "panel", a probe filling the
 // modal window "dialog" (400 x 300), which lies on the modal window "lower"; the panel takes button

@@ -4,19 +4,6 @@
 
 namespace {
 
-// Takes every untargeted message and writes it to the log.
-class Recorder : public TMessageListener {
- public:
-  explicit Recorder(ProbeLog* log) : mLog(log) {}
-  bool OnMessage(TMessage* message) override {
-    mLog->push_back("listener:" + std::to_string(message->GetType()) + " " + message->GetName().c_str());
-    return true;
-  }
-
- private:
-  ProbeLog* mLog;
-};
-
 // A screen at (100, 50) holding, from the back: "back" (0, 0, 200, 200) with a child "inner"
 // (50, 50, 100, 100), and "front" (40, 40, 140, 140) in front of it.
 class EventRoutingTest : public WindowFixture {
