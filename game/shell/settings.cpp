@@ -122,7 +122,8 @@ void TSettings::UpdateFullScreen() {
 
 void TSettings::SetDisplayForCurrentUser() {
   if (TPlatform* platform = TPlatform::GetInstance())
-    platform->SetDisplay(kDisplayWidth, kDisplayHeight, mPrefs->GetInt(kFullScreenKey, 1, -1) == 1);
+    platform->SetDisplay(kDisplayWidth, kDisplayHeight,
+                         mPrefs->GetInt(kFullScreenKey, 1, -1) == 1 && !TPlatform::IsEnabled(kWindowedKey));
 }
 
 int TSettings::GetCurrentInt(const char* key, int defaultValue) const {
@@ -140,9 +141,13 @@ void TSettings::SetSoundForCurrentUser() {
 }
 
 void TSettings::ToggleSoundMute() {
-  const bool wasOff = GetCurrentInt(kSoundOffKey, 0) == 1;
+  const bool wasOff = IsSoundOff();
   mPrefs->SetInt(kSoundOffKey, wasOff ? 0 : 1, GetCurrentUser(), true);
   if (TSoundManager* sound = TSoundManager::GetInstance()) sound->SetVolume(wasOff ? 1.0f : 0.0f);
+}
+
+bool TSettings::IsSoundOff() const {
+  return GetCurrentInt(kSoundOffKey, 0) == 1;
 }
 
 void TSettings::LoadStateForCurrentUser() {

@@ -32,6 +32,9 @@ class TSettings {
   static constexpr const char* kMusicLevelKey = "musiclevel";
   static constexpr const char* kSoundOffKey = "soundoff";
   static constexpr int kDefaultLevel = 750;  // of 1000
+  // The configuration value that keeps the game in a window, whatever the player stored, when it is
+  // "1": for developers and tests (settings.xml, or the game's flag "--windowed").
+  static constexpr const char* kWindowedKey = "windowed";
 
   // Sound types whose volumes the settings set.
   static constexpr int kSoundTypeDefault = 0;
@@ -71,9 +74,12 @@ class TSettings {
   bool ToggleFullScreen();
   // Stores the platform's full-screen state.
   void UpdateFullScreen();
+  // Full screen as stored (the first start: full screen), unless the configuration asks for a window.
   void SetDisplayForCurrentUser();
   void SetSoundForCurrentUser();
   void ToggleSoundMute();
+  // The current player has switched all sound off.
+  bool IsSoundOff() const;
 
   // Rebuilds the current player's saved values (defaults and nothing stored when there is none) and
   // applies its language.

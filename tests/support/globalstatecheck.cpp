@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "render/displayhost.h"
 #include "sound/soundmanager.h"
+#include "toolkit/sound/soundmanager.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ GlobalState GlobalState::Take() {
   state.displayHost = TDisplayHost::GetInstance();
   state.soundManager = TSoundManager::GetInstance();
   state.settings = TSettings::GetInstance();
+  state.gameSoundManager = VSoundManager::GetInstance();
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -62,6 +64,7 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(displayHost == other.displayHost, "the display host");
   check(soundManager == other.soundManager, "the sound manager");
   check(settings == other.settings, "the game's settings");
+  check(gameSoundManager == other.gameSoundManager, "the game's sound manager");
   check(SameMap(resourceMap, other.resourceMap), "the file layer's resource map");
   check(ignoredFiles == other.ignoredFiles, "the file layer's ignored names");
   check(archives == other.archives, "the file layer's archives");

@@ -15,6 +15,7 @@ class TDisplayHost;
 class TPlatform;
 class TSettings;
 class TSoundManager;
+class VSoundManager;
 
 // The engine's process-wide state that one test could leave behind for the next.
 struct GlobalState {
@@ -29,6 +30,7 @@ struct GlobalState {
   TDisplayHost* displayHost = nullptr;
   TSoundManager* soundManager = nullptr;
   TSettings* settings = nullptr;
+  VSoundManager* gameSoundManager = nullptr;
   std::map<str, TResourceLocation> resourceMap;
   std::set<str> ignoredFiles;
   std::vector<str> archives;
@@ -37,9 +39,9 @@ struct GlobalState {
 };
 
 // Fails a test that leaves global state other than it found it (an instance of the platform facade,
-// asset manager, display host, sound manager or the game's settings, the file layer's maps and folders,
-// the configuration), then restores what it can so the next test starts clean. Every test program
-// registers it.
+// asset manager, display host, sound manager, the game's settings or its sound manager, the file layer's maps
+// and folders, the configuration), then restores what it can so the next test starts clean. Every test
+// program registers it.
 class GlobalStateCheck : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override { mBefore = GlobalState::Take(); }
