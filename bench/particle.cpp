@@ -1,6 +1,6 @@
-// Particle systems: the stack machine beside the same arithmetic written in C++, the 2D renderer's
-// drawing, and a frame's update of 20 running effects. The drawing benchmark needs a display
-// (xvfb-run -a bench_particle).
+// Particle systems: a 20-instruction stream run in blocks and on the stack machine, beside the same
+// arithmetic written in C++; the 2D renderer's drawing; and a frame's update of 20 running effects. The
+// drawing benchmark needs a display (xvfb-run -a bench_particle).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -10,7 +10,9 @@
 
 #include "core/asset.h"
 #include "particle/luaparticlesystem.h"
+#include "particle/particlebatch.h"
 #include "particle/particlecollection.h"
+#include "particle/particlefunction.h"
 #include "platform/platform.h"
 #include "render/gl/glapi.h"
 #include "render/renderer.h"
@@ -22,13 +24,23 @@ namespace {
 constexpr int kParticles = 10000;
 constexpr int kInstructions = 20;
 
-// Moves, falls and ages: 7 + 7 + 6 instructions.
+// Moves, falls and ages: 7 + 7 + 6 instructions; the age comes from fAge or from the data source dAge.
 const char kMotion[] =
     "pAge = Allocate(1) RequireVelocity() SetNumParticles(10000) "
     "pVelocity:Init(Vec2(fRange(-50, 50), fRange(-200, -100))) "
     "pPosition:Anim(pPosition + fTimeScale(pVelocity)) "
     "pVelocity:Anim(pVelocity + fTimeScale(Vec2(0, 300))) "
-    "pAge:Anim(pAge + fAge())";
+    "pAge:Anim(pAge + %s)";
+
+// What fAge gives, as a data source: a stream that reads one runs on the stack machine.
+class FAgeSource : public TParticleFunction {
+ public:
+  uint8_t GetReturnSize(int, const uint8_t*) override { return 1; }
+  bool Process(TParticleState& particle, TParticleMachineState& machine) override {
+    const float age = float(particle.mElapsed);
+    return machine.Push(&age, 1);
+  }
+};
 
 // The world of every benchmark: a platform for the GUIDs, assets and, when there is one, a display.
 struct World {
@@ -47,10 +59,12 @@ World& TheWorld() {
   return world;
 }
 
-std::unique_ptr<TLuaParticleSystem> MotionSystem() {
+std::unique_ptr<TLuaParticleSystem> MotionSystem(bool onTheMachine) {
   TheWorld();
+  static FAgeSource age;
   auto system = std::make_unique<TLuaParticleSystem>();
-  system->Init(kMotion);
+  system->RegisterDataSource("dAge", &age);
+  system->Init(str::getFormatted(kMotion, onTheMachine ? "dAge" : "fAge()"));
   system->CreateParticles(kParticles);
   return system;
 }
@@ -61,18 +75,30 @@ void SetTimePerInstruction(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_ParticleMachine(benchmark::State& state) {
-  std::unique_ptr<TLuaParticleSystem> system = MotionSystem();
-  if (system->GetAnimStream().size() != size_t(kInstructions))
-    return state.SkipWithError("not 20 instructions");
+void RunMotion(benchmark::State& state, bool onTheMachine) {
+  std::unique_ptr<TLuaParticleSystem> system = MotionSystem(onTheMachine);
+  if (system->GetAnimStream().size() != size_t(kInstructions) ||
+      (system->GetAnimBatch() != nullptr) == onTheMachine)
+    return state.SkipWithError("not the stream meant");
   for (auto _ : state) system->ProcessParticles(16);
   SetTimePerInstruction(state);
 }
-BENCHMARK(BM_ParticleMachine);
+
+// The stream run one operation at a time over blocks of particles, as streams of built-in operations run.
+void BM_ParticleStreamInBlocks(benchmark::State& state) {
+  RunMotion(state, false);
+}
+BENCHMARK(BM_ParticleStreamInBlocks);
+
+// The stream run on one particle after another, as streams with game operations or data sources run.
+void BM_ParticleStreamOnTheMachine(benchmark::State& state) {
+  RunMotion(state, true);
+}
+BENCHMARK(BM_ParticleStreamOnTheMachine);
 
 // The same three statements on the same records, written in C++.
 void BM_PlainCppMotion(benchmark::State& state) {
-  std::unique_ptr<TLuaParticleSystem> system = MotionSystem();
+  std::unique_ptr<TLuaParticleSystem> system = MotionSystem(false);
   const std::list<float*>& live = system->GetParticles().mLive;
   const uint32_t elapsed = 16;
   for (auto _ : state) {
@@ -98,34 +124,32 @@ std::unique_ptr<TLuaParticleSystem> DotSystem() {
   return system;
 }
 
-void BM_Draw1000Particles(benchmark::State& state) {
-  std::unique_ptr<TLuaParticleSystem> system = DotSystem();
-  if (!system) return state.SkipWithError("no OpenGL display");
+// A frame with what draw puts in it, to the end of the rasteriser's work.
+void DrawFrame(benchmark::State& state, const std::function<void()>& draw) {
   TRenderer* renderer = TRenderer::GetInstance();
   for (auto _ : state) {
     renderer->BeginDraw(false);
     renderer->Begin2d();
-    system->Draw(TVec3());
+    draw();
     renderer->End2d();
     renderer->EndDraw(false);
     glFinish();
   }
 }
-BENCHMARK(BM_Draw1000Particles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The main thread's part of drawing 1000 particles: filling the vertices and handing them over.
-void BM_Draw1000ParticlesCpu(benchmark::State& state) {
+void BM_Draw1000Particles(benchmark::State& state) {
   std::unique_ptr<TLuaParticleSystem> system = DotSystem();
   if (!system) return state.SkipWithError("no OpenGL display");
-  TRenderer* renderer = TRenderer::GetInstance();
-  renderer->BeginDraw(false);
-  renderer->Begin2d();
-  for (auto _ : state) system->Draw(TVec3());
-  renderer->End2d();
-  renderer->EndDraw(false);
-  glFinish();
+  DrawFrame(state, [&] { system->Draw(TVec3()); });
 }
-BENCHMARK(BM_Draw1000ParticlesCpu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Draw1000Particles)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same frame without the particles: what the particles cost is the difference.
+void BM_EmptyFrame(benchmark::State& state) {
+  if (!TheWorld().display.IsOpen()) return state.SkipWithError("no OpenGL display");
+  DrawFrame(state, [] {});
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A frame of 20 running effects of about 150 live particles each: the script's Update, spawning, the
 // animation stream.

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "file/file.h"
 #include "particle/2dparticlerenderer.h"
-#include "particle/particlecollection.h"
+#include "particle/particlebatch.h"
 #include "particle/particlefunction.h"
 #include "particle/particleoperations.h"
 #include "platform/platform.h"
@@ -68,6 +68,7 @@ void TLuaParticleSystem::NewScript() {
   mAnimStream.clear();
   mInitStream.clear();
   mMemberSizes.clear();
+  mAnimBatchStale = true;
   mParticles->Reset();
   mParticleData.reset();
   mScript.reset(new TScript());
@@ -176,22 +177,59 @@ void TLuaParticleSystem::CreateParticles(float count) {
 
 void TLuaParticleSystem::ProcessParticles(int milliseconds) {
   if (mParticles->GetCount() == 0) return;
+  if (GetAnimBatch()) {
+    ProcessInBlocks(uint32_t(milliseconds));
+  } else {
+    ProcessOneByOne(uint32_t(milliseconds));
+  }
+}
+
+const TParticleBatch* TLuaParticleSystem::GetAnimBatch() {
+  if (mAnimBatchStale) {
+    mAnimBatch = TParticleBatch::Compile(mAnimStream, mMemberSizes);
+    mAnimBatchStale = false;
+  }
+  return mAnimBatch.get();
+}
+
+void TLuaParticleSystem::ProcessOneByOne(uint32_t milliseconds) {
   TParticleStack stack;
   TParticleState particle;
   TParticleMachineState machine;
   StartRun(particle, machine, stack);
-  particle.mElapsed = uint32_t(milliseconds);
+  particle.mElapsed = milliseconds;
   TParticleCollection::RecordList& live = mParticles->mLive;
   for (auto record = live.begin(); record != live.end();) {
     const auto next = std::next(record);
     particle.mParticle.mValues = *record;
     RunStream(mAnimStream, particle, machine);
-    if (!particle.mAlive) {
-      mParticles->mFree.splice(mParticles->mFree.begin(), live, record);
-      --mParticles->mLiveCount;
-    }
+    if (!particle.mAlive) FreeRecord(record);
     record = next;
   }
+}
+
+void TLuaParticleSystem::ProcessInBlocks(uint32_t milliseconds) {
+  float* records[TParticleBatch::kBlock];
+  bool alive[TParticleBatch::kBlock];
+  TParticleCollection::RecordList::iterator places[TParticleBatch::kBlock];
+  TParticleCollection::RecordList& live = mParticles->mLive;
+  for (auto record = live.begin(); record != live.end();) {
+    int count = 0;
+    for (; count < TParticleBatch::kBlock && record != live.end(); ++count, ++record) {
+      places[count] = record;
+      records[count] = *record;
+      alive[count] = true;
+    }
+    mAnimBatch->Run(records, count, milliseconds, alive);
+    for (int i = 0; i < count; ++i) {
+      if (!alive[i]) FreeRecord(places[i]);
+    }
+  }
+}
+
+void TLuaParticleSystem::FreeRecord(TParticleCollection::RecordList::iterator record) {
+  mParticles->mFree.splice(mParticles->mFree.begin(), mParticles->mLive, record);
+  --mParticles->mLiveCount;
 }
 
 void TLuaParticleSystem::StartRun(TParticleState& particle, TParticleMachineState& machine,
@@ -227,6 +265,7 @@ ParticleMember TLuaParticleSystem::Allocate(uint8_t width) {
   const ParticleMember member = MakeMember(mParticleSize, width);
   mParticleSize = uint8_t(mParticleSize + width);
   mMemberSizes.push_back(width);
+  mAnimBatchStale = true;
   // Records made at the old width would overlap at the new one.
   if (mParticles->GetNumParticles() > 0) SetNumParticles(mParticles->GetNumParticles());
   return member;
@@ -282,6 +321,7 @@ void TLuaParticleSystem::AccumulateInitStream() {
 
 void TLuaParticleSystem::AccumulateAnimStream() {
   MovePendingTo(mAnimStream);
+  mAnimBatchStale = true;
 }
 
 void TLuaParticleSystem::MovePendingTo(Stream& stream) {

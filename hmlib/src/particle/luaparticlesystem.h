@@ -7,9 +7,10 @@
 
 #include "core/str.h"
 #include "core/vec.h"
+#include "particle/particlecollection.h"
 #include "particle/particlemachine.h"
 
-class TParticleCollection;
+class TParticleBatch;
 class TParticleFunction;
 class TParticleRenderer;
 class TRandom;
@@ -102,6 +103,8 @@ class TLuaParticleSystem {
   const Stream& GetInitStream() const { return mInitStream; }
   const Stream& GetAnimStream() const { return mAnimStream; }
   const Stream& GetPendingStream() const { return mPendingStream; }
+  // The animation stream as a block runner, or null while the stack machine runs it.
+  const TParticleBatch* GetAnimBatch();
   const TParticleCollection& GetParticles() const { return *mParticles; }
   TParticleRenderer* GetRenderer() const { return mRenderer; }
   TScript* GetScript() const { return mScript.get(); }
@@ -132,6 +135,10 @@ class TLuaParticleSystem {
   // The particle state over the current members; the stack's storage stays the caller's.
   void StartRun(TParticleState& particle, TParticleMachineState& machine, TParticleStack& stack);
   void RunStream(const Stream& stream, TParticleState& particle, TParticleMachineState& machine) const;
+  // ProcessParticles with the stack machine, and with the block runner.
+  void ProcessOneByOne(uint32_t milliseconds);
+  void ProcessInBlocks(uint32_t milliseconds);
+  void FreeRecord(TParticleCollection::RecordList::iterator record);
 
   bool mOwnsRenderer = false;
   TParticleRenderer* mRenderer;
@@ -148,6 +155,8 @@ class TLuaParticleSystem {
   Stream mInitStream;
   Stream mAnimStream;
   Stream mPendingStream;
+  std::unique_ptr<TParticleBatch> mAnimBatch;
+  bool mAnimBatchStale = true;  // the stream or the members changed since it was made
   float mAlpha = 1.0f;
   bool mDone = false;
   float mSpawnCount = 0;

@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "particle/luaparticlesystem.h"
+#include "particle/particlemath.h"
 
 #define HM_PARTICLE_FACTORY(Class)            \
   TParticleFunction* Class##DynamicCreate() { \
@@ -58,30 +59,7 @@ float Random() {
   return TLuaParticleSystem::gRandom->RandFloat();
 }
 
-// A float offset truncated toward zero; -1 (outside every record) for NaN and negatives beyond it.
-long ToOffset(float value) {
-  if (!(value > -1.0f)) return -1;
-  return value < 65536.0f ? long(value) : 65536;
-}
-
-// max(b, 0) truncated: a component number counted from 1.
-long Component(float b) {
-  return std::max(ToOffset(b), 0L);
-}
-
-// Truncated toward zero, low 8 bits.
-long LowByte(float value) {
-  if (std::isnan(value)) return 0;
-  return long(std::clamp(value, -65536.0f, 65536.0f)) & 0xFF;
-}
-
-// The record's float at the offset, or null outside the record.
-float* RecordFloat(TParticleState& particle, long offset) {
-  const TParamSet& record = particle.mParticle;
-  return offset >= 0 && offset < long(record.End()) ? record.mValues + offset : nullptr;
-}
-
-// The first operand's width, when the call has exactly that many operands.
+// Whether the call has exactly that many operands.
 bool Exactly(const TParticleMachineState& machine, uint8_t count) {
   return machine.mNumArgs == count;
 }
@@ -127,8 +105,8 @@ bool FAssign::Process(TParticleState& particle, TParticleMachineState& machine) 
   const uint8_t n = machine.GetWidth(0);
   if (n == 0) return true;
   // The whole value lands inside the record or nothing is written.
-  const long base = ToOffset(Scalar(machine, 1));
-  if (base < 0 || base + n > long(particle.mParticle.End())) return false;
+  const long base = hmParticle::RecordOffset(Scalar(machine, 1));
+  if (!hmParticle::InRecord(particle.mParticle, base, n)) return false;
   std::copy_n(machine.GetOperand(0), n, particle.mParticle.mValues + base);
   return true;
 }
@@ -140,9 +118,9 @@ uint8_t FTimeScale::GetReturnSize(int count, const uint8_t* widths) {
 bool FTimeScale::Process(TParticleState& particle, TParticleMachineState& machine) {
   if (!Exactly(machine, 1)) return false;
   const uint8_t n = machine.GetWidth(0);
-  const float elapsed = float(particle.mElapsed);
   float result[kMaxWidth];
-  for (uint8_t i = 0; i < n; ++i) result[i] = float(double(elapsed * machine.GetOperand(0)[i]) / 1000.0);
+  for (uint8_t i = 0; i < n; ++i)
+    result[i] = hmParticle::TimeScaled(particle.mElapsed, machine.GetOperand(0)[i]);
   return machine.Push(result, n);
 }
 
@@ -215,9 +193,9 @@ uint8_t FIndex::GetReturnSize(int, const uint8_t*) {
 
 bool FIndex::Process(TParticleState& particle, TParticleMachineState& machine) {
   if (!Exactly(machine, 2) || !AllScalar(machine)) return false;
-  const long base = LowByte(Scalar(machine, 0));
-  const float* value = RecordFloat(particle, base + Component(Scalar(machine, 1)) - 1);
-  return value && PushScalar(machine, *value);
+  const long offset = hmParticle::ComponentOffset(Scalar(machine, 0), Scalar(machine, 1));
+  return hmParticle::InRecord(particle.mParticle, offset, 1) &&
+         PushScalar(machine, particle.mParticle.mValues[offset]);
 }
 
 uint8_t FNewIndex::GetReturnSize(int, const uint8_t*) {
@@ -226,13 +204,11 @@ uint8_t FNewIndex::GetReturnSize(int, const uint8_t*) {
 
 bool FNewIndex::Process(TParticleState& particle, TParticleMachineState& machine) {
   if (!Exactly(machine, 3) || !AllScalar(machine)) return false;
-  const long member = LowByte(Scalar(machine, 0));
   const TParamSet& record = particle.mParticle;
-  if (member >= long(record.mCount)) return false;
-  float* target = RecordFloat(particle, long(record.mOffsets[member]) + Component(Scalar(machine, 1)) - 1);
-  if (!target) return false;
-  *target = Scalar(machine, 2);
-  return PushScalar(machine, *target);
+  const long offset = hmParticle::MemberComponentOffset(record, Scalar(machine, 0), Scalar(machine, 1));
+  if (!hmParticle::InRecord(record, offset, 1)) return false;
+  record.mValues[offset] = Scalar(machine, 2);
+  return PushScalar(machine, record.mValues[offset]);
 }
 
 uint8_t FLt::GetReturnSize(int, const uint8_t*) {
@@ -285,31 +261,11 @@ uint8_t FFade::GetReturnSize(int count, const uint8_t* widths) {
 
 bool FFade::Process(TParticleState&, TParticleMachineState& machine) {
   const unsigned count = machine.mNumArgs;
-  if (count < 2 || !IsScalar(machine, 0)) return false;
+  if (!hmParticle::FadeTakes(count, [&machine](unsigned i) { return machine.GetWidth(i); })) return false;
   const uint8_t n = machine.GetWidth(1);
-  for (unsigned i = 2; i < count; ++i) {
-    if (machine.GetWidth(i) != (i % 2 == 0 ? 1 : n)) return false;
-  }
-  float t = Scalar(machine, 0);
-  unsigned current = 1;
   float result[kMaxWidth];
-  std::copy_n(machine.GetOperand(current), n, result);
-  // Values sit at the odd operands, each followed by the duration to the next.
-  while (current + 1 < count) {
-    const float duration = Scalar(machine, current + 1);
-    if (t < duration) {
-      if (current + 2 < count) {
-        const float* from = machine.GetOperand(current);
-        const float* to = machine.GetOperand(current + 2);
-        for (uint8_t i = 0; i < n; ++i) result[i] = from[i] + (to[i] - from[i]) * (t / duration);
-      }
-      break;
-    }
-    t -= duration;
-    if (current + 2 >= count) break;
-    current += 2;
-    std::copy_n(machine.GetOperand(current), n, result);
-  }
+  hmParticle::Fade(
+      count, n, [&machine](unsigned i, unsigned c) { return machine.GetOperand(i)[c]; }, result);
   return machine.Push(result, n);
 }
 
@@ -321,9 +277,8 @@ bool F2dRadius::Process(TParticleState&, TParticleMachineState& machine) {
   const unsigned count = machine.mNumArgs;
   if (count < 1 || count > 2 || !IsScalar(machine, 0) || (count == 2 && machine.GetWidth(1) != 2))
     return false;
-  const float radius = Scalar(machine, 0);
-  const float angle = (2.0f * Random()) * 3.1415927f;
-  const float result[2] = {radius * float(std::cos(double(angle))), radius * float(std::sin(double(angle)))};
+  float result[2];
+  hmParticle::RandomRadius(*TLuaParticleSystem::gRandom, Scalar(machine, 0), result);
   return machine.Push(result, 2);
 }
 
@@ -333,8 +288,8 @@ uint8_t F2dRotation::GetReturnSize(int, const uint8_t*) {
 
 bool F2dRotation::Process(TParticleState&, TParticleMachineState& machine) {
   if (machine.mNumArgs < 1 || !IsScalar(machine, 0)) return false;
-  const float angle = Scalar(machine, 0);
-  const float result[2] = {std::cos(angle), std::sin(angle)};
+  float result[2];
+  hmParticle::Rotation(Scalar(machine, 0), result);
   return machine.Push(result, 2);
 }
 
@@ -349,6 +304,6 @@ bool FGetParticleParam::Process(TParticleState& particle, TParticleMachineState&
     TParticleFunction* source = machine.mSystem ? machine.mSystem->GetDataSource(-base - 1) : nullptr;
     return source && source->Process(particle, machine);
   }
-  if (base + width > particle.mParticle.End()) return false;
+  if (!hmParticle::InRecord(particle.mParticle, base, long(width))) return false;
   return machine.Push(particle.mParticle.mValues + base, uint8_t(width));
 }
