@@ -1,23 +1,16 @@
 // Base64 text and cipher text: decoded and deciphered every way the engine does, with a key taken from
 // the input; and the input enciphered and encoded must come back unchanged.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/base64.h"
 #include "core/encrypt.h"
+#include "require.h"
 
 namespace {
 
 constexpr size_t kKeyTextLength = 12;
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "%s\n", what);
-  std::abort();
-}
 
 // Output of the size the size query asks for, as the engine's callers make it.
 std::vector<unsigned char> Decipher(TEncrypt& cipher, const std::string& input, bool base64) {

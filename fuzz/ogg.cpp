@@ -1,12 +1,11 @@
 // Ogg Vorbis sounds decoded whole, from a source that can seek (the length is known in advance) and from
 // one that cannot (the buffer grows), then played out through a spooler.
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "file/hmfile.h"
 #include "fuzzfiles.h"
+#include "require.h"
 #include "sound/sounddata.h"
 #include "sound/streamspooler.h"
 #include "sound/vorbiscallbacks.h"
@@ -21,10 +20,8 @@ void Decode(const InputFile& file, const ov_callbacks& callbacks) {
     hm_close(handle);
     return;
   }
-  if (data->mDecodedBytes < 0 || data->mDecodedBytes > data->mBufferSize) {
-    std::fprintf(stderr, "%d bytes decoded into a buffer of %d\n", data->mDecodedBytes, data->mBufferSize);
-    std::abort();
-  }
+  Require(data->mDecodedBytes >= 0 && data->mDecodedBytes <= data->mBufferSize,
+          "%d bytes decoded into a buffer of %d", data->mDecodedBytes, data->mBufferSize);
   // The buffer and its four zero bytes beyond are all there to read.
   if (const char* bytes = data->GetSampleBytes()) {
     volatile char sum = 0;

@@ -8,8 +8,6 @@
 // Every value found is read back every way; then whatever loaded is saved, and the saved file must load
 // and save again to the same bytes.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "fuzzfiles.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
+#include "require.h"
 #include "support/documents.h"
 
 namespace {
@@ -88,9 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (form == 3) return 0;  // nothing is saved without a key
   const std::string saved = ReadDiskFile(path);
   LoadAndSave(keys);
-  if (ReadDiskFile(path) != saved) {
-    std::fprintf(stderr, "A saved preference file does not load and save again unchanged\n");
-    std::abort();
-  }
+  Require(ReadDiskFile(path) == saved, "A saved preference file does not load and save again unchanged");
   return 0;
 }

@@ -2,11 +2,10 @@
 // source (token by token) and a file through the file layer, whose text mode drops CR bytes. All must
 // build the same tree.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzzfiles.h"
+#include "require.h"
 #include "support/xmldump.h"
 #include "xml/getchar.h"
 #include "xml/xmlnode.h"
@@ -23,10 +22,8 @@ std::string TreeOf(Read read) {
 }
 
 void RequireSame(const std::string& expected, const std::string& tree, const char* way) {
-  if (tree == expected) return;
-  std::fprintf(stderr, "Read %s, the tree differs.\nExpected: %s\nGot: %s\n", way, expected.c_str(),
-               tree.c_str());
-  std::abort();
+  Require(tree == expected, "Read %s, the tree differs.\nExpected: %s\nGot: %s", way, expected.c_str(),
+          tree.c_str());
 }
 
 }  // namespace
