@@ -79,4 +79,13 @@ TEST_F(FontDataTest, ADamagedFileFallsBackWithAMessageAndIsNotRetried) {
   EXPECT_EQ(mFonts.GetMvec("fonts/magic.mvec"), magic);
 }
 
+TEST_F(FontDataTest, AFontWithoutLineHeightLoadsWithAMessage) {
+  mFiles.Add("fonts/symbols.mvec", OneGlyphFont(0x20AC));  // no ASCII glyph gives the line its height
+  testing::internal::CaptureStderr();
+  TMvecFont* font = mFonts.GetMvec("fonts/symbols.mvec");
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("fonts/symbols.mvec has no line height"), std::string::npos) << logged;
+  EXPECT_EQ(font->GetGlyphIndex(0x20AC), 0);
+}
+
 }  // namespace

@@ -42,7 +42,14 @@ std::unique_ptr<TMvecFont> TFontData::LoadFile(const str& name) {
     WriteDbg("Font %s is damaged (%s); the default font stands in for it", name.c_str(), problem.c_str());
     return nullptr;
   }
-  return std::make_unique<TMvecFont>(std::move(image));
+  auto font = std::make_unique<TMvecFont>(std::move(image));
+  // Text is scaled to the line's height, which the ASCII glyphs give.
+  if (font->GetAscent() + font->GetDescent() <= 0)
+    WriteDbg(
+        "Font %s has no line height (no ASCII glyph reaches above or below the baseline); its text "
+        "will not show",
+        name.c_str());
+  return font;
 }
 
 std::unique_ptr<TMvecFont> TFontData::BuiltIn() {

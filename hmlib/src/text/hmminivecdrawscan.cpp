@@ -36,7 +36,8 @@ void THmMiniVecDraw::DrawUncached(const unsigned char* code, int x, int y) {
 }
 
 void THmMiniVecDraw::DrawGlyph(const unsigned char* code, int x, int y, bool cacheable) {
-  if (!code) return;
+  // A glyph squashed to no size covers nothing, and its outline's width in font units would be infinite.
+  if (!code || mScaleX == 0 || mScaleY == 0) return;
   x += mSubOffsetX;
   y += mSubOffsetY;
   mGlyphPixelX = x >> 2;
