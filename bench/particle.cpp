@@ -1,14 +1,16 @@
 // Particle systems: a 20-instruction stream run in blocks and on the stack machine, beside the same
-// arithmetic written in C++; the 2D renderer's drawing; and a frame's update of 20 running effects. The
-// drawing benchmark needs a display (xvfb-run -a bench_particle).
+// arithmetic written in C++; the 2D renderer's drawing and its quads alone; and a frame's update of 20
+// running effects. The drawing benchmark needs a display (xvfb-run -a bench_particle).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/asset.h"
+#include "particle/2dparticlerenderer.h"
 #include "particle/luaparticlesystem.h"
 #include "particle/particlebatch.h"
 #include "particle/particlecollection.h"
@@ -16,6 +18,7 @@
 #include "platform/platform.h"
 #include "render/gl/glapi.h"
 #include "render/renderer.h"
+#include "render/vertexset.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
 
@@ -143,6 +146,24 @@ void BM_Draw1000Particles(benchmark::State& state) {
   DrawFrame(state, [&] { system->Draw(TVec3()); });
 }
 BENCHMARK(BM_Draw1000Particles)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The part of drawing 1000 particles that is ours, without a display: their quads' vertices.
+void BM_Quads1000Particles(benchmark::State& state) {
+  TheWorld();
+  T2dParticleRenderer renderer;
+  std::vector<float> records(1000 * T2dParticleRenderer::kPrototypeSize);
+  for (size_t i = 0; i < records.size(); i += T2dParticleRenderer::kPrototypeSize) {
+    std::copy_n(renderer.GetPrototypeParticle(), T2dParticleRenderer::kPrototypeSize, &records[i]);
+    records[i] = float(i % 800);
+  }
+  std::vector<TTransformedLitVert> vertices(4000);
+  for (auto _ : state) {
+    for (size_t i = 0; i < 1000; ++i)
+      renderer.MakeQuad2di(&vertices[4 * i], &records[i * T2dParticleRenderer::kPrototypeSize], TVec3(), 1);
+    benchmark::DoNotOptimize(vertices.data());
+  }
+}
+BENCHMARK(BM_Quads1000Particles)->Unit(benchmark::kMicrosecond);
 
 // The same frame without the particles: what the particles cost is the difference.
 void BM_EmptyFrame(benchmark::State& state) {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,7 +20,9 @@
 #include "support/animationfiles.h"
 #include "support/filesandbox.h"
 #include "support/imagefiles.h"
+#include "support/logged.h"
 #include "support/luaglobal.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -52,12 +52,6 @@ std::vector<std::string> Describe(const TLuaParticleSystem::Stream& stream) {
   return lines;
 }
 
-std::string Logged(const std::function<void()>& action) {
-  testing::internal::CaptureStderr();
-  action();
-  return testing::internal::GetCapturedStderr();
-}
-
 // A data source that gives a value set by the test.
 class FConstant : public TParticleFunction {
  public:
@@ -81,10 +75,6 @@ class ParticleSystemTest : public ::testing::Test {
     std::vector<float> values;
     for (const float* record : system.GetParticles().mLive) values.push_back(record[offset]);
     return values;
-  }
-  std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(HM_TEST_FIXTURES) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   FileSandbox mSandbox;
@@ -351,11 +341,10 @@ TEST_F(ParticleSystemTest, OurEffectsLoadAndRun) {
   mFiles.Add("particles/spark.png", EncodeRgbaPng(16, 16, [](int, int) { return 0xFFFFFFFFu; }));
   mFiles.Add("particles/star.png", EncodeRgbaPng(32, 32, [](int, int) { return 0xFFFFFFFFu; }));
   for (const char* effect : {"sparks", "stars"}) {
-    mFiles.Add(std::string("particles/") + effect + ".lua",
-               Fixture(std::string("particles/") + effect + ".lua"));
+    const std::string name = std::string("particles/") + effect + ".lua";
+    mFiles.Add(name, ReadWholeFile(HM_TEST_FIXTURES "/" + name));
     // The pictures load on a display only; here the effects draw untextured.
     TLuaParticleSystem system;
-    const std::string name = std::string("particles/") + effect + ".lua";
     std::string log = Logged([&] { EXPECT_TRUE(system.Init(name.c_str())); });
     int most = 0;
     for (int update = 0; update < 60; ++update) {

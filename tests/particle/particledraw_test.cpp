@@ -1,7 +1,7 @@
 // Particle systems drawn on a real display, checked by their pixels.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,10 +13,29 @@
 #include "platform/platform.h"
 #include "support/animationfiles.h"
 #include "support/gltest.h"
+#include "support/tempdir.h"
 
 namespace {
 
 constexpr uint32_t kBlack = 0x000000FF;
+
+// Whether the point lies inside a five-pointed star of radius 15 centred on the origin, a point up.
+bool InStar(float x, float y) {
+  constexpr int kCorners = 10;
+  float corners[kCorners][2];
+  for (int i = 0; i < kCorners; ++i) {
+    const float radius = i % 2 ? 6.0f : 15.0f;
+    const float angle = -1.5707964f + float(i) * 3.1415927f / 5;
+    corners[i][0] = radius * std::cos(angle);
+    corners[i][1] = radius * std::sin(angle);
+  }
+  bool inside = false;
+  for (int i = 0, j = kCorners - 1; i < kCorners; j = i++) {
+    const float *a = corners[i], *b = corners[j];
+    if ((a[1] > y) != (b[1] > y) && x < a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) inside = !inside;
+  }
+  return inside;
+}
 
 // A data source giving the position the test sets.
 class FWhere : public TParticleFunction {
@@ -44,9 +63,32 @@ class GLParticleDrawTest : public GLTest {
     const TColor32 pixel = mDisplay.Pixel(x, y);
     return Near(pixel, Rgba((rgb & 0xFFFFFF00u) | pixel.Alpha()), tolerance);
   }
-  std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(HM_TEST_FIXTURES) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Runs one of our effect scripts for that many updates of 16 ms, its random draws seeded.
+  bool RunEffect(TLuaParticleSystem& system, const std::string& effect, int updates) {
+    const std::string name = "particles/" + effect + ".lua";
+    mImages.Add(name, ReadWholeFile(HM_TEST_FIXTURES "/" + name));
+    TLuaParticleSystem::gRandom->Seed(7);
+    if (!system.Init(name.c_str())) return false;
+    for (int update = 0; update < updates; ++update) system.Update(16);
+    return true;
+  }
+  struct LitPixels {
+    int inside = 0, outside = 0, notOrange = 0;
+  };
+  // Counts the lit pixels of the frame inside and outside the rectangle, and those that are not warm
+  // (red to yellow: red at least green, green at least blue).
+  LitPixels Lit(const TRect& where) {
+    LitPixels lit;
+    const std::vector<TColor32> pixels = mDisplay.Pixels(TRect(0, 0, 800, 600));
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const TColor32 pixel = pixels[size_t(y) * 800 + size_t(x)];
+        if (pixel.Red() < 40) continue;
+        ++(where.Contains(TPoint(x, y)) ? lit.inside : lit.outside);
+        if (pixel.Red() < pixel.Green() || pixel.Green() < pixel.Blue()) ++lit.notOrange;
+      }
+    }
+    return lit;
   }
 
   TPlatform mPlatform;
@@ -76,27 +118,32 @@ TEST_F(GLParticleDrawTest, SparksAfterSixtyUpdatesStayAboveTheirFountain) {
     const int d2 = (x - 8) * (x - 8) + (y - 8) * (y - 8);
     return d2 < 49 ? 0xFFFFFFFFu : 0xFFFFFF00u;
   });
-  mImages.Add("particles/sparks.lua", Fixture("particles/sparks.lua"));
   TLuaParticleSystem system;
-  TLuaParticleSystem::gRandom->Seed(7);
-  ASSERT_TRUE(system.Init("particles/sparks.lua"));
-  for (int update = 0; update < 60; ++update) system.Update(16);
+  ASSERT_TRUE(RunEffect(system, "sparks", 60));
   ASSERT_GT(system.GetParticles().GetCount(), 50);
   Draw(system, TVec3(400, 500, 0));
-  int lit = 0, stray = 0;
-  const std::vector<TColor32> pixels = mDisplay.Pixels(TRect(0, 0, 800, 600));
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      const TColor32 pixel = pixels[size_t(y) * 800 + size_t(x)];
-      if (pixel.Red() < 40) continue;
-      ++lit;
-      // Sparks rise at most about 100 pixels and spread at most about 90 to a side.
-      if (y < 350 || y > 530 || x < 280 || x > 520) ++stray;
-      EXPECT_GE(pixel.Red(), pixel.Blue()) << x << "," << y;  // orange, not white or blue
-    }
-  }
-  EXPECT_GT(lit, 500);
-  EXPECT_EQ(stray, 0);
+  mDisplay.Screenshot("sparks", TRect(200, 300, 600, 550));
+  // Sparks rise at most about 100 pixels and spread at most about 90 to a side; orange, never white.
+  const LitPixels lit = Lit(TRect(280, 350, 520, 530));
+  EXPECT_GT(lit.inside, 500);
+  EXPECT_EQ(lit.outside, 0);
+  EXPECT_EQ(lit.notOrange, 0);
+}
+
+TEST_F(GLParticleDrawTest, StarsBurstIntoARing) {
+  AddPng("particles/star.png", 32, 32,
+         [](int x, int y) { return InStar(x + 0.5f - 16, y + 0.5f - 16) ? 0xFFFFFFFFu : 0xFFFFFF00u; });
+  TLuaParticleSystem system;
+  ASSERT_TRUE(RunEffect(system, "stars", 40));
+  EXPECT_EQ(system.GetParticles().GetCount(), 24);
+  Draw(system, TVec3(400, 300, 0));
+  mDisplay.Screenshot("stars", TRect(250, 150, 550, 450));
+  // After 640 ms the stars are half their size, 35 to 65 pixels out: none left in the middle.
+  const LitPixels lit = Lit(TRect(320, 220, 480, 380));
+  EXPECT_GT(lit.inside, 400);
+  EXPECT_EQ(lit.outside, 0);
+  EXPECT_EQ(lit.notOrange, 0);
+  for (int x = 390; x <= 410; x += 5) EXPECT_TRUE(PixelIs(x, 300, kBlack)) << x;
 }
 
 TEST_F(GLParticleDrawTest, SharedBuffersGrowToTwiceTheLargestSystem) {
