@@ -146,6 +146,27 @@ TEST_F(ParticleSystemTest, UnknownOperationsAreReportedAndCompileToNothing) {
   EXPECT_EQ(Global(mSystem, "w"), "0");
 }
 
+TEST_F(ParticleSystemTest, ScriptsThatBreakTheCompilerAreReported) {
+  const struct {
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"t = {} t[1] = t w = CompileParam(t)", "stack overflow"},
+      {"local e = pScale for i = 1, 400 do e = e + 1 end w = CompileParam(e)", "stack overflow"},
+      {"t = {} for i = 1, 300 do t[i] = 1 end w = CompileParam(fPick(unpack(t)))", "300 operands"},
+      {"function CompileParameters() return 5 end w = CompileParam(CreateValue('add', { 1, 2 }))", ""},
+  };
+  for (const auto& c : cases) {
+    TLuaParticleSystem system;
+    EXPECT_THAT(Logged([&] { system.Init(c.script); }), HasSubstr(c.logged)) << c.script;
+  }
+  // Operand widths from a replaced CompileParameters that gives no table read as 0.
+  TLuaParticleSystem system;
+  system.Init(cases[3].script);
+  EXPECT_EQ(Global(system, "w"), "0");
+  EXPECT_THAT(Describe(system.GetPendingStream()), ElementsAre("FAdd/2"));
+}
+
 TEST_F(ParticleSystemTest, TheGlobalInitFeedsTheAnimationStream) {
   mSystem.Init("Init(fExpire(1))");
   EXPECT_TRUE(mSystem.GetInitStream().empty());

@@ -172,6 +172,10 @@ int TLuaParticleSystem::GetParticleMemberParts(lua_State* L) {
 
 int TLuaParticleSystem::CompileParam(lua_State* L) {
   lua_settop(L, 1);
+  const int count = hmLua::GetN(L, 1);
+  // Compiling an operation calls back into Lua, whose errors unwind past this frame: nothing here may
+  // need destroying by then.
+  if (lua_istable(L, 1) && !IsPlainVector(L, 1, count)) return CompileOperation(L);
   PInstruction instruction;
   uint8_t width = 0;
   ParticleMember member;
@@ -186,25 +190,20 @@ int TLuaParticleSystem::CompileParam(lua_State* L) {
     lua_pushinteger(L, 0);
     return 1;
   } else {
-    const int count = hmLua::GetN(L, 1);
-    if (IsPlainVector(L, 1, count)) {
-      switch (count) {
-        case 2:
-          instruction.mFunction = VectorConstant<TVec2>(L, 1);
-          break;
-        case 3:
-          instruction.mFunction = VectorConstant<TVec3>(L, 1);
-          break;
-        case 4:
-          instruction.mFunction = VectorConstant<TVec4>(L, 1);
-          break;
-        default:
-          return 0;  // no constant of that width: nothing compiled, no result
-      }
-      width = uint8_t(count);
-    } else {
-      return CompileOperation(L);
+    switch (count) {
+      case 2:
+        instruction.mFunction = VectorConstant<TVec2>(L, 1);
+        break;
+      case 3:
+        instruction.mFunction = VectorConstant<TVec3>(L, 1);
+        break;
+      case 4:
+        instruction.mFunction = VectorConstant<TVec4>(L, 1);
+        break;
+      default:
+        return 0;  // no constant of that width: nothing compiled, no result
     }
+    width = uint8_t(count);
   }
   mPendingStream.push_back(std::move(instruction));
   lua_pushinteger(L, width);
@@ -212,35 +211,37 @@ int TLuaParticleSystem::CompileParam(lua_State* L) {
 }
 
 // The operation of an expression value at index 1: its operands first, then itself. A table without an
-// operation name is a vector of its elements.
+// operation name is a vector of its elements. The name and operands stay on the Lua stack while the
+// operands compile, for the reason CompileParam gives.
 int TLuaParticleSystem::CompileOperation(lua_State* L) {
+  constexpr int kName = 2, kOperands = 3;
   lua_pushliteral(L, "cmd");
   lua_rawget(L, 1);
-  str name = lua_isstring(L, -1) ? str(lua_tostring(L, -1)) : str();
-  lua_pop(L, 1);
-  if (name.empty()) {
-    name = "fVec";
-    lua_pushvalue(L, 1);
-  } else {
+  if (lua_isstring(L, kName) && lua_objlen(L, kName) > 0) {
+    lua_tostring(L, kName);  // a number becomes its text
     lua_pushliteral(L, "params");
     lua_rawget(L, 1);
-    if (!lua_istable(L, -1)) {
+    if (!lua_istable(L, kOperands)) {
       lua_pop(L, 1);
       lua_newtable(L);
     }
+  } else {
+    lua_pop(L, 1);
+    lua_pushliteral(L, "fVec");
+    lua_pushvalue(L, 1);
   }
-  const int operands = lua_gettop(L);
-  const int count = hmLua::GetN(L, operands);
+  const int count = hmLua::GetN(L, kOperands);
   if (count > kMaxOperands) {
-    Alert(str::getFormatted("%s called with %d operands, more than %d", name.c_str(), count, kMaxOperands));
+    Alert(str::getFormatted("%s called with %d operands, more than %d", lua_tostring(L, kName), count,
+                            kMaxOperands));
     lua_pushinteger(L, 0);
     return 1;
   }
   const size_t start = mPendingStream.size();
   hmLua::GetGlobal(L, "CompileParameters");
-  lua_pushvalue(L, operands);
+  lua_pushvalue(L, kOperands);
   lua_call(L, 1, 1);
-  std::shared_ptr<TParticleFunction> function = GetParticleFunction(name);
+  std::shared_ptr<TParticleFunction> function = GetParticleFunction(lua_tostring(L, kName));
   if (!function) {
     // Nothing of the call stays, so no operation is ever asked for that does not exist.
     mPendingStream.resize(start);
@@ -250,6 +251,11 @@ int TLuaParticleSystem::CompileOperation(lua_State* L) {
   PInstruction instruction;
   instruction.mFunction = std::move(function);
   instruction.mNumArgs = uint8_t(count);
+  // A script may have replaced CompileParameters: anything but a table of widths reads as widths of 0.
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+  }
   for (int i = 1; i <= count; ++i) {
     lua_rawgeti(L, -1, i);
     instruction.mArgSizes.push_back(uint8_t(hmLua::ToInt(hmLua::ToNumber(L, -1)) & 0xFF));
