@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "support/glwidgetfixture.h"
+#include "support/widgetfixture.h"
 #include "toolkit/window/windowtypes.h"
-#include "widget/glwidgetfixture.h"
-#include "widget/widgetfixture.h"
 
 // The widget tests' fixture (windows built from Lua descriptions into "panel" inside the modal window
 // "dialog") with the toolkit's window types, and the dialog's tasks run on the hand-driven clock.

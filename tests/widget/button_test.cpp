@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "glwidgetfixture.h"
 #include "sound/sdl/soundoutput.h"
 #include "sound/soundmanager.h"
+#include "support/glwidgetfixture.h"
 #include "support/soundfixtures.h"
 #include "widget/image.h"
 #include "widget/text.h"

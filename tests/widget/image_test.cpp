@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "glwidgetfixture.h"
 #include "render/texture.h"
+#include "support/glwidgetfixture.h"
 
 namespace {
 

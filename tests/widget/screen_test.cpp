@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "glwidgetfixture.h"
+#include "support/glwidgetfixture.h"
 #include "support/stagedasset.h"
 #include "text/textgraphic.h"
 #include "widget/button.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "glwidgetfixture.h"
 #include "render/vertexset.h"
 #include "script/luatable.h"
+#include "support/glwidgetfixture.h"
 #include "widget/image.h"
 #include "window/windowstyle.h"
 

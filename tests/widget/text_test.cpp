@@ -5,9 +5,9 @@
 #include <string>
 
 #include "support/documents.h"
+#include "support/widgetfixture.h"
 #include "text/textgraphic.h"
 #include "widget/button.h"
-#include "widgetfixture.h"
 #include "xml/stringtable.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/widgetfixture.h"
 #include "text/textgraphic.h"
-#include "widgetfixture.h"
 
 namespace {
 

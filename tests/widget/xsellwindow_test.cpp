@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/sdl/platformdata.h"
+#include "support/widgetfixture.h"
 #include "widget/text.h"
-#include "widgetfixture.h"
 
 namespace {
 

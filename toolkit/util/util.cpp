@@ -105,3 +105,14 @@ std::shared_ptr<TTexture> RUtil::WindowToTexture(TWindow* window, bool keepAlpha
   renderer->EndRenderTarget();
   return texture;
 }
+
+void RUtil::InvalidateScreen() {
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
+}
+
+TMat3 RUtil::Translation(float x, float y) {
+  TMat3 matrix;
+  matrix(2, 0) = x;
+  matrix(2, 1) = y;
+  return matrix;
+}

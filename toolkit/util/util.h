@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/color.h"
+#include "core/mat.h"
 #include "core/str.h"
 
 class TTexture;
@@ -33,4 +34,8 @@ class RUtil {
   // alpha is what the window covers; without, the picture is opaque over the background colour. A
   // texture the renderer cannot draw into comes back as made (blank).
   static std::shared_ptr<TTexture> WindowToTexture(TWindow* window, bool keepAlpha, const TColor& background);
+  // The 2D transform that moves points by (x, y).
+  static TMat3 Translation(float x, float y);
+  // Asks the window manager, when there is one, to draw the screen again at its next frame.
+  static void InvalidateScreen();
 };

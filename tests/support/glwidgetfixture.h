@@ -5,7 +5,7 @@
 
 #include "render/gl/glapi.h"
 #include "support/gltest.h"
-#include "widgetfixture.h"
+#include "support/widgetfixture.h"
 
 // Widgets drawn on a real display: the fixture of the widget tests over a hidden 800x600 window, with
 // pictures written into the sandbox's assets.

@@ -1,0 +1,5 @@
+#include "toolkit/gauge/gauge.h"
+
+TWindow* KGaugeDynamicCreate() {
+  return nullptr;
+}
