@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/littleendian.h"
 #include "support/glyphcode.h"
 #include "text/defaultfont.h"
 
@@ -109,6 +110,44 @@ TEST(MvecFontTest, CheckImageRefusesDamage) {
   const GlyphCode twoLayers = GlyphCode().Layer().Fill(1).Layer().End();
   const std::string layered = mvec::BuildImage({Glyph('a', 0, 0, 0, 0, 10, twoLayers)});
   EXPECT_FALSE(TMvecFont::CheckImage(reinterpret_cast<const unsigned char*>(layered.data()), layered.size()));
+}
+
+TEST(MvecFontTest, GlyphsMayShareOutlinesUpToTheLongestAllowed) {
+  // Move, lines and fills up to the length, then the end.
+  auto outline = [](size_t length) {
+    GlyphCode code = GlyphCode().Move(0, 0).Fill(1);
+    size_t used = 5 + 2 + 1;
+    for (; (length - used) % 5 != 0; used += 2) code.Fill(1);
+    for (; used < length; used += 5) code.Line(float(used % 50), -10);
+    return code.End();
+  };
+  for (size_t length : {mvec::kMaxOutlineBytes, mvec::kMaxOutlineBytes + 1}) {
+    const GlyphCode code = outline(length);
+    ASSERT_EQ(code.bytes().size(), length);
+    std::string image = mvec::BuildImage({Glyph('a', 0, 10, -10, 0, 12, code),
+                                          Glyph('b', 0, 10, -10, 0, 12, GlyphCode().End()),
+                                          Glyph('c', 0, 10, -10, 0, 12, GlyphCode().End())});
+    // 'b' shares the outline of 'a'; 'c' begins inside it, at its first fill.
+    const auto offset = [&image](int glyph, uint32_t value) {
+      std::string bytes;
+      hmAppendU32LE(bytes, value);
+      image.replace(mvec::kHeaderSize + mvec::kRecordSize * glyph + mvec::kRecordOffset, 4, bytes);
+    };
+    const uint32_t start = hmReadU32LE(image.data() + mvec::kHeaderSize + mvec::kRecordOffset);
+    offset(1, start);
+    offset(2, start + 5);
+    str problem;
+    std::unique_ptr<TMvecFont> font =
+        TMvecFont::FromMemory(reinterpret_cast<const unsigned char*>(image.data()), image.size(), &problem);
+    if (length > mvec::kMaxOutlineBytes) {
+      EXPECT_EQ(font, nullptr);
+      EXPECT_EQ(problem, "the outline of glyph 0 is longer than 16384 bytes");
+      continue;
+    }
+    ASSERT_TRUE(font) << problem.c_str();
+    EXPECT_EQ(font->GetGlyphData(1), font->GetGlyphData(0));
+    EXPECT_EQ(font->GetGlyphData(2), font->GetGlyphData(0) + 5);
+  }
 }
 
 TEST(MvecFontTest, TheBuiltInFontCoversTheDefaultRanges) {

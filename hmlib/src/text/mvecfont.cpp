@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/littleendian.h"
 #include "text/mvecformat.h"
@@ -23,18 +24,36 @@ bool Refuse(str* problem, const str& why) {
   return false;
 }
 
-// Walks one glyph's byte-code from offset to its end opcode; false when it leaves the data, holds an
-// unknown opcode or begins more than one extra layer.
-bool CheckByteCode(const unsigned char* data, size_t size, size_t offset) {
-  int layers = 0;
-  while (offset < size) {
+// The byte-code from one offset on: its length up to and with its end opcode (0 when it leaves the data
+// or holds an unknown opcode; past the longest allowed it stays one past it), and whether it begins an
+// extra layer.
+struct TOutlineWalk {
+  uint16_t length = 0;
+  bool layered = false;
+};
+static_assert(mvec::kMaxOutlineBytes < UINT16_MAX, "outline lengths fit their walks");
+
+// The walk from every offset of the code area, worked out once from the end backwards: glyphs sharing or
+// overlapping outlines cost no more than the data's length. A second extra layer is damage.
+std::vector<TOutlineWalk> WalkOutlines(const unsigned char* data, size_t size, size_t codeStart) {
+  std::vector<TOutlineWalk> walks(size - codeStart);
+  for (size_t offset = size; offset-- > codeStart;) {
     const uint8_t op = data[offset];
     const int operands = mvec::OperandBytes(op);
-    if (operands < 0 || (op == mvec::kOpLayer && ++layers > 1)) return false;
-    if (op == mvec::kOpEnd) return true;
-    offset += 1 + size_t(operands);
+    TOutlineWalk& walk = walks[offset - codeStart];
+    if (op == mvec::kOpEnd) {
+      walk.length = 1;
+      continue;
+    }
+    const size_t next = offset + 1 + size_t(operands);
+    if (operands < 0 || next >= size) continue;
+    const TOutlineWalk& rest = walks[next - codeStart];
+    const bool layer = op == mvec::kOpLayer;
+    if (rest.length == 0 || (layer && rest.layered)) continue;
+    walk.length = uint16_t(std::min(rest.length + 1 + size_t(operands), mvec::kMaxOutlineBytes + 1));
+    walk.layered = layer || rest.layered;
   }
-  return false;
+  return walks;
 }
 
 }  // namespace
@@ -70,6 +89,7 @@ bool TMvecFont::CheckImage(const unsigned char* data, size_t size, str* problem)
   const size_t count = hmReadU16LE(data + 4);
   const size_t codeStart = mvec::kHeaderSize + mvec::kRecordSize * count;
   if (codeStart > size) return Refuse(problem, str::getFormatted("its %zu glyphs overrun the file", count));
+  const std::vector<TOutlineWalk> walks = WalkOutlines(data, size, codeStart);
   uint32_t previous = 0;
   for (size_t i = 0; i < count; ++i) {
     const unsigned char* record = data + mvec::kHeaderSize + mvec::kRecordSize * i;
@@ -77,8 +97,11 @@ bool TMvecFont::CheckImage(const unsigned char* data, size_t size, str* problem)
     if (i > 0 && code <= previous) return Refuse(problem, str::getFormatted("glyph %zu is out of order", i));
     previous = code;
     const size_t offset = hmReadU32LE(record + mvec::kRecordOffset);
-    if (offset < codeStart || !CheckByteCode(data, size, offset))
-      return Refuse(problem, str::getFormatted("the outline of glyph %zu is damaged", i));
+    const size_t length = offset < codeStart || offset >= size ? 0 : walks[offset - codeStart].length;
+    if (length == 0) return Refuse(problem, str::getFormatted("the outline of glyph %zu is damaged", i));
+    if (length > mvec::kMaxOutlineBytes)
+      return Refuse(problem, str::getFormatted("the outline of glyph %zu is longer than %zu bytes", i,
+                                               mvec::kMaxOutlineBytes));
   }
   return true;
 }

@@ -22,8 +22,8 @@ class TMvecFont {
   TMvecFont& operator=(const TMvecFont&) = delete;
 
   // Whether size bytes hold a usable font: the magic, a glyph table inside the data and sorted by code
-  // point, and byte-code of known opcodes that ends inside the data for every glyph. *problem (when
-  // given) says what is wrong.
+  // point, and byte-code of known opcodes that ends inside the data for every glyph, within
+  // mvec::kMaxOutlineBytes. *problem (when given) says what is wrong.
   static bool CheckImage(const unsigned char* data, size_t size, str* problem = nullptr);
   // A font on a copy of the data, or null when CheckImage refuses it.
   static std::unique_ptr<TMvecFont> FromMemory(const unsigned char* data, size_t size,

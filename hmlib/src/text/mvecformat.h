@@ -13,6 +13,8 @@ constexpr char kMagic[4] = {'M', 'V', 'C', '4'};
 constexpr size_t kHeaderSize = 12;  // magic, glyph count (16 bits), 6 unused bytes
 constexpr size_t kRecordSize = 18;  // code point, min x, max x, top, bottom, advance, byte-code offset
 constexpr float kUnitsPerFontUnit = 128.0f;
+// The longest glyph byte-code, end opcode included; the game's faces need under 2 KiB.
+constexpr size_t kMaxOutlineBytes = 16384;
 
 // Offsets inside a glyph record.
 constexpr size_t kRecordCode = 0;
