@@ -17,6 +17,9 @@ hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/chefs.py TABLE ${CMAKE_SOURCE_DIR}
 # achievements.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/gamepics.py TABLE ${CMAKE_SOURCE_DIR}/data/gamepics.tsv)
 
+# The fourteen danger-zone games.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dangerzones.py TABLE ${CMAKE_SOURCE_DIR}/data/dangerzones.tsv)
+
 # The kitchens' music and the game-play effects (audio/sfx/<name>.synth).
 foreach(kitchen italian asian french)
   hm_sound_asset(audio/music/${kitchen}.ogg)

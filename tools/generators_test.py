@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The shared pieces of the picture generators: sheets stay within the side limit and their XML names
-every frame where the sheet draws it; the chef's arm reaches where it is told."""
+every frame where the sheet draws it; the chef's arm reaches where it is told; the danger-zone games keep
+the rules the game relies on."""
 import math
 import os
 import re
@@ -10,6 +11,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animkit  # noqa: E402
 import chefs  # noqa: E402
+import dangerzones  # noqa: E402
+import datatable  # noqa: E402
 
 
 class SheetTest(unittest.TestCase):
@@ -55,6 +58,37 @@ class ReachTest(unittest.TestCase):
             s = 1 if side == "l" else -1
             elbow_x = -chefs.UPPER * math.sin(math.radians(s * pose[side + "a"]))
             self.assertLess(s * elbow_x, 0)
+
+
+class DangerZoneTest(unittest.TestCase):
+    TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "dangerzones.tsv")
+
+    def test_the_games_keep_the_rules(self):
+        rows = datatable.read_rows(self.TABLE)
+        self.assertEqual(dangerzones.check(rows), [])
+        self.assertEqual(dangerzones.names(rows)[0], "levels/dangerzone/level01.xml")
+
+    def test_each_broken_rule_is_named(self):
+        for change, expected in (
+            ({"goal": "0"}, "game 1: the goal must be above 0"),
+            ({"minutes": "0", "seconds": "0"}, "game 1: no time limit"),
+            ({"seconds": "75"}, "seconds outside 0-59"),
+            ({"powerup": "3"}, "power-up 3 is not 0, 1 or 2"),
+            ({"slots": "0,3 8,1"}, "danger slot 8,1 lies outside the board"),
+            ({"slots": "0,3 0,3"}, "a danger slot is named twice"),
+            ({"game": "15"}, "the games must be 1 to 14"),
+        ):
+            with self.subTest(change=change):
+                rows = datatable.read_rows(self.TABLE)
+                rows[0].update(change)
+                self.assertTrue(any(expected in error for error in dangerzones.check(rows)), dangerzones.check(rows))
+
+    def test_the_document_holds_every_value_and_slot_in_order(self):
+        row = {"game": "2", "minutes": "1", "seconds": "5", "powerup": "2", "goal": "3500", "slots": "7,2 0,4"}
+        text = dangerzones.document(row)
+        self.assertIn("<minutes>1</minutes>", text)
+        self.assertIn("<goal>3500</goal>", text)
+        self.assertLess(text.index('<slot x="7" y="2"/>'), text.index('<slot x="0" y="4"/>'))
 
 
 if __name__ == "__main__":

@@ -58,6 +58,10 @@ struct DataSet {
         {"options_credits", "Credits"},
         {"options_language", "Language"},
         {"mainmenu_play", "Play"},
+        {"dangerzone_results_fail", "Closed"},
+        {"dangerzone_results_powerupfail", "No power-up"},
+        {"dangerzone_loss_01", "Out of time"},
+        {"dangerzone_loss_02", "Out of lives"},
         {"localizer_number_tens_format", "%%d"},
         {"localizer_number_thousands_format", "%%d,%%03d"},
         {"localizer_number_millions_format", "%%d,%%03d,%%03d"},
@@ -101,10 +105,16 @@ struct DataSet {
         files[name + ".png"] = Picture(16, 16);
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) {
         files[name] = sound;
+      } else if (name.rfind("levels/dangerzone/", 0) == 0) {
+        files[name] = DangerZone("<slot x=\"0\" y=\"3\"/>");
       } else if (name.rfind("strings", 0) != 0) {
         files[name] = "<data/>";
       }
     }
+  }
+
+  static std::string DangerZone(const std::string& extra) {
+    return "<dangerzone><minutes>2</minutes><powerup>1</powerup><goal>3000</goal>" + extra + "</dangerzone>";
   }
 
   static std::string Picture(int width, int height) {
@@ -212,6 +222,29 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "backgrounds/anim/fish.xml: is no animation"},
       {"frame off its sheet", [](DataSet& d) { d.files["anims/knife.xml"] = Anim("knife", 20); },
        "anims/knife.xml: frame 1 does not lie on its 16x16 sheet"},
+      {"danger zone without a goal",
+       [](DataSet& d) {
+         d.files["levels/dangerzone/level05.xml"] = "<dangerzone><minutes>2</minutes></dangerzone>";
+       },
+       "levels/dangerzone/level05.xml: is not a danger zone that can be played"},
+      {"danger zone with an unknown power-up",
+       [](DataSet& d) {
+         d.files["levels/dangerzone/level02.xml"] = DataSet::DangerZone("<powerup>3</powerup>");
+       },
+       "levels/dangerzone/level02.xml: gives power-up 3, not 0, 1 or 2"},
+      {"danger slot off the board",
+       [](DataSet& d) {
+         d.files["levels/dangerzone/level14.xml"] = DataSet::DangerZone("<slot x=\"8\" y=\"2\"/>");
+       },
+       "levels/dangerzone/level14.xml: has danger slot 8,2 outside the board"},
+      {"danger slot named twice",
+       [](DataSet& d) {
+         d.files["levels/dangerzone/level01.xml"] =
+             DataSet::DangerZone("<slot x=\"0\" y=\"3\"/><slot x=\"0\" y=\"3\"/>");
+       },
+       "levels/dangerzone/level01.xml: names danger slot 0,3 twice"},
+      {"danger zone missing", [](DataSet& d) { d.files.erase("levels/dangerzone/level09.xml"); },
+       "levels/dangerzone/level09.xml: is missing (the program reads it)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
 #include "animationcheck.h"
+#include "dangerzonecheck.h"
 #include "datacheck.h"
 #include "dishcheck.h"
 #include "filechecks.h"
@@ -16,5 +17,6 @@ std::vector<std::unique_ptr<TCheck>> MakeChecks() {
   checks.push_back(std::make_unique<TLabelCheck>());
   checks.push_back(std::make_unique<TAnimationCheck>());
   checks.push_back(std::make_unique<TDishCheck>());
+  checks.push_back(std::make_unique<TDangerZoneCheck>());
   return checks;
 }

@@ -11,8 +11,21 @@ const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // Labels the program looks up by itself.
 const char* const kProgramLabels[] = {
-    "app_title",          "mainmenu_welcome", "options_title", "options_sfxlevel", "options_musiclevel",
-    "options_fullscreen", "options_muteall",  "app_back",      "options_credits",  "options_language",
+    "app_title",
+    "mainmenu_welcome",
+    "options_title",
+    "options_sfxlevel",
+    "options_musiclevel",
+    "options_fullscreen",
+    "options_muteall",
+    "app_back",
+    "options_credits",
+    "options_language",
+    // The danger zone's result screen.
+    "dangerzone_results_fail",
+    "dangerzone_results_powerupfail",
+    "dangerzone_loss_01",
+    "dangerzone_loss_02",
 };
 
 // The number formats and how many values each is given: only %d conversions (with a zero-padded width).

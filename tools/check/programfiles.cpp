@@ -68,6 +68,9 @@ std::vector<TProgramFile> MakeList() {
       {"audio/sfx/star_pop.ogg", "audio/sfx/perfect_star_pop.ogg", "audio/sfx/buy_recipe.ogg",
        "audio/sfx/minigame_bad_match.ogg", "audio/sfx/minigame_match.ogg", "audio/sfx/minigame_lose_life.ogg",
        "audio/sfx/minigame_loss.ogg", "audio/sfx/minigame_win.ogg", "characters/offsets.xml"});
+  // The danger-zone games, one after every third level.
+  for (int game = 1; game <= 14; ++game)
+    files.push_back({TProgramFile::kFile, Numbered("levels/dangerzone/level", game) + ".xml"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 
