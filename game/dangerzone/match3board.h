@@ -99,6 +99,13 @@ class RMatch3Board {
   bool ArePiecesMoving() const { return mPiecesMoving != 0; }
   void IncrementPiecesMoving() { ++mPiecesMoving; }
   void DecrementPiecesMoving();
+  // A piece left the board while it moved: one movement fewer, and no rest.
+  void DropMovingPiece() {
+    if (mPiecesMoving > 0) --mPiecesMoving;
+  }
+
+  // Tells the game the grid is filled (after InitializeGrid).
+  void NotifyGridInitialized() { OnGridInitialization(); }
 
  protected:
   // The hooks. By default only OnNoMovesFound acts: it shuffles.

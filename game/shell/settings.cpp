@@ -3,6 +3,7 @@
 #include "game/shell/efigsbox.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
+#include "script/boundglobals.h"
 #include "sound/soundmanager.h"
 #include "toolkit/state/state.h"
 #include "window/message.h"
@@ -43,9 +44,8 @@ TSettings::TSettings(lua_State* script) : mPrefs(new TPrefs(true)), mLanguage(ne
   SetCurrentUser(GetCurrentUser());
 }
 
-TSettings::~TSettings() {
-  UnbindGlobals();
-}
+// The globals go first: they become functions that do nothing.
+TSettings::~TSettings() = default;
 
 int TSettings::GetNumUsers() const {
   return mPrefs->GetNumUsers();

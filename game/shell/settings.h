@@ -8,6 +8,7 @@
 
 class EFIGSBox;
 class RState;
+class TBoundGlobals;
 class TPrefs;
 struct lua_State;
 
@@ -112,8 +113,6 @@ class TSettings {
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
   void BindGlobals(lua_State* L);
-  // Every global still bound to these settings becomes a function that does nothing.
-  void UnbindGlobals();
 
   static TSettings* gSettings;
 
@@ -123,6 +122,6 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
-  lua_State* mScript = nullptr;                       // where the globals are bound
-  std::vector<std::pair<const char*, int>> mGlobals;  // each bound global's name and registry reference
+  // Last, so that the globals go first.
+  std::unique_ptr<TBoundGlobals> mGlobals;
 };

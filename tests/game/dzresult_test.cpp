@@ -32,7 +32,9 @@ TEST(DZResult, AWinNeedsTheGoalAndALossSaysWhatRanOut) {
     EXPECT_EQ(std::string(result.Sound()),
               c.win ? "audio/sfx/minigame_win.ogg" : "audio/sfx/minigame_loss.ogg")
         << what;
-    if (c.lossLabel) EXPECT_EQ(std::string(result.LossLabel()), c.lossLabel) << what;
+    if (c.lossLabel) {
+      EXPECT_EQ(std::string(result.LossLabel()), c.lossLabel) << what;
+    }
   }
 }
 
