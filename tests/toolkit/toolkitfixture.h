@@ -15,6 +15,13 @@ class ToolkitWindows : public Base {
     Base::SetUp();
     RegisterToolkitWindowTypes(this->Manager());
   }
+  // Draws a frame as the window manager does on a tick; true when drawing it asked for another.
+  bool FrameAsksForAnother() {
+    this->mTime.Advance(100);
+    this->Manager()->InvalidateScreen();
+    this->Manager()->DrawStack();
+    return this->Manager()->IsInvalid();
+  }
   // Advances the time in steps of 16 ms, running the top modal window's tasks after each step.
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include "toolkit/frame/split9text.h"
 #include "toolkit/gauge/bar.h"
 #include "toolkit/gauge/dial.h"
+#include "toolkit/widget/activetext.h"
 #include "toolkit/widget/buttonedslider.h"
 #include "toolkit/widget/dialbutton.h"
 #include "toolkit/widget/disablebutton.h"
@@ -11,13 +12,22 @@
 #include "toolkit/widget/scorer.h"
 #include "toolkit/widget/texteditdisable.h"
 #include "toolkit/widget/timer.h"
+#include "toolkit/window/alert.h"
 #include "toolkit/window/bouncewindow.h"
+#include "toolkit/window/game.h"
+#include "toolkit/window/scrollable.h"
+#include "toolkit/window/spritelayer.h"
 #include "toolkit/window/window.h"
 #include "window/windowmanager.h"
 
 void RegisterToolkitWindowTypes(TWindowManager* manager) {
   manager->AddWindowType("RWindow", RWindow::ClassId());
   manager->AddWindowType("RBounceWindow", RBounceWindow::ClassId());
+  manager->AddWindowType("RGame", RGame::ClassId());
+  manager->AddWindowType("RScrollable", RScrollable::ClassId());
+  manager->AddWindowType("RAlert", RAlert::ClassId());
+  manager->AddWindowType("RSpriteLayer", RSpriteLayer::ClassId());
+  manager->AddWindowType("RActiveTextLayer", RActiveTextLayer::ClassId());
   manager->AddWindowType("RScorer", RScorer::ClassId());
   manager->AddWindowType("RTimer", RTimer::ClassId());
   manager->AddWindowType("RDisableButton", RDisableButton::ClassId());

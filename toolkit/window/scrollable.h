@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "core/str.h"
+#include "toolkit/window/window.h"
+#include "window/windowspider.h"
+
+class TSlider;
+class RScrollable;
+TWindow* RScrollableDynamicCreate();
+
+// A window whose children are moved into an inner window that a slider child scrolls: vertically, or
+// horizontally with "vscroll" false. Children named in "except", and the scrolling slider, stay outside.
+// A slider at 0 shows the beginning of the content, at 1 its end; content smaller than the window does
+// not move.
+class RScrollable : public RWindow {
+  HM_CREATABLE_WINDOW(RScrollable, RWindow)
+
+ public:
+  RScrollable();
+  ~RScrollable() override;
+
+  // Moves the children into the inner window, which then fits them and becomes the front child.
+  void PostChildrenInit(TWindowStyle& style) override;
+  // Takes every slider-changed message while it has a slider, and scrolls to that slider's value.
+  bool OnMessage(TMessage* message) override;
+  void SetInteriorPosition();
+
+  RWindow* GetInterior() const { return mInterior; }
+  TSlider* GetSlider() const { return mSlider; }
+
+ private:
+  friend class RGiveToInterior;
+
+  RWindow* mInterior;
+  TSlider* mSlider = nullptr;
+  float mScrollPos = 0;
+  bool mVertical = true;
+  std::vector<str> mExcept;
+};
+
+// Hands a scrollable's children to its inner window, keeping the excepted ones and the first slider.
+class RGiveToInterior : public TWindowSpider {
+ public:
+  explicit RGiveToInterior(RScrollable* scrollable) : mScrollable(scrollable) {}
+  bool Process(TWindow* child) override;
+
+ private:
+  RScrollable* mScrollable;
+};
