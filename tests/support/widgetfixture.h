@@ -5,6 +5,7 @@
 
 #include "core/asset.h"
 #include "support/logged.h"
+#include "support/stagedasset.h"
 #include "support/windowscriptfixture.h"
 #include "widget/standardwidgets.h"
 #include "window/windowscript.h"
@@ -46,6 +47,13 @@ class WidgetFixture : public WindowScriptFixture {
     EXPECT_NE(window, nullptr) << windowDescription;
     Take();
     return window;
+  }
+  // Copies a file of the game's data, as the build staged it for the archive, into the sandbox's assets.
+  void Stage(const char* archive, const std::string& name) {
+    std::string bytes = StagedAsset(archive, name);
+    ASSERT_FALSE(bytes.empty()) << name << " was not built";
+    mFiles.Write("assets/" + name, bytes);
+    mFiles.Rescan();
   }
   void Click(int x, int y) {
     Send(TEvent::kEventMouseDown, x, y);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkitfixture.h"
 #include "widget/slider.h"
@@ -42,6 +43,8 @@ TEST_F(ScrollableTest, TheSliderScrollsTheContentFromItsBeginningToItsEnd) {
   EXPECT_EQ(ParentOf("bar"), list);
   EXPECT_EQ(list->GetSlider(), Get<TSlider>("bar"));
   EXPECT_EQ(interior->GetRect(), TRect(0, 0, 200, 1000));
+  // The content keeps its stacking: the row described last stays in front.
+  EXPECT_EQ(NamesOf(interior->GetChildren()), std::vector<std::string>({"row2", "row1"}));
   const struct {
     float value;
     int top;

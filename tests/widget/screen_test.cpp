@@ -7,7 +7,6 @@
 #include <string>
 
 #include "support/glwidgetfixture.h"
-#include "support/stagedasset.h"
 #include "text/textgraphic.h"
 #include "widget/button.h"
 #include "widget/image.h"
@@ -43,12 +42,6 @@ class GLWidgetScreenTest : public GLWidgetFixture {
     mPlatform.SetUpMiniVecDraw();
     mScript->AddWindowType("TSlider", TSlider::ClassId());
     ASSERT_EQ(Run("PushModal('widgets'); ReadFile('scripts/widgets.lua'); DoFitToChildren()"), "");
-  }
-  void Stage(const char* archive, const std::string& name) {
-    std::string bytes = StagedAsset(archive, name);
-    ASSERT_FALSE(bytes.empty()) << name << " was not built";
-    mFiles.Write("assets/" + name, bytes);
-    mFiles.Rescan();
   }
   // The pixels of the rectangle whose red, green and blue are all below the limit.
   int DarkPixels(const TRect& rect, int limit) {

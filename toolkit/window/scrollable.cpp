@@ -29,6 +29,7 @@ void RScrollable::PostChildrenInit(TWindowStyle& style) {
   }
   RGiveToInterior giver(this);
   ForEachChild(&giver, false);
+  giver.GiveAll();
   mInterior->FitToChildren();
   AdoptChild(mInterior, true);
 }
@@ -44,8 +45,14 @@ bool RGiveToInterior::Process(TWindow* child) {
     }
   }
   scrollable->OrphanChild(child);
-  scrollable->mInterior->AdoptChild(child, true);
+  mTaken.push_back(child);
   return true;
+}
+
+void RGiveToInterior::GiveAll() {
+  for (auto child = mTaken.rbegin(); child != mTaken.rend(); ++child)
+    mScrollable->mInterior->AdoptChild(*child, true);
+  mTaken.clear();
 }
 
 bool RScrollable::OnMessage(TMessage* message) {

@@ -40,12 +40,16 @@ class RScrollable : public RWindow {
   std::vector<str> mExcept;
 };
 
-// Hands a scrollable's children to its inner window, keeping the excepted ones and the first slider.
+// Takes a scrollable's children for its inner window, front to back, leaving the excepted ones and the
+// first slider; then hands them over in their stacking order.
 class RGiveToInterior : public TWindowSpider {
  public:
   explicit RGiveToInterior(RScrollable* scrollable) : mScrollable(scrollable) {}
   bool Process(TWindow* child) override;
+  // Adopted back first, so that what was in front stays in front.
+  void GiveAll();
 
  private:
   RScrollable* mScrollable;
+  std::vector<TWindow*> mTaken;  // front to back
 };
