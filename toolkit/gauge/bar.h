@@ -29,7 +29,8 @@ class KBar : public KGauge {
 
   const TLitVert* GetVerts() const { return mVerts; }
 
- private:
+ protected:
+  // The game's bars ease the drawn position themselves and rebuild the corners with UpdateVerts.
   TVec2 mBasePos, mStartPos, mEndPos;
   std::shared_ptr<TTexture> mBarTexture;
   std::shared_ptr<TTexture> mOverlayTexture;

@@ -31,7 +31,8 @@ class KDial : public KGauge {
   float GetAngle() const { return mAngle; }
   float GetAlpha() const { return mAlpha; }
 
- private:
+ protected:
+  // The game's dials draw more around the needle from these.
   float mAngle = 0;
   int mCenterX = 0, mCenterY = 0;
   int mRegX = 0, mRegY = 0;  // the pivot relative to the needle image's centre
