@@ -39,3 +39,10 @@ add_custom_command(OUTPUT ${dishlabels}
   COMMENT "Generating the dishes' labels"
   VERBATIM)
 set(HM_LABEL_TABLES ${dishlabels})
+
+# The particle effects of the level, the final dish, the power-ups and the danger zone, and the star
+# outline the goal-reached effect follows; their pictures are rows of data/gamepics.tsv (particles/).
+foreach(effect mastery goalreached spatulatime bubbles bubblestars)
+  hm_copy_asset(particles/${effect}.lua)
+endforeach()
+hm_copy_asset(particles/starmap.xml)

@@ -226,6 +226,38 @@ def star_dim(w, h):
     return rounded_star(c, c, c - 3, "#E8D7B0", "#F6EDD8", "#C9B48C", "#A89068")
 
 
+# Particle pictures: white or pale, so that the effects' colours tint them.
+
+def radial(ident, stops):
+    """A radial gradient over the picture: (offset, colour, opacity) stops from the centre out."""
+    body = "".join(f'<stop offset="{o:g}" stop-color="{c}" stop-opacity="{a:g}"/>' for o, c, a in stops)
+    return f'<defs><radialGradient id="{ident}" cx="50%" cy="50%" r="50%">{body}</radialGradient></defs>'
+
+
+@drawing
+def glow(w, h):
+    c = w / 2
+    return radial("glow", [(0, WHITE, 1), (0.25, WHITE, 0.9), (0.6, WHITE, 0.3), (1, WHITE, 0)]) + d.circle(c, c, c, "url(#glow)")
+
+
+@drawing
+def sparkle(w, h):
+    c = w / 2
+    halo = radial("halo", [(0, WHITE, 0.8), (0.45, WHITE, 0.25), (1, WHITE, 0)]) + d.circle(c, c, c, "url(#halo)")
+    return halo + d.path(star_path(c, c, c - 1, inner=0.22, points=4, turn=-90), WHITE) + d.circle(c, c, c * 0.18, WHITE)
+
+
+@drawing
+def bubble(w, h):
+    c = w / 2
+    r = c - 1.5
+    fill = radial("bubble", [(0, WHITE, 0.15), (0.7, WHITE, 0.35), (1, WHITE, 0.8)])
+    rim = d.circle(c, c, r, "none", ' stroke="#FFFFFF" stroke-width="2.2"')
+    shine = d.path(f"M{d.f(c - r * 0.6)} {d.f(c - r * 0.1)} A{d.f(r * 0.62)} {d.f(r * 0.62)} 0 0 1 {d.f(c - r * 0.05)} {d.f(c - r * 0.62)}",
+                   "none", ' stroke="#FFFFFF" stroke-width="2.2" stroke-linecap="round"')
+    return fill + d.circle(c, c, r, "url(#bubble)") + rim + shine
+
+
 # The selector frame over the activity under the pointer.
 
 @drawing

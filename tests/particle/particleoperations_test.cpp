@@ -6,49 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/random.h"
 #include "particle/luaparticlesystem.h"
+#include "support/particleoperationfixture.h"
 
 namespace {
 
-// Runs one operation on operands pushed onto a fresh value stack, over a record laid out as the
-// particle library lays it out (members of 2, 2, 1, 4 and 1 floats).
-class OperationTest : public ::testing::Test {
- protected:
-  OperationTest() : mRecord(10, 0.0f) {
-    for (size_t i = 0; i < mRecord.size(); ++i) mRecord[i] = float(i) / 10;
-    mParticle.mParticle.mValues = mRecord.data();
-    mParticle.mParticle.mSizes = mMembers;
-    mParticle.mParticle.ResetPartial(0, mMembers, 5);
-    mMachine.mStack = &mStack.set;
-    TLuaParticleSystem::gRandom = &mRandom;
-  }
-  ~OperationTest() override { TLuaParticleSystem::gRandom = nullptr; }
-
-  // Runs the operation on the operands, pushed onto an empty stack.
-  bool Run(TParticleFunction&& operation, const std::vector<std::vector<float>>& operands) {
-    mMachine.mTop = mMachine.mNext = 0;
-    for (const std::vector<float>& operand : operands) mMachine.Push(operand.data(), uint8_t(operand.size()));
-    mMachine.mNumArgs = mMachine.mNext;
-    mMachine.mTop = 0;
-    return operation.Process(mParticle, mMachine);
-  }
-  // The entry the operation pushed, or nothing when it pushed none.
-  std::vector<float> Result() const {
-    if (mMachine.mTop == 0) return {};
-    const float* values = mStack.set.mValues + mStack.set.mOffsets[0];
-    return std::vector<float>(values, values + mStack.set.mSizes[0]);
-  }
-
-  TRandom mRandom;
-  uint8_t mMembers[5] = {2, 2, 1, 4, 1};
-  std::vector<float> mRecord;
-  TParticleStack mStack;
-  TParticleState mParticle;
-  TParticleMachineState mMachine;
-};
-
-using Floats = std::vector<float>;
+using OperationTest = ParticleOperationFixture;
 
 TEST_F(OperationTest, ArithmeticAndComparisons) {
   const struct {

@@ -72,6 +72,7 @@ struct DataSet {
     files["ui/button.png"] = Picture(240, 60);
     files["anims/knife.xml"] = Anim("knife", 16);  // its sheet is found in the animation's folder
     files["anims/knife.png"] = Picture(16, 16);
+    files["anims/spark.lua"] = "SetTexture('knife.png')\n";  // a picture named from the script's folder
     files["scripts/menu.lua"] =
         "Button{ graphics = {'ui/button.png'} }\nText{ label = \"mainmenu_play\" }\nText{ label = '#literal' "
         "}\n";
@@ -107,6 +108,8 @@ struct DataSet {
         files[name] = sound;
       } else if (name.rfind("levels/dangerzone/", 0) == 0) {
         files[name] = DangerZone("<slot x=\"0\" y=\"3\"/>");
+      } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
+        files[name] = "-- a script\n";
       } else if (name.rfind("strings", 0) != 0) {
         files[name] = "<data/>";
       }
@@ -176,6 +179,9 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "localizer_number_thousands_format must hold 2 %d conversions"},
       {"picture a script names is missing", [](DataSet& d) { d.files.erase("ui/button.png"); },
        "scripts/menu.lua: names ui/button.png, which is missing"},
+      {"picture a script names from its folder is missing",
+       [](DataSet& d) { d.files["anims/effect.lua"] = "SetTexture('glow.png')\n"; },
+       "anims/effect.lua: names glow.png, which is missing"},
       {"cursor missing", [](DataSet& d) { d.files.erase("cursor/cursor.png"); }, "cursor/cursor: is missing"},
       {"settings missing", [](DataSet& d) { d.files.erase("settings.xml"); }, "settings.xml: is missing"},
       {"picture too large", [](DataSet& d) { d.files["ui/button.png"] = DataSet::Picture(1025, 8); },

@@ -71,6 +71,9 @@ std::vector<TProgramFile> MakeList() {
   // The danger-zone games, one after every third level.
   for (int game = 1; game <= 14; ++game)
     files.push_back({TProgramFile::kFile, Numbered("levels/dangerzone/level", game) + ".xml"});
+  // The particle effects and the star outline of the goal-reached effect.
+  add(TProgramFile::kFile, {"particles/mastery.lua", "particles/goalreached.lua", "particles/spatulatime.lua",
+                            "particles/bubbles.lua", "particles/bubblestars.lua", "particles/starmap.xml"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 

@@ -30,8 +30,12 @@ void TReferenceCheck::Run(TDataCheck& data) {
     for (const std::string& source : data.NamesEnding(extension)) {
       std::string text;
       if (IsStringTable(source) || !data.Read(source, text)) continue;
+      // Particle scripts name their pictures from their own folder.
+      const std::string folder = source.substr(0, source.rfind('/') + 1);
       for (const std::string& name : FindFileNames(text)) {
-        if (!data.Exists(name)) data.Problem(source, "names " + name + ", which is missing");
+        if (!data.Exists(name) && !data.Exists(folder + name)) {
+          data.Problem(source, "names " + name + ", which is missing");
+        }
       }
     }
   }
