@@ -1,0 +1,82 @@
+#include "game/shell/gamemain.h"
+
+#include "core/buildinfo.h"
+#include "core/event.h"
+#include "core/rect.h"
+#include "game/shell/gamewindowtypes.h"
+#include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "render/texture.h"
+#include "script/script.h"
+#include "toolkit/sound/soundmanager.h"
+#include "toolkit/util/mousemonitor.h"
+#include "toolkit/util/util.h"
+#include "window/windowmanager.h"
+#include "window/windowscriptbase.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+constexpr int32_t kEventQuitAlias = 3;
+
+void StartUp(TPlatform* platform) {
+  platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
+  TSettings::CreateSettings()->InitGameToSettings();
+  VSoundManager::CreateSoundManager([] {
+    const TSettings* settings = TSettings::GetInstance();
+    return settings && settings->IsSoundOff();
+  });
+  platform->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
+  TWindowManager* windows = platform->GetWindowManager();
+  RegisterGameWindowTypes(windows);
+  if (TWindowScriptBase* script = windows->GetScript()) script->RunScript("scripts/mainloop.lua");
+  MouseMonitor::Get();
+}
+
+void TearDown() {
+  MouseMonitor::Unload();
+  TSettings::DeleteSettings();
+  VSoundManager::DeleteSoundManager();
+}
+
+}  // namespace
+
+void BrightfoldInit() {
+  TPlatform::SetConfig(TPlatform::kPublisherName, buildinfo::kPublisher);
+}
+
+bool HandleGameEvent(TPlatform* platform, TEvent* event) {
+  switch (event->type) {
+    case TEvent::kEventMouseMove:
+      MouseMonitor::Get()->SetMouseLocation(TPoint(event->x, event->y));
+      break;
+    case TEvent::kEventQuit:
+    case kEventQuitAlias:
+      return false;
+    case TEvent::kEventActivate:
+      if (event->data != 1) {
+        TSettings* settings = TSettings::GetInstance();
+        if (settings && settings->IsInsideGame()) {
+          settings->InsideGame(false);
+          RUtil::DoLuaString("DoModal( 'scripts/pause.lua' );");
+        }
+      }
+      break;
+    case TEvent::kEventDisplayModeChanged:
+      if (TSettings* settings = TSettings::GetInstance()) settings->UpdateFullScreen();
+      break;
+    default:
+      break;
+  }
+  platform->GetWindowManager()->HandleEvent(event);
+  return true;
+}
+
+void Main(TPlatform* platform, const char*) {
+  StartUp(platform);
+  TEvent event;
+  do {
+    platform->GetEvent(&event);
+  } while (HandleGameEvent(platform, &event));
+  TearDown();
+}

@@ -1,0 +1,59 @@
+#include "game/shell/gamewindowtypes.h"
+
+#include "game/shell/chooseplayer.h"
+#include "game/shell/credits.h"
+#include "game/shell/language.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/options.h"
+#include "toolkit/frame/split9image.h"
+#include "toolkit/frame/split9text.h"
+#include "toolkit/gauge/bar.h"
+#include "toolkit/gauge/dial.h"
+#include "toolkit/widget/buttonedslider.h"
+#include "toolkit/widget/dialbutton.h"
+#include "toolkit/widget/disablebutton.h"
+#include "toolkit/widget/parentbutton.h"
+#include "toolkit/widget/scorer.h"
+#include "toolkit/widget/texteditdisable.h"
+#include "toolkit/widget/timer.h"
+#include "toolkit/window/bouncewindow.h"
+#include "toolkit/window/window.h"
+#include "widget/slider.h"
+#include "window/windowmanager.h"
+
+namespace {
+
+struct GameWindowType {
+  const char* name;
+  int (*classId)();
+};
+
+// In the order they are registered; the game's later windows go in at their place.
+constexpr GameWindowType kGameWindowTypes[] = {
+    {"TMainMenu", &TMainMenu::ClassId},
+    {"TOptions", &TOptions::ClassId},
+    {"TSlider", &TSlider::ClassId},
+    {"TChoosePlayer", &TChoosePlayer::ClassId},
+    {"TCredits", &TCredits::ClassId},
+    {"RScorer", &RScorer::ClassId},
+    {"RTimer", &RTimer::ClassId},
+    {"RDisableButton", &RDisableButton::ClassId},
+    {"RDialButton", &RDialButton::ClassId},
+    {"RWindow", &RWindow::ClassId},
+    {"RBounceWindow", &RBounceWindow::ClassId},
+    {"RParentButton", &RParentButton::ClassId},
+    {"RButtonedSlider", &RButtonedSlider::ClassId},
+    {"RTextEditDisable", &RTextEditDisable::ClassId},
+    {"RLanguage", &RLanguage::ClassId},
+    {"KSplit9Image", &KSplit9Image::ClassId},
+    {"RSplit9Text", &RSplit9Text::ClassId},
+    {"RSplit9Expander", &RSplit9Expander::ClassId},
+    {"KBar", &KBar::ClassId},
+    {"KDial", &KDial::ClassId},
+};
+
+}  // namespace
+
+void RegisterGameWindowTypes(TWindowManager* manager) {
+  for (const GameWindowType& type : kGameWindowTypes) manager->AddWindowType(type.name, type.classId());
+}

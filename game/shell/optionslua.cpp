@@ -1,0 +1,16 @@
+// The options screen's Lua globals.
+#include "game/shell/options.h"
+#include "script/luabind.h"
+#include "window/windowmanager.h"
+#include "window/windowscript.h"
+
+void TOptions::BindGlobals() {
+  TWindowManager* manager = TWindowManager::GetInstance();
+  auto* script = ::GetCast<TWindowScript>(manager ? manager->GetScript() : nullptr);
+  if (!script) return;
+  lua_State* L = script->GetState();
+  hmLua::PushFunction(L, this, &TOptions::SaveVolumes);
+  script->BindWindowGlobal(this, "SaveVolumes");
+  hmLua::PushFunction(L, this, &TOptions::Refresh);
+  script->BindWindowGlobal(this, "RefreshOptions");
+}
