@@ -127,6 +127,11 @@ def banner(w, h, look):
     return body
 
 
+def shade(w, h, look):
+    # Laid over a screen to dim it behind a dialog.
+    return f'<rect width="{w}" height="{h}" fill="{k.COCOA}" opacity="0.45"/>'
+
+
 def field(w, h, look):
     focus = look == "focus"
     body = k.shadowed(k.rect(3, 2, w - 6, h - 8, 10, "#FFFDF8", k.ORANGE if focus else k.COCOA, 2.5 if focus else 2))
@@ -135,7 +140,7 @@ def field(w, h, look):
 
 
 TEMPLATES = {"push": push, "check": check, "radio": radio, "row": row, "rail": rail, "knob": knob,
-             "frame": frame, "panel": panel, "banner": banner, "field": field}
+             "frame": frame, "panel": panel, "banner": banner, "field": field, "shade": shade}
 
 
 def pictures(table):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -50,16 +51,7 @@ TColor32 GLTestDisplay::Pixel(int x, int y) const {
 }
 
 std::vector<TColor32> GLTestDisplay::Pixels(const TRect& rect) const {
-  const int width = rect.Width(), height = rect.Height();
-  std::vector<TColor32> upward(size_t(width) * height);
-  TGLDisplayHandler::GetInstance()->Flush();
-  glReadBuffer(GL_BACK);
-  glReadPixels(rect.left, kHeight - rect.bottom, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               upward.data());
-  std::vector<TColor32> rows(upward.size());
-  for (int y = 0; y < height; ++y)
-    std::copy_n(&upward[size_t(height - 1 - y) * width], width, &rows[size_t(y) * width]);
-  return rows;
+  return ReadBackPixels(rect, kHeight);
 }
 
 void GLTestDisplay::Clear(const TColor32& color) const {
@@ -72,9 +64,26 @@ void GLTestDisplay::Clear(const TColor32& color) const {
 }
 
 void GLTestDisplay::Screenshot(const std::string& name, const TRect& rect) const {
+  WriteScreenshot(name, rect, kHeight);
+}
+
+std::vector<TColor32> ReadBackPixels(const TRect& rect, int height) {
+  const int width = rect.Width(), rows = rect.Height();
+  std::vector<TColor32> upward(size_t(width) * rows);
+  TGLDisplayHandler::GetInstance()->Flush();
+  glReadBuffer(GL_BACK);
+  glReadPixels(rect.left, height - rect.bottom, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               upward.data());
+  std::vector<TColor32> downward(upward.size());
+  for (int y = 0; y < rows; ++y)
+    std::copy_n(&upward[size_t(rows - 1 - y) * width], width, &downward[size_t(y) * width]);
+  return downward;
+}
+
+void WriteScreenshot(const std::string& name, const TRect& rect, int height) {
   const char* folder = std::getenv("HM_SCREENSHOT_DIR");
   if (!folder) return;
-  const std::vector<TColor32> pixels = Pixels(rect);
+  const std::vector<TColor32> pixels = ReadBackPixels(rect, height);
   const int width = rect.Width();
   const std::string png = EncodeRgbaPng(width, rect.Height(), [&](int x, int y) {
     const TColor32 c = pixels[size_t(y) * width + x];

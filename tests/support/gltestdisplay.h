@@ -46,3 +46,9 @@ class GLTestDisplay : public TDisplayHost {
  private:
   TGLWindow mWindow;
 };
+
+// A rectangle of the current context's back buffer (window coordinates, y downwards, on a window of that
+// height), rows from the top, once the quads gathered so far are drawn.
+std::vector<TColor32> ReadBackPixels(const TRect& rect, int height);
+// When HM_SCREENSHOT_DIR is set, writes the back buffer's rectangle there as name.png.
+void WriteScreenshot(const std::string& name, const TRect& rect, int height);

@@ -28,6 +28,11 @@ std::vector<TProgramFile> MakeList() {
       {TProgramFile::kFile, "strings/es/strings.xml"},
       {TProgramFile::kPicture, "cursor/cursor"},
       {TProgramFile::kFile, "audio/music/intro.ogg"},
+      // The game's start-up, the main menu and the screens they open.
+      {TProgramFile::kFile, "scripts/mainloop.lua"},
+      {TProgramFile::kFile, "scripts/mainmenu.lua"},
+      {TProgramFile::kFile, "scripts/language.lua"},
+      {TProgramFile::kFile, "scripts/pause.lua"},
   };
   auto add = [&files](TProgramFile::EKind kind, std::initializer_list<const char*> names) {
     for (const char* name : names) files.push_back({kind, name});

@@ -1,0 +1,84 @@
+-- The look shared by the front-end screens: faces, colours, buttons with captions, dialog frames.
+
+kCocoa = Color(74, 44, 42)
+kCream = Color(255, 244, 224)
+kTitleFace = "fonts/title_round.mvec"
+kBodyFace = "fonts/body_sans.mvec"
+kCentred = kHAlignCenter + kVAlignCenter
+kClickSound = "audio/sfx/click.ogg"
+kHoverSound = "audio/sfx/hover.ogg"
+
+-- Looks of a push button of a size ("large" 240x60 or "small" 160x48): up, down, over; and disabled.
+kPushLooks = {
+  large = { "ui/button_large_up.png", "ui/button_large_down.png", "ui/button_large_over.png" },
+  small = { "ui/button_small_up.png", "ui/button_small_down.png", "ui/button_small_over.png" },
+}
+kDisabledLooks = { large = "ui/button_large_disabled.png", small = "ui/button_small_disabled.png" }
+
+-- Looks of a toggle or radio button: off, on, off with the pointer over it, on with the pointer over it.
+kToggleLooks = {
+  checkbox = { "ui/checkbox_off.png", "ui/checkbox_on.png", "ui/checkbox_off_over.png", "ui/checkbox_on_over.png" },
+  listrow = { "ui/listrow_off.png", "ui/listrow_on.png", "ui/listrow_off_over.png", "ui/listrow_on_over.png" },
+}
+
+-- A caption over an orange look: cream text on a cocoa shadow. The two text windows are named name and
+-- name .. "_shadow", so that a screen can give both a new text.
+function Caption(name, label, w, h, size)
+  return Group {
+    Text { name = name .. "_shadow", x = 1, y = 2, w = w, h = h, flags = kCentred,
+           font = { kTitleFace, size, kCocoa }, label = label },
+    Text { name = name, x = 0, y = 0, w = w, h = h, flags = kCentred,
+           font = { kTitleFace, size, kCream }, label = label },
+  }
+end
+
+-- A push button with its caption: t.name, t.x, t.y, t.label, t.size ("large" or "small"), and any of
+-- the button's own keys (command, close, default). The caption's windows are t.name .. "_up" and its
+-- shadow. With t.type set (RDisableButton) the button is of that type, with its disabled look in layer 3.
+function CaptionedButton(t)
+  local size = t.size or "large"
+  local w, h, face = 240, 51, 28
+  if size == "small" then w, h, face = 160, 39, 22 end
+  local make = t.type or Button
+  local button = { name = t.name, x = t.x, y = t.y, graphics = kPushLooks[size], command = t.command,
+                   close = t.close, default = t.default, sound = kClickSound, rolloversound = kHoverSound }
+  if t.type then
+    table.insert(button, SelectLayer(3))
+    table.insert(button, Bitmap { name = "disabled", image = kDisabledLooks[size], alpha = true })
+    table.insert(button, SelectLayer(kAllLayers))
+  end
+  table.insert(button, Caption(t.name .. "_up", t.label, w, h, face))
+  return make(button)
+end
+
+-- The screen below dimmed behind a dialog, the dialog's frame and its title on a ribbon, for a dialog
+-- of the frame's size (ui/<frame>.png) centred on the screen.
+function DialogBackground(frame, w, h, title)
+  local x, y = (800 - w) / 2, (600 - h) / 2
+  return Group {
+    Bitmap { name = "dialog_shade", image = "ui/shade.png", alpha = true },
+    Bitmap { name = "dialog_frame", x = x, y = y, image = "ui/" .. frame .. ".png", alpha = true },
+    Bitmap { name = "dialog_banner", x = 200, y = y - 26, image = "ui/dialog_banner.png", alpha = true },
+    Text { name = title, x = 244, y = y - 21, w = 312, h = 50, flags = kCentred,
+           font = { kTitleFace, 28, kCocoa }, label = title },
+  }
+end
+
+-- A small dialog without a title (questions, the name entry) over the dimmed screen: 440x220 from (180, 190).
+function SmallDialogBackground()
+  return Group {
+    Bitmap { name = "dialog_shade", image = "ui/shade.png", alpha = true },
+    Bitmap { name = "dialog_frame", x = 180, y = 190, image = "ui/dialog_small.png", alpha = true },
+  }
+end
+
+-- A line of body text.
+function BodyText(t)
+  return Text { name = t.name, x = t.x, y = t.y, w = t.w, h = t.h or 30, flags = t.flags or kVAlignCenter,
+                font = { kBodyFace, t.size or 20, t.color or kCocoa }, label = t.label }
+end
+
+-- Text a player typed, to show as it is typed: every '<' and backslash escaped from the markup.
+function PlainText(text)
+  return (string.gsub(text, "[<\\]", "\\%0"))
+end

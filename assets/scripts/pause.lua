@@ -1,0 +1,13 @@
+-- The pause screen, opened when the game loses the foreground during a level.
+PauseGame(true)
+MakeDialog {
+  Window { name = "pause", x = 0, y = 0, w = 800, h = 600,
+    DialogBackground("dialog_pause", 400, 300, "pause_title"),
+    CaptionedButton { name = "pause_resume", x = 280, y = 200, label = "pause_resume", close = true,
+                      default = true, command = function() PauseGame(false); InsideGame(true) end },
+    CaptionedButton { name = "pause_options", x = 280, y = 266, label = "pause_options",
+                      command = function() OpenOptions() end },
+    CaptionedButton { name = "pause_mainmenu", x = 280, y = 332, label = "pause_mainmenu", close = true,
+                      command = function() PauseGame(false); QuitToMainMenu() end },
+  },
+}
