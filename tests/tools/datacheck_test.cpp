@@ -106,6 +106,8 @@ struct DataSet {
         files[name + ".png"] = Picture(16, 16);
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) {
         files[name] = sound;
+      } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
+        files[name] = "-- a script\n";
       } else if (name.rfind("levels/dangerzone/", 0) == 0) {
         files[name] = DangerZone("<slot x=\"0\" y=\"3\"/>");
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
