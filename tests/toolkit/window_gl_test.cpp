@@ -44,6 +44,15 @@ TEST_F(GLRWindowTest, AHalfTransparentBackgroundBlendsWithWhatLiesBehind) {
   EXPECT_TRUE(Near(DrawnAt(50, 50), Rgba(0x7F7F7FBF)));
 }
 
+TEST_F(GLRWindowTest, TheBackgroundTakesNoTextureFromAPictureDrawnBefore) {
+  Make<RWindow>(
+      "RWindow { name = 'picture', image = 'red.png' }, "
+      "RWindow { name = 'w', x = 50, y = 50, w = 100, h = 100, bgcolor = { 0, 0, 1, 1 } }",
+      "w");
+  EXPECT_TRUE(Near(DrawnAt(5, 5), Rgba(kRed)));
+  EXPECT_TRUE(Near(DrawnAt(100, 100), Rgba(kBlue)));
+}
+
 TEST_F(GLRWindowTest, TheBackgroundKeepsTheSizeItWasSetAt) {
   auto* window = new RWindow;
   mPanel->AdoptChild(window, true);

@@ -86,6 +86,8 @@ void RWindow::Draw() {
   if (mHasBgColor) {
     TBegin2d scope;
     TVertexSet quad(mBgQuad, 4);
+    // Untextured, whatever was drawn before.
+    TRenderer::GetInstance()->SetTexture(nullptr);
     TRenderer::GetInstance()->DrawVertices(TRenderer::kTriangleStrip, quad);
     scope.Done();
   }
