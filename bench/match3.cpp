@@ -38,7 +38,7 @@ void BM_ResolveWithCascades(benchmark::State& state) {
   TRandom random;
   FakeMatch3View view;
   RDangerZoneBoard board(
-      &view, [&random] { return random.Rand32(); }, {}, 1 << 30);
+      &view, &view, [&random] { return random.Rand32(); }, {}, 1 << 30);
   board.SetSeenTutorial(true);
   Start(view, board, 8);
   // Three runs in every row: the whole board goes, and the new pieces cascade.
@@ -66,7 +66,7 @@ void BM_ShuffleToSolveableWorstBoard(benchmark::State& state) {
     }
   }
   RDangerZoneBoard board(
-      &view, [&random] { return random.Rand32(); }, slots, 1 << 30);
+      &view, &view, [&random] { return random.Rand32(); }, slots, 1 << 30);
   board.SetSeenTutorial(true);
   Start(view, board, 8);
   // Problem kinds 5 to 7 in three cells of four, and no move.

@@ -425,7 +425,9 @@ def hintarrow(w, h):
 # pointer and selection rings, the board, the lives, the inspector and the failed stamp.
 
 def piece_back(w, colour):
-    return k.rect(3, 3, w - 6, w - 6, 12, d.light(colour, 0.72)) + k.rect(3, 3, w - 6, w - 6, 12, "none", d.light(colour, 0.45), 2)
+    # The tile lets a danger slot under it show through.
+    return (k.rect(3, 3, w - 6, w - 6, 12, d.light(colour, 0.72), None, 0, ' opacity="0.6"')
+            + k.rect(3, 3, w - 6, w - 6, 12, "none", d.light(colour, 0.45), 2))
 
 
 PIECES = {

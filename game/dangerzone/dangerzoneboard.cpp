@@ -13,9 +13,9 @@ constexpr unsigned kLastDefaultCell = 7;
 
 }  // namespace
 
-RDangerZoneBoard::RDangerZoneBoard(RDangerZoneView* view, RandomSource random,
+RDangerZoneBoard::RDangerZoneBoard(RMatch3View* view, RDangerZoneView* game, RandomSource random,
                                    std::vector<RMatch3Slot> dangerSlots, int goal)
-    : RMatch3Board(view, std::move(random)), mView(view), mDangerSlots(std::move(dangerSlots)), mGoal(goal) {}
+    : RMatch3Board(view, std::move(random)), mView(game), mDangerSlots(std::move(dangerSlots)), mGoal(goal) {}
 
 RDangerZoneBoard::InspectorPlace RDangerZoneBoard::PlaceInspector(
     const std::vector<RMatch3Slot>& dangerSlots) {

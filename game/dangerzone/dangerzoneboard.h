@@ -5,6 +5,7 @@
 #include "game/dangerzone/match3board.h"
 
 class RDangerZoneView;
+class RMatch3View;
 
 // The rules of the danger zone on a match-three board: kinds 5 and up are problem pieces; some cells are
 // danger slots. Each time the board comes to rest, every problem piece standing in a danger slot costs
@@ -25,8 +26,9 @@ class RDangerZoneBoard : public RMatch3Board {
     unsigned first = 8;
   };
 
-  RDangerZoneBoard(RDangerZoneView* view, RandomSource random, std::vector<RMatch3Slot> dangerSlots,
-                   int goal);
+  // The pieces go to view, the rest of the game to game.
+  RDangerZoneBoard(RMatch3View* view, RDangerZoneView* game, RandomSource random,
+                   std::vector<RMatch3Slot> dangerSlots, int goal);
 
   static bool IsProblemKind(int kind) { return kind > 4; }
   // The side of the default 8-by-8 board whose edge holds the most danger slots (ties as the game

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "game/dangerzone/match3view.h"
+#include "game/dangerzone/match3types.h"
 
-// What the danger zone asks of its screen beyond the board's pieces: the score, the effects of a run,
-// of a lost life, of an invalid move and of a hint, and the next screens as Lua code for the screen
-// script.
-class RDangerZoneView : public RMatch3View {
+// What the danger zone asks of its screen beyond the board's pieces (RMatch3View): the score, the effects
+// of a run, of a lost life, of an invalid move and of a hint, and the next screens as Lua code for the
+// screen script.
+class RDangerZoneView {
  public:
+  virtual ~RDangerZoneView() = default;
+
   // An entry for the scorer: points times multiplier, of a type (-1 for a skip).
   virtual void AddScore(int points, int multiplier, int type) = 0;
   // A run scored points for each of its pieces; its pieces still stand.

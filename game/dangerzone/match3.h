@@ -58,6 +58,8 @@ class RMatch3 : public RWindow, public RMatch3View {
   virtual RMatch3Piece* CreateNewPiece();
   // The platform's random generator.
   static RMatch3Board::RandomSource PlatformRandom();
+  // The Lua globals bound to this board, which a game adds to.
+  TBoundGlobals& Globals() { return *mGlobals; }
 
  private:
   // The Lua globals (match3lua.cpp).

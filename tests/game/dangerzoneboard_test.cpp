@@ -29,7 +29,7 @@ std::vector<std::string> Layout(std::vector<std::pair<RMatch3Slot, int>> cells =
 class DangerZoneTest : public Match3Test {
  protected:
   std::unique_ptr<RDangerZoneBoard> Make(std::vector<RMatch3Slot> slots, int goal) {
-    auto board = std::make_unique<RDangerZoneBoard>(&mView, Source(), std::move(slots), goal);
+    auto board = std::make_unique<RDangerZoneBoard>(&mView, &mView, Source(), std::move(slots), goal);
     board->SetSeenTutorial(true);
     Start(*board, 8, 8, 8);
     return board;
@@ -75,7 +75,7 @@ TEST_F(DangerZoneTest, ProblemPiecesInDangerSlotsCostLivesAtEachRest) {
 }
 
 TEST_F(DangerZoneTest, TheTutorialIsAskedForAtTheFirstRestOfAPlayerWhoHasNotSeenIt) {
-  RDangerZoneBoard board(&mView, Source(), {}, 5000);
+  RDangerZoneBoard board(&mView, &mView, Source(), {}, 5000);
   mView.SetBoard(&board);
   board.SetNumKinds(8);
   board.InitializeGrid();
@@ -139,7 +139,7 @@ TEST_F(DangerZoneTest, TheFirstFillLeavesTheDangerSlotsClean) {
   }
   for (uint32_t seed : {31u, 32u, 33u}) {
     mRandom.Seed(seed);
-    RDangerZoneBoard board(&mView, Source(), everywhere, 5000);
+    RDangerZoneBoard board(&mView, &mView, Source(), everywhere, 5000);
     mView.SetBoard(&board);
     board.SetNumKinds(8);
     board.InitializeGrid();

@@ -2,48 +2,25 @@
 
 #include <string>
 
+#include "boardscreenfixture.h"
 #include "game/dangerzone/match3.h"
 #include "game/dangerzone/match3piece.h"
-#include "support/stagedasset.h"
-#include "toolkit/toolkitfixture.h"
 
 namespace {
 
-// The board of the danger zone's size (8 by 8 cells of 56) on the Italian kitchen, with the game's
-// pictures as the build staged them, on a screen of its own.
-class GLMatch3Test : public GLToolkitFixture {
+// The board of the danger zone's size (8 by 8 cells of 56) on the Italian kitchen.
+class GLMatch3Test : public GLBoardScreenTest {
  protected:
   void SetUp() override {
-    GLToolkitFixture::SetUp();
-    mDialog->SetWindowSize(800, 600);
-    mPanel->SetWindowSize(800, 600);
+    GLBoardScreenTest::SetUp();
     Manager()->AddWindowType("RMatch3", RMatch3::ClassId());
-    std::string pieces;
-    for (int kind = 0; kind < 8; ++kind) {
-      const std::string name = "match3/piece_0" + std::to_string(kind) + ".png";
-      Stage(name);
-      pieces += "'" + name + "', ";
-    }
-    Stage("backgrounds/italian.png");
-    Stage("match3/board.png");
     mBoard = Make<RMatch3>(
         "RWindow { name = 'kitchen', image = 'backgrounds/italian.png' }, "
         "RWindow { name = 'frame', x = 168, y = 68, image = 'match3/board.png' }, "
         "RMatch3 { name = 'board', x = 176, y = 76, w = 448, h = 448, gridw = 8, gridh = 8, "
         "piecew = 56, pieceh = 56, pieces = { " +
-            pieces + "} }",
+            mPieces + "} }",
         "board");
-  }
-  void Stage(const std::string& name) {
-    const std::string bytes = StagedAsset("graphics", name);
-    ASSERT_FALSE(bytes.empty()) << name << " was not built";
-    mFiles.Write("assets/" + name, bytes);
-    mFiles.Rescan();
-  }
-  // Ticks until the board rests; false when it still moves after a few seconds.
-  bool Rest() {
-    for (int i = 0; i < 400 && mBoard->GetBoard()->ArePiecesMoving(); ++i) Ticks(1);
-    return !mBoard->GetBoard()->ArePiecesMoving();
   }
   TPoint CellCentre(const RMatch3Slot& s) { return mBoard->GridToPosition(s.x, s.y, true, true); }
 
@@ -60,7 +37,7 @@ TEST_F(GLMatch3Test, PiecesDropInThenASwapCascadesUntilTheBoardRests) {
   RMatch3Piece* corner = mBoard->GetPieceWindow(board->GetPiece(0, 7));
   ASSERT_NE(corner, nullptr);
   EXPECT_EQ(corner->GetRect().top, 7 * 56 - 8 * 56);
-  ASSERT_TRUE(Rest());
+  ASSERT_TRUE(Rest(mBoard));
   EXPECT_EQ(corner->GetRect().left, 0);
   EXPECT_EQ(corner->GetRect().top, 7 * 56);
   EXPECT_EQ(mBoard->GridToPosition(2, 3, true, true), TPoint(176 + 2 * 56 + 28, 76 + 3 * 56 + 28));
@@ -84,7 +61,7 @@ TEST_F(GLMatch3Test, PiecesDropInThenASwapCascadesUntilTheBoardRests) {
   BeginFrame(0x000000FF);
   mDisplay.Screenshot("match3_cascade", TRect(0, 0, 800, 600));
   EndFrame();
-  ASSERT_TRUE(Rest());
+  ASSERT_TRUE(Rest(mBoard));
   EXPECT_TRUE(board->GetMatches().empty());
 
   BeginFrame(0x000000FF);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/dangerzone/dangerzoneview.h"
+#include "game/dangerzone/match3view.h"
 
 class RMatch3Board;
 
@@ -12,7 +13,7 @@ class RMatch3Board;
 // it started, reports movements to the board as a bouncing piece would, and ends them all at once on
 // Arrive. What the danger zone asks of its screen goes into a log of lines:
 // "score P x M type T", "run P (x,y)...", "invalid", "hint (x,y)-(x,y)", "life M", "lua CODE".
-class FakeMatch3View : public RDangerZoneView {
+class FakeMatch3View : public RMatch3View, public RDangerZoneView {
  public:
   struct Motion {
     RMatch3Slot target;

@@ -1,0 +1,218 @@
+#include "game/dangerzone/dangerzone.h"
+
+#include <algorithm>
+
+#include "core/debug.h"
+#include "game/dangerzone/dangerzonepiece.h"
+#include "game/shell/settings.h"
+#include "render/texture.h"
+#include "toolkit/gauge/bar.h"
+#include "toolkit/sound/soundmanager.h"
+#include "toolkit/state/state.h"
+#include "toolkit/util/localizer.h"
+#include "toolkit/util/util.h"
+#include "toolkit/widget/scorer.h"
+#include "toolkit/widget/timer.h"
+#include "widget/image.h"
+#include "widget/text.h"
+#include "window/windowstyle.h"
+
+namespace {
+
+// A saved value of the current player, or the default without one.
+template <class Block, class T>
+T PlayerValue(const char* key, T fallback) {
+  TSettings* settings = TSettings::GetInstance();
+  RState* state = settings ? settings->GetState() : nullptr;
+  RBlock* block = state ? state->GetBlock(key) : nullptr;
+  const Block* value = dynamic_cast<const Block*>(block);
+  return value ? value->GetValue() : fallback;
+}
+
+template <class T>
+T* FindUnder(TWindow* ancestor, const char* name) {
+  return ancestor ? TWindow::GetCast<T>(ancestor->GetChildWindow(name, -1)) : nullptr;
+}
+
+void PlaySound(const char* name) {
+  if (VSoundManager* sound = VSoundManager::GetInstance()) sound->PlaySFX(name, false);
+}
+
+const char* const kBackgrounds[] = {"backgrounds/italian", "backgrounds/asian", "backgrounds/french"};
+constexpr int kLevelsPerKitchen = 15;
+
+}  // namespace
+
+TWindow* RDangerZoneDynamicCreate() {
+  return new RDangerZone;
+}
+
+RDangerZone::RDangerZone() {
+  const int levelsBeat = PlayerValue<RIntBlock>("kx_levelsbeat", 0);
+  mPlayable = mSettings.ParseLevel(unsigned(levelsBeat));
+  mSeenTutorial = PlayerValue<RBoolBlock>("kx_seendztutorial", false);
+  mNextHint = mTickTime + kHintDelay;
+  BindDangerZoneGlobals();
+}
+
+RDangerZone::~RDangerZone() = default;
+
+std::unique_ptr<RMatch3Board> RDangerZone::CreateBoard() {
+  auto game =
+      std::make_unique<RDangerZoneBoard>(this, this, PlatformRandom(), mSettings.mSlots, mSettings.mGoal);
+  game->SetSeenTutorial(mSeenTutorial);
+  return game;
+}
+
+RMatch3Piece* RDangerZone::CreateNewPiece() {
+  return new RDangerZonePiece(this);
+}
+
+void RDangerZone::PostChildrenInit(TWindowStyle& style) {
+  FindWindows();
+  InitializeInspector();
+  if (TText* goal = FindUnder<TText>(GetParent(), "dangerzone_goal")) {
+    goal->SetText(str("/") + RLocalizer::LocalizeNumber(mSettings.mGoal));
+  }
+  AddDangerSlotWindows(style);
+  StartTimer();
+  if (!mPlayable) {
+    // Not played: no board, so the game never ends, least of all as a win.
+    WriteDbg("DANGERZONE: the game cannot be played");
+    RWindow::PostChildrenInit(style);
+    return;
+  }
+  RMatch3::PostChildrenInit(style);
+  ChangeState(kHappy);
+}
+
+void RDangerZone::FindWindows() {
+  TWindow* parent = GetParent();
+  TWindow* grandparent = parent ? parent->GetParent() : nullptr;
+  mScorer = FindUnder<RScorer>(parent, "dangerzone_scorer");
+  mTimer = FindUnder<RTimer>(parent, "dangerzone_timer");
+  mScoreBar = FindUnder<KBar>(parent, "dangerzone_scorer_bar");
+  mInspectorFrame = FindUnder<TImage>(parent, "dangerzone_inspector_frame");
+  mInspector = FindUnder<TImage>(parent, "dangerzone_inspector");
+  if (TImage* location = FindUnder<TImage>(grandparent, "dangerzone_location")) {
+    const int kitchen = std::clamp(PlayerValue<RIntBlock>("kx_levelsbeat", 0) / kLevelsPerKitchen, 0, 2);
+    location->SetTexture(TTexture::Get(kBackgrounds[kitchen], 0), 1);
+  }
+  if (!mScorer || !mTimer || !mInspectorFrame || !mInspector) {
+    WriteDbg("DANGERZONE: the screen lacks its scorer, timer or inspector");
+  }
+}
+
+void RDangerZone::InitializeInspector() {
+  const RDangerZoneBoard::InspectorPlace place = RDangerZoneBoard::PlaceInspector(mSettings.mSlots);
+  mInspectorSide = place.side;
+  if (!mInspectorFrame || !mInspector) return;
+  const TRect face = mInspector->GetRect();
+  const int32_t first = int32_t(place.first);
+  switch (mInspectorSide) {
+    case 1:
+      mInspectorFrame->SetWindowPos(615, 122 + 42 * first);
+      mInspectorFrame->SetDrawFlags(1);
+      mInspector->SetWindowPos(face.left - 12, face.top);
+      mInspector->SetDrawFlags(1);
+      break;
+    case 2:
+      mInspectorFrame->SetWindowPos(183 + 54 * first, 497);
+      mInspectorFrame->SetDrawFlags(1);
+      mInspectorFrame->SetRotate(true);
+      mInspector->SetWindowPos(face.left, face.top - 8);
+      break;
+    default:
+      mInspectorFrame->SetWindowPos(79, 122 + 42 * first);
+      break;
+  }
+}
+
+void RDangerZone::AddDangerSlotWindows(TWindowStyle& style) {
+  const int width = style.GetInt("piecew", int(mPieceW));
+  const int height = style.GetInt("pieceh", int(mPieceH));
+  for (const RMatch3Slot& s : mSettings.mSlots) {
+    auto* slot = new RWindow;
+    slot->SetWindowSize(uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)));
+    slot->SetWindowPos(int32_t(s.x) * width, int32_t(s.y) * height);
+    slot->SetBgColor(TColor(35 / 255.0f, 0, 0, 215 / 255.0f));
+    AdoptChild(slot, true);
+  }
+}
+
+void RDangerZone::StartTimer() {
+  if (!mTimer) return;
+  mTimer->SetIncrementing(false);
+  mTimer->SetTime(mTimer->GetTime() + mSettings.TotalMilliseconds());
+  mTotalTime = mTimer->GetTime();
+}
+
+bool RDangerZone::IsGoalShown() const {
+  return mScorer && mScorer->GetShownScore() >= mSettings.mGoal;
+}
+
+void RDangerZone::ChangeState(EInspectorState state) {
+  mInspectorSad = state == kSad;
+  if (mInspectorSad) mSadStart = mRunningTime;
+  if (!mInspector) return;
+  const char* face = mInspectorSide == 2
+                         ? (mInspectorSad ? "gfx/inspector_up_sad" : "gfx/inspector_up_happy")
+                         : (mInspectorSad ? "gfx/inspector_right_sad" : "gfx/inspector_right_happy");
+  mInspector->SetTexture(TTexture::Get(face, 0), 1);
+}
+
+bool RDangerZone::OnTaskAnimate() {
+  RMatch3::OnTaskAnimate();
+  RDangerZoneBoard* game = GetGame();
+  if (!game) return true;
+  if (mInspectorSad && mSadStart + kSadTime < mRunningTime) ChangeState(kHappy);
+  if (mRunningTime >= mNextHint) {
+    game->GetHint();
+    mNextHint = mTickTime + kHintDelay;
+  }
+  if (mScoreBar && mScorer && mSettings.mGoal > 0) {
+    const float position = float(mScorer->GetTotalScore()) / float(mSettings.mGoal);
+    if (mScoreBar->GetPos() != position) mScoreBar->SetPos(position);
+  }
+  if (mScorer && mScorer->GetShownScore() >= mSettings.mGoal &&
+      mScorer->GetShownScore() == mScorer->GetTotalScore()) {
+    game->RequestEnd();
+    return false;
+  }
+  if (mTimer && !mTimer->IsIncrementing() && mTimer->GetTime() <= 0) {
+    game->RequestEnd();
+    return false;
+  }
+  return true;
+}
+
+void RDangerZone::AddScore(int points, int multiplier, int type) {
+  if (mScorer) mScorer->AddScore(points, float(multiplier), type);
+}
+
+void RDangerZone::OnMatchScored(const RMatch3Match&, int) {
+  PlaySound("audio/sfx/minigame_match.ogg");
+}
+
+void RDangerZone::OnInvalidMove() {
+  PlaySound("audio/sfx/minigame_bad_match.ogg");
+}
+
+void RDangerZone::OnHint(const RMatch3Move&) {}
+
+void RDangerZone::OnLifeLost(int) {
+  ChangeState(kSad);
+  PlaySound("audio/sfx/minigame_lose_life.ogg");
+}
+
+bool RDangerZone::IsCheater() const {
+  return PlayerValue<RBoolBlock>("kx_ischeater", false);
+}
+
+void RDangerZone::DoSkip() {
+  if (RDangerZoneBoard* game = GetGame()) game->DoSkip();
+}
+
+void RDangerZone::QueueLua(const char* code) {
+  RUtil::DoLuaString(code);
+}

@@ -1,0 +1,7 @@
+#include "game/dangerzone/dangerzone.h"
+#include "script/boundglobals.h"
+
+void RDangerZone::BindDangerZoneGlobals() {
+  Globals().Bind("IsCheater", this, &RDangerZone::IsCheater);
+  Globals().Bind("DoSkip", this, &RDangerZone::DoSkip);
+}
