@@ -1,5 +1,6 @@
 #include "game/shell/gamewindowtypes.h"
 
+#include "game/dangerzone/match3.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
 #include "game/shell/language.h"
@@ -9,6 +10,7 @@
 #include "toolkit/frame/split9text.h"
 #include "toolkit/gauge/bar.h"
 #include "toolkit/gauge/dial.h"
+#include "toolkit/widget/activetext.h"
 #include "toolkit/widget/buttonedslider.h"
 #include "toolkit/widget/dialbutton.h"
 #include "toolkit/widget/disablebutton.h"
@@ -16,7 +18,11 @@
 #include "toolkit/widget/scorer.h"
 #include "toolkit/widget/texteditdisable.h"
 #include "toolkit/widget/timer.h"
+#include "toolkit/window/alert.h"
 #include "toolkit/window/bouncewindow.h"
+#include "toolkit/window/game.h"
+#include "toolkit/window/scrollable.h"
+#include "toolkit/window/spritelayer.h"
 #include "toolkit/window/window.h"
 #include "widget/slider.h"
 #include "window/windowmanager.h"
@@ -35,15 +41,21 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"TSlider", &TSlider::ClassId},
     {"TChoosePlayer", &TChoosePlayer::ClassId},
     {"TCredits", &TCredits::ClassId},
+    {"RGame", &RGame::ClassId},
     {"RScorer", &RScorer::ClassId},
     {"RTimer", &RTimer::ClassId},
     {"RDisableButton", &RDisableButton::ClassId},
+    {"RSpriteLayer", &RSpriteLayer::ClassId},
     {"RDialButton", &RDialButton::ClassId},
     {"RWindow", &RWindow::ClassId},
+    {"RScrollable", &RScrollable::ClassId},
     {"RBounceWindow", &RBounceWindow::ClassId},
     {"RParentButton", &RParentButton::ClassId},
     {"RButtonedSlider", &RButtonedSlider::ClassId},
+    {"RMatch3", &RMatch3::ClassId},
+    {"RAlert", &RAlert::ClassId},
     {"RTextEditDisable", &RTextEditDisable::ClassId},
+    {"RActiveTextLayer", &RActiveTextLayer::ClassId},
     {"RLanguage", &RLanguage::ClassId},
     {"KSplit9Image", &KSplit9Image::ClassId},
     {"RSplit9Text", &RSplit9Text::ClassId},
