@@ -1,5 +1,6 @@
 #include "game/shell/gamewindowtypes.h"
 
+#include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/match3.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
@@ -53,6 +54,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RParentButton", &RParentButton::ClassId},
     {"RButtonedSlider", &RButtonedSlider::ClassId},
     {"RMatch3", &RMatch3::ClassId},
+    {"RDangerZone", &RDangerZone::ClassId},
     {"RAlert", &RAlert::ClassId},
     {"RTextEditDisable", &RTextEditDisable::ClassId},
     {"RActiveTextLayer", &RActiveTextLayer::ClassId},
