@@ -122,6 +122,31 @@ TEST_F(GLDangerZoneTest, TheGameOfTheLevelsBeatenIsSetUpBesideItsInspectorAndTim
   EXPECT_FALSE(mZone->IsInspectorSad());
 }
 
+TEST_F(GLDangerZoneTest, AGameLostOnTimeEndsWhenTheTimerReachesZero) {
+  ASSERT_NE(mZone, nullptr);
+  ASSERT_TRUE(Rest(mZone));
+  RDangerZoneBoard* game = mZone->GetGame();
+  Get<RTimer>("dangerzone_timer")->SetTime(40);
+  EXPECT_FALSE(game->HasEnded());
+  Ticks(4);
+  EXPECT_TRUE(game->HasEnded());
+  EXPECT_EQ(game->GetLives(), 3);
+  EXPECT_LT(game->GetTotal(), game->GetGoal());
+}
+
+TEST_F(GLDangerZoneTest, ALossOfTheLastLifeAtARestEndsTheGame) {
+  ASSERT_NE(mZone, nullptr);
+  ASSERT_TRUE(Rest(mZone));
+  RDangerZoneBoard* game = mZone->GetGame();
+  for (int life = 0; life < 3; ++life) {
+    EXPECT_FALSE(game->HasEnded());
+    game->SetPieceKind({7, 2}, 5);
+    game->ClearMatches();
+  }
+  EXPECT_EQ(game->GetLives(), 0);
+  EXPECT_TRUE(game->HasEnded());
+}
+
 TEST_F(GLDangerZoneTest, TheGameEndsOnceWhenTheShownScoreReachesTheGoal) {
   ASSERT_NE(mZone, nullptr);
   ASSERT_TRUE(Rest(mZone));
