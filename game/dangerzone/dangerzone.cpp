@@ -79,7 +79,7 @@ void RDangerZone::PostChildrenInit(TWindowStyle& style) {
   if (!mPlayable) {
     // Not played: no board, so the game never ends, least of all as a win.
     WriteDbg("DANGERZONE: the game cannot be played");
-    RWindow::PostChildrenInit(style);
+    RGame::PostChildrenInit(style);
     return;
   }
   RMatch3::PostChildrenInit(style);

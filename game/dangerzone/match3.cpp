@@ -37,7 +37,7 @@ RMatch3Piece* RMatch3::CreateNewPiece() {
 }
 
 void RMatch3::PostChildrenInit(TWindowStyle& style) {
-  RWindow::PostChildrenInit(style);
+  RGame::PostChildrenInit(style);
   mBoard = CreateBoard();
   const int width = style.GetInt("gridw", int(mBoard->GetGridW()));
   const int height = style.GetInt("gridh", int(mBoard->GetGridH()));
@@ -55,7 +55,7 @@ void RMatch3::PostChildrenInit(TWindowStyle& style) {
 }
 
 bool RMatch3::OnTaskAnimate() {
-  RWindow::OnTaskAnimate();
+  RGame::OnTaskAnimate();
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
   return true;
 }

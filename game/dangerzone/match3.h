@@ -6,7 +6,7 @@
 
 #include "game/dangerzone/match3board.h"
 #include "game/dangerzone/match3view.h"
-#include "toolkit/window/window.h"
+#include "toolkit/window/game.h"
 
 class RMatch3Piece;
 class TBoundGlobals;
@@ -19,9 +19,9 @@ TWindow* RMatch3DynamicCreate();
 // pictures of the kinds, in kind order). The Lua globals "Shuffle", "ShuffleToSolveable" and "GetHint"
 // act on the last board made, and do nothing once it is gone.
 //
-// It is the playing field of its screen; until the toolkit's game board exists it stands on RWindow.
-class RMatch3 : public RWindow, public RMatch3View {
-  HM_CREATABLE_WINDOW(RMatch3, RWindow)
+// It is the playing field of its screen (RGame): it has the keyboard, and Escape pauses.
+class RMatch3 : public RGame, public RMatch3View {
+  HM_CREATABLE_WINDOW(RMatch3, RGame)
 
  public:
   RMatch3();
