@@ -4,6 +4,7 @@
 #include "toolkit/frame/split9text.h"
 #include "toolkit/gauge/bar.h"
 #include "toolkit/gauge/dial.h"
+#include "toolkit/layout/adapt.h"
 #include "toolkit/widget/activetext.h"
 #include "toolkit/widget/buttonedslider.h"
 #include "toolkit/widget/dialbutton.h"
@@ -40,4 +41,5 @@ void RegisterToolkitWindowTypes(TWindowManager* manager) {
   manager->AddWindowType("RSplit9Expander", RSplit9Expander::ClassId());
   manager->AddWindowType("KBar", KBar::ClassId());
   manager->AddWindowType("KDial", KDial::ClassId());
+  manager->AddWindowType("RAdapt", RAdapt::ClassId());
 }
