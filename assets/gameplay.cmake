@@ -46,3 +46,13 @@ foreach(effect mastery goalreached spatulatime bubbles bubblestars)
   hm_copy_asset(particles/${effect}.lua)
 endforeach()
 hm_copy_asset(particles/starmap.xml)
+
+# The story scenes between levels: the map of levels to pages, the pages (texts of the string tables, the
+# kitchens' pictures and the chefs' animations and voices on a storybook page) and the screen that shows
+# them.
+hm_copy_asset(xml/story.xml)
+foreach(page 01 02 03)
+  hm_copy_asset(story/story${page}.xml)
+endforeach()
+hm_svg_asset(story/page.png)
+hm_copy_asset(scripts/story.lua)

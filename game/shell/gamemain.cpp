@@ -5,6 +5,7 @@
 #include "core/rect.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
+#include "game/shell/story.h"
 #include "platform/platform.h"
 #include "render/texture.h"
 #include "script/script.h"
@@ -29,6 +30,7 @@ void StartUp(TPlatform* platform) {
   platform->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
   TWindowManager* windows = platform->GetWindowManager();
   RegisterGameWindowTypes(windows);
+  RStory::LoadStoryMap();
   if (TWindowScriptBase* script = windows->GetScript()) script->RunScript("scripts/mainloop.lua");
   MouseMonitor::Get();
 }

@@ -7,10 +7,12 @@
 #include "game/shell/language.h"
 #include "game/shell/mainmenu.h"
 #include "game/shell/options.h"
+#include "game/shell/story.h"
 #include "toolkit/frame/split9image.h"
 #include "toolkit/frame/split9text.h"
 #include "toolkit/gauge/bar.h"
 #include "toolkit/gauge/dial.h"
+#include "toolkit/layout/adapt.h"
 #include "toolkit/widget/activetext.h"
 #include "toolkit/widget/buttonedslider.h"
 #include "toolkit/widget/dialbutton.h"
@@ -46,6 +48,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RScorer", &RScorer::ClassId},
     {"RTimer", &RTimer::ClassId},
     {"RDisableButton", &RDisableButton::ClassId},
+    {"RAdapt", &RAdapt::ClassId},
     {"RSpriteLayer", &RSpriteLayer::ClassId},
     {"RDialButton", &RDialButton::ClassId},
     {"RWindow", &RWindow::ClassId},
@@ -58,6 +61,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RAlert", &RAlert::ClassId},
     {"RTextEditDisable", &RTextEditDisable::ClassId},
     {"RActiveTextLayer", &RActiveTextLayer::ClassId},
+    {"RStory", &RStory::ClassId},
     {"RLanguage", &RLanguage::ClassId},
     {"KSplit9Image", &KSplit9Image::ClassId},
     {"RSplit9Text", &RSplit9Text::ClassId},

@@ -79,6 +79,8 @@ std::vector<TProgramFile> MakeList() {
   // The particle effects and the star outline of the goal-reached effect.
   add(TProgramFile::kFile, {"particles/mastery.lua", "particles/goalreached.lua", "particles/spatulatime.lua",
                             "particles/bubbles.lua", "particles/bubblestars.lua", "particles/starmap.xml"});
+  // The story map, the page shown when a level has none of its own, and the story screen.
+  add(TProgramFile::kFile, {"xml/story.xml", "story/story01.xml", "scripts/story.lua"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 

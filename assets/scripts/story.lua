@@ -1,0 +1,24 @@
+-- The story scene before a level: the page RStory picks for the player's progress (its animations go
+-- into the sprite layer "adapt_spritelayer"), and a button that goes on to the level.
+local cocoa = Color(74, 44, 42)
+local cream = Color(255, 244, 224)
+local centred = kHAlignCenter + kVAlignCenter
+
+-- The button's caption in cream over a cocoa shadow, in the part of the picture above its own shadow;
+-- the last entry of a table, so that both texts go in.
+local function Caption(label)
+  return Text { name = "continue_shadow", x = 1, y = 2, w = 160, h = 39, flags = centred,
+                font = { "fonts/title_round.mvec", 22, cocoa }, label = label },
+         Text { name = "continue_caption", x = 0, y = 0, w = 160, h = 39, flags = centred,
+                font = { "fonts/title_round.mvec", 22, cream }, label = label }
+end
+
+MakeDialog {
+  name = "story",
+  RStory { name = "story_page", x = 0, y = 0, w = 800, h = 600,
+    RSpriteLayer { name = "adapt_spritelayer", x = 0, y = 0, w = 800, h = 600 },
+  },
+  Button { name = "continue", x = 528, y = 490, close = true, default = true,
+           graphics = { "ui/button_small_up.png", "ui/button_small_down.png", "ui/button_small_over.png" },
+           Caption("story_continue") },
+}
