@@ -74,6 +74,11 @@ TEST_F(GLWindowDrawTest, NothingBelowAScreenSizedOpaqueModalWindowIsDrawn) {
   cover->SetFlags(cover->GetFlags() | TWindow::kFlagOpaque);
   EXPECT_EQ(Frame(), (Drawn{"upper:draw", "dialog:draw"}));
 
+  // A hidden screen covers nothing, opaque as its windows are (a cross-fade hides the screen it pictures).
+  upper->SetFlags(0);
+  EXPECT_EQ(Frame(), (Drawn{"lower:draw", "dialog:draw"}));
+  upper->SetFlags(TWindow::kFlagVisible);
+
   // An opaque modal window smaller than the screen hides nothing.
   cover->SetFlags(cover->GetFlags() & ~TWindow::kFlagOpaque);
   ProbeWindow* patch = Child(dialog, "patch", TRect(0, 0, 10, 10));

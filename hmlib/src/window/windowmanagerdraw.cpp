@@ -45,11 +45,11 @@ void TWindowManager::DrawLayer(TWindow::EDrawMode mode) {
     mModalStack.front()->DoDraw(mode);
     return;
   }
-  // Nothing below a screen-sized opaque modal window shows.
+  // Nothing below a screen-sized opaque modal window shows, unless that window is hidden.
   auto first = std::prev(mModalStack.end());
   for (auto it = mModalStack.begin(); it != mModalStack.end(); ++it) {
     const TModalWindow* modal = *it;
-    if ((modal->GetFlags() & TWindow::kFlagOpaque) && mScreen &&
+    if ((modal->GetFlags() & TWindow::kFlagOpaque) && modal->IsVisible() && mScreen &&
         modal->GetWindowWidth() == mScreen->GetWindowWidth() &&
         modal->GetWindowHeight() == mScreen->GetWindowHeight()) {
       first = it;
