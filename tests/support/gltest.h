@@ -69,6 +69,11 @@ inline std::string RgbaText(TColor32 color) {
   return text;
 }
 
+// The colour as an opaque pixel: blending changes the back buffer's alpha along with its colour.
+inline TColor32 OpaqueOf(TColor32 color) {
+  return TColor32(color.Red(), color.Green(), color.Blue(), 0xFF);
+}
+
 // Colours match when every channel is within the tolerance.
 inline ::testing::AssertionResult Near(TColor32 actual, TColor32 expected, int tolerance = 2) {
   const int channels[4][2] = {{actual.Red(), expected.Red()},

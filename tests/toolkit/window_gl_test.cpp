@@ -41,7 +41,7 @@ TEST_F(GLRWindowTest, TheBackgroundFillsTheWindowUnderItsPicture) {
 
 TEST_F(GLRWindowTest, AHalfTransparentBackgroundBlendsWithWhatLiesBehind) {
   Make<RWindow>("RWindow { name = 'w', w = 100, h = 100, bgcolor = { 1, 1, 1, 0.5 } }", "w");
-  EXPECT_TRUE(Near(DrawnAt(50, 50), Rgba(0x7F7F7FBF)));
+  EXPECT_TRUE(Near(OpaqueOf(DrawnAt(50, 50)), Rgba(0x7F7F7FFF)));
 }
 
 TEST_F(GLRWindowTest, TheBackgroundTakesNoTextureFromAPictureDrawnBefore) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "render/renderer.h"
 #include "render/texture.h"
 #include "task/clock.h"
 #include "widget/button.h"
@@ -73,24 +72,12 @@ bool RWindow::OnTaskAnimate() {
 void RWindow::SetBgColor(const TColor& color) {
   mBgColor = color;
   mHasBgColor = true;
-  const float width = float(GetWindowWidth());
-  const float height = float(GetWindowHeight());
-  const float corners[4][2] = {{0, 0}, {width, 0}, {0, height}, {width, height}};
-  for (int i = 0; i < 4; ++i) {
-    mBgQuad[i].pos = TVec3(corners[i][0], corners[i][1], 0);
-    mBgQuad[i].diffuse = TColor32(color);
-  }
+  mBgQuad.SetSize(float(GetWindowWidth()), float(GetWindowHeight()));
+  mBgQuad.SetColor(TColor32(color));
 }
 
 void RWindow::Draw() {
-  if (mHasBgColor) {
-    TBegin2d scope;
-    TVertexSet quad(mBgQuad, 4);
-    // Untextured, whatever was drawn before.
-    TRenderer::GetInstance()->SetTexture(nullptr);
-    TRenderer::GetInstance()->DrawVertices(TRenderer::kTriangleStrip, quad);
-    scope.Done();
-  }
+  if (mHasBgColor) mBgQuad.Draw();
   TImage::Draw();
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/color.h"
 #include "core/str.h"
-#include "render/vertexset.h"
+#include "toolkit/util/colorquad.h"
 #include "widget/image.h"
 
 class RWindow;
@@ -73,5 +73,5 @@ class RWindow : public TImage {
   bool mHasBgColor = false;
 
  private:
-  TTransformedLitVert mBgQuad[4];
+  RColorQuad mBgQuad;
 };

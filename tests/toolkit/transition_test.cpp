@@ -1,0 +1,256 @@
+#include "toolkit/transition/transitionmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/transition/alphaspider.h"
+#include "toolkit/transition/bounceoff.h"
+#include "toolkit/transition/overlay.h"
+#include "toolkit/window/bouncewindow.h"
+#include "toolkitfixture.h"
+#include "widget/text.h"
+
+namespace {
+
+// A transition that draws nothing and lasts its duration; it says when it is deleted.
+class QuietTransition : public ROverlay {
+ public:
+  QuietTransition(const char* luaString, int32_t duration, bool* gone)
+      : ROverlay(TMessage::kTransitionBlackIn, luaString), mGone(gone) {
+    mDuration = duration;
+  }
+  ~QuietTransition() override { *mGone = true; }
+  void Draw() override {
+    ROverlay::Draw();
+    if (int32_t(mRunningTime) >= mDuration) mDone = true;
+  }
+
+ private:
+  bool* mGone;
+};
+
+class TransitionTest : public ToolkitFixture {
+ protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    mTransitions = RTransitionManager::CreateTransitionManager();
+    Manager()->AdoptMessageListener(new Recorder(&mLog));
+    Take();
+  }
+  void TearDown() override { RTransitionManager::DeleteTransitionManager(); }
+
+  // Advances the time by that much, then runs an idle pass of the platform's tasks (the monitor).
+  void PassAfter(uint32_t milliseconds) {
+    mTime.Advance(milliseconds);
+    Pass();
+  }
+  // Draws the running transition after that much time.
+  void DrawAfter(uint32_t milliseconds) {
+    mTime.Advance(milliseconds);
+    mTransitions->GetCurrent()->Draw();
+  }
+  // Runs the Lua texts of finished transitions, oldest first, and returns what they wrote to gRan.
+  std::string RanLuaTexts() {
+    EXPECT_EQ(Run("for _, f in ipairs(gCommandQueue) do f() end; gCommandQueue = {}"), "");
+    return Global("gRan");
+  }
+  bool IsOverlay(TWindow* window) {
+    // The window manager draws its overlay windows; a deleted one would not come back from an orphan.
+    if (!Manager()->OrphanOverlayWindow(window)) return false;
+    Manager()->AdoptOverlayWindow(window);
+    return true;
+  }
+
+  RTransitionManager* mTransitions = nullptr;
+};
+
+TEST_F(TransitionTest, OneTransitionRunsAtATimeAndTheNextStartsItsTimeWhenFirstDrawn) {
+  bool firstGone = false, secondGone = false;
+  auto* first = new QuietTransition("gRan = (gRan or '') .. 'first ';", 500, &firstGone);
+  auto* second = new QuietTransition("gRan = (gRan or '') .. 'second ';", 500, &secondGone);
+  EXPECT_TRUE(mTransitions->DoTransition(first));
+  EXPECT_FALSE(mTransitions->DoTransition(second));
+  EXPECT_EQ(mTransitions->GetCurrent(), first);
+  EXPECT_EQ(mTransitions->GetQueue().size(), 1u);
+  EXPECT_TRUE(IsOverlay(first));
+  EXPECT_FALSE(IsOverlay(second));
+
+  DrawAfter(16);
+  DrawAfter(499);
+  PassAfter(16);
+  EXPECT_FALSE(firstGone);
+  DrawAfter(1);
+  EXPECT_TRUE(first->IsDone());
+  EXPECT_EQ(RanLuaTexts(), "nil");  // the text waits for the monitor
+  PassAfter(16);
+  EXPECT_TRUE(firstGone);
+  EXPECT_EQ(mTransitions->GetCurrent(), second);
+  EXPECT_TRUE(mTransitions->GetQueue().empty());
+  EXPECT_TRUE(IsOverlay(second));
+  EXPECT_EQ(RanLuaTexts(), "first ");
+
+  // A second has passed since the second transition was made: its time starts with its first frame.
+  DrawAfter(16);
+  EXPECT_EQ(second->GetRunningTime(), 0u);
+  DrawAfter(250);
+  EXPECT_FLOAT_EQ(second->GetProgress(), 0.5f);
+  DrawAfter(250);
+  PassAfter(16);
+  EXPECT_TRUE(secondGone);
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+  EXPECT_EQ(RanLuaTexts(), "first second ");
+}
+
+struct MessageCase {
+  int type;
+  bool taken;
+};
+
+class TransitionMessageTest : public TransitionTest, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(TransitionMessageTest, OnlyTransitionMessagesAreTaken) {
+  Manager()->PostWindowMessage(new TMessage(GetParam().type, "x = 1;", nullptr));
+  Manager()->DispatchMessages();
+  if (GetParam().taken) {
+    ASSERT_NE(mTransitions->GetCurrent(), nullptr);
+    EXPECT_EQ(mTransitions->GetCurrent()->GetType(), GetParam().type);
+    EXPECT_STREQ(mTransitions->GetCurrent()->GetLuaString().c_str(), "x = 1;");
+    EXPECT_EQ(Take(), ProbeLog{});
+  } else {
+    EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+    EXPECT_EQ(Take(), ProbeLog{"listener:" + std::to_string(GetParam().type) + " x = 1;"});
+  }
+}
+
+// The cross-fades take pictures: their messages are tested where there is a display.
+INSTANTIATE_TEST_SUITE_P(Types, TransitionMessageTest,
+                         testing::Values(MessageCase{999, false}, MessageCase{1000, false},
+                                         MessageCase{1001, true}, MessageCase{1002, true},
+                                         MessageCase{1003, true}, MessageCase{1004, true},
+                                         MessageCase{1007, true}, MessageCase{1010, true},
+                                         MessageCase{1011, false}));
+
+TEST_F(TransitionTest, ABounceOffWithoutBouncingWindowEndsAtItsFirstFrame) {
+  mTransitions->DoTransition(TMessage::kTransitionBounceOffSideB, "gRan = 'bounced';");
+  DrawAfter(16);
+  PassAfter(16);
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+  EXPECT_EQ(RanLuaTexts(), "bounced");
+}
+
+TEST_F(TransitionTest, AFadeWithoutLuaTextEndsWithNothingToRun) {
+  bool gone = false;
+  mTransitions->DoTransition(new QuietTransition("", 0, &gone));
+  DrawAfter(16);
+  PassAfter(16);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(RanLuaTexts(), "nil");
+}
+
+TEST_F(TransitionTest, DeletingTheManagerDeletesItsTransitionsAndStopsListening) {
+  bool firstGone = false, secondGone = false;
+  auto* first = new QuietTransition("", 500, &firstGone);
+  mTransitions->DoTransition(first);
+  mTransitions->DoTransition(new QuietTransition("", 500, &secondGone));
+  RTransitionManager::DeleteTransitionManager();
+  EXPECT_EQ(gTransitionManager, nullptr);
+  EXPECT_TRUE(firstGone);
+  EXPECT_TRUE(secondGone);
+  Manager()->PostWindowMessage(new TMessage(TMessage::kTransitionBlackIn, "", nullptr));
+  Manager()->DispatchMessages();
+  const ProbeLog log = Take();
+  EXPECT_EQ(log.back(), "listener:1001 ");
+  PassAfter(100);  // the monitor is gone with it
+}
+
+struct BounceOffCase {
+  TPoint start, target;
+  int mode;
+  TPoint away;
+};
+
+class BounceOffTest : public TransitionTest, public testing::WithParamInterface<BounceOffCase> {};
+
+TEST_P(BounceOffTest, TheWindowLeavesByTheWayItsModeAndItsComingSay) {
+  const BounceOffCase& c = GetParam();
+  auto* window = new RBounceWindow;
+  mDialog->AdoptChild(window, true);
+  window->SetWindowPos(c.start.x, c.start.y);
+  window->mBounceLength = 300;
+  window->Initialize(c.target);
+  Ticks(30);
+  ASSERT_EQ(window->GetRect().left, c.target.x);
+  RBounceOff off(TMessage::kTransitionBounceOffBack + c.mode, "", RBounceOff::EBounceOff(c.mode));
+  EXPECT_EQ(off.GetBounceWindow(), window);
+  EXPECT_EQ(window->mTargetPos, c.away);
+  EXPECT_EQ(window->mStartPos, c.target);
+  EXPECT_TRUE(window->mMoving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BounceOffTest,
+                         testing::Values(BounceOffCase{{-800, 100}, {100, 100}, 0, {-800, 100}},
+                                         BounceOffCase{{-800, 100}, {100, 100}, 1, {800, 100}},
+                                         BounceOffCase{{-800, 100}, {100, 100}, 2, {100, -800}},
+                                         BounceOffCase{{-800, 100}, {100, 100}, 3, {100, 800}},
+                                         BounceOffCase{{200, -600}, {200, 100}, 0, {200, -600}},
+                                         BounceOffCase{{200, -600}, {200, 100}, 1, {200, 600}},
+                                         BounceOffCase{{200, -600}, {200, 100}, 2, {600, 100}},
+                                         BounceOffCase{{200, -600}, {200, 100}, 3, {-600, 100}}));
+
+struct SideCase {
+  TPoint start;
+  RBounceOff::ESide side;
+};
+
+class BounceOffSideTest : public testing::TestWithParam<SideCase> {};
+
+TEST_P(BounceOffSideTest, TheLargerCoordinateWithItsSignNamesTheSide) {
+  EXPECT_EQ(RBounceOff::SideOf(GetParam().start), GetParam().side);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, BounceOffSideTest,
+    testing::Values(SideCase{{0, -500}, RBounceOff::kFromAbove}, SideCase{{900, 10}, RBounceOff::kFromRight},
+                    SideCase{{-10, 700}, RBounceOff::kFromBelow}, SideCase{{-900, 10}, RBounceOff::kFromLeft},
+                    // Any start above the target's level counts as above.
+                    SideCase{{-900, -10}, RBounceOff::kFromAbove}, SideCase{{0, 0}, RBounceOff::kFromAbove},
+                    SideCase{{300, 300}, RBounceOff::kFromAbove},
+                    SideCase{{-300, -300}, RBounceOff::kFromAbove},
+                    SideCase{{INT32_MIN, 0}, RBounceOff::kFromLeft}));
+
+TEST_F(TransitionTest, ABounceOffSendsTheBackmostBouncingWindowAndLastsItsMove) {
+  Make<RWindow>("RWindow { name = 'plain' }", "plain");
+  auto* back = new RBounceWindow;
+  mDialog->AdoptChild(back, true);
+  auto* front = new RBounceWindow;
+  mDialog->AdoptChild(front, true);
+  back->mBounceLength = 320;
+  back->Initialize(TPoint(0, 0));
+  mTransitions->DoTransition(TMessage::kTransitionBounceOffOpposite, "gRan = 'off';");
+  auto* off = static_cast<RBounceOff*>(mTransitions->GetCurrent());
+  EXPECT_EQ(off->GetBounceWindow(), back);
+  DrawAfter(16);
+  DrawAfter(304);
+  PassAfter(16);
+  EXPECT_EQ(mTransitions->GetCurrent(), off);
+  DrawAfter(16);
+  PassAfter(16);
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+  EXPECT_EQ(RanLuaTexts(), "off");
+}
+
+TEST_F(TransitionTest, TheAlphaSpiderReachesEveryPictureAndTextOfASubtree) {
+  RWindow* window = Make<RWindow>(
+      "RWindow { name = 'w', Text { name = 't', w = 10, h = 10 },"
+      "  RWindow { name = 'inner', Bitmap { name = 'b', w = 10, h = 10 }, Text { name = 'deep', w = 10, h = "
+      "10 } } }",
+      "w");
+  RAlphaSpider spider(0.25f);
+  spider.Process(window);
+  for (const char* name : {"w", "inner", "b"}) EXPECT_EQ(Get<TImage>(name)->GetAlpha(), 0.25f) << name;
+  for (const char* name : {"t", "deep"}) EXPECT_EQ(Get<TText>(name)->GetAlpha(), 0.25f) << name;
+}
+
+}  // namespace
