@@ -134,8 +134,10 @@ bool RMoveAnim::ReadElement(const str& name, const TXmlNode& element) {
     return true;
   }
   if (name != "moves") return false;
-  mMoved = mActivity ? mActivity->GetAnimRule(element.GetContent()) : nullptr;
-  if (!mMoved)
+  RAnimRule* moved = mActivity ? mActivity->GetAnimRule(element.GetContent()) : nullptr;
+  if (moved)
+    mMoved = moved;
+  else
     WriteDbg("Animation rule \"%s\": no rule \"%s\" to move.", mId.c_str(), element.GetContent().c_str());
   return true;
 }
