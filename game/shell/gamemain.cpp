@@ -10,6 +10,7 @@
 #include "render/texture.h"
 #include "script/script.h"
 #include "toolkit/sound/soundmanager.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "toolkit/util/mousemonitor.h"
 #include "toolkit/util/util.h"
 #include "window/windowmanager.h"
@@ -23,6 +24,7 @@ constexpr int32_t kEventQuitAlias = 3;
 void StartUp(TPlatform* platform) {
   platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
   TSettings::CreateSettings()->InitGameToSettings();
+  RTransitionManager::CreateTransitionManager();
   VSoundManager::CreateSoundManager([] {
     const TSettings* settings = TSettings::GetInstance();
     return settings && settings->IsSoundOff();
@@ -38,6 +40,7 @@ void StartUp(TPlatform* platform) {
 void TearDown() {
   MouseMonitor::Unload();
   TSettings::DeleteSettings();
+  RTransitionManager::DeleteTransitionManager();
   VSoundManager::DeleteSoundManager();
 }
 

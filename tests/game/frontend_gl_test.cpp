@@ -24,6 +24,7 @@
 #include "task/task.h"
 #include "task/tasklist.h"
 #include "toolkit/sound/soundmanager.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "widget/button.h"
 #include "widget/slider.h"
 #include "widget/text.h"
@@ -231,6 +232,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
         EXPECT_STREQ(TPlatform::GetInstance()->GetPlatformData()->GetWindowTitle().c_str(), "Tolvash");
         EXPECT_TRUE(OnTopAs<TButton>("language_en")->IsOn());
         EXPECT_NE(VSoundManager::GetInstance()->GetMusic(), nullptr);
+        EXPECT_NE(gTransitionManager, nullptr);
       }),
       Shot("language_en"),
       Click("language_de"),
@@ -310,6 +312,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
   EXPECT_EQ(musicLevel, 333);
   EXPECT_EQ(TSettings::GetInstance(), nullptr);
   EXPECT_EQ(VSoundManager::GetInstance(), nullptr);
+  EXPECT_EQ(gTransitionManager, nullptr);
 }
 
 }  // namespace
