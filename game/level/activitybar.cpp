@@ -1,0 +1,225 @@
+#include "game/level/activitybar.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/activity/activity.h"
+#include "game/activity/recipe.h"
+#include "game/activity/thermometer.h"
+#include "game/level/activitytutorial.h"
+#include "game/level/tolvash.h"
+#include "platform/platform.h"
+#include "render/texture.h"
+#include "widget/text.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+
+TWindow* RActivityBarDynamicCreate() {
+  return new RActivityBar;
+}
+
+namespace {
+constexpr int kSlotWidth = 163, kMirroredSlotWidth = 160, kSlotTop = 41;
+constexpr int kBounceLength = 250;
+constexpr int kScreenWidth = 800;
+}  // namespace
+
+RActivityBar::RActivityBar() = default;
+
+RActivityBar::~RActivityBar() {
+  if (mFrame) {
+    OrphanChild(mFrame);
+    delete mFrame;
+  }
+  for (TTask* task : mTasks) {
+    if (TPlatform::GetInstance()->OrphanTask(task)) delete task;
+  }
+}
+
+bool RActivityBar::OnTaskAnimate() {
+  RBounceWindow::OnTaskAnimate();
+  if (mNeedsCheck) CheckActivities();
+  return true;
+}
+
+void RActivityBar::Initialize(RRecipe* recipe) {
+  mRecipe = recipe;
+  if (recipe) recipe->mBar = this;
+  mFinalPlaced = false;
+  if (recipe) {
+    for (RActivity* activity : recipe->mActivities) AddActivity(activity, FirstEmptySlot());
+  }
+  if (!mFrame) {
+    mFrame = new RBounceWindow;
+    mFrame->SetTexture(TTexture::Get("gfx/frame", 0), 1.0f);
+    mFrame->mBounceFunction = 0;
+    AdoptChild(mFrame, true);
+    mFrame->mBounceLength = kBounceLength;
+  }
+  mFrame->Initialize(GetInitFramePos());
+  if (recipe) {
+    if (TText* title = GetChildText("tolvash_bar_title", -1)) {
+      title->SetLineSpacing(-4);
+      title->SetText(recipe->GetName());
+    }
+  }
+  if (TWindow* thermometer = GetChildWindow("tolvash_bar_thermometer", -1)) {
+    mThermometer = GetCast<RThermometer>(thermometer);
+    if (mThermometer) {
+      mThermometer->SetPos(1.0f);
+      mThermometer->mHeld = true;
+    }
+  }
+  mNeedsCheck = true;
+  StartWindowAnimation(16, true, true, false);
+}
+
+unsigned RActivityBar::FirstEmptySlot() const {
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
+    if (!mSlots[slot]) return slot;
+  }
+  return kSlots;
+}
+
+bool RActivityBar::AddActivity(RActivity* activity, unsigned slot) {
+  if (!activity || slot >= kSlots || mSlots[slot] || activity->HasRequirements()) return false;
+  mSlots[slot] = activity;
+  activity->mBar = this;
+  TModalWindow* modal = TPlatform::GetInstance()->GetWindowManager()->GetTopModalWindow();
+  if (modal) activity->mClock = modal->GetClock();
+  activity->mTickTime = 0;
+  activity->mFrameTime = 0;
+  activity->SetWindowSize(kActivityWidth, kActivityHeight);
+  const TPoint at = GetSlotPos(slot);
+  activity->SetWindowPos(at.x, at.y);
+  AdoptChild(activity, true);
+  activity->mTargetPos = at;
+  activity->mBounceFunction = 0;
+  activity->mBounceLength = kBounceLength;
+  activity->InitCursor();
+  activity->mPlaced = true;
+  activity->StartFade(true);
+  if (mFrame) mFrame->SetWindowDepth(activity);
+  return true;
+}
+
+int RActivityBar::SlotOf(const RActivity* activity) const {
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
+    if (activity && mSlots[slot] == activity) return int(slot);
+  }
+  return -1;
+}
+
+bool RActivityBar::RemoveActivity(RActivity* activity) {
+  const int slot = SlotOf(activity);
+  if (slot < 0) return false;
+  RemoveRequirements(activity->mId);
+  if (activity->mScore->mCounts && mRecipe) mRecipe->mScores.push_back(activity->mScore->GetScore());
+  if (mThermometer) mThermometer->SetPos(mThermometer->GetPos() + activity->GetThermoBoost());
+  if (mRecipe) {
+    auto entry = std::find(mRecipe->mActivities.begin(), mRecipe->mActivities.end(), activity);
+    if (entry != mRecipe->mActivities.end()) {
+      OrphanChild(activity);
+      delete activity;
+      mSlots[slot] = nullptr;
+      mRecipe->mActivities.erase(entry);
+    }
+  }
+  if (RTolvash::gTolvash) RTolvash::gTolvash->CheckCourses();
+  return true;
+}
+
+void RActivityBar::RemoveRequirements(unsigned id) {
+  if (!mRecipe) return;
+  for (RActivity* activity : mRecipe->mActivities) {
+    if (activity) activity->mRequirements.remove(id);
+  }
+}
+
+RActivity* RActivityBar::FindReadyActivity() const {
+  if (!mRecipe) return nullptr;
+  for (RActivity* activity : mRecipe->mActivities) {
+    if (activity && !activity->HasRequirements() && !activity->mPlaced) return activity;
+  }
+  return nullptr;
+}
+
+bool RActivityBar::SlotsClear() const {
+  return std::none_of(mSlots, mSlots + kSlots, [](const RActivity* activity) { return activity; });
+}
+
+void RActivityBar::CheckActivities() {
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
+    RActivity* activity = mSlots[slot];
+    if (!activity || !activity->mFinished || activity->mFade || IsTutorialActivity(activity)) continue;
+    if (!activity->mFadedOut) {
+      activity->StartFade(false);
+    } else if (RemoveActivity(activity)) {
+      AddActivity(FindReadyActivity(), FirstEmptySlot());
+    }
+  }
+  RActivity* packed[kSlots] = {};
+  unsigned occupied = 0;
+  for (RActivity* activity : mSlots) {
+    if (activity) packed[occupied++] = activity;
+  }
+  ChangeOccupied(occupied);
+  std::copy(packed, packed + kSlots, mSlots);
+  for (unsigned slot = 0; slot < occupied; ++slot)
+    mSlots[slot]->SetTargetPos(GetSlotPos(slot + kSlots - occupied));
+  SetFramePos(mFramePos);
+  mNeedsCheck = false;
+}
+
+void RActivityBar::ChangeOccupied(unsigned occupied) {
+  if (occupied == mOccupied) return;
+  mOccupied = occupied;
+  SetTargetPos(GetOccupiedPos(occupied));
+}
+
+TPoint RActivityBar::GetSlotPos(unsigned slot) const {
+  const int width = GetRect().Width();
+  const int x = mMirrored ? std::abs(191 - width + kMirroredSlotWidth * int(slot)) : kSlotWidth * int(slot);
+  return TPoint(x, kSlotTop);
+}
+
+TPoint RActivityBar::GetOccupiedPos(unsigned occupied) const {
+  const int width = GetRect().Width();
+  const int y = GetRect().top;
+  const int missing = int(kSlots) - int(occupied);
+  if (occupied == 0)
+    return TPoint(mMirrored ? kScreenWidth - width + 640 + 62 : -(int(kSlots) * kSlotWidth) - 44, y);
+  return TPoint(mMirrored ? kScreenWidth - width + missing * kMirroredSlotWidth : -missing * kSlotWidth, y);
+}
+
+TPoint RActivityBar::GetInitFramePos() {
+  for (unsigned i = 0; i < kSlots; ++i) {
+    const unsigned slot = mMirrored ? kSlots - 1 - i : i;
+    if (mSlots[slot]) {
+      mFramePos = slot;
+      return TPoint(mSlots[slot]->GetRect().left, mSlots[slot]->GetRect().top);
+    }
+  }
+  return TPoint(0, 0);
+}
+
+void RActivityBar::SetFramePos(unsigned slot) {
+  if (slot >= mOccupied) slot = mOccupied ? mOccupied - 1 : 0;
+  mFramePos = slot;
+  if (mFrame && slot < kSlots && mSlots[slot]) mFrame->SetTargetPos(mSlots[slot]->mTargetPos);
+}
+
+void RActivityBar::SetFramePos(RActivity* activity) {
+  const int slot = SlotOf(activity);
+  if (slot >= 0) SetFramePos(unsigned(slot));
+}
+
+bool RActivityBar::IsTutorialActivity(const RActivity* activity) const {
+  return mTutorial && mRecipe && activity && mTutorial->mOnRecipe == mRecipe->mName &&
+         mTutorial->mOnId == int(activity->mId);
+}
+
+bool RActivityBar::CanClickActivity(const RActivity* activity) const {
+  if (activity->mFade) return false;
+  return !mTutorial || IsTutorialActivity(activity);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "core/rect.h"
+#include "toolkit/window/bouncewindow.h"
+
+class RActivity;
+class RActivityTutorial;
+class RRecipe;
+class RThermometer;
+class TTask;
+
+class RActivityBar;
+TWindow* RActivityBarDynamicCreate();
+
+// One of the level's three bars: it cooks one recipe at a time, showing up to four of its activities
+// side by side with a selector frame over one of them. It places the activities that are ready, and
+// once one is finished and faded out it removes it, scores it into the recipe, raises the thermometer,
+// places the next and packs the rest toward the screen edge, sliding itself along.
+class RActivityBar : public RBounceWindow {
+  HM_CREATABLE_WINDOW(RActivityBar, TImage)
+
+ public:
+  static constexpr unsigned kSlots = 4;
+  static constexpr int kActivityWidth = 182, kActivityHeight = 156;
+
+  RActivityBar();
+  ~RActivityBar() override;
+
+  bool OnTaskAnimate() override;
+
+  void Initialize(RRecipe* recipe);
+  // False when the activity is null, the slot taken or the activity still waits for others.
+  bool AddActivity(RActivity* activity, unsigned slot);
+  // Scores a faded-out activity into the recipe and deletes it; false when it is in no slot.
+  bool RemoveActivity(RActivity* activity);
+  void RemoveRequirements(unsigned id);
+  RActivity* FindReadyActivity() const;
+  bool SlotsClear() const;
+  void CheckActivities();
+  void ChangeOccupied(unsigned occupied);
+  TPoint GetSlotPos(unsigned slot) const;
+  TPoint GetOccupiedPos(unsigned occupied) const;
+  TPoint GetInitFramePos();
+  void SetFramePos(unsigned slot);
+  void SetFramePos(RActivity* activity);
+  // The bar's tutorial is anchored on this activity of its recipe.
+  bool IsTutorialActivity(const RActivity* activity) const;
+  // Not while the activity fades, and only the tutorial's activity while a tutorial shows.
+  bool CanClickActivity(const RActivity* activity) const;
+
+  bool mMirrored = false;
+  RBounceWindow* mFrame = nullptr;  // owned child
+  RRecipe* mRecipe = nullptr;
+  RActivity* mSlots[kSlots] = {};
+  unsigned mOccupied = kSlots;
+  unsigned mFramePos = 0;
+  bool mNeedsCheck = true;
+  std::shared_ptr<RActivityTutorial> mTutorial;
+  std::list<TTask*> mTasks;  // on the platform's task list
+  RThermometer* mThermometer = nullptr;
+  bool mFinalPlaced = false;
+
+ private:
+  int SlotOf(const RActivity* activity) const;
+  unsigned FirstEmptySlot() const;
+};
