@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "game/activity/activity.h"
+#include "game/activity/gestureengine.h"
+
+class TSprite;
+
+// Drags along an axis or circles, measured by the gesture engine; done after "needed" pixels or steps.
+// An arrow over the activity shows the way until the first press.
+class RGesture : public RActivity {
+  HM_CLASS(RGesture, RActivity)
+
+ public:
+  static constexpr float kOverlayX = 91, kOverlayY = 78;
+
+  RGesture();
+
+  void PostDraw() override;
+  bool OnMouseDown(const TPoint& point) override;
+  bool OnMouseUp(const TPoint& point) override;
+  bool OnMouseMove(const TPoint& point) override;
+  void CalculateScore() override;
+  bool GetDragPosition(int& position) const override;
+  // Also the engine's mode and the pictures of the kind.
+  void ChangeActivityType(EActivity type) override;
+
+  std::unique_ptr<RGestureEngine> mEngine;
+  std::shared_ptr<TSprite> mOverlay;
+};
