@@ -1,0 +1,193 @@
+#include "game/activity/finaldish.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/activity/recipe.h"
+#include "game/activity/timed.h"
+#include "game/kitchen/dish.h"
+#include "game/kitchen/dishlists.h"
+#include "game/level/activitybar.h"
+#include "game/level/tolvash.h"
+#include "support/gameplay.h"
+#include "support/imagefiles.h"
+#include "toolkit/widget/scorer.h"
+#include "widget/image.h"
+
+namespace {
+
+// A timed dish on bar 0 scored by when the bot stops it (target 500 of 1000 ms: stopping at 800 scores
+// 70, three stars); bar 1 holds a dish of one click that keeps the final dish waiting until it is done.
+class FinalDishTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    mPlay.WriteAsset("gfx/scorestar.png", EncodeRgbaPng(24, 24, [](int, int) { return 0xFFD040FFu; }));
+    mPlay.WriteAsset("gfx/scorestar_large.png", EncodeRgbaPng(48, 48, [](int, int) { return 0xFFD040FFu; }));
+    mPlay.WriteAsset("recipes/timed.xml",
+                     "<recipe name=\"recipe_name_07\"><action type=\"timed\"><id>1</id>"
+                     "<needed>1000</needed><target>500</target></action>"
+                     "<action type=\"finaldish\"><id>9</id></action></recipe>");
+    mPlay.WriteAsset("recipes/click.xml",
+                     "<recipe name=\"recipe_name_08\"><action type=\"click\"><id>1</id>"
+                     "<needed>1</needed></action>"
+                     "<action type=\"finaldish\"><id>9</id></action></recipe>");
+  }
+  void TearDown() override { RDishLists::DeleteDishLists(); }
+
+  // Cooks the timed dish, stopped at the time, and runs until its final dish is placed.
+  RFinalDish* Serve(unsigned stopAt, bool otherBarWaits = true) {
+    CookingSandbox::Course course{{"recipes/timed.xml", otherBarWaits ? "recipes/click.xml" : ""}};
+    mSandbox = std::make_unique<CookingSandbox>(mPlay, course);
+    mPlay.Run(600);
+    auto* timed = dynamic_cast<RTimed*>(mSandbox->Placed(0, 1));
+    mBot.Click(timed, 1);
+    mPlay.Run(stopAt);
+    mBot.Click(timed, 1);
+    mPlay.RunUntil([&] { return mSandbox->Placed(0, 9); }, 2000);
+    return dynamic_cast<RFinalDish*>(mSandbox->Placed(0, 9));
+  }
+  std::vector<int> StarsAt(RFinalDish* dish) {
+    std::vector<int> xs;
+    for (TImage* image : dish->mStarImages) {
+      if (image) xs.push_back(image->GetRect().left);
+    }
+    return xs;
+  }
+  int Score() const { return mSandbox->Level()->mScorer->GetTotalScore(); }
+
+  GamePlay mPlay;
+  ActivityBot mBot{mPlay};
+  std::unique_ptr<CookingSandbox> mSandbox;
+};
+
+TEST_F(FinalDishTest, StarsShowOneEvery600msThenTheTopOneFadesAway) {
+  RFinalDish* dish = Serve(800);
+  ASSERT_NE(dish, nullptr);
+  EXPECT_TRUE(mSandbox->Bar(0)->mFinalPlaced);
+  EXPECT_EQ(dish->mStars, 3u);
+  EXPECT_TRUE(mPlay.RunUntil([&] { return dish->mStarsShown == 1; }, 700));
+  EXPECT_EQ(dish->mRunningTime / 600, 1u);
+  mPlay.RunUntil([&] { return dish->mStarsShown == 3; }, 1300);
+  EXPECT_EQ(StarsAt(dish), (std::vector<int>{51, 79, 107}));
+  EXPECT_EQ(dish->mStarImages[0]->GetRect().top, 106);
+  mPlay.Run(7500);
+  EXPECT_NEAR(dish->mStarImages[2]->GetAlpha(), 0.15f + 0.5f * 0.85f, 0.02f) << "half-way through its decay";
+  mPlay.Run(7600);
+  EXPECT_EQ(dish->mStars, 2u);
+  EXPECT_EQ(dish->mStarImages[2], nullptr);
+  EXPECT_EQ(StarsAt(dish), (std::vector<int>{51, 79}));
+  EXPECT_FALSE(dish->mFinished) << "the other bar is not at its final dish";
+}
+
+TEST_F(FinalDishTest, OnceEveryBarIsAtItsFinalDishTheStarsGoToTheScoreOnce) {
+  RFinalDish* dish = Serve(800);
+  mPlay.Run(2000);
+  EXPECT_FALSE(dish->mFinished);
+  mBot.Click(mSandbox->Placed(1, 1), 1);
+  ASSERT_TRUE(mPlay.RunUntil([&] { return mSandbox->Placed(1, 9); }, 2000));
+  EXPECT_TRUE(mSandbox->Level()->AllBarsInFinal());
+  EXPECT_TRUE(mPlay.RunUntil([&] { return dish->mFinished; }, RFinalDish::kServeTime + 100));
+  EXPECT_GE(dish->mProgress, RFinalDish::kServeTime);
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_TRUE(dish->mRecipe->mDone);
+  EXPECT_EQ(mSandbox->Level()->mScorer->GetTotalScoreOfType(7), 3);
+  mPlay.Run(1000);
+  EXPECT_EQ(mSandbox->Level()->mScorer->GetTotalScoreOfType(7), 3) << "once";
+  EXPECT_TRUE(dish->mRecipe->mScores == std::list<float>{70} || dish->mRecipe->mScores.size() == 1)
+      << "the final dish's own score does not count";
+}
+
+TEST_F(FinalDishTest, APerfectDishShowsTheLargeStarAndDoesNotDecay) {
+  RFinalDish* dish = Serve(500);
+  EXPECT_EQ(dish->mStars, 6u);
+  mPlay.Run(6 * 600 + 100);
+  EXPECT_EQ(dish->mStarsShown, 6u);
+  EXPECT_EQ(StarsAt(dish).size(), 5u);
+  bool large = false;
+  for (TWindow* child : dish->GetChildren()) {
+    const TRect& rect = child->GetRect();
+    large |= rect.left == RFinalDish::PERFECT_STAR_CENTER.x &&
+             rect.top == RFinalDish::PERFECT_STAR_CENTER.y && rect.Width() == 48;
+  }
+  EXPECT_TRUE(large);
+  mPlay.Run(20000);
+  EXPECT_EQ(dish->mStars, 6u);
+}
+
+// However long a frame, every star is shown before any decays.
+TEST_F(FinalDishTest, ALongFrameShowsEveryStar) {
+  RFinalDish* dish = Serve(800);
+  mPlay.Jump(2500);
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_EQ(dish->mStarsShown, 3u);
+  EXPECT_EQ(dish->mStars, 3u);
+}
+
+TEST_F(FinalDishTest, AStarWithoutItsPictureGoesNoSoonerThanOneWith) {
+  mPlay.WriteAsset("gfx/scorestar.png", "");
+  RFinalDish* dish = Serve(800);
+  mPlay.Run(2000);
+  EXPECT_EQ(dish->mStarsShown, 3u);
+  EXPECT_EQ(StarsAt(dish).size(), 0u);
+  mPlay.Run(10000);
+  EXPECT_EQ(dish->mStars, 3u);
+  mPlay.Run(6000);
+  EXPECT_EQ(dish->mStars, 2u);
+}
+
+// The timer starts as the dish appears: an armed power-up waits for the player's next real press.
+TEST_F(FinalDishTest, AnArmedPowerupNeitherStopsTheDishNorIsSpentOnIt) {
+  RFinalDish* dish = nullptr;
+  CookingSandbox::Course course{{"recipes/timed.xml"}};
+  mSandbox = std::make_unique<CookingSandbox>(mPlay, course);
+  mPlay.Run(600);
+  auto* timed = dynamic_cast<RTimed*>(mSandbox->Placed(0, 1));
+  mBot.Click(timed, 1);
+  mPlay.Run(500);
+  mBot.Click(timed, 1);
+  mSandbox->Level()->mCookMasterArmed = true;
+  ASSERT_TRUE(
+      mPlay.RunUntil([&] { return (dish = dynamic_cast<RFinalDish*>(mSandbox->Placed(0, 9))); }, 2000));
+  EXPECT_TRUE(dish->mStarted);
+  EXPECT_TRUE(mSandbox->Level()->mCookMasterArmed);
+  EXPECT_TRUE(mPlay.RunUntil([&] { return dish->mFinished; }, RFinalDish::kServeTime + 100));
+  EXPECT_FALSE(dish->OnMouseDown(ActivityBot::Centre(dish))) << "presses on a final dish do nothing";
+}
+
+TEST_F(FinalDishTest, TheDishsStarRatingRaisesTheBonusAfterTheStars) {
+  const struct {
+    int rating;
+    float bonus;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {0, 4}, {-1, 4}};
+  for (const auto& c : cases) {
+    RDishLists::DeleteDishLists();
+    for (int id : {6, 7}) {
+      auto* dish = new RDish;
+      dish->mId = id;
+      dish->mStarRating = c.rating;
+      RDishLists::RECIPETAB_ITALIAN.push_back(dish);
+    }
+    mSandbox.reset();
+    RFinalDish* dish = Serve(800, false);
+    EXPECT_FLOAT_EQ(dish->mRecipe->mBonus, c.bonus) << c.rating;
+    EXPECT_EQ(dish->mStars, 3u) << "taken before the bonus";
+  }
+}
+
+TEST_F(FinalDishTest, StarPositionsAreCentred) {
+  RFinalDish* dish = Serve(800);
+  const struct {
+    unsigned stars, index;
+    int x;
+  } cases[] = {{1, 0, 79}, {2, 0, 65}, {2, 1, 93}, {5, 0, 23}, {5, 4, 135}, {6, 4, 135}};
+  for (const auto& c : cases) {
+    dish->mStars = c.stars;
+    EXPECT_EQ(dish->GetStarPosition(c.index), TPoint(c.x, 106)) << c.stars << " " << c.index;
+  }
+  EXPECT_EQ(dish->GetStarPosition(6), RFinalDish::PERFECT_STAR_CENTER);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "support/gameplay.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/event.h"
+#include "game/activity/activity.h"
+#include "game/activity/complex.h"
+#include "game/activity/gesture.h"
+#include "game/activity/recipe.h"
+#include "game/activity/simpleaction.h"
+#include "game/activity/timed.h"
+#include "game/level/activitybar.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
+#include "platform/sdl/platformdata.h"
+#include "render/displayhost.h"
+#include "task/tasklist.h"
+#include "toolkit/widget/scorer.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+
+// Stands for the display in headless tests: no frame is drawn.
+class GamePlay::NullDisplay : public TDisplayHost {
+ public:
+  bool BeginDraw(bool) override { return false; }
+  void EndDraw(bool) override {}
+  bool IsFullscreen() const override { return false; }
+  bool IsForeground() const override { return true; }
+  bool IsCursorShown() const override { return false; }
+  TPoint GetMouse() const override { return TPoint(); }
+};
+
+GamePlay::GamePlay()
+    : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<NullDisplay>()),
+      mScreen(new TModalWindow) {
+  if (mNullDisplay) TDisplayHost::SetInstance(mNullDisplay.get());
+  mScreen->SetName("level");
+  mScreen->SetWindowSize(800, 600);
+  Manager()->PushModal(mScreen);
+}
+
+GamePlay::~GamePlay() {
+  if (mNullDisplay) TDisplayHost::SetInstance(nullptr);
+}
+
+TWindowManager* GamePlay::Manager() const {
+  return mPlatform.GetWindowManager();
+}
+
+void GamePlay::WriteAsset(const std::string& name, const std::string& bytes) {
+  mFiles.Write("assets/" + name, bytes);
+  mFiles.Rescan();
+}
+
+void GamePlay::CopyFixture(const std::string& fixture, const std::string& name) {
+  std::ifstream file(std::string(HM_TEST_FIXTURES) + "/" + fixture, std::ios::binary);
+  WriteAsset(name, std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+void GamePlay::SeedRandom(uint32_t seed) {
+  mPlatform.GetPlatformData()->GetRandom().Seed(seed);
+}
+
+void GamePlay::Send(int type, const TPoint& point) {
+  TEvent event;
+  event.type = type;
+  event.x = point.x;
+  event.y = point.y;
+  Manager()->HandleEvent(&event);
+}
+
+void GamePlay::Run(uint32_t ms) {
+  while (ms > 0) {
+    const uint32_t step = ms < kTick ? ms : kTick;
+    ms -= step;
+    Jump(step);
+  }
+}
+
+void GamePlay::Jump(uint32_t ms) {
+  mTime.Advance(ms);
+  mPlatform.GetTaskList()->DoAll(TTask::kIdleContext);
+  Send(TEvent::kEventIdle, TPoint());
+}
+
+bool GamePlay::RunUntil(const std::function<bool()>& done, uint32_t limit) {
+  for (uint32_t ran = 0; !done(); ran += kTick) {
+    if (ran >= limit) return false;
+    Run(kTick);
+  }
+  return true;
+}
+
+void GamePlay::HoldClock(bool hold) {
+  if (hold)
+    mScreen->GetClock()->Pause();
+  else
+    mScreen->GetClock()->Start();
+}
+
+void GamePlay::Press(const TPoint& point) {
+  Send(TEvent::kEventMouseDown, point);
+}
+void GamePlay::Release(const TPoint& point) {
+  Send(TEvent::kEventMouseUp, point);
+}
+void GamePlay::Move(const TPoint& point) {
+  Send(TEvent::kEventMouseMove, point);
+}
+
+namespace {
+constexpr int kBarHeight = 200;
+constexpr int kBarWidth = 683;
+
+void LoadCourse(RRecipe** recipes, str* files, const CookingSandbox::Course& course) {
+  for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
+    if (course.bars[bar].empty()) continue;
+    files[bar] = course.bars[bar].c_str();
+    recipes[bar] = new RRecipe(files[bar]);
+  }
+}
+}  // namespace
+
+CookingSandbox::CookingSandbox(GamePlay& play, const Course& appetizers, const Course& entrees,
+                               const Course& desserts) {
+  auto* level = new RLevel(1);
+  LoadCourse(level->mAppetizers, level->mAppetizerFiles, appetizers);
+  LoadCourse(level->mEntrees, level->mEntreeFiles, entrees);
+  LoadCourse(level->mDesserts, level->mDessertFiles, desserts);
+  RTolvash::DeleteLevel();
+  RTolvash::gLevel = level;
+
+  mLevel = new RTolvash;
+  mLevel->SetName("tolvash");
+  mLevel->SetWindowSize(800, 600);
+  play.Screen()->AdoptChild(mLevel, true);
+  mLevel->mScorer = new RScorer;
+  mLevel->mScorer->SetName("tolvash_scorer");
+  mLevel->AdoptChild(mLevel->mScorer, true);
+  for (unsigned i = 0; i < RTolvash::kBars; ++i) {
+    auto* bar = new RActivityBar;
+    bar->SetName(str::getFormatted("tolvash_bar_%u", i));
+    bar->SetWindowSize(kBarWidth, kBarHeight);
+    bar->mMirrored = i == 1;
+    mLevel->AdoptChild(bar, true);
+    const TPoint away = bar->GetOccupiedPos(0);
+    bar->SetWindowPos(away.x, int(i) * kBarHeight);
+    mLevel->mBars[i] = bar;
+  }
+  mLevel->CheckCourses();
+  mLevel->StartWindowAnimation(GamePlay::kTick, true, true, false);
+}
+
+CookingSandbox::~CookingSandbox() {
+  mLevel->GetParent()->OrphanChild(mLevel);
+  delete mLevel;
+}
+
+RActivityBar* CookingSandbox::Bar(unsigned i) const {
+  return mLevel->mBars[i];
+}
+
+RActivity* CookingSandbox::Placed(unsigned bar, unsigned id) const {
+  for (RActivity* activity : Bar(bar)->mSlots) {
+    if (activity && activity->mId == id) return activity;
+  }
+  return nullptr;
+}
+
+TPoint ActivityBot::Centre(const RActivity* activity) {
+  TPoint centre(activity->GetRect().Width() / 2, activity->GetRect().Height() / 3);
+  activity->ClientToScreen(&centre);
+  return centre;
+}
+
+void ActivityBot::Click(RActivity* activity, unsigned times) {
+  const TPoint at = Centre(activity);
+  for (unsigned i = 0; i < times; ++i) {
+    mPlay.Press(at);
+    mPlay.Release(at);
+  }
+}
+
+void ActivityBot::StopAt(RTimed* activity, unsigned stopAt) {
+  Click(activity, 1);
+  mPlay.RunUntil([&] { return activity->mFinished || activity->mProgress + GamePlay::kTick / 2 >= stopAt; },
+                 activity->mNeeded + 1000);
+  if (!activity->mFinished) Click(activity, 1);
+}
+
+namespace {
+// The unit step of a drag of that kind, in screen coordinates.
+TPoint DragStep(RActivityType::EActivity kind) {
+  switch (kind) {
+    case RActivityType::eNorthSouth:
+      return TPoint(0, -1);
+    case RActivityType::eSouthNorth:
+      return TPoint(0, 1);
+    case RActivityType::eEastWest:
+      return TPoint(1, 0);
+    case RActivityType::eWestEast:
+      return TPoint(-1, 0);
+    default:
+      return TPoint(0, 0);
+  }
+}
+}  // namespace
+
+void ActivityBot::Drag(RActivity* activity, RActivityType::EActivity kind, int pixels) {
+  constexpr int kStride = 4;
+  const TPoint from = Centre(activity), step = DragStep(kind);
+  mPlay.Press(from);
+  for (int done = kStride; done < pixels + kStride; done += kStride) {
+    const int length = done < pixels ? done : pixels;
+    mPlay.Move(TPoint(from.x + step.x * length, from.y + step.y * length));
+  }
+  mPlay.Release(TPoint(from.x + step.x * pixels, from.y + step.y * pixels));
+}
+
+void ActivityBot::Circle(RActivity* activity, RActivityType::EActivity kind, int maxDegrees,
+                         const std::function<bool()>& done, int presses) {
+  // A pixel and a half between moves, as a hand on a mouse gives them.
+  constexpr double kRadius = 40, kStrideDegrees = 2;
+  const TPoint centre = Centre(activity);
+  // Counter-clockwise on the screen is a growing angle with y upwards.
+  const double turn = kind == RActivityType::eCircleRight ? -1 : 1;
+  auto at = [&](double degrees) {
+    const double radians = degrees * 3.14159265358979 / 180;
+    return TPoint(centre.x + int(std::lround(kRadius * std::cos(radians))),
+                  centre.y - int(std::lround(kRadius * std::sin(radians))));
+  };
+  double angle = 0;
+  for (int press = 0; press < presses && !done(); ++press) {
+    mPlay.Press(at(angle));
+    for (double swept = 0; swept < maxDegrees && !done(); swept += kStrideDegrees) {
+      angle += turn * kStrideDegrees;
+      mPlay.Move(at(angle));
+    }
+    mPlay.Release(at(angle));
+  }
+}
+
+void ActivityBot::CookComplex(RComplex* activity) {
+  // The windows as read: steps leave the schedule as they are scored.
+  struct Step {
+    float middle;
+    RActivityType::EActivity kind;
+    unsigned needed;
+  };
+  std::vector<Step> schedule;
+  for (const RSimpleAction* step : activity->mSimpleActions)
+    schedule.push_back({(step->mProgressA + step->mProgressB) / 2, step->mType, step->mNeeded});
+  Click(activity, 1);
+  for (const Step& step : schedule) {
+    if (!mPlay.RunUntil([&] { return activity->mFinished || float(activity->GetProgress()) >= step.middle; },
+                        activity->mNeeded + 1000) ||
+        activity->mFinished)
+      return;
+    if (RActivityType::IsDrag(step.kind)) {
+      Drag(activity, step.kind, int(step.needed));
+    } else if (RActivityType::IsCircle(step.kind)) {
+      // One press, until the open step has all its steps; the release scores it.
+      const RSimpleAction* open = activity->mCurrent;
+      Circle(
+          activity, step.kind, 360 * 4,
+          [&] { return !open || activity->mCurrent != open || open->mProgress >= open->mNeeded; }, 1);
+    } else {
+      Click(activity, 1);
+    }
+  }
+}
+
+void ActivityBot::Cook(RActivity* activity) {
+  switch (activity->mType) {
+    case RActivityType::eClick:
+      Click(activity, activity->mNeeded - activity->mProgress);
+      break;
+    case RActivityType::eTimed: {
+      auto* timed = static_cast<RTimed*>(activity);
+      StopAt(timed, unsigned(timed->mTarget));
+      break;
+    }
+    case RActivityType::eComplex:
+      CookComplex(static_cast<RComplex*>(activity));
+      break;
+    case RActivityType::eFinalDish:
+      break;
+    default:
+      if (RActivityType::IsDrag(activity->mType)) {
+        Drag(activity, activity->mType, int(activity->mNeeded));
+      } else {
+        Circle(activity, activity->mType, 360, [activity] { return activity->mFinished; });
+      }
+      break;
+  }
+}

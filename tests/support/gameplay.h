@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/asset.h"
+#include "core/rect.h"
+#include "game/activity/activitytype.h"
+#include "platform/platform.h"
+#include "support/faketime.h"
+#include "support/filesandbox.h"
+
+class RActivity;
+class RActivityBar;
+class RComplex;
+class RGesture;
+class RLevel;
+class RTimed;
+class RTolvash;
+class TModalWindow;
+class TWindowManager;
+
+// A level screen for game-play tests, headless unless the test has opened a display first: the platform
+// on a hand-driven timer (which also drives the screen's clock), files in a sandbox, an asset manager,
+// and a modal screen of 800 x 600 on the stack. Game code runs on it as in the game: pictures that are
+// not in the sandbox load as empty textures, sounds stay silent, and without a display frames are
+// skipped quietly.
+class GamePlay {
+ public:
+  static constexpr uint32_t kTick = 16;  // ms between idle ticks, as the game's windows animate
+
+  GamePlay();
+  ~GamePlay();
+  GamePlay(const GamePlay&) = delete;
+  GamePlay& operator=(const GamePlay&) = delete;
+
+  TModalWindow* Screen() const { return mScreen; }
+  TWindowManager* Manager() const;
+  FileSandbox& Files() { return mFiles; }
+  // A file under the sandbox's assets, found by its resource name at once.
+  void WriteAsset(const std::string& name, const std::string& bytes);
+  // Copies a file of tests/fixtures/ to the resource name.
+  void CopyFixture(const std::string& fixture, const std::string& name);
+  // The platform's random numbers start again from the seed.
+  void SeedRandom(uint32_t seed);
+
+  // The timer runs on by ms, with an idle tick every 16 ms and at the end: the platform's tasks, then
+  // the screen's tasks, messages and a frame, as the game's main loop runs them.
+  void Run(uint32_t ms);
+  // One tick after ms without any: a long frame.
+  void Jump(uint32_t ms);
+  // Ticks until done() holds, at most limit ms; whether it holds.
+  bool RunUntil(const std::function<bool()>& done, uint32_t limit);
+  // Holds the screen's clock, as a modal window over it does; the platform timer runs on.
+  void HoldClock(bool hold);
+
+  // Mouse events at a screen point, through the window manager.
+  void Press(const TPoint& point);
+  void Release(const TPoint& point);
+  void Move(const TPoint& point);
+
+ private:
+  void Send(int type, const TPoint& point);
+
+  class NullDisplay;
+
+  FakeTime mTime;
+  std::unique_ptr<NullDisplay> mNullDisplay;
+  FileSandbox mFiles;
+  TAssetManager mAssets;
+  TPlatform mPlatform;
+  TModalWindow* mScreen;
+};
+
+// A level window on the screen with three activity bars, cooking the recipes of a level made from
+// recipe files: each course's recipes go to the bars in order. The level is the game's current one.
+class CookingSandbox {
+ public:
+  struct Course {
+    std::string bars[3];  // recipe files; "" leaves the bar without a recipe
+  };
+
+  CookingSandbox(GamePlay& play, const Course& appetizers, const Course& entrees = {},
+                 const Course& desserts = {});
+  ~CookingSandbox();
+
+  RTolvash* Level() const { return mLevel; }
+  RActivityBar* Bar(unsigned i) const;
+  // The activity placed on the bar with that id, or null.
+  RActivity* Placed(unsigned bar, unsigned id) const;
+
+ private:
+  RTolvash* mLevel;
+};
+
+// Plays activities as a player would, with synthetic mouse events through the window manager: it
+// presses at the activity's centre, drags along the activity's axis and circles around its centre,
+// letting the screen's clock run between steps as the activity needs.
+class ActivityBot {
+ public:
+  explicit ActivityBot(GamePlay& play) : mPlay(play) {}
+
+  // The activity's centre on the screen.
+  static TPoint Centre(const RActivity* activity);
+
+  // Press and release, times over.
+  void Click(RActivity* activity, unsigned times);
+  // The first press starts the timer; the second stops it once it has run stopAt ms.
+  void StopAt(RTimed* activity, unsigned stopAt);
+  // A press, moves of a few pixels along the kind's axis until the drag is that long, a release.
+  void Drag(RActivity* activity, RActivityType::EActivity kind, int pixels);
+  // Presses circling the activity's centre the kind's way, each for at most maxDegrees, until the
+  // activity reports done() or presses run out.
+  void Circle(RActivity* activity, RActivityType::EActivity kind, int maxDegrees,
+              const std::function<bool()>& done, int presses = 8);
+  // Starts the complex activity, then does each step at the middle of its window, its gesture whole.
+  void CookComplex(RComplex* activity);
+  // Does the activity as well as the bot can: every click, the timer stopped at its target, the whole
+  // gesture, every step of a complex activity in time. A final dish needs nothing.
+  void Cook(RActivity* activity);
+
+ private:
+  GamePlay& mPlay;
+};
