@@ -58,7 +58,9 @@ bool RActivity::OnNewParent() {
   const TRect& rect = GetRect();
   SetSpritePos(*mRootSprite, float(rect.Width() / 2), float(rect.Height() / 2));
   mActionText = new TText(false);
-  mActionText->Create(GetString(mNameLabel), 124, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 17,
+  // An action without a "name" has no label to look up.
+  const str label = mNameLabel.empty() ? str() : GetString(mNameLabel);
+  mActionText->Create(label, 124, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 17,
                       ACTIVITY_ACTIONTEXT_FONTCOLOR);
   mActionText->SetWindowPos(24, 104);
   AdoptChild(mActionText, true);
@@ -72,6 +74,7 @@ void RActivity::Draw() {
   const TDrawSpec spec(TVec2(0, 0), 1, 1, 0);
   mRootSprite->Draw(spec, -1);
   mIconSprite->Draw(spec, -1);
+  begin.Done();
 }
 
 bool RActivity::OnTaskAnimate() {

@@ -25,6 +25,7 @@ void RComplex::PostDraw() {
   const TDrawSpec spec(TVec2(0, 0), 1, 1, 0);
   for (RSimpleAction* step : mSimpleActions) step->mIcon->Draw(spec, -1);
   for (const std::shared_ptr<TSprite>& overlay : mOverlays) overlay->Draw(spec, -1);
+  begin.Done();
 }
 
 bool RComplex::OnTaskAnimate() {

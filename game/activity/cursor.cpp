@@ -74,4 +74,5 @@ void RCursor::Draw() {
   const TDrawSpec spec(TVec2(0, 0), 1, 1, 0);
   mBackground->Draw(spec, -1);
   mCursor->Draw(spec, -1);
+  begin.Done();
 }

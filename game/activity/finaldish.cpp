@@ -55,11 +55,11 @@ bool RFinalDish::OnNewParent() {
   mTarget = kServeTime;
   mNeeded = kServeTime;
   RActivity::OnNewParent();
-  // The timer starts here whatever the player has armed: a power-up waits for the next real press, and
-  // the rules see the one press and release a final dish gets.
+  // The one press and release a final dish gets, without the power-ups: an armed one waits for the
+  // player's next real press, and the timer starts whatever the bar allows.
+  RActivity::OnMouseDown(TPoint(0, 0));
+  RActivity::OnMouseUp(TPoint(0, 0));
   mStarted = true;
-  UpdateAnimRules(false);
-  UpdateAnimRules(true);
   if (mBar && mBar->mThermometer) mBar->mThermometer->mHeld = true;
   mActionText->SetText("");
   AddRatingBonus();

@@ -49,6 +49,7 @@ void RGesture::PostDraw() {
   RActivity::PostDraw();
   TBegin2d begin;
   mOverlay->Draw(TDrawSpec(TVec2(0, 0), 1, 1, 0), -1);
+  begin.Done();
 }
 
 bool RGesture::OnMouseDown(const TPoint& point) {

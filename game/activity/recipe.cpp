@@ -16,11 +16,13 @@
 #include "game/activity/spritepos.h"
 #include "game/activity/thermometer.h"
 #include "game/level/activitybar.h"
+#include "game/level/tolvash.h"
 #include "platform/platform.h"
 #include "render/texture.h"
 #include "sound/sound.h"
 #include "sprite/animatedsprite.h"
 #include "sprite/animatedtexture.h"
+#include "toolkit/widget/scorer.h"
 #include "xml/stringtable.h"
 #include "xml/xmlnode.h"
 
@@ -273,6 +275,13 @@ std::unique_ptr<RSoundRule> RRecipe::ReadSound(const TXmlNode& element) {
 
 str RRecipe::GetName() const {
   return TPlatform::GetInstance()->GetStringTable()->GetString(mName, str(), str(), str(), str(), str());
+}
+
+unsigned RRecipe::GetActualStars() const {
+  const RTolvash* level = RTolvash::gTolvash;
+  if (!level || !level->mScorer) return 0;
+  const int stars = level->mScorer->GetTotalScoreOfType(GetRecipeType());
+  return stars > 0 ? unsigned(stars) : 0;
 }
 
 int RRecipe::GetRecipeType() const {

@@ -46,7 +46,7 @@ class RRecipe {
   float GetScore() const;
   // 1 to 6, from the score times the thermometer's decay.
   unsigned GetStars() const;
-  // The stars the level's score display holds for this recipe.
+  // The stars the level window's score display holds for this recipe; 0 without that display.
   unsigned GetActualStars() const;
 
   std::list<RActivity*> mActivities;

@@ -13,6 +13,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
 #include "support/gameplay.h"
+#include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
 #include "toolkit/widget/scorer.h"
 #include "widget/image.h"
@@ -21,7 +22,7 @@ namespace {
 
 // A timed dish on bar 0 scored by when the bot stops it (target 500 of 1000 ms: stopping at 800 scores
 // 70, three stars); bar 1 holds a dish of one click that keeps the final dish waiting until it is done.
-class FinalDishTest : public testing::Test {
+class GLFinalDishTest : public testing::Test {
  protected:
   void SetUp() override {
     mPlay.WriteAsset("gfx/scorestar.png", EncodeRgbaPng(24, 24, [](int, int) { return 0xFFD040FFu; }));
@@ -58,12 +59,14 @@ class FinalDishTest : public testing::Test {
   }
   int Score() const { return mSandbox->Level()->mScorer->GetTotalScore(); }
 
+  // The star pictures are textures: a display makes them.
+  GLTestDisplay mDisplay;
   GamePlay mPlay;
   ActivityBot mBot{mPlay};
   std::unique_ptr<CookingSandbox> mSandbox;
 };
 
-TEST_F(FinalDishTest, StarsShowOneEvery600msThenTheTopOneFadesAway) {
+TEST_F(GLFinalDishTest, StarsShowOneEvery600msThenTheTopOneFadesAway) {
   RFinalDish* dish = Serve(800);
   ASSERT_NE(dish, nullptr);
   EXPECT_TRUE(mSandbox->Bar(0)->mFinalPlaced);
@@ -82,7 +85,7 @@ TEST_F(FinalDishTest, StarsShowOneEvery600msThenTheTopOneFadesAway) {
   EXPECT_FALSE(dish->mFinished) << "the other bar is not at its final dish";
 }
 
-TEST_F(FinalDishTest, OnceEveryBarIsAtItsFinalDishTheStarsGoToTheScoreOnce) {
+TEST_F(GLFinalDishTest, OnceEveryBarIsAtItsFinalDishTheStarsGoToTheScoreOnce) {
   RFinalDish* dish = Serve(800);
   mPlay.Run(2000);
   EXPECT_FALSE(dish->mFinished);
@@ -100,7 +103,7 @@ TEST_F(FinalDishTest, OnceEveryBarIsAtItsFinalDishTheStarsGoToTheScoreOnce) {
       << "the final dish's own score does not count";
 }
 
-TEST_F(FinalDishTest, APerfectDishShowsTheLargeStarAndDoesNotDecay) {
+TEST_F(GLFinalDishTest, APerfectDishShowsTheLargeStarAndDoesNotDecay) {
   RFinalDish* dish = Serve(500);
   EXPECT_EQ(dish->mStars, 6u);
   mPlay.Run(6 * 600 + 100);
@@ -118,15 +121,16 @@ TEST_F(FinalDishTest, APerfectDishShowsTheLargeStarAndDoesNotDecay) {
 }
 
 // However long a frame, every star is shown before any decays.
-TEST_F(FinalDishTest, ALongFrameShowsEveryStar) {
+TEST_F(GLFinalDishTest, ALongFrameShowsEveryStar) {
   RFinalDish* dish = Serve(800);
+  mPlay.Run(GamePlay::kTick);  // the dish's first tick, which counts no time
   mPlay.Jump(2500);
   mPlay.Run(GamePlay::kTick);
   EXPECT_EQ(dish->mStarsShown, 3u);
   EXPECT_EQ(dish->mStars, 3u);
 }
 
-TEST_F(FinalDishTest, AStarWithoutItsPictureGoesNoSoonerThanOneWith) {
+TEST_F(GLFinalDishTest, AStarWithoutItsPictureGoesNoSoonerThanOneWith) {
   mPlay.WriteAsset("gfx/scorestar.png", "");
   RFinalDish* dish = Serve(800);
   mPlay.Run(2000);
@@ -139,7 +143,7 @@ TEST_F(FinalDishTest, AStarWithoutItsPictureGoesNoSoonerThanOneWith) {
 }
 
 // The timer starts as the dish appears: an armed power-up waits for the player's next real press.
-TEST_F(FinalDishTest, AnArmedPowerupNeitherStopsTheDishNorIsSpentOnIt) {
+TEST_F(GLFinalDishTest, AnArmedPowerupNeitherStopsTheDishNorIsSpentOnIt) {
   RFinalDish* dish = nullptr;
   CookingSandbox::Course course{{"recipes/timed.xml"}};
   mSandbox = std::make_unique<CookingSandbox>(mPlay, course);
@@ -157,7 +161,7 @@ TEST_F(FinalDishTest, AnArmedPowerupNeitherStopsTheDishNorIsSpentOnIt) {
   EXPECT_FALSE(dish->OnMouseDown(ActivityBot::Centre(dish))) << "presses on a final dish do nothing";
 }
 
-TEST_F(FinalDishTest, TheDishsStarRatingRaisesTheBonusAfterTheStars) {
+TEST_F(GLFinalDishTest, TheDishsStarRatingRaisesTheBonusAfterTheStars) {
   const struct {
     int rating;
     float bonus;
@@ -177,7 +181,7 @@ TEST_F(FinalDishTest, TheDishsStarRatingRaisesTheBonusAfterTheStars) {
   }
 }
 
-TEST_F(FinalDishTest, StarPositionsAreCentred) {
+TEST_F(GLFinalDishTest, StarPositionsAreCentred) {
   RFinalDish* dish = Serve(800);
   const struct {
     unsigned stars, index;

@@ -17,6 +17,8 @@
 #include "game/level/tolvash.h"
 #include "platform/sdl/platformdata.h"
 #include "render/displayhost.h"
+#include "render/gl/gldisplayhandler.h"
+#include "render/renderer.h"
 #include "task/tasklist.h"
 #include "toolkit/widget/scorer.h"
 #include "window/modalwindow.h"
@@ -35,6 +37,7 @@ class GamePlay::NullDisplay : public TDisplayHost {
 
 GamePlay::GamePlay()
     : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<NullDisplay>()),
+      mHadRenderer(TGLDisplayHandler::GetInstance() != nullptr),
       mScreen(new TModalWindow) {
   if (mNullDisplay) TDisplayHost::SetInstance(mNullDisplay.get());
   mScreen->SetName("level");
@@ -43,7 +46,10 @@ GamePlay::GamePlay()
 }
 
 GamePlay::~GamePlay() {
-  if (mNullDisplay) TDisplayHost::SetInstance(nullptr);
+  if (!mNullDisplay) return;
+  TDisplayHost::SetInstance(nullptr);
+  // Drawing and textures made the renderer on the way: the next test starts without one.
+  if (!mHadRenderer) TRenderer::ShutDown();
 }
 
 TWindowManager* GamePlay::Manager() const {

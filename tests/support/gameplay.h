@@ -68,6 +68,7 @@ class GamePlay {
 
   FakeTime mTime;
   std::unique_ptr<NullDisplay> mNullDisplay;
+  bool mHadRenderer;
   FileSandbox mFiles;
   TAssetManager mAssets;
   TPlatform mPlatform;
