@@ -26,7 +26,7 @@ void RThermometer::SetPos(float pos) {
   pos = std::min(1.0f, std::max(0.0f, pos));
   if (pos == mTarget) return;
   mTarget = pos;
-  mStart = mPosition;
+  mStart = KBar::GetPos();
   mMoveStart = mClock ? mClock->GetTime() : 0;
 }
 
@@ -36,11 +36,10 @@ bool RThermometer::OnTaskAnimate() {
     mDrainSteps += 1;
     SetPos(mTarget - kDrainAmount);
   }
-  if (mPosition != mTarget) {
+  if (KBar::GetPos() != mTarget) {
     const uint32_t eased = std::min(kEaseTime, ElapsedSince(now, mMoveStart));
-    mPosition = mStart + (mTarget - mStart) * float(eased) / float(kEaseTime);
-    UpdateVerts();
-    TPlatform::GetInstance()->GetWindowManager()->InvalidateScreen();
+    // The bar's own position is the one drawn; setting it places the quad and asks for a redraw.
+    KBar::SetPos(mStart + (mTarget - mStart) * float(eased) / float(kEaseTime));
   }
   return true;
 }
