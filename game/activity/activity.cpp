@@ -18,6 +18,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sprite/sprite.h"
+#include "task/clock.h"
 #include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
 #include "widget/text.h"

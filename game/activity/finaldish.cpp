@@ -10,6 +10,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
 #include "render/texture.h"
+#include "task/clock.h"
 #include "toolkit/sound/soundmanager.h"
 #include "widget/image.h"
 #include "widget/text.h"

@@ -4,6 +4,7 @@
 
 #include "game/activity/spritepos.h"
 #include "platform/platform.h"
+#include "task/clock.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
 

@@ -163,7 +163,9 @@ TEST_F(PowerupTest, SpicesTakeThePressAndRaiseTheBonus) {
   Cook("<action type=\"click\"><id>1</id><needed>3</needed></action>");
   auto* click = Placed<RClick>(1);
   mSandbox->Level()->mSpicesArmed = true;
-  mBot.Click(click, 1);  // while it fades in: the power-up comes before the refusal
+  // While it fades in (and its bar still slides in): the power-up comes before the refusal.
+  click->OnMouseDown(TPoint(10, 10));
+  click->OnMouseUp(TPoint(10, 10));
   EXPECT_FALSE(mSandbox->Level()->mSpicesArmed);
   EXPECT_FLOAT_EQ(Recipe()->mBonus, 10);
   EXPECT_FALSE(Recipe()->mPerfectAllowed);
