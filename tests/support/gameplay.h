@@ -37,6 +37,7 @@ class GamePlay {
   GamePlay& operator=(const GamePlay&) = delete;
 
   TModalWindow* Screen() const { return mScreen; }
+  TPlatform& Platform() { return mPlatform; }
   TWindowManager* Manager() const;
   FileSandbox& Files() { return mFiles; }
   // A file under the sandbox's assets, found by its resource name at once.
