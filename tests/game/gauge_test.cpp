@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/activity/cookingwindowtypes.h"
 #include "game/activity/cursor.h"
 #include "game/activity/thermometer.h"
 #include "render/texture.h"
@@ -9,6 +10,7 @@
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "support/glwidgetfixture.h"
 #include "window/modalwindow.h"
 
 namespace {
@@ -121,6 +123,26 @@ TEST_F(GLCursorTest, PositionsAreClampedAndMarksSitAlongTheBar) {
   EXPECT_FLOAT_EQ(marks[0]->mDrawSpec.mMatrix(2, 0), -60);
   EXPECT_FLOAT_EQ(marks[1]->mDrawSpec.mMatrix(2, 0), 0);
   EXPECT_FLOAT_EQ(marks[2]->mDrawSpec.mMatrix(2, 0), 60);
+}
+
+// Screen files make the gauges by their type names.
+class GLGaugeScriptTest : public GLWidgetFixture {
+ protected:
+  void SetUp() override {
+    GLWidgetFixture::SetUp();
+    RegisterCookingWindowTypes(Manager());
+  }
+};
+
+TEST_F(GLGaugeScriptTest, ScreenFilesMakeTheGaugesWithTheirPictures) {
+  WriteSolidPng("bar.png", 124, 14, 0x808080FFu);
+  WriteSolidPng("needle.png", 12, 22, 0xFF8000FFu);
+  auto* cursor =
+      Make<RCursor>("RCursor { name = 'gauge', background = 'bar.png', cursor = 'needle.png' }", "gauge");
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->GetRect().Width(), 124 + 2 * 12);
+  EXPECT_EQ(cursor->GetRect().Height(), 22);
+  EXPECT_NE(Make<RThermometer>("RThermometer { name = 'thermometer' }", "thermometer"), nullptr);
 }
 
 }  // namespace
