@@ -1,8 +1,6 @@
 #include "game/level/level.h"
 
 #include "game/activity/recipe.h"
-#include "game/level/activitytutorial.h"
-#include "render/texture.h"
 
 RLevel::~RLevel() {
   for (RRecipe** course : {mAppetizers, mEntrees, mDesserts}) {

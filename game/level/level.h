@@ -1,17 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "core/str.h"
-
-class RActivityTutorial;
 class RRecipe;
-class TTexture;
 
-// The data of one level: its number and goal, the dishes of each course the player must choose, the
-// recipe each of the three bars cooks in each course, and the level's activity tutorials. The current
-// level is RTolvash::gLevel.
+// The data of one level as the cooking reads it: its number and the recipe each of the three bars cooks
+// in each course. The current level is RTolvash::gLevel.
 class RLevel {
  public:
   static constexpr unsigned kBars = 3;
@@ -23,15 +15,7 @@ class RLevel {
   RLevel& operator=(const RLevel&) = delete;
 
   unsigned mNumber;
-  int mGoal = 1;
-  bool mHasAppetizers = false, mHasEntrees = false, mHasDesserts = false;
-  bool mGoalReached = false;
-  int mAppetizersNeeded = 0, mEntreesNeeded = 0, mDessertsNeeded = 0;
   RRecipe* mAppetizers[kBars] = {};
   RRecipe* mEntrees[kBars] = {};
   RRecipe* mDesserts[kBars] = {};
-  str mAppetizerFiles[kBars], mEntreeFiles[kBars], mDessertFiles[kBars];
-  str mBlurb;
-  std::shared_ptr<TTexture> mTexture;
-  std::vector<std::shared_ptr<RActivityTutorial>> mTutorials;
 };

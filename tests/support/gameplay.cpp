@@ -121,11 +121,9 @@ namespace {
 constexpr int kBarHeight = 200;
 constexpr int kBarWidth = 683;
 
-void LoadCourse(RRecipe** recipes, str* files, const CookingSandbox::Course& course) {
+void LoadCourse(RRecipe** recipes, const CookingSandbox::Course& course) {
   for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
-    if (course.bars[bar].empty()) continue;
-    files[bar] = course.bars[bar].c_str();
-    recipes[bar] = new RRecipe(files[bar]);
+    if (!course.bars[bar].empty()) recipes[bar] = new RRecipe(course.bars[bar].c_str());
   }
 }
 }  // namespace
@@ -133,9 +131,9 @@ void LoadCourse(RRecipe** recipes, str* files, const CookingSandbox::Course& cou
 CookingSandbox::CookingSandbox(GamePlay& play, const Course& appetizers, const Course& entrees,
                                const Course& desserts) {
   auto* level = new RLevel(1);
-  LoadCourse(level->mAppetizers, level->mAppetizerFiles, appetizers);
-  LoadCourse(level->mEntrees, level->mEntreeFiles, entrees);
-  LoadCourse(level->mDesserts, level->mDessertFiles, desserts);
+  LoadCourse(level->mAppetizers, appetizers);
+  LoadCourse(level->mEntrees, entrees);
+  LoadCourse(level->mDesserts, desserts);
   RTolvash::DeleteLevel();
   RTolvash::gLevel = level;
 
