@@ -1,7 +1,6 @@
 #include "game/activity/recipe.h"
 
 #include <algorithm>
-#include <set>
 
 #include "core/debug.h"
 #include "file/file.h"
@@ -12,6 +11,7 @@
 #include "game/activity/cursor.h"
 #include "game/activity/finaldish.h"
 #include "game/activity/gesture.h"
+#include "game/activity/requirementorder.h"
 #include "game/activity/simpleaction.h"
 #include "game/activity/spritepos.h"
 #include "game/activity/thermometer.h"
@@ -321,31 +321,17 @@ unsigned RRecipe::GetStars() const {
 
 str RRecipe::FindUnplayable() const {
   if (mActivities.empty()) return "it has no activity";
-  std::list<const RActivity*> waiting;
+  std::list<std::pair<unsigned, std::list<unsigned>>> waiting;
   unsigned finalDishes = 0;
   for (const RActivity* activity : mActivities) {
     if (activity->mType == RActivity::eFinalDish)
       ++finalDishes;
     else
-      waiting.push_back(activity);
+      waiting.emplace_back(activity->mId, activity->mRequirements);
   }
   if (finalDishes != 1) return str::getFormatted("it has %u final dishes instead of one", finalDishes);
-  // Cook as the bar does: an activity is placed once every id it requires has been finished.
-  std::set<unsigned> finished;
-  for (bool placed = true; placed;) {
-    placed = false;
-    for (auto it = waiting.begin(); it != waiting.end();) {
-      const std::list<unsigned>& needs = (*it)->mRequirements;
-      if (std::all_of(needs.begin(), needs.end(), [&](unsigned id) { return finished.count(id) != 0; })) {
-        finished.insert((*it)->mId);
-        it = waiting.erase(it);
-        placed = true;
-      } else {
-        ++it;
-      }
-    }
-  }
-  if (!waiting.empty())
-    return str::getFormatted("the requirements of activity %u never resolve", waiting.front()->mId);
+  unsigned stuck = 0;
+  if (!RequirementsResolve(waiting, &stuck))
+    return str::getFormatted("the requirements of activity %u never resolve", stuck);
   return str();
 }

@@ -38,6 +38,17 @@ std::string Label(const char* stem, int id) {
   return stem + std::string(id < 10 ? "0" : "") + std::to_string(id);
 }
 
+// A recipe of the actions, served by a final dish that reads an extern file.
+std::string Recipe(const std::string& actions) {
+  return "<recipe name=\"recipe_name_01\">" + actions +
+         "<action type=\"finaldish\"><id>9</id><extern>recipes/serve.xml</extern></action></recipe>";
+}
+
+const char kComplex[] =
+    "<action type=\"complex\"><id>2</id><requires>1</requires><needed>4000</needed>"
+    "<simple><type>eastwest</type><progressa>10</progressa><progressb>30</progressb><needed>50</needed>"
+    "</simple></action>";
+
 // The smallest data set that passes: every file the program reads by name (as datacheck --required lists
 // them), the 75 dishes with their pictures and labels, and a script that names a picture and a label.
 struct DataSet {
@@ -73,6 +84,9 @@ struct DataSet {
     files["anims/knife.xml"] = Anim("knife", 16);  // its sheet is found in the animation's folder
     files["anims/knife.png"] = Picture(16, 16);
     files["anims/spark.lua"] = "SetTexture('knife.png')\n";  // a picture named from the script's folder
+    files["recipes/dish.xml"] =
+        Recipe("<action type=\"click\"><id>1</id><needed>3</needed></action>" + std::string(kComplex));
+    files["recipes/serve.xml"] = "<name>act_serve</name><boost>4</boost>";
     files["scripts/menu.lua"] =
         "Button{ graphics = {'ui/button.png'} }\nText{ label = \"mainmenu_play\" }\nText{ label = '#literal' "
         "}\n";
@@ -253,6 +267,41 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "levels/dangerzone/level01.xml: names danger slot 0,3 twice"},
       {"danger zone missing", [](DataSet& d) { d.files.erase("levels/dangerzone/level09.xml"); },
        "levels/dangerzone/level09.xml: is missing (the program reads it)"},
+      {"recipe without its final dish",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = "<recipe><action type=\"click\"><id>1</id></action></recipe>";
+       },
+       "recipes/dish.xml: has 0 final dishes instead of one"},
+      {"recipe without activities",
+       [](DataSet& d) { d.files["recipes/dish.xml"] = "<recipe><action/></recipe>"; },
+       "recipes/dish.xml: has no activity"},
+      {"requirements in a circle",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe("<action type=\"click\"><id>1</id><requires>2</requires><needed>1</needed></action>" +
+                    std::string(kComplex));
+       },
+       "recipes/dish.xml: the requirements of activity 1 never resolve"},
+      {"activity that needs nothing",
+       [](DataSet& d) { d.files["recipes/dish.xml"] = Recipe("<action type=\"timed\"><id>1</id></action>"); },
+       "recipes/dish.xml: activity 1 needs nothing"},
+      {"gesture without a drag or circle",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe("<action type=\"gesture\"><id>1</id><gesture>north</gesture><needed>9</needed></action>");
+       },
+       "recipes/dish.xml: activity 1 names no drag or circle"},
+      {"complex step with an empty window",
+       [](DataSet& d) {
+         std::string& recipe = d.files["recipes/dish.xml"];
+         recipe.replace(recipe.find("<progressb>30"), 13, "<progressb>10");
+       },
+       "recipes/dish.xml: a step of activity 2 has an empty window"},
+      {"extern file that includes itself",
+       [](DataSet& d) { d.files["recipes/serve.xml"] += "<extern>recipes/serve.xml</extern>"; },
+       "recipes/dish.xml: extern file recipes/serve.xml includes itself"},
+      {"extern file missing", [](DataSet& d) { d.files.erase("recipes/serve.xml"); },
+       "recipes/dish.xml: names the extern file recipes/serve.xml, which is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include "dishcheck.h"
 #include "filechecks.h"
 #include "labelcheck.h"
+#include "recipecheck.h"
 #include "referencecheck.h"
 
 // The rules the data must keep. Add the check of a new kind of file or game rule here.
@@ -18,5 +19,6 @@ std::vector<std::unique_ptr<TCheck>> MakeChecks() {
   checks.push_back(std::make_unique<TAnimationCheck>());
   checks.push_back(std::make_unique<TDishCheck>());
   checks.push_back(std::make_unique<TDangerZoneCheck>());
+  checks.push_back(std::make_unique<TRecipeCheck>());
   return checks;
 }
