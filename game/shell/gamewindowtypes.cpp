@@ -1,5 +1,7 @@
 #include "game/shell/gamewindowtypes.h"
 
+#include "game/activity/cursor.h"
+#include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/match3.h"
 #include "game/shell/chooseplayer.h"
@@ -68,6 +70,8 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RSplit9Expander", &RSplit9Expander::ClassId},
     {"KBar", &KBar::ClassId},
     {"KDial", &KDial::ClassId},
+    {"RCursor", &RCursor::ClassId},
+    {"RThermometer", &RThermometer::ClassId},
 };
 
 }  // namespace

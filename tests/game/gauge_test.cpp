@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "game/activity/cookingwindowtypes.h"
 #include "game/activity/cursor.h"
 #include "game/activity/thermometer.h"
+#include "game/shell/gamewindowtypes.h"
 #include "render/texture.h"
 #include "sprite/sprite.h"
 #include "support/gameplay.h"
@@ -130,7 +130,7 @@ class GLGaugeScriptTest : public GLWidgetFixture {
  protected:
   void SetUp() override {
     GLWidgetFixture::SetUp();
-    RegisterCookingWindowTypes(Manager());
+    RegisterGameWindowTypes(Manager());
   }
 };
 
