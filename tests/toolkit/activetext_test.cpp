@@ -76,6 +76,9 @@ TEST_F(GLActiveTextTest, OnlyALayerHoldingTextsKeepsTheScreenRedrawing) {
   std::vector<uint32_t> times;
   layer->AdoptText(new CountedText(5, &times, &gone));
   EXPECT_TRUE(FrameAsksForAnother());
+  // The text writes to the counts above as it goes: it must go while they are still there.
+  mPanel->OrphanChild(layer);
+  delete layer;
 }
 
 TEST_F(ActiveTextTest, TheLayerDeletesTheTextsItStillHolds) {
