@@ -121,6 +121,9 @@ class Walk : public TTask {
 Walk* gWalk = nullptr;
 
 void WalkMain(TPlatform* platform, const char* commandLine) {
+  // Other tests' windows on the same display server take the focus; the game in the background would
+  // sleep up to a second between the walk's steps.
+  platform->GetPlatformData()->SetSleeper([](uint32_t) {});
   platform->AdoptTask(gWalk);
   Main(platform, commandLine);
 }
