@@ -7,8 +7,10 @@
 #include "core/event.h"
 #include "platform/hollowmarexec.h"
 #include "platform/platform.h"
+#include "support/filesandbox.h"
 #include "support/luaglobal.h"
-#include "support/windowscriptfixture.h"
+#include "window/modalwindow.h"
+#include "window/screen.h"
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
 
@@ -48,7 +50,6 @@ TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal)
     files.Rescan();
     platform->SetDisplay(800, 600, false);
     TWindowManager* manager = platform->GetWindowManager();
-    manager->AddWindowType("Button", TestButton::ClassId());
     ASSERT_TRUE(manager->RunScript(manager->GetScreen(), "scripts/mainloop.lua"));
     TWindow* close = manager->GetTopModalWindow()->GetChildWindow("close", -1);
     ASSERT_NE(close, nullptr);
