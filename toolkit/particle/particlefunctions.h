@@ -10,33 +10,21 @@
 // refuses others; the rest take any operands and ignore them.
 namespace KParticle {
 
-#define K_PARTICLE_FUNCTION(Class)                                                   \
-  class Class;                                                                       \
-  TParticleFunction* Class##DynamicCreate();                                         \
-  class Class : public TParticleFunction {                                           \
-    HM_PARTICLE_FUNCTION(Class)                                                      \
-   public:                                                                           \
-    uint8_t GetReturnSize(int count, const uint8_t* widths) override;                \
-    bool Process(TParticleState& particle, TParticleMachineState& machine) override; \
-  };
-
 // "fApproachVel" (position, target, velocity, acceleration, speed): the velocity accelerated toward the
 // target, its sideways part damped away inside the slow-down radius, never longer than the way left.
-K_PARTICLE_FUNCTION(FApproachVel)
+HM_DECLARE_PARTICLE_OPERATION(FApproachVel)
 // "fOrbit" (position, centre, velocity, strength): the velocity plus strength toward the centre.
-K_PARTICLE_FUNCTION(FOrbit)
+HM_DECLARE_PARTICLE_OPERATION(FOrbit)
 // "fDistance" (a, b): the length of b - a.
-K_PARTICLE_FUNCTION(FDistance)
+HM_DECLARE_PARTICLE_OPERATION(FDistance)
 // "fDebug" (any): nothing.
-K_PARTICLE_FUNCTION(FDebug)
+HM_DECLARE_PARTICLE_OPERATION(FDebug)
 // "fAlpha" (colour, alpha): the colour with that alpha.
-K_PARTICLE_FUNCTION(FAlpha)
+HM_DECLARE_PARTICLE_OPERATION(FAlpha)
 // "fRandomPastel" (any): a random pastel colour, opaque.
-K_PARTICLE_FUNCTION(FRandomPastel)
+HM_DECLARE_PARTICLE_OPERATION(FRandomPastel)
 // "fMousePosition" (any): the last mouse position.
-K_PARTICLE_FUNCTION(FMousePosition)
-
-#undef K_PARTICLE_FUNCTION
+HM_DECLARE_PARTICLE_OPERATION(FMousePosition)
 
 class FParticleCount;
 TParticleFunction* FParticleCountDynamicCreate();

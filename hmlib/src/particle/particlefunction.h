@@ -41,3 +41,15 @@ class TParticleFunction {
   // A new operation of the class, owned by the caller; null for an id without a factory that makes one.
   static TParticleFunction* CreateFromId(int classId);
 };
+
+// Declares an operation whose only work is its operand check and result width (GetReturnSize) and its
+// step (Process), with its factory.
+#define HM_DECLARE_PARTICLE_OPERATION(Class)                                         \
+  class Class;                                                                       \
+  TParticleFunction* Class##DynamicCreate();                                         \
+  class Class : public TParticleFunction {                                           \
+    HM_PARTICLE_FUNCTION(Class)                                                      \
+   public:                                                                           \
+    uint8_t GetReturnSize(int count, const uint8_t* widths) override;                \
+    bool Process(TParticleState& particle, TParticleMachineState& machine) override; \
+  };

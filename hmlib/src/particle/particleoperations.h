@@ -8,49 +8,40 @@
 // The engine's built-in particle operations. Each named one is registered by class under its script
 // name by every particle system ("assign" and the arithmetic ones serve the expression operators); the
 // constants and member reads are made by the compiler itself.
-#define HM_BUILTIN_PARTICLE_OPERATION(Class)                                         \
-  class Class;                                                                       \
-  TParticleFunction* Class##DynamicCreate();                                         \
-  class Class : public TParticleFunction {                                           \
-    HM_PARTICLE_FUNCTION(Class)                                                      \
-   public:                                                                           \
-    uint8_t GetReturnSize(int count, const uint8_t* widths) override;                \
-    bool Process(TParticleState& particle, TParticleMachineState& machine) override; \
-  };
 
 // "assign" (value, base, width): the value's floats into the record from float base; no result.
-HM_BUILTIN_PARTICLE_OPERATION(FAssign)
+HM_DECLARE_PARTICLE_OPERATION(FAssign)
 // "fTimeScale" (v): v per second scaled to this update's milliseconds.
-HM_BUILTIN_PARTICLE_OPERATION(FTimeScale)
+HM_DECLARE_PARTICLE_OPERATION(FTimeScale)
 // "fExpire" (s): a scalar other than 0 ends the particle and gives 1; else 0.
-HM_BUILTIN_PARTICLE_OPERATION(FExpire)
+HM_DECLARE_PARTICLE_OPERATION(FExpire)
 // "fAge" (): this update's milliseconds (0 in the init stream).
-HM_BUILTIN_PARTICLE_OPERATION(FAge)
+HM_DECLARE_PARTICLE_OPERATION(FAge)
 // "fVec" (1 to 4 scalars): the vector of them.
-HM_BUILTIN_PARTICLE_OPERATION(FVec)
+HM_DECLARE_PARTICLE_OPERATION(FVec)
 // "add", "sub" (a, b): componentwise over a's width.
-HM_BUILTIN_PARTICLE_OPERATION(FAdd)
-HM_BUILTIN_PARTICLE_OPERATION(FSub)
+HM_DECLARE_PARTICLE_OPERATION(FAdd)
+HM_DECLARE_PARTICLE_OPERATION(FSub)
 // "mul", "div" (a, scalar b).
-HM_BUILTIN_PARTICLE_OPERATION(FMul)
-HM_BUILTIN_PARTICLE_OPERATION(FDiv)
+HM_DECLARE_PARTICLE_OPERATION(FMul)
+HM_DECLARE_PARTICLE_OPERATION(FDiv)
 // "index" (base, k): component k (from 1) of the member at base.
-HM_BUILTIN_PARTICLE_OPERATION(FIndex)
+HM_DECLARE_PARTICLE_OPERATION(FIndex)
 // "newindex" (member, k, value): stores the value as component k of member number member (from 0).
-HM_BUILTIN_PARTICLE_OPERATION(FNewIndex)
+HM_DECLARE_PARTICLE_OPERATION(FNewIndex)
 // "lt"/"fLess", "le"/"fLessEqual" (a, b): 1 when a < b (a <= b), else 0.
-HM_BUILTIN_PARTICLE_OPERATION(FLt)
-HM_BUILTIN_PARTICLE_OPERATION(FLe)
+HM_DECLARE_PARTICLE_OPERATION(FLt)
+HM_DECLARE_PARTICLE_OPERATION(FLe)
 // "fRange" (a, b): a random point between a and b, componentwise.
-HM_BUILTIN_PARTICLE_OPERATION(FRange)
+HM_DECLARE_PARTICLE_OPERATION(FRange)
 // "fPick" (one or more): one of the operands at random.
-HM_BUILTIN_PARTICLE_OPERATION(FPick)
+HM_DECLARE_PARTICLE_OPERATION(FPick)
 // "fFade" (t, x1, d1, x2, d2, x3, ...): piecewise-linear from x1 over the durations; holds the last value.
-HM_BUILTIN_PARTICLE_OPERATION(FFade)
+HM_DECLARE_PARTICLE_OPERATION(FFade)
 // "f2dRadius" (r [, centre]): a point at distance r from the origin in a random direction.
-HM_BUILTIN_PARTICLE_OPERATION(F2dRadius)
+HM_DECLARE_PARTICLE_OPERATION(F2dRadius)
 // "f2dRotation" (angle): the unit vector of the angle in radians.
-HM_BUILTIN_PARTICLE_OPERATION(F2dRotation)
+HM_DECLARE_PARTICLE_OPERATION(F2dRotation)
 
 // A constant (a float, TVec2, TVec3 or TVec4) the compiler made of a number or a table of numbers.
 template <class T>
