@@ -9,8 +9,8 @@
 #include "sprite/sprite.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
-#include "support/imagefiles.h"
 #include "support/glwidgetfixture.h"
+#include "support/imagefiles.h"
 #include "window/modalwindow.h"
 
 namespace {
