@@ -4,6 +4,7 @@
 #include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/match3.h"
+#include "game/level/loading.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
 #include "game/shell/language.h"
@@ -64,6 +65,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RTextEditDisable", &RTextEditDisable::ClassId},
     {"RActiveTextLayer", &RActiveTextLayer::ClassId},
     {"RStory", &RStory::ClassId},
+    {"RLoading", &RLoading::ClassId},
     {"RLanguage", &RLanguage::ClassId},
     {"KSplit9Image", &KSplit9Image::ClassId},
     {"RSplit9Text", &RSplit9Text::ClassId},
