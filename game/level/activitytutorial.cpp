@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "toolkit/fade/alphatask.h"
 #include "toolkit/window/window.h"
+#include "xml/xmlnode.h"
 
 namespace {
 constexpr uint32_t kStepFadeTime = 500;
@@ -36,6 +37,44 @@ class RTutorialStepFade : public RAlphaTask {
   unsigned mStep;
 };
 }  // namespace
+
+RActivityTutorial::RActivityTutorial(TXmlNode* element) {
+  Initialize(element);
+}
+
+void RActivityTutorial::Initialize(TXmlNode* element) {
+  if (!element) return;
+  str name;
+  TXmlNode* child = nullptr;
+  element->ResetChildren();
+  while (element->GetNextChild(name, child)) {
+    const str& text = child->GetContent();
+    if (name == "id") {
+      mId = text.to_int();
+    } else if (name == "activated") {
+      mActivated = text.to_int();
+    } else if (name == "title") {
+      mTitle = text;
+    } else if (name == "onrecipe") {
+      mOnRecipe = text;
+    } else if (name == "onid") {
+      mOnId = text.to_int();
+    } else if (name == "xpos") {
+      mX = text.to_int();
+    } else if (name == "ypos") {
+      mY = text.to_int();
+    } else if (name == "iscomment") {
+      mIsComment = text.to_int() > 0;
+    } else if (name == "step") {
+      for (str& step : mSteps) {
+        if (step.empty()) {
+          step = child->GetAttribute("label");
+          break;
+        }
+      }
+    }
+  }
+}
 
 RActivityTutorial::~RActivityTutorial() {
   for (TTask* task : mTasks) {

@@ -8,12 +8,15 @@
 class RActivityBar;
 class RWindow;
 class TTask;
+class TXmlNode;
 
 // An instruction window of a level, shown on a bar when its activity is placed, that walks the player
 // through three steps: read, click the activity, finish it and press OK. The level shares it.
 class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial> {
  public:
   RActivityTutorial() = default;
+  // From a level file's "tutorial" element.
+  explicit RActivityTutorial(TXmlNode* element);
   ~RActivityTutorial();
   RActivityTutorial(const RActivityTutorial&) = delete;
   RActivityTutorial& operator=(const RActivityTutorial&) = delete;
@@ -40,6 +43,7 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   bool mIsComment = false;
 
  private:
+  void Initialize(TXmlNode* element);
   // Empties the step and fades its texts in.
   void ShowStep(unsigned step);
 };
