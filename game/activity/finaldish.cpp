@@ -6,7 +6,7 @@
 #include "game/activity/spritepos.h"
 #include "game/activity/thermometer.h"
 #include "game/kitchen/dish.h"
-#include "game/kitchen/dishlists.h"
+#include "game/kitchen/recipetab.h"
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
 #include "render/texture.h"
@@ -72,7 +72,7 @@ void RFinalDish::AddRatingBonus() {
   if (!mBar || !mBar->mRecipe) return;
   RRecipe* recipe = mBar->mRecipe;
   const int type = recipe->GetRecipeType();
-  for (const RDish* dish : RDishLists::GetCurrentDishList()) {
+  for (const RDish* dish : RRecipeTab::GetCurrentDishList()) {
     if (dish->mId == type) recipe->mBonus += RatingBonus(dish->mStarRating);
   }
 }

@@ -3,6 +3,7 @@
 #include "core/buildinfo.h"
 #include "core/event.h"
 #include "core/rect.h"
+#include "game/kitchen/recipetab.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
@@ -39,6 +40,7 @@ void StartUp(TPlatform* platform) {
 
 void TearDown() {
   MouseMonitor::Unload();
+  RRecipeTab::DeleteDishLists();
   TSettings::DeleteSettings();
   RTransitionManager::DeleteTransitionManager();
   VSoundManager::DeleteSoundManager();

@@ -4,6 +4,10 @@
 #include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/match3.h"
+#include "game/kitchen/dishbutton.h"
+#include "game/kitchen/kitchenchoice.h"
+#include "game/kitchen/kitchenprep.h"
+#include "game/kitchen/recipetab.h"
 #include "game/level/loading.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
@@ -55,6 +59,8 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RSpriteLayer", &RSpriteLayer::ClassId},
     {"RDialButton", &RDialButton::ClassId},
     {"RWindow", &RWindow::ClassId},
+    {"RKitchenPrep", &RKitchenPrep::ClassId},
+    {"RRecipeTab", &RRecipeTab::ClassId},
     {"RScrollable", &RScrollable::ClassId},
     {"RBounceWindow", &RBounceWindow::ClassId},
     {"RParentButton", &RParentButton::ClassId},
@@ -67,6 +73,8 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RStory", &RStory::ClassId},
     {"RLoading", &RLoading::ClassId},
     {"RLanguage", &RLanguage::ClassId},
+    {"RDishButton", &RDishButton::ClassId},
+    {"RKitchenChoice", &RKitchenChoice::ClassId},
     {"KSplit9Image", &KSplit9Image::ClassId},
     {"RSplit9Text", &RSplit9Text::ClassId},
     {"RSplit9Expander", &RSplit9Expander::ClassId},

@@ -9,7 +9,7 @@
 #include "game/activity/recipe.h"
 #include "game/activity/timed.h"
 #include "game/kitchen/dish.h"
-#include "game/kitchen/dishlists.h"
+#include "game/kitchen/recipetab.h"
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
 #include "support/gameplay.h"
@@ -36,7 +36,7 @@ class GLFinalDishTest : public testing::Test {
                      "<needed>1</needed></action>"
                      "<action type=\"finaldish\"><id>9</id></action></recipe>");
   }
-  void TearDown() override { RDishLists::DeleteDishLists(); }
+  void TearDown() override { RRecipeTab::DeleteDishLists(); }
 
   // Cooks the timed dish, stopped at the time, and runs until its final dish is placed.
   RFinalDish* Serve(unsigned stopAt, bool otherBarWaits = true) {
@@ -167,12 +167,12 @@ TEST_F(GLFinalDishTest, TheDishsStarRatingRaisesTheBonusAfterTheStars) {
     float bonus;
   } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {0, 4}, {-1, 4}};
   for (const auto& c : cases) {
-    RDishLists::DeleteDishLists();
+    RRecipeTab::DeleteDishLists();
     for (int id : {6, 7}) {
       auto* dish = new RDish;
       dish->mId = id;
       dish->mStarRating = c.rating;
-      RDishLists::RECIPETAB_ITALIAN.push_back(dish);
+      RRecipeTab::RECIPETAB_ITALIAN.push_back(dish);
     }
     mSandbox.reset();
     RFinalDish* dish = Serve(800, false);

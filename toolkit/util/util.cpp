@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "script/boundglobals.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
@@ -104,6 +105,12 @@ std::shared_ptr<TTexture> RUtil::WindowToTexture(TWindow* window, bool keepAlpha
   DrawAtOrigin(window);
   renderer->EndRenderTarget();
   return texture;
+}
+
+std::unique_ptr<TBoundGlobals> RUtil::ScreenScriptGlobals() {
+  const TWindowManager* manager = TWindowManager::GetInstance();
+  const TWindowScriptBase* script = manager ? manager->GetScript() : nullptr;
+  return std::make_unique<TBoundGlobals>(script ? script->GetState() : nullptr);
 }
 
 void RUtil::InvalidateScreen() {

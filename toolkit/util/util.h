@@ -6,6 +6,7 @@
 #include "core/mat.h"
 #include "core/str.h"
 
+class TBoundGlobals;
 class TTexture;
 class TWindow;
 
@@ -36,6 +37,8 @@ class RUtil {
   static std::shared_ptr<TTexture> WindowToTexture(TWindow* window, bool keepAlpha, const TColor& background);
   // The 2D transform that moves points by (x, y).
   static TMat3 Translation(float x, float y);
+  // Globals to bind in the window manager's screen script; they bind nothing when there is none.
+  static std::unique_ptr<TBoundGlobals> ScreenScriptGlobals();
   // Asks the window manager, when there is one, to draw the screen again at its next frame.
   static void InvalidateScreen();
 };

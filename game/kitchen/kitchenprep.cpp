@@ -1,0 +1,235 @@
+#include "game/kitchen/kitchenprep.h"
+
+#include "game/kitchen/dish.h"
+#include "game/kitchen/kitchenchoice.h"
+#include "game/kitchen/kptutorial.h"
+#include "game/kitchen/recipetab.h"
+#include "game/level/level.h"
+#include "game/level/loading.h"
+#include "game/level/tolvash.h"
+#include "game/shell/playervalue.h"
+#include "script/boundglobals.h"
+#include "sprite/sprite.h"
+#include "toolkit/widget/disablebutton.h"
+#include "toolkit/window/spritelayer.h"
+#include "widget/button.h"
+#include "widget/slider.h"
+#include "window/message.h"
+
+TWindow* RKitchenPrepDynamicCreate() {
+  return new RKitchenPrep;
+}
+
+namespace {
+
+constexpr const char* kSlider = "kitchenprep_recipeslider";
+constexpr const char* kContinueButton = "kitchenprep_continue_button";
+constexpr const char* kQuitButton = "kitchenprep_quit_button";
+// The course buttons and the names of their indicator slots, by course.
+constexpr const char* kCourseButtons[] = {"kitchenprep_appetizers", "kitchenprep_entrees",
+                                          "kitchenprep_desserts"};
+// The dish the first tutorial has the player buy, which leaving that kitchen preparation gives back.
+constexpr int kTutorialDish = 3;
+constexpr int kTutorialLastLevelsBeat = 6;
+// Before the eighth level the second tutorial runs.
+constexpr int kSecondTutorialLevelsBeat = 7;
+
+}  // namespace
+
+RKitchenPrep::RKitchenPrep() : mTutorialReady(IsTutorialReady()) {
+  BindGlobals();
+}
+
+RKitchenPrep::~RKitchenPrep() {
+  // A fade still running keeps the tutorial, which must not reach this window any more.
+  if (mTutorial) mTutorial->mKitchenPrep = nullptr;
+}
+
+bool RKitchenPrep::IsTutorialReady() {
+  if (RKitchenChoice::IsAlaCarte()) return false;
+  const bool second = PlayerValue<RIntBlock>("kx_levelsbeat", 0) == kSecondTutorialLevelsBeat;
+  return !PlayerValue<RBoolBlock>(second ? "kx_seenkptutorial2" : "kx_seenkptutorial", false);
+}
+
+void RKitchenPrep::PostChildrenInit(TWindowStyle& style) {
+  RWindow::PostChildrenInit(style);
+  mRecipeTab = GetCast<RRecipeTab>(GetChildWindow("kitchenprep_recipetab", -1));
+
+  RTolvash::DeleteLevel();
+  unsigned number = 14;
+  if (RKitchenChoice::IsAlaCarte()) {
+    if (RKitchenChoice::ALACARTE_CURRENTLOCATION == RKitchenChoice::kAsian) number = 29;
+    if (RKitchenChoice::ALACARTE_CURRENTLOCATION == RKitchenChoice::kFrench) number = 44;
+  } else {
+    number = unsigned(PlayerValue<RIntBlock>("kx_levelsbeat", 0) + 1);
+  }
+  RTolvash::gLevel = new RLevel(number);
+  const RLevel* level = RTolvash::gLevel;
+
+  // A level without a tip shows none.
+  if (level->mBlurb.empty())
+    SetTextText("kitchenprep_tip_text", str());
+  else
+    SetTextLabel("kitchenprep_tip_text", level->mBlurb);
+  SetImageTexture("kitchenprep_chef", level->mTexture, 1, false);
+  for (const char* toggle :
+       {"kitchenprep_appetizers_toggle", "kitchenprep_appetizers_toggle_disabled",
+        "kitchenprep_entrees_toggle", "kitchenprep_desserts_toggle", "kitchenprep_desserts_toggle_disabled"})
+    SetTextPadding(toggle, -8);
+  if (RKitchenChoice::IsAlaCarte()) SetTextLabel("kitchenprep_tip_text", "kitchenchoice_blurb");
+
+  if (mRecipeTab) mRecipeTab->InitializeDishStates();
+  InitializeIndicators();
+  UpdateStarTotal();
+
+  const bool appetizers = level->GetDishesNeeded(RRecipe::eAppetizer) != 0;
+  DisableChild(appetizers ? "kitchenprep_appetizers_disabled" : "kitchenprep_appetizers");
+  const bool desserts = level->GetDishesNeeded(RRecipe::eDessert) != 0;
+  DisableChild(desserts ? "kitchenprep_desserts_disabled" : "kitchenprep_desserts");
+
+  if (mTutorialReady) {
+    if (auto* slider = GetCast<TSlider>(GetChildWindow(kSlider, -1))) slider->ShowHandle(false);
+    mTutorial = std::make_shared<RKPTutorial>(this);
+    mTutorial->Initialize();
+  }
+  CheckContinue();
+}
+
+void RKitchenPrep::PostDraw() {
+  RWindow::PostDraw();
+  if (mTutorial) mTutorial->Draw();
+}
+
+bool RKitchenPrep::CanContinue() const {
+  const RLevel* level = RTolvash::gLevel;
+  if (!level) return false;
+  for (RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
+    if (level->GetNumChosen(course) > 0) return true;
+  }
+  return false;
+}
+
+bool RKitchenPrep::FullMenuChosen() const {
+  const RLevel* level = RTolvash::gLevel;
+  if (!level) return false;
+  for (RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
+    if (level->GetNumChosen(course) < level->GetDishesNeeded(course)) return false;
+  }
+  return true;
+}
+
+void RKitchenPrep::CheckContinue() {
+  auto* button = GetCast<RDisableButton>(GetChildWindow(kContinueButton, -1));
+  if (button) button->ToggleState(!(CanContinue() && IsValidButton(kContinueButton)));
+}
+
+bool RKitchenPrep::IsValidButton(const str& name) const {
+  return !mTutorial || mTutorial->IsValidButton(name);
+}
+
+void RKitchenPrep::HandleButtonPress(const str& name) {
+  if (!mTutorial) return;
+  const std::shared_ptr<RKPStep> step = mTutorial->GetCurrentStep();
+  if (step && !step->ButtonClicked(name)) return;
+  if (mTutorial->AllStepsComplete()) {
+    if (auto* slider = GetCast<TSlider>(GetChildWindow(kSlider, -1))) slider->ShowHandle(true);
+  }
+  if (name == kContinueButton) RKPTutorial::SaveCurrentAsSeen();
+  if (step) RFadeStep::Start(step, mTutorial, false);
+}
+
+void RKitchenPrep::UpdateStarTotal() {
+  SetTextText("kitchenprep_startotal",
+              str::getFormatted("<b>%d</b>", PlayerValue<RIntBlock>("kx_numstars", 0)));
+}
+
+void RKitchenPrep::InitializeIndicators() {
+  static const char* const kSlotNames[] = {"kitchenprep_appetizers_%d", "kitchenprep_entrees_%d",
+                                           "kitchenprep_desserts_%d"};
+  const RLevel* level = RTolvash::gLevel;
+  for (int course = 0; course < kCourses; ++course) {
+    const int needed = level ? level->GetDishesNeeded(RRecipe::ECourse(course)) : 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      TWindow* window = GetChildWindow(str::getFormatted(kSlotNames[course], slot), -1);
+      mIndicators[course][slot] = GetCast<RSpriteLayer>(window);
+      if (window && slot >= needed) window->SetFlags(0);
+    }
+  }
+}
+
+void RKitchenPrep::EnableIndicators(unsigned /*count*/, RRecipe::ECourse course) {
+  const RLevel* level = RTolvash::gLevel;
+  if (!level || course < 0 || course >= kCourses) return;
+  const str* files = level->Files(course);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    RSpriteLayer* layer = mIndicators[course][slot];
+    if (!layer) continue;
+    // A slot shows at most one icon: the one of the dish chosen in it now.
+    layer->GetRootSprite()->RemoveChildren();
+    if (files[slot].empty()) continue;
+    if (std::shared_ptr<TSprite> icon = GetDishIcon(files[slot])) {
+      TMat3& matrix = icon->mDrawSpec.mMatrix;
+      matrix.Scale(kIconScale);
+      matrix(2, 0) = float(layer->GetWindowWidth()) / 2;
+      matrix(2, 1) = float(layer->GetWindowHeight()) / 2;
+      layer->AddSprite(icon);
+    }
+  }
+}
+
+std::shared_ptr<TSprite> RKitchenPrep::GetDishIcon(const str& recipeFile) {
+  for (const RDish* dish : RRecipeTab::GetCurrentDishList()) {
+    if (dish->mXmlFile == recipeFile) return TSprite::Create(0, dish->GetTexture());
+  }
+  return nullptr;
+}
+
+void RKitchenPrep::GiveBackPurchasedIfTutorial() {
+  if (!mTutorialReady || PlayerValue<RIntBlock>("kx_levelsbeat", 0) > kTutorialLastLevelsBeat ||
+      !RRecipeTab::IsDishPurchased(kTutorialDish))
+    return;
+  const RDish* dish = RRecipeTab::GetDishFromId(kTutorialDish);
+  RIntBlock* stars = PlayerBlock<RIntBlock>("kx_numstars");
+  VBinaryBlock* dishes = PlayerBlock<VBinaryBlock>("kx_dishes");
+  RIntBlock* bought = PlayerBlock<RIntBlock>("kx_a_numrecipe");
+  if (!dish || !stars || !dishes || !bought) return;
+  dishes->Set(0, kTutorialDish, 1);
+  stars->SetValue(stars->GetValue() + dish->mStarCost);
+  bought->SetValue(bought->GetValue() - 1);
+  stars->Save();
+  dishes->Save();
+  bought->Save();
+}
+
+void RKitchenPrep::DeleteLevel() {
+  GiveBackPurchasedIfTutorial();
+  RLoading::LOADING_SENTPREP = false;
+  RTolvash::DeleteLevel();
+}
+
+bool RKitchenPrep::OnMessage(TMessage* message) {
+  if (message->GetType() != TMessage::kButtonPress) return false;
+  const str& name = message->GetName();
+  if (!IsValidButton(name)) {
+    TButton* button = GetCast<TButton>(GetChildWindow(name, -1));
+    if (button && button->GetKind() == TButton::kRadio) {
+      button->SetOn(false);
+      // The course shown keeps its button on.
+      if (mRecipeTab && mRecipeTab->mCourse >= 0) {
+        TButton* shown = GetCast<TButton>(GetChildWindow(kCourseButtons[mRecipeTab->mCourse], -1));
+        if (shown) shown->SetOn(true);
+      }
+    }
+    return true;
+  }
+  for (int course = 0; course < kCourses; ++course) {
+    if (name != kCourseButtons[course] || !mRecipeTab) continue;
+    HandleButtonPress(name);
+    mRecipeTab->InitializeDishes(RRecipe::ECourse(course));
+    if (TSlider* slider = mRecipeTab->GetSlider()) slider->SetValue(0, true);
+    TMessage scroll(TMessage::kSliderChanged, str(), nullptr);
+    mRecipeTab->OnMessage(&scroll);
+  }
+  if (name != kQuitButton) CheckContinue();
+  return false;
+}
