@@ -56,3 +56,21 @@ foreach(page 01 02 03)
 endforeach()
 hm_svg_asset(story/page.png)
 hm_copy_asset(scripts/story.lua)
+
+# The kitchen preparation and the recipe book (their pictures are rows of data/gamepics.tsv and
+# data/uilooks.tsv besides the book on the table), its tutorials, and the kitchen choice with a small
+# picture of each kitchen drawn from the kitchen's own background.
+hm_svg_asset(kitchenprep/background.png)
+hm_svg_asset(kitchenchoice/locked.png)
+foreach(kitchen italian asian french)
+  set(background ${HM_ASSETS_WORK}/kitchens/backgrounds/${kitchen}.svg)
+  hm_add_asset(kitchenchoice/${kitchen}.png
+    COMMAND ${HM_RSVG_CONVERT} -w 200 -h 150 -o @OUTPUT@ ${background}
+    DEPENDS ${background})
+endforeach()
+foreach(script kitchenprep dish kitchenchoice)
+  hm_copy_asset(scripts/${script}.lua)
+endforeach()
+hm_copy_asset(xml/kitchenprep_tutorial.xml)
+hm_copy_asset(xml/kitchenprep_tutorial2.xml)
+list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/kitchenprep.tsv)

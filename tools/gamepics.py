@@ -408,8 +408,17 @@ def recipebar(w, h, course="none", look="up"):
         face = colour if look == "down" else d.mix(k.PAPER, colour, 0.3)
         edge = d.shade(colour, 0.25)
         stripe = d.light(colour, 0.35) if look == "down" else d.mix(k.PAPER, colour, 0.45)
+    # The dish's picture sits on a round mat at the left.
     return (k.shadowed(k.rect(3, 2, w - 6, h - 8, 12, face, edge, 2)) + k.rect(9, 6, w - 18, (h - 8) * 0.3, 8, stripe)
-            + k.rect(12, 12, 76, h - 24, 10, "none", edge, 1.5, ' stroke-dasharray="4 3" opacity="0.5"'))
+            + d.circle(38, (h - 8) / 2 + 2, 27, "none", f' stroke="{edge}" stroke-width="1.5" stroke-dasharray="4 3" opacity="0.5"'))
+
+
+# A slot of the kitchen preparation's menu, where the icon of a chosen dish goes.
+
+@drawing
+def menu_slot(w, h):
+    return (k.shadowed(k.rect(3, 2, w - 6, h - 7, 14, k.PAPER, k.PAPER_EDGE, 2))
+            + k.rect(9, 8, w - 18, h - 19, 10, "none", k.PAPER_SHADE, 2, ' stroke-dasharray="5 4"'))
 
 
 # The hint arrow: pointing right (the game turns it toward the move).

@@ -68,6 +68,7 @@ ROW = {
     "off_over": (k.CREAM, None, k.ORANGE),
     "on": (k.ORANGE, k.ORANGE_LIGHT, k.ORANGE_PRESSED),
     "on_over": (k.ORANGE_HOVER, k.ORANGE_HOVER_LIGHT, k.ORANGE_PRESSED),
+    "disabled": (k.DISABLED_LIGHT, None, k.DISABLED_EDGE),
 }
 
 

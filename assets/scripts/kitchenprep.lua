@@ -1,0 +1,84 @@
+-- The kitchen preparation before a level. Left page: the level's chef and tip, the menu with a slot for
+-- each dish a course needs, the stars to spend. Right page: the course buttons over the recipe book
+-- (the buttons come first: the book switches the shown course's button on), the book's slider and the
+-- way on. RKitchenPrep makes the level and fills all of it; its tutorial refuses other buttons.
+local kCourses = { "appetizers", "entrees", "desserts" }
+local kTabLooks = { "ui/course_tab_off.png", "ui/course_tab_on.png", "ui/course_tab_off_over.png",
+                    "ui/course_tab_on_over.png" }
+local kDisabledCocoa = Color(150, 124, 106)
+
+local function CourseButton(course, i)
+  local x = (i - 1) * 156
+  local caption = "kitchenprep_" .. course .. "_toggle"
+  local title = "kitchenprep_course_" .. course
+  local items = {
+    Button { name = "kitchenprep_" .. course, x = x, y = 0, type = kRadio, graphics = kTabLooks,
+             sound = kClickSound, rolloversound = kHoverSound,
+      Text { name = caption, x = 0, y = 0, w = 148, h = 44, flags = kCentred,
+             font = { kTitleFace, 19, kCocoa }, label = title } },
+  }
+  if course ~= "entrees" then
+    table.insert(items, Window { name = "kitchenprep_" .. course .. "_disabled", x = x, y = 0, w = 148, h = 44,
+      Bitmap { name = "kitchenprep_" .. course .. "_disabled_look", image = "ui/course_tab_disabled.png", alpha = true },
+      Text { name = caption .. "_disabled", x = 0, y = 0, w = 148, h = 44, flags = kCentred,
+             font = { kTitleFace, 19, kDisabledCocoa }, label = title } })
+  end
+  return Group(items)
+end
+
+-- A course of the menu: its name and the three slots of its chosen dishes.
+local function MenuCourse(course, i)
+  local y = 244 + (i - 1) * 92
+  local title = "kitchenprep_course_" .. course
+  local items = { Text { name = "kitchenprep_menu_" .. course, x = 28, y = y, w = 270, h = 22,
+                         font = { kTitleFace, 17, kCocoa }, label = title } }
+  for slot = 0, 2 do
+    table.insert(items, RSpriteLayer { name = "kitchenprep_" .. course .. "_" .. slot, x = 40 + slot * 84,
+                                       y = y + 24, w = 64, h = 64, image = "gfx/holder_slot.png", alpha = true })
+  end
+  return Group(items)
+end
+
+-- A button of the screen that the tutorial may refuse: its command runs only when the press is allowed.
+-- Going on from here to the level belongs to the level flow, which sets this function; without it the
+-- screen closes and the chosen menu stays in the level.
+ContinueFromKitchenPrep = ContinueFromKitchenPrep or function() PopModal("kitchenprep") end
+
+local function Allowed(name, action)
+  return function() if IsValidButton(name) then action() end end
+end
+
+local book = { name = "kitchenprep_book", x = 322, y = 20, w = 470, h = 500 }
+for i, course in ipairs(kCourses) do table.insert(book, CourseButton(course, i)) end
+table.insert(book, RRecipeTab { name = "kitchenprep_recipetab", x = 0, y = 56, w = 466, h = 420,
+  TSlider { name = "kitchenprep_recipeslider", x = 444, y = 0, w = 22, h = 420,
+            railtop = "ui/slider_rail_top.png", railmid = "ui/slider_rail_mid.png",
+            railbot = "ui/slider_rail_bot.png", sliderimage = "ui/slider_handle_normal.png",
+            sliderrollimage = "ui/slider_handle_over.png" } })
+
+local prep = { name = "kitchenprep", x = 0, y = 0, w = 800, h = 600,
+  Bitmap { name = "kitchenprep_background", image = "kitchenprep/background.png" },
+  Text { name = "kitchenprep_title", x = 20, y = 22, w = 290, h = 40, flags = kCentred,
+         font = { kTitleFace, 26, kCocoa }, label = "kitchenprep_title" },
+  Bitmap { name = "kitchenprep_chef", x = 24, y = 68, w = 120, h = 160, alpha = true },
+  Text { name = "kitchenprep_tip_text", x = 150, y = 70, w = 156, h = 164, flags = kVAlignCenter,
+         font = { kBodyFace, 15, kCocoa }, label = "" },
+  Bitmap { name = "kitchenprep_star", x = 34, y = 532, image = "gfx/scorestar.png", alpha = true },
+  Text { name = "kitchenprep_startotal", x = 66, y = 526, w = 70, h = 38, flags = kVAlignCenter,
+         font = { kTitleFace, 26, kCocoa }, label = "" },
+  Text { name = "kitchenprep_stars_label", x = 136, y = 526, w = 170, h = 38, flags = kVAlignCenter,
+         font = { kBodyFace, 15, kCocoa }, label = "kitchenprep_stars" },
+  Window(book),
+  CaptionedButton { name = "kitchenprep_quit_button", size = "small", x = 364, y = 540, label = "kitchenprep_quit",
+                    command = Allowed("kitchenprep_quit_button", function() DeleteLevel(); QuitToMainMenu() end) },
+  CaptionedButton { name = "kitchenprep_continue_button", type = RDisableButton, size = "large", x = 540, y = 532,
+                    label = "kitchenprep_continue",
+                    command = Allowed("kitchenprep_continue_button", function()
+                      if CanContinue() then
+                        HandleButtonPress("kitchenprep_continue_button")
+                        ContinueFromKitchenPrep()
+                      end
+                    end) },
+}
+for i, course in ipairs(kCourses) do table.insert(prep, MenuCourse(course, i)) end
+MakeDialog { name = "kitchenprep", RKitchenPrep(prep) }
