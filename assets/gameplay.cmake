@@ -39,6 +39,8 @@ add_custom_command(OUTPUT ${dishlabels}
   COMMENT "Generating the dishes' labels"
   VERBATIM)
 set(HM_LABEL_TABLES ${dishlabels})
+# The achievements' and the power-ups' labels.
+list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/achievementlabels.tsv)
 
 # The particle effects of the level, the final dish, the power-ups and the danger zone, and the star
 # outline the goal-reached effect follows; their pictures are rows of data/gamepics.tsv (particles/).

@@ -4,6 +4,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/shell/settings.h"
+#include "toolkit/particle/animmanager.h"
 #include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr unsigned kLevelsPerKitchen = 15;
 }  // namespace
 
-RTolvash::RTolvash() {
+RTolvash::RTolvash() : mAnimManager(KParticle::KAnimManager::Create()) {
   gTolvash = this;
 }
 

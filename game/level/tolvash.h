@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include "toolkit/window/window.h"
 
 class RActivityBar;
 class RLevel;
 class RRecipe;
 class RScorer;
+namespace KParticle {
+class KAnimManager;
+}
 
 class RTolvash;
 TWindow* RTolvashDynamicCreate();
@@ -45,6 +50,8 @@ class RTolvash : public RWindow {
   RScorer* mScorer = nullptr;
   bool mAppetizersLoaded = false, mEntreesLoaded = false, mDessertsLoaded = false;
   bool mSpicesArmed = false, mCookMasterArmed = false;
+  // The level's particle effects: the goal reached, spatula time.
+  std::shared_ptr<KParticle::KAnimManager> mAnimManager;
 
  private:
   // A bar is busy while its recipe is not done.

@@ -3,6 +3,8 @@
 #include "core/buildinfo.h"
 #include "core/event.h"
 #include "core/rect.h"
+#include "game/achievement/achievementmanager.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/kitchen/recipetab.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
@@ -26,6 +28,8 @@ void StartUp(TPlatform* platform) {
   platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
   TSettings::CreateSettings()->InitGameToSettings();
   RTransitionManager::CreateTransitionManager();
+  RAchievementManager::CreateAchievementManager();
+  RPowerupManager::CreatePowerupManager();
   VSoundManager::CreateSoundManager([] {
     const TSettings* settings = TSettings::GetInstance();
     return settings && settings->IsSoundOff();
@@ -43,6 +47,8 @@ void TearDown() {
   RRecipeTab::DeleteDishLists();
   TSettings::DeleteSettings();
   RTransitionManager::DeleteTransitionManager();
+  RAchievementManager::DeleteAchievementManager();
+  RPowerupManager::DeletePowerupManager();
   VSoundManager::DeleteSoundManager();
 }
 

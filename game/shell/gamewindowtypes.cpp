@@ -1,5 +1,7 @@
 #include "game/shell/gamewindowtypes.h"
 
+#include "game/achievement/achievementbutton.h"
+#include "game/achievement/achievements.h"
 #include "game/activity/cursor.h"
 #include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
@@ -65,8 +67,11 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RBounceWindow", &RBounceWindow::ClassId},
     {"RParentButton", &RParentButton::ClassId},
     {"RButtonedSlider", &RButtonedSlider::ClassId},
+    {"RAchievements", &RAchievements::ClassId},
     {"RMatch3", &RMatch3::ClassId},
     {"RDangerZone", &RDangerZone::ClassId},
+    {"RAchievementButton", &RAchievementButton::ClassId},
+    {"RAchievementTooltipButton", &RAchievementTooltipButton::ClassId},
     {"RAlert", &RAlert::ClassId},
     {"RTextEditDisable", &RTextEditDisable::ClassId},
     {"RActiveTextLayer", &RActiveTextLayer::ClassId},

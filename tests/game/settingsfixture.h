@@ -14,6 +14,26 @@
 #include "support/windowfixture.h"
 #include "window/windowmanager.h"
 
+// Writes the current player "Ada" of this edition, whose saved bytes under the key are these, into
+// the preference file before the settings read it.
+inline void StorePlayerBytes(const char* key, const std::string& bytes) {
+  TPrefs prefs(true);
+  prefs.SetStr(TSettings::kNameKey, "Ada", 0, false);
+  prefs.SetStr("kx_portalkey", TSettings::PORTAL_KEY, 0, false);
+  prefs.SetBinary(key, bytes.data(), unsigned(bytes.size()), 0, false);
+  prefs.SetInt("curuser", 0, -1, true);
+}
+
+// The bytes the preference file now holds under the key for player 0; "" when it holds none.
+inline std::string StoredPlayerBytes(const char* key) {
+  const TPrefs prefs(false);
+  const int length = prefs.GetBinary(key, nullptr, 0, 0);
+  if (length <= 0) return std::string();
+  std::string bytes(size_t(length), '\0');
+  prefs.GetBinary(key, &bytes[0], unsigned(length), 0);
+  return bytes;
+}
+
 // A platform with a window script, string tables for English, French and German (their "app_title"
 // says which), and a preference file in a sandbox. The settings made in a test go with the fixture.
 class SettingsTest : public testing::Test {

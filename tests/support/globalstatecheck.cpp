@@ -6,6 +6,8 @@
 #include "core/asset.h"
 #include "file/file.h"
 #include "file/flatfile.h"
+#include "game/achievement/achievementmanager.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
 #include "platform/config.h"
 #include "platform/platform.h"
@@ -34,6 +36,8 @@ GlobalState GlobalState::Take() {
   state.soundManager = TSoundManager::GetInstance();
   state.settings = TSettings::GetInstance();
   state.gameSoundManager = VSoundManager::GetInstance();
+  state.achievementManager = RAchievementManager::GetInstance();
+  state.powerupManager = RPowerupManager::GetInstance();
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -65,6 +69,8 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(soundManager == other.soundManager, "the sound manager");
   check(settings == other.settings, "the game's settings");
   check(gameSoundManager == other.gameSoundManager, "the game's sound manager");
+  check(achievementManager == other.achievementManager, "the achievement manager");
+  check(powerupManager == other.powerupManager, "the power-up manager");
   check(SameMap(resourceMap, other.resourceMap), "the file layer's resource map");
   check(ignoredFiles == other.ignoredFiles, "the file layer's ignored names");
   check(archives == other.archives, "the file layer's archives");

@@ -10,6 +10,8 @@
 #include "core/str.h"
 #include "file/resourcelocation.h"
 
+class RAchievementManager;
+class RPowerupManager;
 class TAssetManager;
 class TDisplayHost;
 class TPlatform;
@@ -31,6 +33,8 @@ struct GlobalState {
   TSoundManager* soundManager = nullptr;
   TSettings* settings = nullptr;
   VSoundManager* gameSoundManager = nullptr;
+  RAchievementManager* achievementManager = nullptr;
+  RPowerupManager* powerupManager = nullptr;
   std::map<str, TResourceLocation> resourceMap;
   std::set<str> ignoredFiles;
   std::vector<str> archives;

@@ -4,6 +4,10 @@ namespace KParticle {
 
 KLuaParticleSystem::KLuaParticleSystem(uint32_t lifetime) : mLifetime(lifetime) {}
 
+KLuaParticleSystem::~KLuaParticleSystem() {
+  if (mHandle) *mHandle = nullptr;
+}
+
 bool KLuaParticleSystem::Init(const str& script) {
   RegisterFunction("fApproachVel", FApproachVel::ClassId());
   RegisterFunction("fOrbit", FOrbit::ClassId());

@@ -63,7 +63,9 @@ bool RWindow::OnTaskAnimate() {
   if (!mClock) return true;
   const uint32_t now = mClock->GetTime();
   if (mTickTime == 0) mTickTime = now;
-  mFrameTime = now - mTickTime;
+  // Signed: a clock set back (spatula time holds the level's) gives no time, not a wrapped one.
+  const int32_t elapsed = int32_t(now - mTickTime);
+  mFrameTime = elapsed > 0 ? uint32_t(elapsed) : 0;
   mTickTime = now;
   mRunningTime += mFrameTime;
   return true;
