@@ -108,6 +108,19 @@ TEST_F(RWindowTest, FrameTimesRunOnTheClockOfTheScreenItWasMadeOn) {
   EXPECT_EQ(window->mRunningTime, 64u);
 }
 
+TEST_F(RWindowTest, AClockSetBackGivesNoFrameTimeRatherThanAWrappedOne) {
+  RWindow* window = MakeWindow("");
+  Ticks(2);
+  const uint32_t running = window->mRunningTime;
+  window->mClock->SetTime(window->mTickTime - 40);
+  window->OnTaskAnimate();
+  EXPECT_EQ(window->mFrameTime, 0u);
+  EXPECT_EQ(window->mRunningTime, running);
+  mTime.Advance(16);
+  window->OnTaskAnimate();
+  EXPECT_EQ(window->mFrameTime, 16u);
+}
+
 TEST_F(RWindowTest, LookupsFindWindowsOfTheirKindAndTheWindowItself) {
   RWindow* window = MakeTree();
   EXPECT_EQ(window->GetChildText("label", -1), Get<TText>("label"));
