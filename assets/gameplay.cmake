@@ -76,3 +76,10 @@ endforeach()
 hm_copy_asset(xml/kitchenprep_tutorial.xml)
 hm_copy_asset(xml/kitchenprep_tutorial2.xml)
 list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/kitchenprep.tsv)
+
+# The level flow: the loading screen between two screens of play and the end of a level.
+hm_copy_asset(scripts/loading.lua)
+hm_svg_asset(loading/background.png)
+hm_copy_asset(scripts/endlevel.lua)
+hm_svg_asset(endlevel/newspaper.png)
+list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/endlevel.tsv)

@@ -92,6 +92,20 @@ class DishTableTest(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn("recipe_name_00", result.stderr)
 
+    def test_label_tables_may_hold_arguments_but_no_stray_percent(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            base = os.path.join(tmp, "base.xml")
+            with open(base, "w", encoding="utf-8") as f:
+                f.write("<Table>\n</Table>\n")
+            labels, out = os.path.join(tmp, "labels.tsv"), os.path.join(tmp, "strings.xml")
+            run = [sys.executable, "-B", os.path.join(TOOLS, "stringtable.py"), "en", base, out, labels]
+            for text, status in (("Five stars for %1%, 100%% deserved.", 0), ("%1% and %5%", 0),
+                                 ("100% sure", 1), ("%6%", 1), ("%d", 1)):
+                with open(labels, "w", encoding="utf-8") as f:
+                    f.write("label\ten\nreview\t" + text + "\n")
+                result = subprocess.run(run, stderr=subprocess.PIPE, text=True)
+                self.assertEqual(result.returncode, status, text)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -342,11 +342,12 @@ def cursor_blender(w, h):
 
 @drawing
 def holder_dish(w, h):
-    c = w / 2
-    scallops = "".join(d.circle(c + math.cos(a) * (c - 8), c + 6 + math.sin(a) * (c - 22), 8, "#FFF8EC")
-                       for a in (2 * math.pi * i / 28 for i in range(28)))
-    return (k.shadowed(d.ellipse(c, c + 6, c - 2, c - 16, "#E9D8B8") + scallops + d.ellipse(c, c + 6, c - 8, c - 22, "#FFF8EC"))
-            + d.ellipse(c, c + 6, c - 16, c - 30, "none", f' stroke="{k.PAPER_SHADE}" stroke-width="2" stroke-dasharray="3 4"'))
+    """A slot of the end of a level's menu: a paper ticket with a plate on the left, where the dish sits
+    (its centre at 26, 23), and room for a row of stars on its right."""
+    plate = d.circle(26, 23, 21, "#E9D8B8") + d.circle(26, 22, 19, "#FFFFFF") + d.circle(26, 22, 14, "none",
+                                                                                         f' stroke="{k.PAPER_SHADE}" stroke-width="1.5"')
+    ticket = d.rect(3, 3, w - 6, h - 8, 10, "#FFF8EC") + d.rect(3, 3, w - 6, h - 8, 10, "none", f' stroke="#C9B8A6" stroke-width="1.5"')
+    return k.shadowed(ticket) + plate + d.line(f"M50 {h - 12} H{w - 10}", k.PAPER_SHADE, 1.2, ' stroke-dasharray="3 3"')
 
 
 def critic(w, h, happy):

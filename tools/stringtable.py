@@ -5,7 +5,8 @@ that tools/dishes.py writes from data/dishes.tsv.
 
   stringtable.py LANGUAGE BASE.xml OUT.xml [LABELS.tsv ...]
 
-A label given twice, or a text holding a '%' (an argument the generated labels never take), is an error.
+A label given twice, or a text holding a '%' other than the arguments "%1%" to "%5%" and the percent sign
+"%%", is an error.
 """
 
 import os
@@ -14,6 +15,8 @@ import sys
 from xml.sax.saxutils import escape
 
 import datatable
+
+ARGUMENTS = re.compile(r"%[1-5]%|%%")
 
 
 def main(argv):
@@ -38,7 +41,7 @@ def main(argv):
         for record in records:
             label, value = record["label"], record.get(language)
             problem = ("has no text in " + language if value is None else "is given twice" if label in labels
-                       else "holds a %" if "%" in value else None)
+                       else "holds a stray %" if "%" in ARGUMENTS.sub("", value) else None)
             if problem:
                 sys.stderr.write(f"stringtable.py: {table}: {label} {problem}\n")
                 return 1
