@@ -1,5 +1,6 @@
 -- The story scene before a level: the page RStory picks for the player's progress (its animations go
--- into the sprite layer "adapt_spritelayer"), and a button that goes on to the level.
+-- into the sprite layer "adapt_spritelayer"), and a button that goes on: the loading screen closes this
+-- scene and opens what follows it.
 local cocoa = Color(74, 44, 42)
 local cream = Color(255, 244, 224)
 local centred = kHAlignCenter + kVAlignCenter
@@ -18,7 +19,8 @@ MakeDialog {
   RStory { name = "story_page", x = 0, y = 0, w = 800, h = 600,
     RSpriteLayer { name = "adapt_spritelayer", x = 0, y = 0, w = 800, h = 600 },
   },
-  Button { name = "continue", x = 528, y = 490, close = true, default = true,
+  Button { name = "continue", x = 528, y = 490, default = true,
+           command = function() DoModal("scripts/loading.lua") end,
            graphics = { "ui/button_small_up.png", "ui/button_small_down.png", "ui/button_small_over.png" },
            Caption("story_continue") },
 }

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file/file.h"
+#include "game/shell/efigsbox.h"
+#include "game/shell/gamemain.h"
+#include "game/shell/settings.h"
+#include "platform/hollowmarexec.h"
+#include "platform/platform.h"
+#include "platform/sdl/platformdata.h"
+#include "prefs/prefs.h"
+#include "render/renderer.h"
+#include "sound/soundmanager.h"
+#include "support/faketime.h"
+#include "support/gltestdisplay.h"
+#include "support/savedconfig.h"
+#include "support/tempdir.h"
+#include "task/task.h"
+#include "task/tasklist.h"
+#include "toolkit/sound/soundmanager.h"
+#include "toolkit/transition/transitionmanager.h"
+#include "widget/button.h"
+#include "widget/slider.h"
+#include "widget/text.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+
+// Walks through the real game on the staged data set: the game's own main loop runs, and the walk's
+// steps (waiting for a screen, clicking a named window, typing, checking, taking screenshots) run one
+// after another on the platform's idle passes.
+namespace gamewalk {
+
+// A step of a walk through the game: true once it is done. Steps run on the platform's idle passes
+// while the game's own main loop runs.
+using Step = std::function<bool()>;
+
+// A step that has not finished after this many passes fails the walk (the game is stuck).
+constexpr int kPassLimit = 20000;
+// Passes given to the game between two steps, so that events, messages and the script's commands settle.
+constexpr int kSettlePasses = 40;
+// How far a walk on a fast clock moves the clock each pass.
+constexpr uint32_t kFrameMs = 16;
+
+inline TWindowManager* Windows() {
+  return TWindowManager::GetInstance();
+}
+
+// The named window on the top screen, or null.
+inline TWindow* OnTop(const str& name) {
+  TModalWindow* top = Windows()->GetTopModalWindow();
+  return top ? top->GetChildWindow(name, -1) : nullptr;
+}
+
+template <class T>
+T* OnTopAs(const str& name) {
+  return GetCast<T>(OnTop(name));
+}
+
+inline std::string TextOf(const str& name) {
+  const TText* text = OnTopAs<TText>(name);
+  return text ? text->GetText().c_str() : "(no text window " + std::string(name.c_str()) + ")";
+}
+
+inline void PushMouse(Uint32 type, const TPoint& point) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = point.x;
+    event.motion.y = point.y;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = point.x;
+    event.button.y = point.y;
+  }
+  SDL_PushEvent(&event);
+}
+
+// Every text on the screens shown: none may be a missing label's placeholder.
+inline void ExpectNoMissingLabels(TWindow* window, const std::string& shot) {
+  if (const TText* text = GetCast<TText>(window)) {
+    EXPECT_EQ(std::string(text->GetText().c_str()).find("####"), std::string::npos)
+        << shot << ": " << window->GetName().c_str();
+  }
+  for (TWindow* child : window->GetChildren()) ExpectNoMissingLabels(child, shot);
+}
+
+// Runs the walk's steps one after another on the main task list, then quits the game if it still runs.
+class Walk : public TTask {
+ public:
+  // done is set once every step has finished. With a clock, every pass moves it on by one frame.
+  Walk(std::vector<Step> steps, bool* done, FakeTime* clock)
+      : mSteps(std::move(steps)), mDone(done), mClock(clock) {}
+
+  bool Ready(ETaskContext context) override { return context == kIdleContext; }
+  bool DoTask() override {
+    if (mClock) mClock->Advance(kFrameMs);
+    if (mSettle > 0) {
+      --mSettle;
+      return true;
+    }
+    if (mNext == mSteps.size()) return false;
+    if (mSteps[mNext]()) {
+      *mDone = ++mNext == mSteps.size();
+      mPasses = 0;
+      mSettle = kSettlePasses;
+    } else if (++mPasses > kPassLimit) {
+      ADD_FAILURE() << "step " << mNext << " of the walk never finished";
+      TPlatform::GetInstance()->Exit(0);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<Step> mSteps;
+  bool* mDone;
+  FakeTime* mClock;
+  size_t mNext = 0;
+  int mPasses = 0;
+  int mSettle = kSettlePasses;
+};
+
+inline Walk* gWalk = nullptr;
+
+inline void WalkMain(TPlatform* platform, const char* commandLine) {
+  // Other tests' windows on the same display server take the focus; the game in the background would
+  // sleep up to a second between the walk's steps.
+  platform->GetPlatformData()->SetSleeper([](uint32_t) {});
+  platform->AdoptTask(gWalk);
+  Main(platform, commandLine);
+}
+
+// The real game on the staged data set, with a fresh user folder, under the display server.
+class GameWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    mFolder = cwd;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data) mSavedDataHome = data;
+    setenv("XDG_DATA_HOME", mHome.path().c_str(), 1);
+    mFileFolders = {TFile::mAssetsDir, TFile::mUserDir, TFile::mCommonDir, TFile::mDesktopDir};
+  }
+  void TearDown() override {
+    if (mSavedDataHome.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", mSavedDataHome.c_str(), 1);
+    ASSERT_EQ(chdir(mFolder.c_str()), 0);
+    // The game found its own folders.
+    TFile::ShutDownFileSystem();
+    TFile::mAssetsDir = mFileFolders[0];
+    TFile::mUserDir = mFileFolders[1];
+    TFile::mCommonDir = mFileFolders[2];
+    TFile::mDesktopDir = mFileFolders[3];
+  }
+
+  // Starts the game and walks the steps until the game ends; true when every step finished. On a fast
+  // clock, the game's time runs a frame a pass instead of in real time.
+  static bool Play(std::vector<Step> steps, bool fastClock = false) {
+    BrightfoldInit();
+    TPlatform::SetConfig(TSettings::kWindowedKey, "1");
+    bool done = false;
+    std::unique_ptr<FakeTime> clock;
+    if (fastClock) {
+      clock = std::make_unique<FakeTime>();
+      clock->Set(1000);
+    }
+    gWalk = new Walk(std::move(steps), &done, clock.get());
+    char program[] = "game";
+    char* argv[] = {program};
+    HollowmarExec(1, argv, WalkMain, false);
+    gWalk = nullptr;
+    return done;
+  }
+
+  // Steps.
+  static Step Screen(const char* name) {
+    return [name] { return Windows()->GetTopModalWindow() && OnTop(name); };
+  }
+  static Step Click(const char* name) {
+    return [name] {
+      TWindow* window = OnTop(name);
+      if (!window || !window->IsShownUpToModal()) return false;
+      TPoint centre(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
+      window->ClientToScreen(&centre);
+      PushMouse(SDL_MOUSEMOTION, centre);
+      PushMouse(SDL_MOUSEBUTTONDOWN, centre);
+      PushMouse(SDL_MOUSEBUTTONUP, centre);
+      return true;
+    };
+  }
+  static Step Type(const char* text) {
+    return [text] {
+      SDL_Event event{};
+      event.type = SDL_TEXTINPUT;
+      SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+      SDL_PushEvent(&event);
+      return true;
+    };
+  }
+  // Waits until the condition holds.
+  static Step Until(std::function<bool()> condition) { return condition; }
+  static Step Check(std::function<void()> check) {
+    return [check] {
+      check();
+      return true;
+    };
+  }
+  // Draws the modal stack, writes it as name.png under HM_SCREENSHOT_DIR, and looks for missing labels.
+  static Step Shot(const char* name) {
+    return [name] {
+      TRenderer* renderer = TRenderer::GetInstance();
+      if (!renderer->BeginDraw(false)) return false;
+      Windows()->DrawLayer(TWindow::kDrawNormal);
+      WriteScreenshot(name, TRect(0, 0, 800, 600), 600);
+      // The shown screen is not one colour.
+      const std::vector<TColor32> pixels = ReadBackPixels(TRect(0, 0, 800, 600), 600);
+      size_t same = 0;
+      for (const TColor32& c : pixels) same += c == pixels.front();
+      EXPECT_LT(same, pixels.size() / 2) << name;
+      renderer->EndDraw(false);
+      for (TModalWindow* modal : Windows()->GetModalStack()) ExpectNoMissingLabels(modal, name);
+      return true;
+    };
+  }
+
+  TempDir mHome;
+  SavedConfig mConfig;
+  std::string mFolder;
+  std::string mSavedDataHome;
+  std::vector<str> mFileFolders;
+};
+
+}  // namespace gamewalk
