@@ -17,22 +17,9 @@ function OpenPlayers()
   RefreshMain()
 end
 
--- A game needs a player: the first press of Play asks who is cooking. Then the player picks the story or
--- a la carte play (in a kitchen already reached). The loading screen leads from screen to screen from
--- then on; the game comes back here from the credits or through the pause screen.
+-- A game needs a player: the first press of Play asks who is cooking.
 function PlayGame()
   if GetNumUsers() == 0 then OpenPlayers() end
-  if GetNumUsers() == 0 then return end
-  local mode = DoModal("scripts/playmode.lua")
-  if mode == "playmode_story" then
-    SetCurrentGameMode(0)
-    DoModal("scripts/loading.lua")
-  elseif mode == "playmode_alacarte" then
-    SetCurrentGameMode(1)
-    if DoModal("scripts/kitchenchoice.lua") ~= "kitchenchoice_back" then DoModal("scripts/loading.lua") end
-  end
-  InsideGame(false)
-  RefreshMain()
 end
 
 -- After a language was picked: the new string table, then every open screen relabelled.

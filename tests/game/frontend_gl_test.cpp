@@ -46,11 +46,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
         EXPECT_FALSE(OnTop("chooseplayer_button_1")->IsVisible());
       }),
       Shot("chooseplayer_de"),
-      // With a player chosen, Play goes on to the choice of story or a la carte; back to the menu.
       Click("chooseplayer_ok_button"),
-      Screen("playmode_story"),
-      Shot("playmode_de"),
-      Click("playmode_back"),
       Screen("mainmenu_play"),
       Until([] { return OnTop("mainmenu_welcome_text")->IsVisible(); }),
       Check([&] { EXPECT_NE(TextOf("mainmenu_welcome_text").find("Ana"), std::string::npos); }),
