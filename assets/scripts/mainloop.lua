@@ -22,6 +22,11 @@ function PlayGame()
   if GetNumUsers() == 0 then OpenPlayers() end
 end
 
+-- The kitchen preparation's menu is chosen: the loading screen closes it and opens the level.
+function ContinueFromKitchenPrep()
+  DoModal("scripts/loading.lua")
+end
+
 -- After a language was picked: the new string table, then every open screen relabelled.
 function ApplyLanguage()
   InitializeLanguage()
