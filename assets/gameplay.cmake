@@ -7,6 +7,11 @@ set(dishes ${CMAKE_SOURCE_DIR}/data/dishes.tsv)
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishes.py TABLE ${dishes})
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dishpics.py TABLE ${dishes})
 
+# The recipes: every dish's cooking steps with the animation rules that show them, the pictures of cooking
+# those rules play, and the steps' labels.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/recipes.py TABLE ${CMAKE_SOURCE_DIR}/data/recipes.tsv INPUTS ${dishes})
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/cookanims.py TABLE ${CMAKE_SOURCE_DIR}/data/cookanims.tsv)
+
 # The kitchens: backgrounds and their looping animations.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/kitchens.py TABLE ${CMAKE_SOURCE_DIR}/data/kitchens.tsv)
 
@@ -41,6 +46,8 @@ add_custom_command(OUTPUT ${dishlabels}
 set(HM_LABEL_TABLES ${dishlabels})
 # The achievements' and the power-ups' labels.
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/achievementlabels.tsv)
+# The labels of the recipes' steps.
+list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/actionlabels.tsv)
 
 # The particle effects of the level, the final dish, the power-ups and the danger zone, and the star
 # outline the goal-reached effect follows; their pictures are rows of data/gamepics.tsv (particles/).

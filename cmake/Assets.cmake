@@ -6,10 +6,11 @@
 #       The general rule: the command writes the asset, named "@OUTPUT@" in it.
 #   hm_copy_asset(<name> [SOURCE <file>])           a file of assets/ as it is
 #   hm_svg_asset(<name.png> [SOURCE <file.svg>])    a picture from SVG (assets/<name>.svg by default)
-#   hm_generator(SCRIPT <tools/x.py> TABLE <file>)
+#   hm_generator(SCRIPT <tools/x.py> TABLE <file> [INPUTS <file>...])
 #       every file a generator writes from a table: "SCRIPT --list TABLE" names them (resource names),
 #       "SCRIPT TABLE DIR" writes them into DIR; for a name ending in .png it writes the SVG (DIR/x.svg),
-#       which rsvg-convert draws, any other file (an animation's XML, a dish list) it writes as it is
+#       which rsvg-convert draws, any other file (an animation's XML, a dish list) it writes as it is;
+#       INPUTS are further files the generator reads
 #   hm_sound_asset(<name.ogg> [SOURCE <file.synth>])  a sound from its description (hmsynth)
 #   hm_voice_asset(<name.ogg> VOICE <voice> TEXT <text> [PITCH <0-99>] [SPEED <words/min>])
 #       a spoken line: espeak-ng, then hmsynth --voice
@@ -93,8 +94,8 @@ function(hm_svg_asset name)
 endfunction()
 
 function(hm_generator)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "SCRIPT;TABLE" "")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_SCRIPT} ${ARG_TABLE})
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "SCRIPT;TABLE" "INPUTS")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_SCRIPT} ${ARG_TABLE} ${ARG_INPUTS})
   execute_process(COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} --list ${ARG_TABLE}
     OUTPUT_VARIABLE names RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -111,7 +112,7 @@ function(hm_generator)
   endforeach()
   add_custom_command(OUTPUT ${written}
     COMMAND ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_TABLE} ${workdir}
-    DEPENDS ${ARG_SCRIPT} ${ARG_TABLE} ${CMAKE_SOURCE_DIR}/tools/svgkit.py ${CMAKE_SOURCE_DIR}/tools/drawkit.py
+    DEPENDS ${ARG_SCRIPT} ${ARG_TABLE} ${ARG_INPUTS} ${CMAKE_SOURCE_DIR}/tools/svgkit.py ${CMAKE_SOURCE_DIR}/tools/drawkit.py
             ${CMAKE_SOURCE_DIR}/tools/animkit.py ${CMAKE_SOURCE_DIR}/tools/datatable.py
     COMMENT "Generating the files of ${ARG_TABLE}"
     VERBATIM)

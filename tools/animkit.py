@@ -2,6 +2,9 @@
 animation XML names the sheet (beside it, by its base name) and each frame's rectangle and registration
 point, with a frame script."""
 
+import os
+import sys
+
 import svgkit
 
 MAX_SIDE = 1024  # no picture side may be longer
@@ -47,3 +50,41 @@ def play(count, delay, order=None):
     """The frame script that shows the frames (1-based, in order when given) delay ms apart."""
     frames = ",".join(str(i) for i in (order or range(1, count + 1)))
     return f"function DoAnim() delay({delay}); frames{{{frames}}}; end"
+
+
+def render(row, drawings, frame=None, count=None):
+    """A picture table's row drawn: its drawing (a function of drawings) with its size, its words and, for
+    an animation, the frame and the frame count."""
+    w, h = int(row["width"]), int(row["height"])
+    args = row["args"].split() if row["args"] != "-" else []
+    draw = drawings[row["drawing"]]
+    return draw(w, h, frame, count, *args) if frame is not None else draw(w, h, *args)
+
+
+def table_names(rows):
+    """The files of a picture table: a picture, or an animation's sheet and XML."""
+    for row in rows:
+        name = row["resource"]
+        yield from ([name[:-4] + ".png", name] if name.endswith(".xml") else [name])
+
+
+def write_table(rows, out, drawings, tool):
+    """Writes every row of a picture table (resource, width, height, drawing, args, frames, delay) into out:
+    a picture's SVG, or an animation's sheet SVG and XML with the registration point at the frame's
+    centre. 1 with a message when a row names a drawing that does not exist."""
+    unknown = [row["drawing"] for row in rows if row["drawing"] not in drawings]
+    if unknown:
+        sys.stderr.write(f"{tool}: no drawing {', '.join(unknown)}\n")
+        return 1
+    for row in rows:
+        name = row["resource"]
+        w, h = int(row["width"]), int(row["height"])
+        if name.endswith(".xml"):
+            count, delay = int(row["frames"]), int(row["delay"])
+            frames = [render(row, drawings, i, count) for i in range(count)]
+            stem = os.path.basename(name)[:-4]
+            svgkit.write(os.path.join(out, name[:-4] + ".svg"), sheet(frames, w, h, svgkit.shadow_filter()))
+            svgkit.write(os.path.join(out, name), xml(stem, stem, count, w, h, (w // 2, h // 2), play(count, delay)))
+        else:
+            svgkit.write(os.path.join(out, name[:-4] + ".svg"), svgkit.svg(w, h, render(row, drawings), svgkit.shadow_filter()))
+    return 0

@@ -10,7 +10,6 @@ rows whose resource ends in .xml (their frames are drawn by the same function, o
 """
 
 import math
-import os
 import sys
 
 import animkit
@@ -649,39 +648,9 @@ def achievement(w, h, emblem, tier, pips="0"):
 
 # The table and the files ------------------------------------------------------------------------------
 
-def render(row, frame=None, count=None):
-    w, h = int(row["width"]), int(row["height"])
-    args = row["args"].split() if row["args"] != "-" else []
-    draw = DRAWINGS[row["drawing"]]
-    body = draw(w, h, frame, count, *args) if frame is not None else draw(w, h, *args)
-    return body, w, h
-
-
-def names(rows):
-    for row in rows:
-        name = row["resource"]
-        yield from ([name[:-4] + ".png", name] if name.endswith(".xml") else [name])
-
-
 def write(rows, out):
-    unknown = [row["drawing"] for row in rows if row["drawing"] not in DRAWINGS]
-    if unknown:
-        sys.stderr.write(f"gamepics.py: no drawing {', '.join(unknown)}\n")
-        return 1
-    for row in rows:
-        name = row["resource"]
-        if name.endswith(".xml"):
-            count, delay = int(row["frames"]), int(row["delay"])
-            frames = [render(row, i, count)[0] for i in range(count)]
-            _, w, h = render(row, 0, count)
-            stem = os.path.basename(name)[:-4]
-            k.write(os.path.join(out, name[:-4] + ".svg"), animkit.sheet(frames, w, h, k.shadow_filter()))
-            k.write(os.path.join(out, name), animkit.xml(stem, stem, count, w, h, (w // 2, h // 2), animkit.play(count, delay)))
-        else:
-            body, w, h = render(row)
-            k.write(os.path.join(out, name[:-4] + ".svg"), k.svg(w, h, body, k.shadow_filter()))
-    return 0
+    return animkit.write_table(rows, out, DRAWINGS, "gamepics.py")
 
 
 if __name__ == "__main__":
-    sys.exit(datatable.run_generator(sys.argv, __doc__, names, write))
+    sys.exit(datatable.run_generator(sys.argv, __doc__, animkit.table_names, write))

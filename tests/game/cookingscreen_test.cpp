@@ -11,7 +11,6 @@
 #include "render/texture.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
-#include "support/stagedasset.h"
 #include "widget/image.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
@@ -25,37 +24,16 @@ class GLCookingScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mDisplay.IsOpen());
-    for (const char* name :
-         {"backgrounds/italian.png", "gfx/icon_click.png", "gfx/icon_timed.png", "gfx/icon_updown.png",
-          "gfx/icon_leftright.png", "gfx/icon_circle.png", "gfx/overlay_doublearrow.png",
-          "gfx/overlay_circlearrow.png", "gfx/cursorgauge_tofull.png", "gfx/cursorgauge_timed.png",
-          "gfx/cursorgauge_cursor.png", "gfx/cursorgauge_hotspot2.png", "gfx/scorestar.png",
-          "gfx/scorestar_large.png", "gfx/frame.png", "gfx/icon_anim_click.png", "gfx/icon_anim_updown.png",
-          "gfx/icon_anim_leftright.png", "gfx/icon_anim_circle.png"})
-      Stage("graphics", name);
-    for (const char* name : {"gfx/icon_anim_click.xml", "gfx/icon_anim_updown.xml",
-                             "gfx/icon_anim_leftright.xml", "gfx/icon_anim_circle.xml"})
-      Stage("data", name);
-    Stage("fonts", "fonts/body_sans.mvec");
+    ASSERT_TRUE(mPlay.StageCookingScreen());
+    ASSERT_TRUE(mPlay.Stage("graphics", "backgrounds/italian.png"));
     for (const char* name : {"click.xml", "timed.xml", "gesture.xml", "complex.xml", "common/serve.xml"})
       mPlay.CopyFixture(std::string("recipes/") + name, std::string("recipes/") + name);
-    mPlay.WriteAsset("strings.xml", "<Table>" + Row("act_chop", "Chop") + Row("act_bake", "Bake") +
-                                        Row("act_roll", "Roll out") + Row("act_stir", "Stir") +
-                                        Row("act_whisk", "Whisk") + "</Table>");
-    ASSERT_TRUE(mPlay.Platform().GetStringTable()->LoadStringTable("strings.xml"));
+    ASSERT_TRUE(mPlay.Platform().GetStringTable()->LoadStringTable("strings/en/strings.xml"));
     mPlay.Platform().SetUpMiniVecDraw();
     mSandbox = std::make_unique<CookingSandbox>(
         mPlay, CookingSandbox::Course{{"recipes/click.xml", "recipes/timed.xml", "recipes/gesture.xml"}},
         CookingSandbox::Course{{"recipes/complex.xml"}});
     mSandbox->Level()->SetTexture(TTexture::Get("backgrounds/italian.png", 0), 1.0f);
-  }
-  void Stage(const char* archive, const std::string& name) {
-    const std::string bytes = StagedAsset(archive, name);
-    ASSERT_FALSE(bytes.empty()) << name << " was not built";
-    mPlay.WriteAsset(name, bytes);
-  }
-  static std::string Row(const std::string& label, const std::string& text) {
-    return "<Row><Data>" + label + "</Data><Data>" + text + "</Data></Row>";
   }
   // Draws the screen and keeps its picture when screenshots are asked for.
   void Draw(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <vector>
 
 #include "core/event.h"
@@ -19,6 +20,7 @@
 #include "render/displayhost.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "support/stagedasset.h"
 #include "task/tasklist.h"
 #include "toolkit/widget/scorer.h"
 #include "window/modalwindow.h"
@@ -66,6 +68,57 @@ void GamePlay::CopyFixture(const std::string& fixture, const std::string& name) 
   WriteAsset(name, std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
+bool GamePlay::Stage(const std::string& archive, const std::string& name) {
+  const std::string bytes = StagedAsset(archive, name);
+  if (!bytes.empty()) WriteAsset(name, bytes);
+  return !bytes.empty();
+}
+
+bool GamePlay::StageCookingScreen() {
+  bool staged = Stage("fonts", "fonts/body_sans.mvec") && Stage("data", "strings/en/strings.xml");
+  for (const char* name :
+       {"gfx/icon_click.png", "gfx/icon_timed.png", "gfx/icon_updown.png", "gfx/icon_leftright.png",
+        "gfx/icon_circle.png", "gfx/overlay_doublearrow.png", "gfx/overlay_circlearrow.png",
+        "gfx/cursorgauge_tofull.png", "gfx/cursorgauge_timed.png", "gfx/cursorgauge_cursor.png",
+        "gfx/cursorgauge_hotspot2.png", "gfx/scorestar.png", "gfx/scorestar_large.png", "gfx/frame.png",
+        "gfx/icon_anim_click.png", "gfx/icon_anim_updown.png", "gfx/icon_anim_leftright.png",
+        "gfx/icon_anim_circle.png", "audio/sfx/star_pop.ogg"})
+    staged = Stage(name[0] == 'a' ? "audio" : "graphics", name) && staged;
+  for (const char* name : {"gfx/icon_anim_click.xml", "gfx/icon_anim_updown.xml",
+                           "gfx/icon_anim_leftright.xml", "gfx/icon_anim_circle.xml"})
+    staged = Stage("data", name) && staged;
+  return staged;
+}
+
+namespace {
+// Every match of the pattern's first group in the text.
+std::vector<std::string> Matches(const std::string& text, const char* pattern) {
+  std::vector<std::string> found;
+  const std::regex expression(pattern);
+  for (std::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it)
+    found.push_back((*it)[1]);
+  return found;
+}
+}  // namespace
+
+bool GamePlay::StageRecipe(const std::string& recipe) {
+  const std::string text = StagedAsset("data", recipe);
+  if (text.empty()) return false;
+  WriteAsset(recipe, text);
+  bool staged = true;
+  for (const std::string& animation : Matches(text, "<file>([^<]+)</file>")) {
+    const std::string description = StagedAsset("data", animation + ".xml");
+    const std::string folder = animation.substr(0, animation.rfind('/') + 1);
+    staged = !description.empty() && staged;
+    WriteAsset(animation + ".xml", description);
+    for (const std::string& sheet : Matches(description, "<img name=\"([^\"]+)\""))
+      staged = Stage("graphics", folder + sheet + ".png") && staged;
+  }
+  for (const std::string& sound : Matches(text, "<sound file=\"([^\"]+)\""))
+    staged = Stage("audio", sound) && staged;
+  return staged;
+}
+
 void GamePlay::SeedRandom(uint32_t seed) {
   mPlatform.GetPlatformData()->GetRandom().Seed(seed);
 }
@@ -90,6 +143,7 @@ void GamePlay::Jump(uint32_t ms) {
   mTime.Advance(ms);
   mPlatform.GetTaskList()->DoAll(TTask::kIdleContext);
   Send(TEvent::kEventIdle, TPoint());
+  if (mWatch) mWatch();
 }
 
 bool GamePlay::RunUntil(const std::function<bool()>& done, uint32_t limit) {
@@ -219,7 +273,7 @@ void ActivityBot::Drag(RActivity* activity, RActivityType::EActivity kind, int p
   mPlay.Press(from);
   for (int done = kStride; done < pixels + kStride; done += kStride) {
     const int length = done < pixels ? done : pixels;
-    mPlay.Move(TPoint(from.x + step.x * length, from.y + step.y * length));
+    MoveAt(TPoint(from.x + step.x * length, from.y + step.y * length));
   }
   mPlay.Release(TPoint(from.x + step.x * pixels, from.y + step.y * pixels));
 }
@@ -241,10 +295,15 @@ void ActivityBot::Circle(RActivity* activity, RActivityType::EActivity kind, int
     mPlay.Press(at(angle));
     for (double swept = 0; swept < maxDegrees && !done(); swept += kStrideDegrees) {
       angle += turn * kStrideDegrees;
-      mPlay.Move(at(angle));
+      MoveAt(at(angle));
     }
     mPlay.Release(at(angle));
   }
+}
+
+void ActivityBot::MoveAt(const TPoint& point) {
+  mPlay.Move(point);
+  if (mMovesPerTick && ++mMoves % mMovesPerTick == 0) mPlay.Run(GamePlay::kTick);
 }
 
 void ActivityBot::CookComplex(RComplex* activity) {

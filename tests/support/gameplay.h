@@ -44,6 +44,14 @@ class GamePlay {
   void WriteAsset(const std::string& name, const std::string& bytes);
   // Copies a file of tests/fixtures/ to the resource name.
   void CopyFixture(const std::string& fixture, const std::string& name);
+  // Copies a file of the game's data as the build staged it for the archive; false when it was not built.
+  bool Stage(const std::string& archive, const std::string& name);
+  // The pictures, animated icons and face of the level screen's activities and the English labels, as
+  // built; false when one was not built.
+  bool StageCookingScreen();
+  // A recipe file as built, with every animation (and its sheet) and sound its rules name; false when
+  // one of them was not built.
+  bool StageRecipe(const std::string& recipe);
   // The platform's random numbers start again from the seed.
   void SeedRandom(uint32_t seed);
 
@@ -54,6 +62,8 @@ class GamePlay {
   void Jump(uint32_t ms);
   // Ticks until done() holds, at most limit ms; whether it holds.
   bool RunUntil(const std::function<bool()>& done, uint32_t limit);
+  // Called after every tick, whoever runs the timer (a test watching the screen while a bot plays).
+  void WatchTicks(std::function<void()> watch) { mWatch = std::move(watch); }
   // Holds the screen's clock, as a modal window over it does; the platform timer runs on.
   void HoldClock(bool hold);
 
@@ -74,6 +84,7 @@ class GamePlay {
   TAssetManager mAssets;
   TPlatform mPlatform;
   TModalWindow* mScreen;
+  std::function<void()> mWatch;
 };
 
 // A level window on the screen with three activity bars, cooking the recipes of a level made from
@@ -104,6 +115,10 @@ class ActivityBot {
  public:
   explicit ActivityBot(GamePlay& play) : mPlay(play) {}
 
+  // A hand's pace: a tick of the screen after every so many moves of a drag or circle; 0 (the start)
+  // makes every gesture within one tick.
+  void SetPace(unsigned movesPerTick) { mMovesPerTick = movesPerTick; }
+
   // The activity's centre on the screen.
   static TPoint Centre(const RActivity* activity);
 
@@ -124,5 +139,10 @@ class ActivityBot {
   void Cook(RActivity* activity);
 
  private:
+  // One move, and a tick when the pace asks for one.
+  void MoveAt(const TPoint& point);
+
   GamePlay& mPlay;
+  unsigned mMovesPerTick = 0;
+  unsigned mMoves = 0;
 };
