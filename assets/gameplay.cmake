@@ -18,6 +18,9 @@ hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/kitchens.py TABLE ${CMAKE_SOURCE_D
 # The chefs: ten animations each, and the offsets that stand them in the kitchen's doorway.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/chefs.py TABLE ${CMAKE_SOURCE_DIR}/data/chefs.tsv)
 
+# The activity tutorials' window on the level screen (its texts are the levels' tutorial labels).
+hm_copy_asset(scripts/tutorial.lua)
+
 # The pictures of the level screen, the recipe book, the end of a level, the danger zone and the
 # achievements.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/gamepics.py TABLE ${CMAKE_SOURCE_DIR}/data/gamepics.tsv)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/debug.h"
 #include "game/activity/activity.h"
 #include "game/activity/recipe.h"
 #include "game/activity/thermometer.h"
 #include "game/level/activitytutorial.h"
+#include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "platform/platform.h"
 #include "render/texture.h"
@@ -31,9 +33,8 @@ RActivityBar::~RActivityBar() {
     OrphanChild(mFrame);
     delete mFrame;
   }
-  for (TTask* task : mTasks) {
-    if (TPlatform::GetInstance()->OrphanTask(task)) delete task;
-  }
+  // The tutorial's fades draw into a window that goes with the level window.
+  if (mTutorial) mTutorial->Detach();
 }
 
 bool RActivityBar::OnTaskAnimate() {
@@ -99,6 +100,7 @@ bool RActivityBar::AddActivity(RActivity* activity, unsigned slot) {
   activity->InitCursor();
   activity->mPlaced = true;
   activity->StartFade(true);
+  AttemptTutorial(activity);
   if (mFrame) mFrame->SetWindowDepth(activity);
   return true;
 }
@@ -222,4 +224,30 @@ bool RActivityBar::IsTutorialActivity(const RActivity* activity) const {
 bool RActivityBar::CanClickActivity(const RActivity* activity) const {
   if (activity->mFade) return false;
   return !mTutorial || IsTutorialActivity(activity);
+}
+
+void RActivityBar::AttemptTutorial(const RActivity* activity) {
+  if (mTutorial || !mRecipe || !RTolvash::gLevel) return;
+  ShowTutorial(RTolvash::gLevel->TriggerTutorial(mRecipe->mName, activity));
+}
+
+void RActivityBar::ShowTutorial(const std::shared_ptr<RActivityTutorial>& tutorial) {
+  RTolvash* level = RTolvash::gTolvash;
+  // A tutorial shows once: a second bar cooking its recipe, or a loop of tutorials, does not bring it back.
+  if (!tutorial || !level || tutorial->mWindow) return;
+  auto* window = new RWindow;
+  window->SetName("tutorial");
+  level->AdoptChild(window, true);
+  TWindowManager* manager = TPlatform::GetInstance()->GetWindowManager();
+  // A window without its OK button could never close, and its bar would stay locked: not shown.
+  if (!manager->RunScript(window, RActivityTutorial::kScript) || !tutorial->Attach(window, this)) {
+    WriteDbg("TUTORIAL: %s made no tutorial window with an OK button", RActivityTutorial::kScript);
+    level->OrphanChild(window);
+    delete window;
+    return;
+  }
+  window->FitToChildren();
+  window->SetWindowPos(tutorial->mX, tutorial->mY);
+  mTutorial = tutorial;
+  TPlatform::GetInstance()->AdoptTask(new RTutorialFade(tutorial, true));
 }

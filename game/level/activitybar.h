@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 #include <memory>
 
 #include "core/rect.h"
@@ -10,7 +9,6 @@ class RActivity;
 class RActivityTutorial;
 class RRecipe;
 class RThermometer;
-class TTask;
 
 class RActivityBar;
 TWindow* RActivityBarDynamicCreate();
@@ -50,6 +48,11 @@ class RActivityBar : public RBounceWindow {
   bool IsTutorialActivity(const RActivity* activity) const;
   // Not while the activity fades, and only the tutorial's activity while a tutorial shows.
   bool CanClickActivity(const RActivity* activity) const;
+  // With no tutorial showing, shows the level's tutorial anchored on this activity of the bar's recipe.
+  void AttemptTutorial(const RActivity* activity);
+  // Opens the tutorial's window in the live level window; nothing for an empty pointer, without a level
+  // window, or for a tutorial shown before.
+  void ShowTutorial(const std::shared_ptr<RActivityTutorial>& tutorial);
 
   bool mMirrored = false;
   RBounceWindow* mFrame = nullptr;  // owned child
@@ -59,7 +62,6 @@ class RActivityBar : public RBounceWindow {
   unsigned mFramePos = 0;
   bool mNeedsCheck = true;
   std::shared_ptr<RActivityTutorial> mTutorial;
-  std::list<TTask*> mTasks;  // on the platform's task list
   RThermometer* mThermometer = nullptr;
   bool mFinalPlaced = false;
 

@@ -1,21 +1,43 @@
 #include "game/level/activitytutorial.h"
 
+#include "game/level/activitybar.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
 #include "platform/platform.h"
-#include "toolkit/fade/alphatask.h"
+#include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/window.h"
 #include "xml/xmlnode.h"
 
 namespace {
-constexpr uint32_t kStepFadeTime = 500;
+const char* const kBodyTexts[RActivityTutorial::kSteps] = {"tutorial_body_1", "tutorial_body_2",
+                                                           "tutorial_body_3"};
+const char* const kOkImages[] = {"tutorial_ok_up", "tutorial_ok_down", "tutorial_ok_over"};
+const char* const kOkTexts[] = {"tutorial_ok_button_up_shadow",   "tutorial_ok_button_up",
+                                "tutorial_ok_button_down_shadow", "tutorial_ok_button_down",
+                                "tutorial_ok_button_over_shadow", "tutorial_ok_button_over"};
+constexpr const char* kOkButton = "tutorial_ok_button";
+
+void SetOkAlpha(RWindow* window, float alpha) {
+  for (const char* image : kOkImages) window->SetImageAlpha(image, alpha);
+  for (const char* text : kOkTexts) window->SetTextAlpha(text, alpha);
+}
+
+// Disables or enables the OK button, which forgets any hover or press.
+void SetOkDisabled(RWindow* window, bool disabled) {
+  if (auto* ok = TWindow::GetCast<RDisableButton>(window->GetChildWindow(kOkButton, -1))) {
+    ok->ToggleState(disabled);
+    ok->OnMouseLeave();
+  }
+}
 
 // Fades in the texts of a tutorial's second step (1) or its third step and OK button (2).
-class RTutorialStepFade : public RAlphaTask {
+class RTutorialStepFade : public RTutorialTask {
  public:
   RTutorialStepFade(std::shared_ptr<RActivityTutorial> tutorial, unsigned step)
-      : RAlphaTask(kStepFadeTime, true, 1.0f), mTutorial(std::move(tutorial)), mStep(step) {}
+      : RTutorialTask(std::move(tutorial), true), mStep(step) {}
 
   void OnAlphaChange(float alpha) override {
-    RWindow* window = mTutorial ? mTutorial->mWindow : nullptr;
+    RWindow* window = Window();
     if (!window) return;
     if (mStep != 2) {
       for (const char* text : {"tutorial_body_2_number", "tutorial_body_2"})
@@ -23,31 +45,40 @@ class RTutorialStepFade : public RAlphaTask {
       return;
     }
     window->SetTextAlpha("tutorial_body_3", alpha);
-    for (const char* image : {"tutorial_ok_up", "tutorial_ok_down", "tutorial_ok_over"})
-      window->SetImageAlpha(image, alpha);
-    for (const char* text :
-         {"tutorial_ok_button_up_shadow", "tutorial_ok_button_up", "tutorial_ok_button_down_shadow",
-          "tutorial_ok_button_down", "tutorial_ok_button_over_shadow", "tutorial_ok_button_over"})
-      window->SetTextAlpha(text, alpha);
-    window->EnableChild("tutorial_ok_button");
+    SetOkAlpha(window, alpha);
+    window->EnableChild(kOkButton);
   }
 
  private:
-  std::shared_ptr<RActivityTutorial> mTutorial;
   unsigned mStep;
+};
+
+// The OK button's command: closes its own tutorial, if that still exists.
+class RTutorialOk : public TButton::Action {
+ public:
+  explicit RTutorialOk(std::weak_ptr<RActivityTutorial> tutorial) : mTutorial(std::move(tutorial)) {}
+  void DoAction(TButton*) override {
+    if (std::shared_ptr<RActivityTutorial> tutorial = mTutorial.lock()) tutorial->FadeMeOut();
+  }
+
+ private:
+  std::weak_ptr<RActivityTutorial> mTutorial;
 };
 }  // namespace
 
-RActivityTutorial::RActivityTutorial(TXmlNode* element) {
-  Initialize(element);
+RActivityTutorial::RActivityTutorial(TXmlNode* node) {
+  Initialize(node);
 }
 
-void RActivityTutorial::Initialize(TXmlNode* element) {
-  if (!element) return;
+// The fades share the tutorial, so none is left when it goes.
+RActivityTutorial::~RActivityTutorial() = default;
+
+void RActivityTutorial::Initialize(TXmlNode* node) {
+  if (!node) return;
   str name;
   TXmlNode* child = nullptr;
-  element->ResetChildren();
-  while (element->GetNextChild(name, child)) {
+  node->ResetChildren();
+  while (node->GetNextChild(name, child)) {
     const str& text = child->GetContent();
     if (name == "id") {
       mId = text.to_int();
@@ -76,34 +107,136 @@ void RActivityTutorial::Initialize(TXmlNode* element) {
   }
 }
 
-RActivityTutorial::~RActivityTutorial() {
-  for (TTask* task : mTasks) {
-    if (TPlatform::GetInstance()->OrphanTask(task)) delete task;
-  }
+std::shared_ptr<RActivityTutorial> RActivityTutorial::GetRef() {
+  if (std::shared_ptr<RActivityTutorial> shared = weak_from_this().lock()) return shared;
+  return std::shared_ptr<RActivityTutorial>(this);
 }
 
 int RActivityTutorial::GetCurrentStep() const {
-  for (int step = 0; step < 3; ++step) {
-    if (!mSteps[step].empty()) return step;
+  for (unsigned step = 0; step < kSteps; ++step) {
+    if (!mSteps[step].empty()) return int(step);
   }
-  return 3;
+  return int(kSteps);
 }
 
 void RActivityTutorial::RemoveStep(unsigned step) {
-  if (step < 3) mSteps[step] = str();
+  if (step < kSteps) mSteps[step] = str();
 }
 
 void RActivityTutorial::RegisterClick() {
-  if (GetCurrentStep() == 1) ShowStep(1);
+  if (!mIsComment && GetCurrentStep() == 1) ShowStep(1);
 }
 
 void RActivityTutorial::EndTutorial() {
-  if (GetCurrentStep() == 2 || mIsComment) ShowStep(2);
+  if (!mIsComment && GetCurrentStep() == 2) ShowStep(2);
+}
+
+void RActivityTutorial::FadeMeOut() {
+  if (GetCurrentStep() != int(kSteps) || mFadingOut) return;
+  mFadingOut = true;
+  TPlatform::GetInstance()->AdoptTask(new RTutorialFade(GetRef(), false));
+}
+
+bool RActivityTutorial::Attach(RWindow* window, RActivityBar* bar) {
+  auto* ok = TWindow::GetCast<TButton>(window ? window->GetChildWindow(kOkButton, -1) : nullptr);
+  if (!ok) return false;
+  mWindow = window;
+  mBar = bar;
+  ok->SetCommand(std::make_unique<RTutorialOk>(GetRef()));
+  return true;
+}
+
+void RActivityTutorial::Detach() {
+  // Deleting the last fade may release the last other owner.
+  const std::shared_ptr<RActivityTutorial> self = GetRef();
+  const std::list<TTask*> tasks = std::move(mTasks);
+  mTasks.clear();
+  for (TTask* task : tasks) {
+    if (TPlatform::GetInstance()->OrphanTask(task)) delete task;
+  }
+  mWindow = nullptr;
+  mBar = nullptr;
 }
 
 void RActivityTutorial::ShowStep(unsigned step) {
   RemoveStep(step);
-  TTask* fade = new RTutorialStepFade(weak_from_this().lock(), step);
-  mTasks.push_back(fade);
-  TPlatform::GetInstance()->AdoptTask(fade);
+  TPlatform::GetInstance()->AdoptTask(new RTutorialStepFade(GetRef(), step));
+}
+
+RTutorialTask::RTutorialTask(std::shared_ptr<RActivityTutorial> tutorial, bool fadeIn)
+    : RAlphaTask(kDuration, fadeIn, 1.0f), mTutorial(std::move(tutorial)) {
+  mTutorial->mTasks.push_back(this);
+}
+
+RTutorialTask::~RTutorialTask() {
+  mTutorial->mTasks.remove(this);
+}
+
+void RTutorialFade::OnAlphaChange(float alpha) {
+  RWindow* window = Window();
+  if (!window) return;
+  if (mFadeIn)
+    Open(window, alpha);
+  else
+    Close(window, alpha);
+}
+
+void RTutorialFade::Open(RWindow* window, float alpha) {
+  for (const char* name :
+       {"tutorial_background", "tutorial_title", "tutorial_body_1_number", "tutorial_body_1"}) {
+    window->SetTextAlpha(name, alpha);
+    window->SetImageAlpha(name, alpha);
+  }
+  window->EnableChild("tutorial_background");
+  if (alpha == 0) {
+    RActivityTutorial& tutorial = *mTutorial;
+    window->SetTextLabel("tutorial_title", tutorial.mTitle);
+    // An empty step has no text (the string table would show a placeholder for an empty label).
+    for (unsigned step = 0; step < RActivityTutorial::kSteps; ++step) {
+      const str& label = tutorial.mSteps[step];
+      if (label.empty())
+        window->SetTextText(kBodyTexts[step], str());
+      else
+        window->SetTextLabel(kBodyTexts[step], label);
+    }
+    for (const char* text : {"tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"})
+      window->SetTextAlpha(text, 0);
+    SetOkAlpha(window, 0);
+    window->DisableChild(kOkButton);
+    SetOkDisabled(window, true);
+    tutorial.RemoveStep(0);
+    if (tutorial.mIsComment) {
+      // One text and OK: nothing for the player to do first.
+      for (const char* name :
+           {"tutorial_body_1_number", "tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"})
+        window->DisableChild(name);
+      tutorial.RemoveStep(1);
+      tutorial.ShowStep(2);
+    }
+  }
+  if (alpha >= 1) SetOkDisabled(window, false);
+}
+
+void RTutorialFade::Close(RWindow* window, float alpha) {
+  for (const char* name :
+       {"tutorial_background", "tutorial_title", "tutorial_body_1_number", "tutorial_body_1",
+        "tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"}) {
+    window->SetTextAlpha(name, alpha);
+    window->SetImageAlpha(name, alpha);
+  }
+  SetOkAlpha(window, alpha);
+  SetOkDisabled(window, true);
+  // Closed, the window stays in the level window with nothing of it shown or clickable.
+  if (alpha <= 0) window->SetFlags(window->GetFlags() & ~TWindow::kFlagVisible);
+}
+
+void RTutorialFade::OnComplete() {
+  if (mFadeIn) return;
+  RActivityBar* bar = mTutorial->mBar;
+  if (!bar) return;
+  std::shared_ptr<RActivityTutorial> next;
+  if (RTolvash::gLevel) next = RTolvash::gLevel->GetContingent(mTutorial->mId);
+  bar->mTutorial = nullptr;
+  bar->mNeedsCheck = true;
+  bar->ShowTutorial(next);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/str.h"
+#include "toolkit/fade/alphatask.h"
 
 class RActivityBar;
 class RWindow;
@@ -11,15 +12,24 @@ class TTask;
 class TXmlNode;
 
 // An instruction window of a level, shown on a bar when its activity is placed, that walks the player
-// through three steps: read, click the activity, finish it and press OK. The level shares it.
+// through three steps: read the first text, click the activity (the second text shows), finish it (the
+// third text and OK show), then press OK to close it; closing may open the tutorial it activates. A
+// comment shows one text and its OK at once, and clicks and finishing do not move it. The level shares
+// it; its window stays in the level window, hidden once closed.
 class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial> {
  public:
-  RActivityTutorial() = default;
-  // From a level file's "tutorial" element.
-  explicit RActivityTutorial(TXmlNode* element);
+  static constexpr unsigned kSteps = 3;
+  static constexpr const char* kScript = "scripts/tutorial.lua";
+
+  // Reads a level file's "tutorial" element; null leaves the defaults.
+  explicit RActivityTutorial(TXmlNode* node = nullptr);
   ~RActivityTutorial();
   RActivityTutorial(const RActivityTutorial&) = delete;
   RActivityTutorial& operator=(const RActivityTutorial&) = delete;
+
+  void Initialize(TXmlNode* node);
+  // Shared ownership of the tutorial: the first call takes ownership, later ones share it.
+  std::shared_ptr<RActivityTutorial> GetRef();
 
   // The first step not shown yet (0 to 2), or 3 when all are.
   int GetCurrentStep() const;
@@ -28,22 +38,62 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   void RegisterClick();
   // The activity is finished: the third text and the OK button fade in.
   void EndTutorial();
+  // OK: once every step shows, the window fades out (only once).
+  void FadeMeOut();
+  // The bar shows the tutorial in the window: the window's OK button closes this tutorial and no other.
+  // False (nothing recorded) when the window has no OK button to close it with.
+  bool Attach(RWindow* window, RActivityBar* bar);
+  // The bar and its window are going: the fades stop and the tutorial forgets them.
+  void Detach();
 
   int mId = -1;
-  int mActivated = -1;
+  int mActivated = -1;  // the tutorial whose closing opens this one; -1: opened by its activity
   str mTitle;
   str mOnRecipe;
   int mOnId = -1;
-  str mSteps[3];
+  str mSteps[kSteps];  // labels; emptied as they are shown
   int mX = 0, mY = 0;
-  RWindow* mWindow = nullptr;
+  RWindow* mWindow = nullptr;  // owned by the level window
   bool mFadingOut = false;
   RActivityBar* mBar = nullptr;
-  std::list<TTask*> mTasks;  // on the platform's task list
+  std::list<TTask*> mTasks;  // the fades running on the platform's task list
   bool mIsComment = false;
 
  private:
-  void Initialize(TXmlNode* element);
+  friend class RTutorialFade;
+  friend class RTutorialTask;
   // Empties the step and fades its texts in.
   void ShowStep(unsigned step);
+};
+
+// A fade of a tutorial's window, on the platform's task list: it shares the tutorial and is listed in
+// the tutorial's tasks while it exists, so the tutorial can stop it when its window goes.
+class RTutorialTask : public RAlphaTask {
+ public:
+  static constexpr uint32_t kDuration = 500;
+
+  ~RTutorialTask() override;
+
+ protected:
+  RTutorialTask(std::shared_ptr<RActivityTutorial> tutorial, bool fadeIn);
+  // The tutorial's window, or null once it has gone.
+  RWindow* Window() const { return mTutorial->mWindow; }
+
+  std::shared_ptr<RActivityTutorial> mTutorial;
+};
+
+// Opens (fades in) or closes (fades out) a tutorial's window over 500 ms of the level's clock. The
+// opening hands out the texts and, for a comment, shows its OK at once; once closed, the bar shows the
+// tutorial this one activates, if any, and lets its finished activity go.
+class RTutorialFade : public RTutorialTask {
+ public:
+  RTutorialFade(std::shared_ptr<RActivityTutorial> tutorial, bool fadeIn)
+      : RTutorialTask(std::move(tutorial), fadeIn) {}
+
+  void OnAlphaChange(float alpha) override;
+  void OnComplete() override;
+
+ private:
+  void Open(RWindow* window, float alpha);
+  void Close(RWindow* window, float alpha);
 };

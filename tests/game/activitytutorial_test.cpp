@@ -1,0 +1,253 @@
+#include "game/level/activitytutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/activity/activity.h"
+#include "game/activity/timed.h"
+#include "game/level/activitybar.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
+#include "support/documents.h"
+#include "support/gameplay.h"
+#include "support/stagedasset.h"
+#include "toolkit/widget/disablebutton.h"
+#include "toolkit/window/windowtypes.h"
+#include "widget/image.h"
+#include "widget/standardwidgets.h"
+#include "widget/text.h"
+#include "window/windowmanager.h"
+#include "window/windowscript.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+// Level 1 in a headless level screen with the window script and the game's tutorial window
+// ("scripts/tutorial.lua" as the build staged it): bar 0 cooks the click recipe "recipe_name_01" and bar 2
+// the timed recipe "recipe_name_02", both with their first activity (id 1) and a final dish; the level
+// file holds the tutorials given.
+class ActivityTutorialTest : public testing::Test {
+ protected:
+  ActivityTutorialTest() {
+    auto* script = new TWindowScript(nullptr, std::make_unique<TStandardWidgets>());
+    mPlay.Manager()->AttachWindowScript(script);
+    RegisterToolkitWindowTypes(mPlay.Manager());
+    mPlay.WriteAsset("scripts/tutorial.lua", StagedAsset("data", "scripts/tutorial.lua"));
+    for (const char* name : {"click.xml", "timed.xml", "common/serve.xml"})
+      mPlay.CopyFixture(std::string("recipes/") + name, std::string("recipes/") + name);
+    mPlay.WriteAsset("strings.xml", StringTableDocument({{"app_ok", "OK"},
+                                                         {"t_title", "Chop!"},
+                                                         {"t_read", "Read me"},
+                                                         {"t_click", "Now click"},
+                                                         {"t_done", "Done"},
+                                                         {"t_note", "A note"}}));
+    mPlay.Platform().GetStringTable()->LoadStringTable("strings.xml");
+  }
+  ~ActivityTutorialTest() override { RTolvash::DeleteLevel(); }
+
+  static std::string TutorialXml(int id, int activated, const char* recipe, int onid, const char* steps,
+                                 bool comment = false, int x = 300) {
+    return "<tutorial><id>" + std::to_string(id) + "</id><activated>" + std::to_string(activated) +
+           "</activated><title>t_title</title><onrecipe>" + recipe + "</onrecipe><onid>" +
+           std::to_string(onid) + "</onid><xpos>" + std::to_string(x) + "</xpos><ypos>200</ypos>" + steps +
+           "<iscomment>" + (comment ? "1" : "0") + "</iscomment></tutorial>";
+  }
+  static constexpr const char* kSteps =
+      R"(<step label="t_read"/><step label="t_click"/><step label="t_done"/>)";
+
+  // The level with its tutorials; the appetizers are handed out at once and the first tutorials open.
+  void Start(const std::string& tutorials) {
+    mPlay.WriteAsset("levels/level01.xml", "<level>" + tutorials + "</level>");
+    mSandbox = std::make_unique<CookingSandbox>(
+        mPlay, CookingSandbox::Course{{"recipes/click.xml", "", "recipes/timed.xml"}});
+    mPlay.Run(GamePlay::kTick);
+  }
+  std::shared_ptr<RActivityTutorial> Tutorial(unsigned i) const { return RTolvash::gLevel->mTutorials[i]; }
+  RActivityBar* Bar(unsigned i) const { return mSandbox->Bar(i); }
+  RActivity* Activity(unsigned bar) const { return mSandbox->Placed(bar, 1); }
+  RWindow* Window(unsigned i) const { return Tutorial(i)->mWindow; }
+  TText* Text(unsigned i, const char* name) const { return Window(i)->GetChildText(name, -1); }
+  float Alpha(unsigned i, const char* name) const { return Text(i, name)->GetAlpha(); }
+  RDisableButton* Ok(unsigned i) const {
+    return TWindow::GetCast<RDisableButton>(Window(i)->GetChildWindow("tutorial_ok_button", -1));
+  }
+  bool OkShown(unsigned i) const { return Ok(i)->IsVisible() && !Ok(i)->IsDisabled(); }
+  // Presses and releases the mouse on the window's OK button, as the player does.
+  void PressOk(unsigned i) {
+    TPoint at(20, 20);
+    Ok(i)->ClientToScreen(&at);
+    mPlay.Press(at);
+    mPlay.Release(at);
+  }
+  void Click(RActivity* activity, unsigned times) { mBot.Click(activity, times); }
+  // Cooks the activity to its end (the click recipe's five clicks, the timed recipe's stop at its mark).
+  void Finish(unsigned bar) {
+    RActivity* activity = Activity(bar);
+    if (bar == 0)
+      Click(activity, 5);
+    else
+      mBot.StopAt(static_cast<RTimed*>(activity), 1500);
+    ASSERT_TRUE(activity->mFinished) << bar;
+  }
+  static constexpr uint32_t kFade = RTutorialTask::kDuration + 2 * GamePlay::kTick;
+
+  GamePlay mPlay;
+  ActivityBot mBot{mPlay};
+  std::unique_ptr<CookingSandbox> mSandbox;
+};
+
+TEST_F(ActivityTutorialTest, TheStepsFollowThePlayerAndOkOpensTheNextTutorial) {
+  Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps) +
+        TutorialXml(2, 1, "", -1, R"(<step label="t_note"/><step label="t_read"/>)", true, 100));
+  ASSERT_EQ(Bar(0)->mTutorial, Tutorial(0));
+  EXPECT_EQ(Bar(2)->mTutorial, nullptr);
+  ASSERT_NE(Window(0), nullptr);
+  EXPECT_EQ(Window(0)->GetParent(), mSandbox->Level());
+  EXPECT_EQ(Window(0)->GetRect().left, 300);
+  EXPECT_EQ(Window(0)->GetRect().top, 200);
+
+  // Opening: the title and the first text fade in; the rest waits, OK hidden.
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 1);
+  EXPECT_STREQ(Text(0, "tutorial_title")->GetText().c_str(), "Chop!");
+  EXPECT_STREQ(Text(0, "tutorial_body_1")->GetText().c_str(), "Read me");
+  EXPECT_STREQ(Text(0, "tutorial_body_3")->GetText().c_str(), "Done");
+  EXPECT_EQ(Alpha(0, "tutorial_body_1"), 1.0f);
+  EXPECT_EQ(Alpha(0, "tutorial_body_2"), 0.0f);
+  EXPECT_FALSE(Ok(0)->IsVisible());
+
+  // Only the tutorial's activity can be clicked on its bar; the other bar is free.
+  RTimed* timed = static_cast<RTimed*>(Activity(2));
+  EXPECT_TRUE(Bar(2)->CanClickActivity(timed));
+
+  // Clicking it shows the second text; OK is not taken yet.
+  Click(Activity(0), 1);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 2);
+  EXPECT_EQ(Alpha(0, "tutorial_body_2"), 1.0f);
+  Tutorial(0)->FadeMeOut();
+  EXPECT_FALSE(Tutorial(0)->mFadingOut);
+
+  // Finishing it shows the third text and OK; the finished activity stays on the bar meanwhile.
+  Finish(0);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 3);
+  EXPECT_EQ(Alpha(0, "tutorial_body_3"), 1.0f);
+  EXPECT_TRUE(OkShown(0));
+  mPlay.Run(1000);
+  EXPECT_NE(Activity(0), nullptr);
+
+  // OK closes it (a second press does nothing more); the comment it activates opens on the same bar,
+  // and the finished activity goes.
+  PressOk(0);
+  EXPECT_TRUE(Tutorial(0)->mFadingOut);
+  Tutorial(0)->FadeMeOut();
+  mPlay.Run(kFade);
+  EXPECT_FALSE(Window(0)->IsVisible());
+  ASSERT_EQ(Bar(0)->mTutorial, Tutorial(1));
+  EXPECT_TRUE(mPlay.RunUntil([&] { return !Activity(0); }, 2000));
+
+  // The comment shows its text and OK and takes OK at once.
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(1)->GetCurrentStep(), 3);
+  EXPECT_STREQ(Text(1, "tutorial_body_1")->GetText().c_str(), "A note");
+  for (const char* hidden : {"tutorial_body_1_number", "tutorial_body_2", "tutorial_body_3"})
+    EXPECT_FALSE(Text(1, hidden)->IsVisible()) << hidden;
+  EXPECT_TRUE(OkShown(1));
+  PressOk(1);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Bar(0)->mTutorial, nullptr);
+  EXPECT_FALSE(Window(1)->IsVisible());
+}
+
+TEST_F(ActivityTutorialTest, AnEmptyStepIsSkippedAndClicksThenDoNothing) {
+  Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps));
+  Tutorial(0)->RemoveStep(1);  // as if the second text were missing
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 2);
+  Click(Activity(0), 1);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Alpha(0, "tutorial_body_2"), 0.0f);
+  Finish(0);
+  mPlay.Run(kFade);
+  EXPECT_TRUE(OkShown(0));
+}
+
+// Each window's OK closes its own tutorial, in whichever order they are pressed.
+TEST_F(ActivityTutorialTest, TwoTutorialsOnTwoBarsNeverLockABar) {
+  for (const bool firstBarFirst : {true, false}) {
+    SCOPED_TRACE(firstBarFirst);
+    Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps) +
+          TutorialXml(2, -1, "recipe_name_02", 1, kSteps, false, 420));
+    ASSERT_EQ(Bar(0)->mTutorial, Tutorial(0));
+    ASSERT_EQ(Bar(2)->mTutorial, Tutorial(1));
+    mPlay.Run(kFade);
+    Finish(0);
+    Finish(2);
+    mPlay.Run(kFade);
+    const unsigned first = firstBarFirst ? 0 : 1, second = 1 - first;
+    const unsigned firstBar = first * 2, secondBar = second * 2;
+    PressOk(first);
+    mPlay.Run(kFade);
+    EXPECT_EQ(Bar(firstBar)->mTutorial, nullptr);
+    EXPECT_EQ(Bar(secondBar)->mTutorial, Tutorial(second));
+    EXPECT_TRUE(mPlay.RunUntil([&] { return !Activity(firstBar); }, 2000));
+    EXPECT_NE(Activity(secondBar), nullptr);
+    PressOk(second);
+    mPlay.Run(kFade);
+    EXPECT_EQ(Bar(secondBar)->mTutorial, nullptr);
+    EXPECT_TRUE(mPlay.RunUntil([&] { return !Activity(secondBar); }, 2000));
+    mSandbox.reset();
+  }
+}
+
+TEST_F(ActivityTutorialTest, ATutorialIsShownOnceEvenWhenItsActivityOrALoopBringsItAgain) {
+  // Both bars cook the click recipe: its tutorial shows on the first bar only. The comment it opens
+  // names itself as the next one, which opens nothing.
+  mPlay.WriteAsset("levels/level01.xml", "<level>" + TutorialXml(1, -1, "recipe_name_01", 1, kSteps) +
+                                             TutorialXml(1, 1, "", -1, R"(<step label="t_note"/>)", true) +
+                                             "</level>");
+  mSandbox = std::make_unique<CookingSandbox>(
+      mPlay, CookingSandbox::Course{{"recipes/click.xml", "", "recipes/click.xml"}});
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_EQ(Bar(0)->mTutorial, Tutorial(0));
+  EXPECT_EQ(Bar(2)->mTutorial, nullptr);
+  mPlay.Run(kFade);
+  EXPECT_TRUE(Bar(2)->CanClickActivity(Activity(2)));
+  Click(Activity(0), 1);
+  Finish(0);
+  mPlay.Run(kFade);
+  PressOk(0);
+  mPlay.Run(kFade);
+  ASSERT_EQ(Bar(0)->mTutorial, Tutorial(1));
+  mPlay.Run(kFade);
+  PressOk(1);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Bar(0)->mTutorial, nullptr);
+}
+
+TEST_F(ActivityTutorialTest, ALevelScreenClosedDuringAFadeStopsItsFades) {
+  Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps));
+  mPlay.Run(GamePlay::kTick);
+  std::weak_ptr<RActivityTutorial> tutorial = Tutorial(0);
+  mSandbox.reset();
+  RTolvash::DeleteLevel();
+  mPlay.Run(kFade);
+  EXPECT_TRUE(tutorial.expired());
+}
+
+TEST_F(ActivityTutorialTest, AWindowWithoutItsOkButtonIsNotShown) {
+  mPlay.WriteAsset("scripts/tutorial.lua",
+                   "MakeDialog { Window { name = 'tutorial_background', w = 10, h = 10 } }");
+  testing::internal::CaptureStderr();
+  Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("scripts/tutorial.lua"), std::string::npos);
+  EXPECT_EQ(Bar(0)->mTutorial, nullptr);
+  EXPECT_EQ(Tutorial(0)->mWindow, nullptr);
+  mPlay.Run(kFade);
+  EXPECT_TRUE(Bar(0)->CanClickActivity(Activity(0)));
+}
+
+}  // namespace
