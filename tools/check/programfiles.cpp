@@ -81,6 +81,8 @@ std::vector<TProgramFile> MakeList() {
                             "particles/bubbles.lua", "particles/bubblestars.lua", "particles/starmap.xml"});
   // The story map, the page shown when a level has none of its own, and the story screen.
   add(TProgramFile::kFile, {"xml/story.xml", "story/story01.xml", "scripts/story.lua"});
+  // The activity tutorials' window.
+  add(TProgramFile::kFile, {"scripts/tutorial.lua"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 
