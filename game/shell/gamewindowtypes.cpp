@@ -3,6 +3,7 @@
 #include "game/achievement/achievementbutton.h"
 #include "game/achievement/achievements.h"
 #include "game/activity/cursor.h"
+#include "game/activity/sweepdial.h"
 #include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/match3.h"
@@ -84,6 +85,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RSplit9Text", &RSplit9Text::ClassId},
     {"RSplit9Expander", &RSplit9Expander::ClassId},
     {"KBar", &KBar::ClassId},
+    {"KSweepDial", &KSweepDial::ClassId},
     {"KDial", &KDial::ClassId},
     {"RCursor", &RCursor::ClassId},
     {"RThermometer", &RThermometer::ClassId},
