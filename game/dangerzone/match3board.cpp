@@ -88,7 +88,9 @@ bool RMatch3Board::CanSelect(const RMatch3Slot& s) {
   return AreAdjacent(mSelected, s) && CreatesMatch3(mSelected, s);
 }
 
-void RMatch3Board::AttemptSelection(const RMatch3Slot& s) {
+void RMatch3Board::AttemptSelection(const RMatch3Slot& clicked) {
+  // A copy: the caller's slot may be the clicked piece's own, which the swap below rewrites.
+  const RMatch3Slot s = clicked;
   if (CanSelect(s)) {
     if (!mHasSelection) {
       SelectSlot(s);
@@ -123,7 +125,7 @@ bool RMatch3Board::AttemptDeselection(const RMatch3Slot& s) {
   return true;
 }
 
-void RMatch3Board::SwapPieces(const RMatch3Slot& a, const RMatch3Slot& b) {
+void RMatch3Board::SwapPieces(const RMatch3Slot a, const RMatch3Slot b) {
   if (!Contains(a) || !Contains(b)) return;
   std::swap(Cell(a), Cell(b));
   for (const RMatch3Slot& s : {a, b}) {

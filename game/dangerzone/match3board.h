@@ -67,11 +67,12 @@ class RMatch3Board {
 
   // The selection: a click on a piece that is not selected, and on the selected piece.
   bool CanSelect(const RMatch3Slot& s);
-  void AttemptSelection(const RMatch3Slot& s);
+  void AttemptSelection(const RMatch3Slot& clicked);
   bool AttemptDeselection(const RMatch3Slot& s);
   void SelectSlot(const RMatch3Slot& s);
   const RMatch3Slot* GetSelected() const { return mHasSelection ? &mSelected : nullptr; }
-  void SwapPieces(const RMatch3Slot& a, const RMatch3Slot& b);
+  // By value: callers pass slots that the swap rewrites (the selection, a piece's own).
+  void SwapPieces(RMatch3Slot a, RMatch3Slot b);
 
   // Removal, gravity and refill.
   void RemovePiece(const RMatch3Slot& s);

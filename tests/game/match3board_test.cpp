@@ -175,6 +175,20 @@ TEST_F(Match3Test, TheFirstFillDropsEveryPieceFromAboveTheBoardWithoutARun) {
   }
 }
 
+TEST_F(Match3Test, ASwapClickedThroughThePiecesOwnSlotsLeavesNothingSelected) {
+  RecordingBoard board(&mView, Source());
+  Start(board, 5, 5, 6);
+  board.shuffleWhenStuck = false;
+  Lay(board, StuckWith(5, 5, {{1, 1}, {2, 1}, {4, 1}}));
+  // As a piece window hands on a click: the slot of its own piece, which the swap moves.
+  board.AttemptSelection(board.GetPiece(4, 1)->mSlot);
+  board.AttemptSelection(board.GetPiece(3, 1)->mSlot);
+  EXPECT_EQ(board.GetSelected(), nullptr);
+  for (unsigned x = 0; x < 5; ++x) {
+    for (unsigned y = 0; y < 5; ++y) EXPECT_FALSE(board.GetPiece(x, y)->mSelected) << x << "," << y;
+  }
+}
+
 TEST_F(Match3Test, TheRestComesOnceTheCascadeEndsAndBeforeTheStuckBoardIsReported) {
   RecordingBoard board(&mView, Source());
   Start(board, 5, 5, 6);
