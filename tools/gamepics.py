@@ -567,6 +567,56 @@ def end_fail(w, h):
     return clip + lines + ring + cross
 
 
+@drawing
+def end_pass(w, h):
+    clip = (k.shadowed(k.rect(w / 2 - 46, 10, 92, h - 16, 6, "#C58B52", "#8C5A34", 2) + k.rect(w / 2 - 40, 18, 80, h - 30, 3, WHITE))
+            + k.rect(w / 2 - 18, 4, 36, 14, 5, "#9A9AA2", "#6A6A72", 2))
+    lines = "".join(d.line(f"M{w / 2 - 30} {34 + i * 14} L{w / 2 + 24 - (i % 2) * 14} {34 + i * 14}", "#C9C2B4", 3) for i in range(6))
+    tick = f"M{w / 2 - 30} {h / 2 + 4} L{w / 2 - 8} {h - 30} L{w / 2 + 34} {34}"
+    check = (d.line(tick, k.GREEN_SHADE, 15) + d.line(tick, k.GREEN, 10))
+    ring = d.circle(w / 2, h / 2 + 2, min(w, h) / 2 - 14, "none", f' stroke="{k.GREEN}" stroke-width="6" opacity="0.85"')
+    return clip + lines + ring + check
+
+
+# The danger zone's stopwatch: a face whose disc is centred on the dial below its crown, the red sweep
+# the dial uncovers as the time runs out (the same disc, on a square of the dial's size), its needle
+# (pivot 3 px from its left, 29 px from its top), and the score bar with its track.
+
+CLOCK_R = 34
+
+
+@drawing
+def clock(w, h):
+    c, cy = w / 2, h - w / 2
+    crown = k.rect(c - 7, 1, 14, 9, 3, "#9A9AA2", "#6A6A72", 2) + k.rect(c - 3, 8, 6, 6, 1, "#6A6A72")
+    ticks = "".join(d.line(f"M{d.f(c + math.sin(a) * (CLOCK_R - 9))} {d.f(cy - math.cos(a) * (CLOCK_R - 9))} "
+                           f"L{d.f(c + math.sin(a) * (CLOCK_R - 4))} {d.f(cy - math.cos(a) * (CLOCK_R - 4))}", INK, 2.5 if i % 3 == 0 else 1.5)
+                    for i, a in enumerate(math.radians(v) for v in range(0, 360, 30)))
+    return k.shadowed(crown + d.circle(c, cy, CLOCK_R + 3, INK) + d.circle(c, cy, CLOCK_R, k.CREAM)) + ticks
+
+
+@drawing
+def clock_sweep(w, h):
+    return d.circle(w / 2, h / 2, CLOCK_R - 2, k.RED, ' opacity="0.55"')
+
+
+@drawing
+def clock_needle(w, h):
+    return (d.path(f"M{w / 2} 1 L{w - 1} {h - 6} L1 {h - 6}Z", INK) + d.rect(1, 2, w - 2, h - 6, 2, INK)
+            + d.circle(w / 2, h - 5, w / 2 - 0.5, k.RED))
+
+
+@drawing
+def scorebar(w, h):
+    return (k.rect(0, 0, w, h, h / 2, k.GREEN_LIGHT) + k.rect(0, h * 0.55, w, h * 0.45, h / 4, k.GREEN)
+            + k.rect(4, 3, w - 8, 3, 1.5, "#B9E08A", None, 0, ' opacity="0.8"'))
+
+
+@drawing
+def scorebar_back(w, h):
+    return k.rect(1, 1, w - 2, h - 2, h / 2 - 1, k.PAPER_SHADE, INK, 2) + k.rect(4, 4, w - 8, h - 8, h / 2 - 4, "#E8CFA4")
+
+
 # The achievement badges (64x64): a medal in its tier's metal, an emblem for what was done, pips for the
 # rung of a ladder.
 

@@ -3,31 +3,32 @@
 #include <algorithm>
 
 #include "core/debug.h"
+#include "game/activity/sweepdial.h"
+#include "game/dangerzone/dangerzonefades.h"
 #include "game/dangerzone/dangerzonepiece.h"
-#include "game/shell/settings.h"
+#include "game/dangerzone/dangerzonetext.h"
+#include "game/level/tolvash.h"
+#include "game/shell/playervalue.h"
+#include "platform/platform.h"
+#include "render/renderer.h"
 #include "render/texture.h"
+#include "sprite/sprite.h"
 #include "toolkit/gauge/bar.h"
+#include "toolkit/particle/animmanager.h"
+#include "toolkit/particle/luaparticlesystem.h"
 #include "toolkit/sound/soundmanager.h"
 #include "toolkit/state/state.h"
 #include "toolkit/util/localizer.h"
 #include "toolkit/util/util.h"
+#include "toolkit/widget/activetext.h"
 #include "toolkit/widget/scorer.h"
 #include "toolkit/widget/timer.h"
+#include "toolkit/window/spritelayer.h"
 #include "widget/image.h"
 #include "widget/text.h"
 #include "window/windowstyle.h"
 
 namespace {
-
-// A saved value of the current player, or the default without one.
-template <class Block, class T>
-T PlayerValue(const char* key, T fallback) {
-  TSettings* settings = TSettings::GetInstance();
-  RState* state = settings ? settings->GetState() : nullptr;
-  RBlock* block = state ? state->GetBlock(key) : nullptr;
-  const Block* value = dynamic_cast<const Block*>(block);
-  return value ? value->GetValue() : fallback;
-}
 
 template <class T>
 T* FindUnder(TWindow* ancestor, const char* name) {
@@ -39,7 +40,16 @@ void PlaySound(const char* name) {
 }
 
 const char* const kBackgrounds[] = {"backgrounds/italian", "backgrounds/asian", "backgrounds/french"};
-constexpr int kLevelsPerKitchen = 15;
+
+// A sprite of the picture, transparent until a fade shows it.
+std::shared_ptr<TSprite> HiddenSprite(const char* picture) {
+  std::shared_ptr<TSprite> sprite = TSprite::Create(0, TTexture::Get(picture, 0));
+  sprite->mDrawSpec.mAlpha = 0;
+  return sprite;
+}
+
+// The life marks fill from the left, above the board's right corner.
+constexpr float kLifeX = 556, kLifeStep = 30, kLifeY = 44;
 
 }  // namespace
 
@@ -52,6 +62,12 @@ RDangerZone::RDangerZone() {
   mPlayable = mSettings.ParseLevel(unsigned(levelsBeat));
   mSeenTutorial = PlayerValue<RBoolBlock>("kx_seendztutorial", false);
   mNextHint = mTickTime + kHintDelay;
+  for (size_t i = 0; i < mLifeX.size(); ++i) {
+    mLifeX[i] = HiddenSprite("gfx/dangerzone_life_x");
+    mLifeX[i]->mDrawSpec.mMatrix = RUtil::Translation(kLifeX + kLifeStep * float(i), kLifeY);
+  }
+  mHintArrow = HiddenSprite("gfx/minigame_hintarrow");
+  mParticles = KParticle::KAnimManager::Create();
   BindDangerZoneGlobals();
 }
 
@@ -91,15 +107,22 @@ void RDangerZone::FindWindows() {
   TWindow* grandparent = parent ? parent->GetParent() : nullptr;
   mScorer = FindUnder<RScorer>(parent, "dangerzone_scorer");
   mTimer = FindUnder<RTimer>(parent, "dangerzone_timer");
+  mTimerSweep = FindUnder<KSweepDial>(parent, "dangerzone_timer_sweep");
   mScoreBar = FindUnder<KBar>(parent, "dangerzone_scorer_bar");
   mInspectorFrame = FindUnder<TImage>(parent, "dangerzone_inspector_frame");
   mInspector = FindUnder<TImage>(parent, "dangerzone_inspector");
   if (TImage* location = FindUnder<TImage>(grandparent, "dangerzone_location")) {
-    const int kitchen = std::clamp(PlayerValue<RIntBlock>("kx_levelsbeat", 0) / kLevelsPerKitchen, 0, 2);
-    location->SetTexture(TTexture::Get(kBackgrounds[kitchen], 0), 1);
+    const unsigned kitchen = RTolvash::GetCurrentLocation();
+    location->SetTexture(TTexture::Get(kBackgrounds[kitchen < 3 ? kitchen : 0], 0), 1);
   }
-  if (!mScorer || !mTimer || !mInspectorFrame || !mInspector) {
-    WriteDbg("DANGERZONE: the screen lacks its scorer, timer or inspector");
+  mTextLayer = FindUnder<RActiveTextLayer>(grandparent, "dangerzone_activetext");
+  // Over everything else of the screen.
+  if (mTextLayer) mTextLayer->SetWindowDepth(TWindow::kDepthFront);
+  if (RSpriteLayer* sprites = FindUnder<RSpriteLayer>(parent, "dangerzone_spritelayer")) {
+    for (const std::shared_ptr<TSprite>& mark : mLifeX) sprites->AddSprite(mark);
+  }
+  if (!mScorer || !mTimer || !mInspectorFrame || !mInspector || !mTextLayer) {
+    WriteDbg("DANGERZONE: the screen lacks its scorer, timer, inspector or text layer");
   }
 }
 
@@ -170,6 +193,10 @@ bool RDangerZone::OnTaskAnimate() {
     game->GetHint();
     mNextHint = mTickTime + kHintDelay;
   }
+  if (mTimerSweep && mTimer && mTotalTime > 0) {
+    const float position = 1 - float(mTimer->GetTime()) / float(mTotalTime);
+    if (mTimerSweep->GetPos() != position) mTimerSweep->SetPos(position);
+  }
   if (mScoreBar && mScorer && mSettings.mGoal > 0) {
     const float position = float(mScorer->GetTotalScore()) / float(mSettings.mGoal);
     if (mScoreBar->GetPos() != position) mScoreBar->SetPos(position);
@@ -186,21 +213,60 @@ bool RDangerZone::OnTaskAnimate() {
   return true;
 }
 
+void RDangerZone::PostDraw() {
+  RMatch3::PostDraw();
+  TBegin2d scope;
+  mHintArrow->Draw(TDrawSpec(TVec2(), 1, 1, 0), -1);
+  mParticles->Draw();
+  scope.Done();
+}
+
 void RDangerZone::AddScore(int points, int multiplier, int type) {
   if (mScorer) mScorer->AddScore(points, float(multiplier), type);
 }
 
-void RDangerZone::OnMatchScored(const RMatch3Match&, int) {
+void RDangerZone::OnMatchScored(const RMatch3Match& match, int points) {
+  const str text = str::getFormatted("%d", points);
+  for (const RMatch3Slot& s : match.slots) {
+    if (!mTextLayer) break;
+    TPoint centre = GridToPosition(s.x, s.y, true, false);
+    centre.x += GetRect().left;
+    centre.y += GetRect().top;
+    mTextLayer->AdoptText(new RDangerZoneText(text, centre));
+  }
   PlaySound("audio/sfx/minigame_match.ogg");
+  for (const RMatch3Slot& s : match.slots) {
+    const TPoint centre = GridToPosition(s.x, s.y, true, false);
+    AddBubbles("particles/bubbles.lua", centre);
+    const RMatch3Token* piece = GetBoard()->GetPiece(s.x, s.y);
+    if (piece && RDangerZoneBoard::IsProblemKind(piece->mKind))
+      AddBubbles("particles/bubblestars.lua", centre);
+  }
+}
+
+void RDangerZone::AddBubbles(const char* script, const TPoint& centre) {
+  auto bubbles = std::make_unique<KParticle::KLuaParticleSystem>(kBubblesLifetime);
+  bubbles->SetLocus(TVec2(float(centre.x), float(centre.y)));
+  if (!bubbles->Init(script)) return;
+  mParticles->AdoptAnim(bubbles.release());
 }
 
 void RDangerZone::OnInvalidMove() {
   PlaySound("audio/sfx/minigame_bad_match.ogg");
 }
 
-void RDangerZone::OnHint(const RMatch3Move&) {}
+void RDangerZone::OnHint(const RMatch3Move& move) {
+  const TPoint centre = GridToPosition(move.first.x, move.first.y, true, false);
+  mHintAngle = RDangerZoneBoard::HintAngle(move);
+  TMat3 turn;
+  turn.Rotate(mHintAngle);
+  mHintArrow->mDrawSpec.mMatrix = turn * RUtil::Translation(float(centre.x), float(centre.y));
+  TPlatform::GetInstance()->AdoptTask(new RFadeInOutSprite(mHintArrow));
+}
 
-void RDangerZone::OnLifeLost(int) {
+void RDangerZone::OnLifeLost(int mark) {
+  if (mark >= 0 && mark < int(mLifeX.size()))
+    TPlatform::GetInstance()->AdoptTask(new RFadeLifeXTask(mLifeX[size_t(mark)]));
   ChangeState(kSad);
   PlaySound("audio/sfx/minigame_lose_life.ogg");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -9,17 +10,25 @@
 #include "game/dangerzone/match3.h"
 
 class KBar;
+class KSweepDial;
+class RActiveTextLayer;
 class RScorer;
 class RTimer;
 class TImage;
+class TSprite;
+namespace KParticle {
+class KAnimManager;
+}
 TWindow* RDangerZoneDynamicCreate();
 
 // The danger zone's screen: a timed match-three game against a health inspector (RDangerZoneBoard's
 // rules) on the level file of the game after the player's levels beaten. Scripts create it as
 // "RDangerZone" beside the windows it finds by name under its parent: "dangerzone_scorer" and
-// "dangerzone_timer" (required), "dangerzone_scorer_bar", "dangerzone_goal", the inspector's
-// "dangerzone_inspector_frame" and "dangerzone_inspector", and "dangerzone_location" under its
-// grandparent. Lua globals: "IsCheater", and "DoSkip", which adds the goal and ends the game.
+// "dangerzone_timer" (required), "dangerzone_timer_sweep", "dangerzone_scorer_bar", "dangerzone_goal",
+// "dangerzone_spritelayer" (the life marks), the inspector's "dangerzone_inspector_frame" and
+// "dangerzone_inspector", and under its grandparent "dangerzone_location" (the kitchen's background) and
+// "dangerzone_activetext" (the floating points). Runs bubble, and a hint arrow points at a move. Lua
+// globals: "IsCheater", and "DoSkip", which adds the goal and ends the game.
 //
 // A level file that cannot be played is a data error: the board stays empty and the game never ends
 // as a win.
@@ -34,6 +43,8 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
 
   void PostChildrenInit(TWindowStyle& style) override;
   bool OnTaskAnimate() override;
+  // The hint arrow and the bubbles over the pieces.
+  void PostDraw() override;
 
   RDangerZoneBoard* GetGame() const { return static_cast<RDangerZoneBoard*>(GetBoard()); }
   const RDangerZoneSettings& GetSettings() const { return mSettings; }
@@ -44,6 +55,10 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   void ChangeState(EInspectorState state);
   int GetInspectorSide() const { return mInspectorSide; }
   bool IsInspectorSad() const { return mInspectorSad; }
+  const std::shared_ptr<TSprite>& GetLifeMark(int mark) const { return mLifeX[size_t(mark)]; }
+  const std::shared_ptr<TSprite>& GetHintArrow() const { return mHintArrow; }
+  float GetHintAngle() const { return mHintAngle; }
+  const std::shared_ptr<KParticle::KAnimManager>& GetParticles() const { return mParticles; }
 
   // The game's requests.
   void AddScore(int points, int multiplier, int type) override;
@@ -60,11 +75,13 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
  private:
   static constexpr uint32_t kHintDelay = 5000;
   static constexpr uint32_t kSadTime = 3000;
+  static constexpr uint32_t kBubblesLifetime = 2200;
 
   void FindWindows();
   void InitializeInspector();
   void AddDangerSlotWindows(TWindowStyle& style);
   void StartTimer();
+  void AddBubbles(const char* script, const TPoint& centre);
   // The Lua globals (dangerzonelua.cpp).
   void BindDangerZoneGlobals();
   bool IsCheater() const;
@@ -75,7 +92,9 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   bool mSeenTutorial = false;
   RScorer* mScorer = nullptr;
   RTimer* mTimer = nullptr;
+  KSweepDial* mTimerSweep = nullptr;
   KBar* mScoreBar = nullptr;
+  RActiveTextLayer* mTextLayer = nullptr;
   TImage* mInspectorFrame = nullptr;
   TImage* mInspector = nullptr;
   int mTotalTime = 0;
@@ -83,4 +102,8 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   int mInspectorSide = 0;
   bool mInspectorSad = false;
   uint32_t mSadStart = 0;
+  std::array<std::shared_ptr<TSprite>, RDangerZoneBoard::kLives> mLifeX;
+  std::shared_ptr<TSprite> mHintArrow;
+  float mHintAngle = 0;
+  std::shared_ptr<KParticle::KAnimManager> mParticles;
 };

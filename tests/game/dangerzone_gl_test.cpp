@@ -55,6 +55,7 @@ class GLDangerZoneTest : public GLBoardScreenTest {
     const std::string text = "font = { 'fonts/title_round.mvec', 30, Color(74, 44, 42) }";
     mZone = Make<RDangerZone>(
         "RWindow { name = 'dangerzone_location', image = 'backgrounds/italian.png' }, "
+        "RActiveTextLayer { name = 'dangerzone_activetext', w = 800, h = 600 }, "
         "RWindow { name = 'screen', w = 800, h = 600, "
         "  RWindow { name = 'frame', x = 168, y = 68, image = 'match3/board.png' }, "
         "  RScorer { name = 'dangerzone_scorer', x = 620, y = 20, w = 120, h = 40, incrementsteps = 1, " +

@@ -13,9 +13,11 @@
 #include "game/activity/recipe.h"
 #include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
+#include "game/dangerzone/dangerzone.h"
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/gamewindowtypes.h"
 #include "platform/sdl/platformdata.h"
 #include "render/displayhost.h"
 #include "render/gl/gldisplayhandler.h"
@@ -23,8 +25,10 @@
 #include "support/stagedasset.h"
 #include "task/tasklist.h"
 #include "toolkit/widget/scorer.h"
+#include "widget/standardwidgets.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
+#include "window/windowscript.h"
 
 // Stands for the display in headless tests: no frame is drawn.
 class GamePlay::NullDisplay : public TDisplayHost {
@@ -121,6 +125,24 @@ bool GamePlay::StageRecipe(const std::string& recipe) {
 
 void GamePlay::SeedRandom(uint32_t seed) {
   mPlatform.GetPlatformData()->GetRandom().Seed(seed);
+}
+
+bool GamePlay::Stage(const char* archive, const std::string& name) {
+  const std::string bytes = StagedAsset(archive, name);
+  if (bytes.empty()) return false;
+  WriteAsset(name, bytes);
+  return true;
+}
+
+void GamePlay::AttachScript() {
+  if (Manager()->GetScript()) return;
+  Manager()->AttachWindowScript(new TWindowScript(nullptr, std::make_unique<TStandardWidgets>()));
+  RegisterGameWindowTypes(Manager());
+}
+
+bool GamePlay::BuildScreen(const char* file, TWindow* parent) {
+  AttachScript();
+  return Manager()->RunScript(parent, "scripts/looks.lua") && Manager()->RunScript(parent, file);
 }
 
 void GamePlay::Send(int type, const TPoint& point) {
@@ -359,4 +381,32 @@ void ActivityBot::Cook(RActivity* activity) {
       }
       break;
   }
+}
+
+void DangerZoneBot::Swap(const RMatch3Move& move) {
+  for (const RMatch3Slot& cell : {move.first, move.second}) {
+    const TPoint at = mZone->GridToPosition(cell.x, cell.y, true, true);
+    mPlay.Press(at);
+    mPlay.Release(at);
+  }
+}
+
+bool DangerZoneBot::Play(uint32_t thinkMs, uint32_t limit) {
+  RDangerZoneBoard* game = mZone->GetGame();
+  if (!game) return false;
+  for (uint32_t ran = 0; !game->HasEnded() && ran < limit;) {
+    if (game->ArePiecesMoving()) {
+      mPlay.Run(GamePlay::kTick);
+      ran += GamePlay::kTick;
+      continue;
+    }
+    mPlay.Run(thinkMs);
+    ran += thinkMs;
+    if (game->HasEnded() || game->ArePiecesMoving()) continue;
+    const RMatch3Move move = game->FindPossibleMove();
+    if (!move.valid) continue;
+    Swap(move);
+    ++mMoves;
+  }
+  return game->HasEnded();
 }

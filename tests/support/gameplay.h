@@ -8,6 +8,7 @@
 #include "core/asset.h"
 #include "core/rect.h"
 #include "game/activity/activitytype.h"
+#include "game/dangerzone/match3types.h"
 #include "platform/platform.h"
 #include "support/faketime.h"
 #include "support/filesandbox.h"
@@ -15,11 +16,13 @@
 class RActivity;
 class RActivityBar;
 class RComplex;
+class RDangerZone;
 class RGesture;
 class RLevel;
 class RTimed;
 class RTolvash;
 class TModalWindow;
+class TWindow;
 class TWindowManager;
 
 // A level screen for game-play tests, headless unless the test has opened a display first: the platform
@@ -54,6 +57,15 @@ class GamePlay {
   bool StageRecipe(const std::string& recipe);
   // The platform's random numbers start again from the seed.
   void SeedRandom(uint32_t seed);
+  // Copies a file of the game's data, as the build staged it for the archive ("data", "graphics", ...),
+  // into the sandbox's assets; false when the build did not make it.
+  bool Stage(const char* archive, const std::string& name);
+  // Attaches the window script with the standard widgets and the game's window types, once; the game's
+  // settings enable its string table when they are made after it.
+  void AttachScript();
+  // Builds a screen file of the game inside parent, after the shared look "scripts/looks.lua", on the
+  // window script (attached if it is not yet); false when a file could not be run.
+  bool BuildScreen(const char* file, TWindow* parent);
 
   // The timer runs on by ms, with an idle tick every 16 ms and at the end: the platform's tasks, then
   // the screen's tasks, messages and a frame, as the game's main loop runs them.
@@ -145,4 +157,23 @@ class ActivityBot {
   GamePlay& mPlay;
   unsigned mMovesPerTick = 0;
   unsigned mMoves = 0;
+};
+
+// Plays a danger zone as a player would, with clicks through the window manager: each time the board
+// rests it thinks for a while, then swaps the first move it finds.
+class DangerZoneBot {
+ public:
+  DangerZoneBot(GamePlay& play, RDangerZone* zone) : mPlay(play), mZone(zone) {}
+
+  // Clicks the move's first cell, then its second.
+  void Swap(const RMatch3Move& move);
+  // Plays until the game has ended or limit ms have passed, thinking thinkMs before each move; whether
+  // the game ended.
+  bool Play(uint32_t thinkMs, uint32_t limit);
+  int GetMoves() const { return mMoves; }
+
+ private:
+  GamePlay& mPlay;
+  RDangerZone* mZone;
+  int mMoves = 0;
 };

@@ -83,6 +83,9 @@ std::vector<TProgramFile> MakeList() {
   add(TProgramFile::kFile, {"xml/story.xml", "story/story01.xml", "scripts/story.lua"});
   // The activity tutorials' window.
   add(TProgramFile::kFile, {"scripts/tutorial.lua"});
+  // The danger zone's screen and the screens it opens.
+  add(TProgramFile::kFile,
+      {"scripts/dangerzone.lua", "scripts/dangerzoneshuffle.lua", "scripts/dangerzonetutorial.lua"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 

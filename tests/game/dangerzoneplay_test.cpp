@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "game/activity/sweepdial.h"
+#include "game/dangerzone/dangerzone.h"
+#include "game/dangerzone/dangerzonetext.h"
+#include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "prefs/prefs.h"
+#include "render/renderer.h"
+#include "sprite/sprite.h"
+#include "support/gameplay.h"
+#include "support/gltestdisplay.h"
+#include "support/prefssandbox.h"
+#include "toolkit/particle/animmanager.h"
+#include "toolkit/state/state.h"
+#include "toolkit/widget/activetext.h"
+#include "toolkit/widget/timer.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+// The first danger zone as the game plays it: its screen and level files as the build made them, a
+// player who has beaten three levels in the Italian kitchen and seen the tutorial, the power-up and
+// achievement managers, and the bot at the board. Headless; the drawn variant below opens a display
+// and stages the pictures and faces.
+class DangerZonePlayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (Drawn()) mDisplay = std::make_unique<GLTestDisplay>();
+    mPlay = std::make_unique<GamePlay>();
+    for (const char* name : {"scripts/looks.lua", "scripts/dangerzone.lua", "scripts/dangerzonetutorial.lua",
+                             "scripts/dangerzoneshuffle.lua", "levels/dangerzone/level01.xml",
+                             "particles/bubbles.lua", "particles/bubblestars.lua", "strings/en/strings.xml"})
+      ASSERT_TRUE(mPlay->Stage("data", name)) << name << " was not built";
+    ASSERT_TRUE(mPlay->Platform().GetStringTable()->LoadStringTable("strings/en/strings.xml"));
+    StagePictures();
+    mPlay->AttachScript();
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+    TPlatform::SetConfig(TPlatform::kInstallKey, "");
+    {
+      TPrefs prefs(true);
+      prefs.SetStr(TSettings::kNameKey, "Ada", 0, false);
+      prefs.SetInt("curuser", 0, -1, true);
+    }
+    mState = TSettings::CreateSettings(nullptr)->GetState();
+    mState->GetIntBlock("kx_levelsbeat")->SetValue(3);
+    mState->GetBoolBlock("kx_seendztutorial")->SetValue(true);
+    mPlay->SeedRandom(7);
+    ASSERT_TRUE(mPlay->BuildScreen("scripts/dangerzone.lua", mPlay->Screen()));
+    mZone = TWindow::GetCast<RDangerZone>(Find("dangerzone_game"));
+    ASSERT_NE(mZone, nullptr);
+    ASSERT_NE(mZone->GetGame(), nullptr);
+  }
+  void TearDown() override {
+    TSettings::DeleteSettings();
+    mPlay.reset();
+    mDisplay.reset();
+  }
+  virtual bool Drawn() const { return false; }
+  virtual void StagePictures() {}
+
+  TWindow* Find(const char* name) const { return mPlay->Screen()->GetChildWindow(name, -1); }
+  int TimeLeft() const { return TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->GetTime(); }
+
+  std::unique_ptr<GLTestDisplay> mDisplay;
+  std::unique_ptr<GamePlay> mPlay;
+  RState* mState = nullptr;
+  RDangerZone* mZone = nullptr;
+};
+
+TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
+  const RDangerZoneBoard& game = *mZone->GetGame();
+  EXPECT_EQ(game.GetGoal(), 3000);
+  DangerZoneBot bot(*mPlay, mZone);
+  ASSERT_TRUE(bot.Play(1500, 150000)) << "after " << bot.GetMoves() << " moves";
+  EXPECT_GE(game.GetTotal(), game.GetGoal());
+  EXPECT_GT(game.GetLives(), 0);
+  EXPECT_GT(TimeLeft(), 0);
+}
+
+TEST_F(DangerZonePlayTest, ASlowPlayerRunsOutOfTimeAndWinsNothing) {
+  const RDangerZoneBoard& game = *mZone->GetGame();
+  DangerZoneBot bot(*mPlay, mZone);
+  ASSERT_TRUE(bot.Play(30000, 200000));
+  EXPECT_LT(game.GetTotal(), game.GetGoal());
+  EXPECT_LE(TimeLeft(), 0);
+}
+
+TEST_F(DangerZonePlayTest, ARunOfPestsFloatsItsPointsAndBubblesOverEachPiece) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  auto* texts = TWindow::GetCast<RActiveTextLayer>(Find("dangerzone_activetext"));
+  ASSERT_NE(texts, nullptr);
+  // Four beetles along the bottom row: 200 points each, a text and two effects over each.
+  for (unsigned x = 0; x < 4; ++x) game.SetPieceKind({x, 7}, 5);
+  game.ClearMatches();
+  EXPECT_EQ(game.GetTotal(), 800);
+  EXPECT_EQ(texts->GetTextCount(), 4u);
+  EXPECT_EQ(mZone->GetParticles()->NumAnims(), 8u);
+}
+
+TEST_F(DangerZonePlayTest, PestsInDangerSlotsFillTheLifeMarksFromTheLeft) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  // A pest in each of the two slots, of a kind that makes no run there.
+  for (const RMatch3Slot& slot : game.GetDangerSlots()) {
+    int kind = 5;
+    while (game.CreatesMatch3(kind, slot)) ++kind;
+    game.SetPieceKind(slot, kind);
+  }
+  game.ClearMatches();
+  EXPECT_EQ(game.GetLives(), 1);
+  EXPECT_TRUE(mZone->IsInspectorSad());
+  mPlay->Run(250);
+  EXPECT_NEAR(mZone->GetLifeMark(0)->mDrawSpec.mAlpha, 0.5f, 0.07f) << "half a second to appear";
+  mPlay->Run(300);
+  EXPECT_FLOAT_EQ(mZone->GetLifeMark(0)->mDrawSpec.mAlpha, 1);
+  EXPECT_FLOAT_EQ(mZone->GetLifeMark(1)->mDrawSpec.mAlpha, 1);
+  EXPECT_FLOAT_EQ(mZone->GetLifeMark(2)->mDrawSpec.mAlpha, 0);
+}
+
+TEST_F(DangerZonePlayTest, AHintPointsFromAMovesFirstCellAndComesLaterAfterASelection) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  // A selection at 3 s puts the hint off to 8 s.
+  mPlay->Run(3000);
+  const RMatch3Move move = game.FindPossibleMove();
+  DangerZoneBot(*mPlay, mZone).Swap({move.first, move.first, true});
+  mPlay->Run(4000);
+  EXPECT_FLOAT_EQ(mZone->GetHintArrow()->mDrawSpec.mAlpha, 0);
+  mPlay->Run(1500);
+  const TSprite& arrow = *mZone->GetHintArrow();
+  EXPECT_FLOAT_EQ(arrow.mDrawSpec.mAlpha, 1);
+  // Its centre is a cell's centre, turned toward a neighbour.
+  EXPECT_EQ(int(arrow.mDrawSpec.mMatrix(2, 0)) % 56, 28);
+  EXPECT_EQ(int(arrow.mDrawSpec.mMatrix(2, 1)) % 56, 28);
+  const float turns = mZone->GetHintAngle() / 1.5707964f;
+  EXPECT_NEAR(turns, std::round(turns), 1e-4f);
+  mPlay->Run(2500);
+  EXPECT_FLOAT_EQ(arrow.mDrawSpec.mAlpha, 0) << "gone after two and a half seconds";
+}
+
+TEST_F(DangerZonePlayTest, TheSweepUncoversTheTimeGone) {
+  auto* sweep = TWindow::GetCast<KSweepDial>(Find("dangerzone_timer_sweep"));
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_FLOAT_EQ(sweep->GetPos(), 0);
+  mPlay->Run(15000);
+  EXPECT_NEAR(sweep->GetPos(), 0.1f, 0.002f) << "15 s of 2:30";
+}
+
+TEST(DangerZoneTextTest, PointsGrowRiseFadeAndGoAfterTwoSeconds) {
+  RDangerZoneText text("200", TPoint(100, 300));
+  const struct {
+    uint32_t age;
+    float scale, alpha;
+    int y;
+  } steps[] = {
+      {250, 0.5f, 1, 300}, {500, 1, 1, 300}, {875, 1, 0.5f, 291}, {1000, 1, 0, 288}, {1900, 1, 0, 265}};
+  uint32_t age = 0;
+  for (const auto& step : steps) {
+    ASSERT_TRUE(text.Update(step.age - age)) << step.age;
+    age = step.age;
+    EXPECT_FLOAT_EQ(text.GetScale(), step.scale) << step.age;
+    EXPECT_FLOAT_EQ(text.GetAlpha(), step.alpha) << step.age;
+    EXPECT_EQ(text.GetCentre().y, step.y) << step.age;
+  }
+  EXPECT_FALSE(text.Update(100)) << "2000 ms";
+  RDangerZoneText late("100", TPoint(0, 0));
+  late.Update(1200);
+  EXPECT_FLOAT_EQ(late.GetAlpha(), 0) << "a long frame past the fade leaves nothing showing";
+}
+
+// The same screens drawn with the game's pictures and faces.
+class GLDangerZonePlayTest : public DangerZonePlayTest {
+ protected:
+  bool Drawn() const override { return true; }
+  void StagePictures() override {
+    ASSERT_TRUE(mDisplay->IsOpen());
+    std::vector<std::string> pictures = {"backgrounds/italian.png",
+                                         "ui/frame_panel.png",
+                                         "ui/shade.png",
+                                         "ui/dialog_options.png",
+                                         "ui/dialog_banner.png",
+                                         "ui/dialog_language.png",
+                                         "ui/dialog_small.png",
+                                         "ui/button_small_up.png",
+                                         "ui/button_small_down.png",
+                                         "ui/button_small_over.png",
+                                         "match3/board.png",
+                                         "match3/over.png",
+                                         "match3/selected.png",
+                                         "gfx/dangerzone_clock.png",
+                                         "gfx/dangerzone_sweep.png",
+                                         "gfx/dangerzone_needle.png",
+                                         "gfx/dangerzone_scorebar.png",
+                                         "gfx/dangerzone_scorebar_back.png",
+                                         "gfx/dangerzone_life.png",
+                                         "gfx/dangerzone_life_x.png",
+                                         "gfx/inspector_frame.png",
+                                         "gfx/inspector_right_happy.png",
+                                         "gfx/inspector_right_sad.png",
+                                         "gfx/minigame_hintarrow.png",
+                                         "gfx/dangerzone_end_pass.png",
+                                         "gfx/dangerzone_end_fail.png",
+                                         "gfx/dangerzone_results_x.png",
+                                         "gfx/powerup_icon_01.png",
+                                         "gfx/powerup_icon_02.png",
+                                         "gfx/powerup_icon_03.png",
+                                         "particles/bubble.png",
+                                         "particles/star.png"};
+    for (int kind = 0; kind < 8; ++kind) pictures.push_back("match3/piece_0" + std::to_string(kind) + ".png");
+    for (const std::string& name : pictures) ASSERT_TRUE(mPlay->Stage("graphics", name)) << name;
+    for (const char* face : {"fonts/body_sans.mvec", "fonts/title_round.mvec"})
+      ASSERT_TRUE(mPlay->Stage("fonts", face)) << face;
+    mPlay->Platform().SetUpMiniVecDraw();
+  }
+  // Draws the screen and keeps its picture when screenshots are asked for.
+  void Shoot(const std::string& name) {
+    ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
+    mDisplay->Clear(TColor32(0, 0, 0, 255));
+    mPlay->Manager()->DrawLayer(TWindow::kDrawNormal);
+    mDisplay->Screenshot(name, TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
+    TRenderer::GetInstance()->EndDraw(false);
+  }
+};
+
+TEST_F(GLDangerZonePlayTest, TheBoardMidCascadeAndTheResultOfAWin) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  DangerZoneBot bot(*mPlay, mZone);
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  // A pest left in a danger slot costs the first life.
+  const RMatch3Slot slot = game.GetDangerSlots().front();
+  game.SetPieceKind(slot, 6);
+  game.ClearMatches();
+  ASSERT_EQ(game.GetLives(), 2);
+  mPlay->Run(600);
+  EXPECT_FLOAT_EQ(mZone->GetLifeMark(0)->mDrawSpec.mAlpha, 1);
+  EXPECT_FLOAT_EQ(mZone->GetLifeMark(1)->mDrawSpec.mAlpha, 0);
+  // A run, caught while its points float up, its bubbles rise and new pieces fall.
+  bot.Swap(game.FindPossibleMove());
+  ASSERT_TRUE(mPlay->RunUntil([&] { return mZone->GetParticles()->NumAnims() > 0; }, 2000));
+  mPlay->Run(250);
+  EXPECT_TRUE(game.ArePiecesMoving());
+  Shoot("dangerzone_cascade");
+
+  ASSERT_TRUE(bot.Play(1500, 150000));
+}
+
+TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
+  TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->SetTime(1000);
+  ASSERT_TRUE(mPlay->RunUntil([&] { return mZone->GetGame()->HasEnded(); }, 3000));
+}
+
+TEST_F(GLDangerZonePlayTest, TheTutorialAndTheShuffleNoticeOverTheBoard) {
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !mZone->GetGame()->ArePiecesMoving(); }, 5000));
+  for (const char* screen : {"dangerzonetutorial", "dangerzoneshuffle"}) {
+    auto* over = new RWindow;
+    over->SetWindowSize(800, 600);
+    mPlay->Screen()->AdoptChild(over, true);
+    ASSERT_TRUE(mPlay->BuildScreen((std::string("scripts/") + screen + ".lua").c_str(), over));
+    Shoot(screen);
+    mPlay->Screen()->OrphanChild(over);
+    delete over;
+  }
+}
+
+}  // namespace
