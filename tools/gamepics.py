@@ -219,12 +219,6 @@ def star_large(w, h):
     return rays + k.shadowed(rounded_star(c, c, c - 8, GOLD, GOLD_LIGHT, GOLD_SHADE, "#B5761A"))
 
 
-@drawing
-def star_dim(w, h):
-    c = w / 2
-    return rounded_star(c, c, c - 3, "#E8D7B0", "#F6EDD8", "#C9B48C", "#A89068")
-
-
 # Particle pictures: white or pale, so that the effects' colours tint them.
 
 def radial(ident, stops):
@@ -341,12 +335,11 @@ def cursor_blender(w, h):
 
 @drawing
 def holder_dish(w, h):
-    """A slot of the end of a level's menu: a paper ticket with a plate on the left, where the dish sits
-    (its centre at 26, 23), and room for a row of stars on its right."""
-    plate = d.circle(26, 23, 21, "#E9D8B8") + d.circle(26, 22, 19, "#FFFFFF") + d.circle(26, 22, 14, "none",
-                                                                                         f' stroke="{k.PAPER_SHADE}" stroke-width="1.5"')
+    """A slot of the end of a level's menu: a paper ticket with a soft round hollow on the left, where the
+    dish sits (its centre at 26, 23), and room for a row of stars on its right."""
     ticket = d.rect(3, 3, w - 6, h - 8, 10, "#FFF8EC") + d.rect(3, 3, w - 6, h - 8, 10, "none", f' stroke="#C9B8A6" stroke-width="1.5"')
-    return k.shadowed(ticket) + plate + d.line(f"M50 {h - 12} H{w - 10}", k.PAPER_SHADE, 1.2, ' stroke-dasharray="3 3"')
+    return (k.shadowed(ticket) + d.circle(26, 22, 19, k.PAPER_SHADE, ' opacity="0.6"')
+            + d.line(f"M50 {h - 12} H{w - 10}", k.PAPER_SHADE, 1.2, ' stroke-dasharray="3 3"'))
 
 
 def critic(w, h, happy):

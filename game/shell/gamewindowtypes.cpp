@@ -11,6 +11,7 @@
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/kitchenprep.h"
 #include "game/kitchen/recipetab.h"
+#include "game/level/endlevel.h"
 #include "game/level/loading.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
@@ -54,6 +55,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"TSlider", &TSlider::ClassId},
     {"TChoosePlayer", &TChoosePlayer::ClassId},
     {"TCredits", &TCredits::ClassId},
+    {"REndLevel", &REndLevel::ClassId},
     {"RGame", &RGame::ClassId},
     {"RScorer", &RScorer::ClassId},
     {"RTimer", &RTimer::ClassId},

@@ -42,6 +42,8 @@ class RScorer : public TText {
   // The step per tick that brings the display to the total, at least 1 in the right direction.
   void UpdateScoreIncrement();
 
+  // The newest first.
+  const std::list<RScore>& GetScores() const { return mScores; }
   int GetShownScore() const { return mShownScore; }
   int GetIncrement() const { return mIncrement; }
   // Fewer than one step counts as one: the display jumps to the total.

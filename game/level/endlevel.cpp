@@ -1,0 +1,215 @@
+#include "game/level/endlevel.h"
+
+#include "core/debug.h"
+#include "game/achievement/achievementmanager.h"
+#include "game/kitchen/kitchenchoice.h"
+#include "game/kitchen/recipetab.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
+#include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "render/texture.h"
+#include "sprite/sprite.h"
+#include "toolkit/state/state.h"
+#include "toolkit/util/util.h"
+#include "toolkit/widget/scorer.h"
+#include "toolkit/window/spritelayer.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+constexpr uint32_t kAnimationInterval = 16;
+constexpr uint32_t kMapDelay = 1000;      // ms before the progress map shows
+constexpr float kRadiansPerMs = 0.0625f;  // times ENDLEVEL_SPINSTAR_INC
+constexpr float kComingAlpha = 0.4f;
+constexpr int kReviewVariants = 3, kDishReviewVariants = 10;
+constexpr float kStarX = 59, kStarStep = 15, kStarY = 22;
+
+// A dish slot holds its dish at (26, 23) and a row of stars 15 pixels apart from (59, 22), as for dish
+// pictures of 64 pixels: the dish pictures, drawn larger for the recipe book, are shown at the size such
+// a picture would have, and the stars at a size their spacing fits.
+constexpr float kSlotDishSide = 64;
+constexpr float kSlotStarScale = 0.6f;
+constexpr unsigned kGoodDishStars = 4;
+const TVec2 kDishPlace(26, 23);
+
+std::shared_ptr<TSprite> PictureAt(const std::shared_ptr<TTexture>& texture, TVec2 centre, float scale) {
+  std::shared_ptr<TSprite> sprite = TSprite::Create(0, texture);
+  sprite->mDrawSpec = TDrawSpec(centre, 1, scale, 0);
+  return sprite;
+}
+
+str StringTableText(const str& label, const str& argument) {
+  TStringTable* table = TPlatform::GetInstance()->GetStringTable();
+  return table ? table->GetString(label, argument) : label;
+}
+
+}  // namespace
+
+TWindow* REndLevelDynamicCreate() {
+  return new REndLevel;
+}
+
+int32_t REndLevel::sRecordedLevelWindow = -1;
+
+REndLevel::REndLevel() : mSpinStar(TSprite::Create(0)) {}
+
+REndLevel::~REndLevel() = default;
+
+int REndLevel::Total() {
+  RTolvash* level = RTolvash::gTolvash;
+  return level && level->mScorer ? level->mScorer->GetTotalScore() : 0;
+}
+
+int REndLevel::Goal() {
+  return RTolvash::gLevel ? RTolvash::gLevel->mGoal : 0;
+}
+
+unsigned REndLevel::LevelNumber() {
+  return RTolvash::gLevel ? RTolvash::gLevel->mNumber : 0;
+}
+
+bool REndLevel::IsStoryMode() {
+  return !RKitchenChoice::IsAlaCarte();
+}
+
+void REndLevel::PostChildrenInit(TWindowStyle& style) {
+  RWindow::PostChildrenInit(style);
+  RTolvash* levelWindow = RTolvash::gTolvash;
+  if (!levelWindow) return;
+
+  TSettings* settings = TSettings::GetInstance();
+  RState* state = settings ? settings->GetState() : nullptr;
+  const int total = Total(), goal = Goal();
+  const bool record = levelWindow->GetWindowId() != sRecordedLevelWindow;
+  if (record) {
+    sRecordedLevelWindow = levelWindow->GetWindowId();
+    mWon = RecordLevel(state, IsStoryMode(), total, goal, LevelNumber());
+  } else {
+    mWon = total >= goal;
+    WriteDbg("ENDLEVEL: the end of level %u was recorded already", LevelNumber());
+  }
+  ShowVerdict();
+  if (mWon && record) AwardAchievements();
+  if (record && state && IsStoryMode()) state->SaveBlocks();
+
+  mProgressLayer = GetCast<RSpriteLayer>(GetChildWindow("endlevel_progress", -1));
+  mMarkerCount = LevelNumber() % kLevelsPerKitchen;
+  if (mMarkerCount == 0) mMarkerCount = kLevelsPerKitchen;
+  if (RScorer* scorer = GetCast<RScorer>(GetChildWindow("endlevel_scorer", -1)))
+    scorer->AddScore(total, 1.0f, 0);
+  SetTextText("endlevel_restaurant_review", GetReview());
+  SetTextText("endlevel_score", str::getFormatted("%d / %d", total, goal));
+  SetTextText("endlevel_volume",
+              StringTableText("endlevel_newspapervolume", str::getFormatted("%u", LevelNumber())));
+  InitializeRecipes();
+  StartWindowAnimation(kAnimationInterval, true, true, false);
+}
+
+void REndLevel::ShowVerdict() {
+  SetTextLabel("endlevel_title_text", mWon ? "endlevel_win" : "endlevel_lose");
+  const char* next = mWon ? "endlevel_continue" : "endlevel_retry";
+  SetTextLabel("endlevel_continue_text", next);
+  SetTextLabel("endlevel_continue_shadow", next);
+  SetImageTexture("endlevel_critic", mWon ? "gfx/critic_thumbsup" : "gfx/critic_thumbsdown", 1.0f, false);
+}
+
+bool REndLevel::OnTaskAnimate() {
+  RWindow::OnTaskAnimate();
+  if (!IsStoryMode()) return true;
+  if (mMarkersShown < kLevelsPerKitchen) {
+    if (mRunningTime > kMapDelay) PlaceMarkers();
+  } else {
+    RUtil::InvalidateScreen();
+    mSpinStar->mDrawSpec.mMatrix.Rotate(float(mFrameTime) * kRadiansPerMs * ENDLEVEL_SPINSTAR_INC);
+  }
+  return true;
+}
+
+void REndLevel::PlaceMarkers() {
+  const unsigned current = mMarkerCount - 1;
+  for (; mMarkersShown < kLevelsPerKitchen; ++mMarkersShown) {
+    if (!mProgressLayer) continue;
+    const Point& p = ENDLEVEL_PROGRESS_MARKERS[mMarkersShown];
+    if (mMarkersShown == current && mWon) {
+      mSpinStar->SetTexture(TTexture::Get("gfx/progressstar_current"));
+      mSpinStar->mDrawSpec = TDrawSpec(TVec2(p.x, p.y), 1, 1, 0);
+      mProgressLayer->AddSprite(mSpinStar);
+      continue;
+    }
+    std::shared_ptr<TSprite> star = TSprite::Create(0, TTexture::Get("gfx/progressstar_old"));
+    const float alpha = mMarkersShown < current ? 1.0f : kComingAlpha;
+    star->mDrawSpec = TDrawSpec(TVec2(p.x, p.y), alpha, ENDLEVEL_PROGRESS_ICONSCALE, 0);
+    mProgressLayer->AddSprite(star);
+  }
+}
+
+int REndLevel::GetRestaurantNumber() {
+  if (!IsStoryMode()) {
+    const int kitchen = RKitchenChoice::ALACARTE_CURRENTLOCATION;
+    return kitchen == RKitchenChoice::kAsian || kitchen == RKitchenChoice::kFrench ? kitchen : 0;
+  }
+  const unsigned level = LevelNumber();
+  return level ? int((level - 1) / kLevelsPerKitchen) : 0;
+}
+
+str REndLevel::GetReviewLabel() const {
+  const int variant = int(TPlatform::GetInstance()->Rand() % kReviewVariants) + 1;
+  return str::getFormatted("%d_star_review_%02d", GetReviewStars(Total(), Goal()), variant);
+}
+
+str REndLevel::GetReview() {
+  const str restaurant = GetString(str::getFormatted("restaurant_%d", GetRestaurantNumber()));
+  return StringTableText(GetReviewLabel(), restaurant);
+}
+
+str REndLevel::GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot) {
+  if (!recipe) return str();
+  const char* kind = GetRecipeReviewKind(recipe->GetActualStars(), bestSlot, worstSlot);
+  const int variant = int(TPlatform::GetInstance()->Rand() % kDishReviewVariants) + 1;
+  const str text = GetString(str::getFormatted("%s_dish_%02d", kind, variant));
+  str dish = GetString(recipe->mName);
+  dish.replace(" ", "</b> <b>");
+  const str intro = StringTableText(str::getFormatted("%s_dish_intro", kind), dish);
+  return str::getFormatted("%s %s", intro.c_str(), text.c_str());
+}
+
+void REndLevel::AwardAchievements() {
+  if (!IsStoryMode()) return;
+  TSettings* settings = TSettings::GetInstance();
+  RTolvash* levelWindow = RTolvash::gTolvash;
+  if (!settings || !levelWindow || !levelWindow->mScorer) return;
+  RAchievementManager* manager = RAchievementManager::GetInstance();
+  for (int achievement :
+       CountDishes(settings->GetState(), levelWindow->mScorer->GetScores(), LevelNumber())) {
+    if (manager) manager->AwardAchievement(RAchievementManager::EAchievement(achievement), true);
+  }
+}
+
+void REndLevel::InitializeRecipes() {
+  RLevel* level = RTolvash::gLevel;
+  if (!level) return;
+  RRecipe* const* courses[] = {level->mAppetizers, level->mEntrees, level->mDesserts};
+  for (unsigned course = 0; course < 3; ++course) {
+    for (unsigned bar = 0; bar < RLevel::kBars; ++bar)
+      InitializeRecipe(course + 1, bar, courses[course][bar]);
+  }
+}
+
+void REndLevel::InitializeRecipe(unsigned course, unsigned bar, RRecipe* recipe) {
+  RSpriteLayer* slot =
+      GetCast<RSpriteLayer>(GetChildWindow(str::getFormatted("dishback_course%u_%u", course, bar), -1));
+  if (!slot) return;
+  slot->SetTexture(TTexture::Get("gfx/holder_dish"), 1.0f);
+  if (!recipe) return;
+  const unsigned stars = recipe->GetActualStars();
+  const std::shared_ptr<TTexture> dish =
+      RRecipeTab::GetDishImageForEnd(recipe->GetRecipeType(), stars >= kGoodDishStars);
+  if (dish && dish->GetWidth() > 0) {
+    const float scale = ENDLEVEL_DISHSLOT_DISHSCALE * kSlotDishSide / float(dish->GetWidth());
+    slot->AddSprite(PictureAt(dish, kDishPlace, scale));
+  }
+  const std::shared_ptr<TTexture> star = TTexture::Get("gfx/scorestar");
+  for (unsigned i = 0; i < stars; ++i)
+    slot->AddSprite(PictureAt(star, TVec2(kStarX + kStarStep * float(i), kStarY), kSlotStarScale));
+}

@@ -1,0 +1,135 @@
+// The end-of-level screen of the staged data over a finished Italian level, drawn on a real display:
+// the verdict, the critic, the reviews, the nine dish slots with their pictures and stars and the map of
+// the kitchen's levels. HM_SCREENSHOT_DIR=folder saves it as endlevel_won.png and endlevel_lost.png.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/activity/recipe.h"
+#include "game/kitchen/recipetab.h"
+#include "game/level/endlevel.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
+#include "game/shell/gamewindowtypes.h"
+#include "game/shell/settings.h"
+#include "task/tasklist.h"
+#include "toolkit/state/state.h"
+#include "toolkit/toolkitfixture.h"
+#include "toolkit/widget/scorer.h"
+#include "widget/text.h"
+#include "xml/stringtable.h"
+
+namespace {
+
+// The Italian dishes served: the nine dishes of the first levels, by bar, with their stars.
+constexpr int kDishes[3][3] = {{0, 4, 6}, {1, 3, 7}, {2, 5, 8}};
+const char* const kPictures[] = {"bruschetta",          "pizza_margherita", "tiramisu",
+                                 "spaghetti_bolognese", "caprese",          "panna_cotta",
+                                 "minestrone",          "lasagne",          "gelato"};
+
+class GLEndLevelTest : public GLToolkitFixture {
+ protected:
+  void SetUp() override {
+    GLToolkitFixture::SetUp();
+    RegisterGameWindowTypes(Manager());
+    std::vector<std::string> pictures = {
+        "endlevel/newspaper.png",       "gfx/critic_thumbsup.png", "gfx/critic_thumbsdown.png",
+        "gfx/holder_dish.png",          "gfx/scorestar.png",       "gfx/progressstar_old.png",
+        "gfx/progressstar_current.png", "ui/button_large_up.png",  "ui/button_large_down.png",
+        "ui/button_large_over.png"};
+    for (const char* picture : kPictures) {
+      pictures.push_back(std::string("dishes/") + picture + "_good.png");
+      pictures.push_back(std::string("dishes/") + picture + "_bad.png");
+    }
+    for (const std::string& name : pictures) Stage("graphics", name);
+    for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"}) Stage("fonts", name);
+    for (const char* name :
+         {"strings/en/strings.xml", "scripts/endlevel.lua", "scripts/looks.lua", "xml/italian.xml"})
+      Stage("data", name);
+    // A recipe a dish, named as the dish; its cooking does not matter here.
+    for (int id = 0; id < 9; ++id) {
+      mFiles.Write(Recipe(id), "<recipe name=\"recipe_name_0" + std::to_string(id) +
+                                   "\"><action type=\"click\"><id>1</id><needed>1</needed></action>"
+                                   "<action type=\"finaldish\"><id>9</id></action></recipe>");
+    }
+    mFiles.Rescan();
+    ASSERT_TRUE(mPlatform.GetStringTable()->LoadStringTable("strings/en/strings.xml"));
+    mScript->EnableStringTable(true);
+    mPlatform.SetUpMiniVecDraw();
+    TSettings::CreateSettings()->CreateNewUser("Ana");
+  }
+  void TearDown() override {
+    RTolvash::DeleteLevel();
+    RRecipeTab::DeleteDishLists();
+    TSettings::DeleteSettings();
+    GLToolkitFixture::TearDown();
+  }
+  static std::string Recipe(int id) { return "assets/recipes/test" + std::to_string(id) + ".xml"; }
+
+  // The level of that number and goal, its dishes served with the stars given by course and bar.
+  void Serve(unsigned number, int goal, const int (&stars)[3][3]) {
+    auto* level = new RLevel(number);
+    level->mGoal = goal;
+    RRecipe** courses[] = {level->mAppetizers, level->mEntrees, level->mDesserts};
+    auto* window = new RTolvash;
+    mLower->AdoptChild(window, true);
+    window->mScorer = new RScorer;
+    window->AdoptChild(window->mScorer, true);
+    for (int course = 0; course < 3; ++course) {
+      for (int bar = 0; bar < 3; ++bar) {
+        courses[course][bar] = new RRecipe(Recipe(kDishes[course][bar]).substr(7).c_str());
+        window->mScorer->AddScore(stars[course][bar], 1.0f, kDishes[course][bar]);
+      }
+    }
+    RTolvash::DeleteLevel();
+    RTolvash::gLevel = level;
+  }
+  // The screen as the level's end opens it, its map shown and its counter run up.
+  REndLevel* Open() {
+    const std::string log =
+        Run("PushModal('endlevel'); ReadFile('scripts/looks.lua'); ReadFile('scripts/endlevel.lua'); "
+            "DoFitToChildren()");
+    EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
+    Ticks(120);
+    return Get<REndLevel>("endlevel_window");
+  }
+  std::string Text(const char* name) { return Get<TText>(name)->GetText().c_str(); }
+  int PixelsNear(const TRect& rect, uint32_t rgba, int tolerance) {
+    int near = 0;
+    for (TColor32 c : mDisplay.Pixels(rect)) near += Near(c, Rgba(rgba), tolerance);
+    return near;
+  }
+};
+
+TEST_F(GLEndLevelTest, AWonLevelShowsItsVerdictReviewsDishesAndTheSpinningStarOfTheLevel) {
+  TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(5);
+  Serve(6, 30, {{6, 5, 4}, {5, 3, 4}, {2, 5, 6}});
+  REndLevel* end = Open();
+  ASSERT_NE(end, nullptr);
+  EXPECT_TRUE(end->mWon);
+  EXPECT_EQ(Text("endlevel_title_text"), "Level complete!");
+  EXPECT_EQ(Text("endlevel_score"), "40 / 30");
+  EXPECT_NE(Text("endlevel_restaurant_review").find("Trattoria Rosmarino"), std::string::npos);
+  BeginFrame(0x000000FF);
+  mDisplay.Screenshot("endlevel_won", TRect(0, 0, 800, 600));
+  // The gold of the stars: the dish slots' and the map's.
+  EXPECT_GT(PixelsNear(TRect(327, 210, 786, 356), 0xFFC53DFF, 40), 1500);
+  EXPECT_GT(PixelsNear(TRect(135, 20, 665, 166), 0xFFC53DFF, 40), 1000);
+  EndFrame();
+}
+
+TEST_F(GLEndLevelTest, ALostLevelShowsTheCriticsThumbDownAndTheLevelDimOnTheMap) {
+  TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(1);
+  Serve(2, 30, {{2, 1, 3}, {1, 2, 1}, {3, 1, 2}});
+  REndLevel* end = Open();
+  ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(end->mWon);
+  EXPECT_EQ(Text("endlevel_continue_text"), "Try again");
+  BeginFrame(0x000000FF);
+  mDisplay.Screenshot("endlevel_lost", TRect(0, 0, 800, 600));
+  EndFrame();
+}
+
+}  // namespace
