@@ -51,6 +51,8 @@ set(HM_LABEL_TABLES ${dishlabels})
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/achievementlabels.tsv)
 # The labels of the recipes' steps.
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/actionlabels.tsv)
+# The levels' activity tutorial texts (data/tutorials.tsv names them).
+list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/tutoriallabels.tsv)
 
 # The particle effects of the level, the final dish, the power-ups and the danger zone, and the star
 # outline the goal-reached effect follows; their pictures are rows of data/gamepics.tsv (particles/).

@@ -172,4 +172,5 @@ bool RCharacterEngine::PlayAnim(EEmotion emotion) {
 void RCharacterEngine::DrawAnim() {
   TBegin2d scope;
   mSprite->Draw(TDrawSpec(TVec2(), 1, 1, 0), -1);
+  scope.Done();
 }
