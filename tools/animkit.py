@@ -32,17 +32,20 @@ def sheet(frames, width, height, defs=""):
     return svgkit.svg(columns * width, rows * height, cells, defs)
 
 
-def xml(name, image, count, width, height, reg, script, regs=None):
+def xml(name, image, count, width, height, reg, script, regs=None, place=None):
     """The animation's description: its sheet (the image's base name, found beside it), each frame's place
-    on the sheet and its registration point (reg, or regs[i] for frame i), and the frame script."""
-    columns, rows = layout(count, width, height)
+    on the sheet and its registration point (reg, or regs[i] for frame i), and the frame script. The frames
+    fill the sheet, or, with place (x, y, columns, sheet width, sheet height), a block of it from (x, y)."""
+    x0, y0, columns, sheet_w, sheet_h = place or ((0, 0) + (layout(count, width, height)[0],) + (None, None))
+    if place is None:
+        sheet_w, sheet_h = columns * width, layout(count, width, height)[1] * height
     frames = ""
     for i in range(count):
         rx, ry = regs[i] if regs else reg
-        frames += (f'    <frame x="{(i % columns) * width}" y="{(i // columns) * height}" w="{width}" h="{height}" '
+        frames += (f'    <frame x="{x0 + (i % columns) * width}" y="{y0 + (i // columns) * height}" w="{width}" h="{height}" '
                    f'regx="{rx}" regy="{ry}"/>\n')
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<sequence name="{name}" source="{image}.svg">\n'
-            f'  <img name="{image}" w="{columns * width}" h="{rows * height}"/>\n  <framelist>\n{frames}  </framelist>\n'
+            f'  <img name="{image}" w="{sheet_w}" h="{sheet_h}"/>\n  <framelist>\n{frames}  </framelist>\n'
             f'  <script luascript="{script}"/>\n</sequence>\n')
 
 
@@ -50,6 +53,67 @@ def play(count, delay, order=None):
     """The frame script that shows the frames (1-based, in order when given) delay ms apart."""
     frames = ",".join(str(i) for i in (order or range(1, count + 1)))
     return f"function DoAnim() delay({delay}); frames{{{frames}}}; end"
+
+
+def pack(rows):
+    """Animations laid out together on shared sheets, so that many small animations make few pictures: the
+    rows of one drawing go onto sheets of their own, each animation a block of its frames, the blocks
+    stacked down a sheet up to the side limit. A list of (sheet number, drawing, [(row, x, y, columns)]),
+    with each sheet's width and height."""
+    sheets = []
+    for row in rows:
+        w, h, count = int(row["width"]), int(row["height"]), int(row["frames"])
+        columns = max(1, min(count, MAX_SIDE // w))
+        height = (count + columns - 1) // columns * h
+        if height > MAX_SIDE:
+            raise ValueError(f"{row['resource']}: {count} frames of {w}x{h} do not fit on a {MAX_SIDE}-pixel sheet")
+        last = next((sheet for sheet in reversed(sheets) if sheet["drawing"] == row["drawing"]), None)
+        if last is None or last["height"] + height > MAX_SIDE:
+            last = {"drawing": row["drawing"], "blocks": [], "width": 0, "height": 0,
+                    "number": sum(1 for sheet in sheets if sheet["drawing"] == row["drawing"]) + 1}
+            sheets.append(last)
+        last["blocks"].append((row, 0, last["height"], columns))
+        last["width"] = max(last["width"], columns * w)
+        last["height"] += height
+    return sheets
+
+
+def sheet_name(folder, sheet):
+    return f"{folder}/sheet_{sheet['drawing']}_{sheet['number']}"
+
+
+def packed_names(rows, folder):
+    """The files of a picture table whose animations share sheets: the sheets, then each animation's XML."""
+    yield from (sheet_name(folder, sheet) + ".png" for sheet in pack(rows))
+    yield from (row["resource"] for row in rows)
+
+
+def write_packed(rows, out, drawings, tool, folder):
+    """Writes the shared sheets of a table of animations (all in folder) and each animation's XML."""
+    unknown = [row["drawing"] for row in rows if row["drawing"] not in drawings]
+    if unknown:
+        sys.stderr.write(f"{tool}: no drawing {', '.join(unknown)}\n")
+        return 1
+    try:
+        sheets = pack(rows)
+    except ValueError as error:
+        sys.stderr.write(f"{tool}: {error}\n")
+        return 1
+    for sheet in sheets:
+        name = sheet_name(folder, sheet)
+        stem = os.path.basename(name)
+        cells = ""
+        for row, x0, y0, columns in sheet["blocks"]:
+            w, h, count = int(row["width"]), int(row["height"]), int(row["frames"])
+            for i in range(count):
+                x, y = x0 + (i % columns) * w, y0 + (i // columns) * h
+                cells += (f'<svg x="{x}" y="{y}" width="{w}" height="{h}" viewBox="0 0 {w} {h}" overflow="hidden">'
+                          f'{render(row, drawings, i, count)}</svg>')
+            svgkit.write(os.path.join(out, row["resource"]),
+                         xml(os.path.basename(row["resource"])[:-4], stem, count, w, h, (w // 2, h // 2),
+                             play(count, int(row["delay"])), place=(x0, y0, columns, sheet["width"], sheet["height"])))
+        svgkit.write(os.path.join(out, name + ".svg"), svgkit.svg(sheet["width"], sheet["height"], cells, svgkit.shadow_filter()))
+    return 0
 
 
 def render(row, drawings, frame=None, count=None):

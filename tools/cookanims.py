@@ -4,7 +4,8 @@ pots, pans, bowls and oven of each kitchen, the tools (knife, spoon, whisk, roll
 grater, hand), the ingredients being chopped, rolled, stirred, fried, boiled and baked frame by frame,
 and the effects (steam, bubbles, flames, spatter, splash, flour puff, sparkle). Every row is an animation
 (its sheet and XML, registration point at the frame's centre); its drawing is a function here, given the
-frame, the frame count and the row's words.
+frame, the frame count and the row's words. The animations of one drawing share sheets (anims/sheet_<drawing>_N), so
+the whole set is a few dozen pictures.
 
   cookanims.py --list TABLE   the files it writes
   cookanims.py TABLE DIR      writes them (sheets as SVG)
@@ -22,6 +23,7 @@ STEEL, STEEL_LIGHT, STEEL_SHADE = "#B9C0C8", "#E3E7EB", "#7E8790"
 WOOD, WOOD_LIGHT, WOOD_SHADE = "#C98B4F", "#E3B07A", "#94602F"
 HANDLE = "#3B2A26"
 WHITE = "#FFFFFF"
+FOLDER = "anims"  # every animation of the table lies here, its frames on the sheets of its drawing
 DRAWINGS = {}
 
 
@@ -150,13 +152,16 @@ def sawknife(w, h, frame, count):
 
 
 @drawing
-def rollingpin(w, h, frame, count):
-    """A rolling pin seen from the front, its grain turning with the frames."""
+def rollingpin(w, h, frame, count, way="across"):
+    """A rolling pin lying across the picture ("across") or pointing into it, seen foreshortened
+    ("along")."""
+    if way == "along":
+        cx = w / 2
+        return (soft_shadow(cx, h - 4, w / 2 - 2, 3) + d.rect(cx - 3.5, 0, 7, 12, 3.5, WOOD_SHADE) + d.rect(cx - 4, h - 12, 8, 12, 4, WOOD_SHADE)
+                + d.rect(2, 10, w - 4, h - 20, (w - 4) / 2, WOOD) + d.rect(5, 13, (w - 4) * 0.3, h - 26, 3, WOOD_LIGHT, ' opacity="0.8"'))
     cy, r = h / 2, h / 2 - 3
-    grain = "".join(d.line(f"M{d.f(30 + ((i * 14 + frame * 5) % 60))} {d.f(cy - r + 3)} l0 {d.f(2 * r - 6)}", WOOD_SHADE, 1.2, ' opacity="0.45"')
-                    for i in range(4))
     return (soft_shadow(w / 2, h - 2, w / 2 - 16, 2.5) + d.rect(2, cy - 3.5, 22, 7, 3.5, WOOD_SHADE) + d.rect(w - 24, cy - 3.5, 22, 7, 3.5, WOOD_SHADE)
-            + d.rect(22, cy - r, w - 44, 2 * r, r, WOOD) + grain + d.rect(26, cy - r + 2, w - 52, r * 0.6, r * 0.3, WOOD_LIGHT, ' opacity="0.8"'))
+            + d.rect(22, cy - r, w - 44, 2 * r, r, WOOD) + d.rect(26, cy - r + 2, w - 52, r * 0.6, r * 0.3, WOOD_LIGHT, ' opacity="0.8"'))
 
 
 def around(cx, cy, rx, ry, frame, count, way):
@@ -466,10 +471,10 @@ def pile(w, h, frame, count, colour):
     t = ease(frame, count)
     rnd = d.seeded("pile" + colour)
     out = ""
-    for i in range(round(4 + t * 26)):
+    for i in range(round(6 + t * 40)):
         x = w / 2 + rnd.gauss(0, w * 0.16)
         y = h - 4 - abs(rnd.gauss(0, 1)) * t * (h - 10) * (1 - abs(x - w / 2) / w)
-        out += d.line(f"M{d.f(x - 2)} {d.f(y)} l4 -1.5", d.shade(colour, 0.2) if i % 3 == 0 else colour, 2)
+        out += d.line(f"M{d.f(x - 3)} {d.f(y)} l6 -2", d.shade(colour, 0.25) if i % 3 == 0 else colour, 2.8)
     return out
 
 
@@ -488,9 +493,13 @@ def layers(w, h, frame, count, base, layer, top):
     return out
 
 
+def names(rows):
+    return animkit.packed_names(rows, FOLDER)
+
+
 def write(rows, out):
-    return animkit.write_table(rows, out, DRAWINGS, "cookanims.py")
+    return animkit.write_packed(rows, out, DRAWINGS, "cookanims.py", FOLDER)
 
 
 if __name__ == "__main__":
-    sys.exit(datatable.run_generator(sys.argv, __doc__, animkit.table_names, write))
+    sys.exit(datatable.run_generator(sys.argv, __doc__, names, write))

@@ -37,6 +37,23 @@ class SheetTest(unittest.TestCase):
         self.assertIn('luascript="function DoAnim() delay(80); frames{1,2,3,4,5,6,7}; end"', text)
 
 
+class PackTest(unittest.TestCase):
+    def test_animations_share_sheets_within_the_side_limit(self):
+        rows = [{"resource": f"anims/a{i}.xml", "width": "104", "height": "40", "drawing": "chop" if i < 30 else "pot",
+                 "args": "-", "frames": "8", "delay": "100"} for i in range(34)]
+        sheets = animkit.pack(rows)
+        self.assertEqual([(s["drawing"], s["number"]) for s in sheets], [("chop", 1), ("chop", 2), ("pot", 1)])
+        placed = [block for sheet in sheets for block in sheet["blocks"]]
+        self.assertEqual([block[0] for block in placed], rows)
+        for sheet in sheets:
+            self.assertLessEqual(sheet["height"], animkit.MAX_SIDE)
+            tops = [y for _, _, y, _ in sheet["blocks"]]
+            self.assertEqual(tops, [40 * i for i in range(len(tops))], "blocks stacked without overlap")
+        text = animkit.xml("a1", "sheet_chop_1", 8, 104, 40, (52, 20), animkit.play(8, 100), place=(0, 40, 8, 832, 1000))
+        self.assertIn('<img name="sheet_chop_1" w="832" h="1000"/>', text)
+        self.assertIn('<frame x="728" y="40" w="104" h="40"', text)
+
+
 class ReachTest(unittest.TestCase):
     def hand(self, side, pose):
         s = 1 if side == "l" else -1

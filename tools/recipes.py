@@ -100,6 +100,11 @@ VESSELS = {
 }
 
 
+# Heights (offsets from the activity's centre) of the pot, the surface in it, the pan and the flames
+# under them, so that every scene's pieces stack alike.
+POT, SURFACE, PAN, FLAME = -30, -48, -24, 2
+
+
 class Step:
     """One row of the table, with its dish and its amounts for the dish's level."""
 
@@ -152,11 +157,15 @@ def scene_slice(step):
 
 
 def scene_roll(step):
-    vertical = step.kind in ("northsouth", "southnorth")
+    """The pin rolls across its own length: front to back for an up or down drag, side to side for a
+    right or left one, from one edge of the dough to the other."""
+    if step.kind in ("northsouth", "southnorth"):
+        pin = anim("static", "anims/rollingpin", "pin", 0, -12 if step.kind == "northsouth" else -42)
+    else:
+        pin = anim("static", "anims/rollingpin_along", "pin", -36 if step.kind == "eastwest" else 36, -30)
     return [anim("static", step.vessel("board"), "board", 0, -16),
             anim("frameprogress", f"anims/dough_{step.subject}", "dough", 0, -24, sound=("roll", False, 2, 2)),
-            anim("static", "anims/rollingpin", "pin", 0, -28 if not vertical else (-20 if step.kind == "northsouth" else -44)),
-            anim("moveanim", None, "roll", moves=["pin"], maxoffset=18 if vertical else 44)]
+            pin, anim("moveanim", None, "roll", moves=["pin"], maxoffset=30 if "north" in step.kind else 72)]
 
 
 def scene_knead(step):
@@ -183,11 +192,11 @@ def spoon_turns(step):
 
 def scene_stir(step):
     spoon = "spoon_ccw" if step.kind == "circleleft" else "spoon_cw"
-    return [anim("continuous", "anims/flame", "flame", 0, 12),
-            anim("static", step.vessel("pot"), "pot", 0, -24),
-            anim("frameprogress", f"anims/surface_{step.subject}", "surface", 0, -42, repeat=spoon_turns(step)),
-            anim("frameprogress", f"anims/{spoon}", "spoon", 0, -72, repeat=spoon_turns(step), sound=("stir", False, 1, 6)),
-            anim("continuous", "anims/steam", "steam", 0, -64, progress=(50, 100))]
+    return [anim("continuous", "anims/flame", "flame", 0, FLAME),
+            anim("static", step.vessel("pot"), "pot", 0, POT),
+            anim("frameprogress", f"anims/surface_{step.subject}", "surface", 0, SURFACE, repeat=spoon_turns(step)),
+            anim("frameprogress", f"anims/{spoon}", "spoon", 0, SURFACE - 30, repeat=spoon_turns(step), sound=("stir", False, 1, 6)),
+            anim("continuous", "anims/steam", "steam", 0, SURFACE - 24, progress=(50, 100))]
 
 
 def scene_whisk(step):
@@ -198,21 +207,21 @@ def scene_whisk(step):
 
 
 def scene_fry(step):
-    return ([anim("continuous", "anims/flame", "flame", 0, 10, progress=(1, 100)),
-             anim("static", step.vessel("pan"), "pan", 0, -20)]
-            + doneness(step, f"anims/cook_{step.subject}", -14 if step.kitchen != "asian" else -8, -24)
-            + [anim("continuous", "anims/spatter", "spatter", -10, -44, progress=(1, 100), sound=("sizzle_loop", True))]
+    return ([anim("continuous", "anims/flame", "flame", 0, FLAME, progress=(1, 100)),
+             anim("static", step.vessel("pan"), "pan", 0, PAN)]
+            + doneness(step, f"anims/cook_{step.subject}", -14 if step.kitchen != "asian" else -8, PAN - 4)
+            + [anim("continuous", "anims/spatter", "spatter", -10, PAN - 24, progress=(1, 100), sound=("sizzle_loop", True))]
             + ready_chime(step))
 
 
 def scene_boil(step):
     t = target_percent(step)
-    return ([anim("continuous", "anims/flame", "flame", 0, 12, progress=(1, 100)),
-             anim("static", step.vessel("pot"), "pot", 0, -24),
-             anim("static", "anims/surface_water", "water", 0, -42)]
-            + doneness(step, f"anims/cook_{step.subject}", 0, -42)
-            + [anim("continuous", "anims/bubbles", "bubbles", 0, -42, progress=(1, 100), sound=("boil_loop", True)),
-               anim("static", "anims/steam", "steam", 0, -66, progress=(t / 2, 100)),
+    return ([anim("continuous", "anims/flame", "flame", 0, FLAME, progress=(1, 100)),
+             anim("static", step.vessel("pot"), "pot", 0, POT),
+             anim("static", "anims/surface_water", "water", 0, SURFACE)]
+            + doneness(step, f"anims/cook_{step.subject}", 0, SURFACE)
+            + [anim("continuous", "anims/bubbles", "bubbles", 0, SURFACE, progress=(1, 100), sound=("boil_loop", True)),
+               anim("static", "anims/steam", "steam", 0, SURFACE - 24, progress=(t / 2, 100)),
                anim("setframeanim", None, "rise", progress=(t / 2, 100), frame="play", for_=["steam"], sound=("whoosh",))]
             + ready_chime(step))
 
@@ -261,21 +270,21 @@ def scene_simmer(step, vessel="pot", content=None):
     """A pot (or pan) that cooks by itself while the player adds, stirs and turns on cue: a splash for
     each thing added, the spoon going round with a stirring step, the hand moving with a drag."""
     content = content or f"anims/surface_{step.subject}"
-    rules = [anim("continuous", "anims/flame", "flame", 0, 12, progress=(1, 100)),
-             anim("static", step.vessel(vessel), "vessel", 0, -24 if vessel == "pot" else -20),
-             anim("frameprogress", content, "content", 0, -42 if vessel == "pot" else -24),
-             anim("continuous", "anims/bubbles" if vessel == "pot" else "anims/spatter", "heat", 0, -42 if vessel == "pot" else -44,
-                  progress=(20, 100), sound=("boil_loop" if vessel == "pot" else "sizzle_loop", True))]
-    return rules
+    top = SURFACE if vessel == "pot" else PAN - 4
+    return [anim("continuous", "anims/flame", "flame", 0, FLAME, progress=(1, 100)),
+            anim("static", step.vessel(vessel), "vessel", 0, POT if vessel == "pot" else PAN),
+            anim("frameprogress", content, "content", 0, top),
+            anim("continuous", "anims/bubbles" if vessel == "pot" else "anims/spatter", "heat", 0, top if vessel == "pot" else PAN - 24,
+                 progress=(20, 100), sound=("boil_loop" if vessel == "pot" else "sizzle_loop", True))]
 
 
 def simple_rules(step, kind, index):
     """The rules of a complex activity's step and the files they show once the step opens."""
     if kind == "click":
-        return [anim("dropfade", "anims/splash", None, 0, -58, progress=(0, 400), sound=("splash", False, 1))], []
+        return [anim("dropfade", "anims/splash", None, 0, SURFACE - 16, progress=(0, 400), sound=("splash", False, 1))], []
     if kind in CIRCLES:
         tool = "spoon_ccw" if kind == "circleleft" else "spoon_cw"
-        return [anim("withsimple", f"anims/{tool}", None, 0, -72, sound=("stir", False, 1, 6))], [f"anims/{tool}"]
+        return [anim("withsimple", f"anims/{tool}", None, 0, SURFACE - 30, sound=("stir", False, 1, 6))], [f"anims/{tool}"]
     hand = f"hand{index}"
     y = {"northsouth": -40, "southnorth": -60, "eastwest": -50, "westeast": -50}[kind]
     x = {"eastwest": -20, "westeast": 20}.get(kind, 0)
