@@ -96,7 +96,7 @@ hm_copy_asset(scripts/endlevel.lua)
 hm_svg_asset(endlevel/newspaper.png)
 list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/endlevel.tsv)
 
-# The danger zone's screen, with its shuffle notice and its tutorial.
-foreach(screen dangerzone dangerzoneshuffle dangerzonetutorial)
+# The danger zone's screen, with its shuffle notice, its tutorial and its result screen.
+foreach(screen dangerzone dangerzoneshuffle dangerzonetutorial dangerzoneendlevel)
   hm_copy_asset(scripts/${screen}.lua)
 endforeach()

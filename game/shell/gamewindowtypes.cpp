@@ -6,6 +6,7 @@
 #include "game/activity/sweepdial.h"
 #include "game/activity/thermometer.h"
 #include "game/dangerzone/dangerzone.h"
+#include "game/dangerzone/dzendlevel.h"
 #include "game/dangerzone/match3.h"
 #include "game/kitchen/dishbutton.h"
 #include "game/kitchen/kitchenchoice.h"
@@ -73,6 +74,7 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"RAchievements", &RAchievements::ClassId},
     {"RMatch3", &RMatch3::ClassId},
     {"RDangerZone", &RDangerZone::ClassId},
+    {"RDZEndLevel", &RDZEndLevel::ClassId},
     {"RAchievementButton", &RAchievementButton::ClassId},
     {"RAchievementTooltipButton", &RAchievementTooltipButton::ClassId},
     {"RAlert", &RAlert::ClassId},

@@ -4,9 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "game/achievement/achievementmanager.h"
 #include "game/activity/sweepdial.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/dangerzonetext.h"
+#include "game/dangerzone/dzendlevel.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
@@ -19,6 +22,7 @@
 #include "toolkit/state/state.h"
 #include "toolkit/widget/activetext.h"
 #include "toolkit/widget/timer.h"
+#include "widget/text.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
@@ -34,9 +38,10 @@ class DangerZonePlayTest : public testing::Test {
   void SetUp() override {
     if (Drawn()) mDisplay = std::make_unique<GLTestDisplay>();
     mPlay = std::make_unique<GamePlay>();
-    for (const char* name : {"scripts/looks.lua", "scripts/dangerzone.lua", "scripts/dangerzonetutorial.lua",
-                             "scripts/dangerzoneshuffle.lua", "levels/dangerzone/level01.xml",
-                             "particles/bubbles.lua", "particles/bubblestars.lua", "strings/en/strings.xml"})
+    for (const char* name :
+         {"scripts/looks.lua", "scripts/dangerzone.lua", "scripts/dangerzoneendlevel.lua",
+          "scripts/dangerzonetutorial.lua", "scripts/dangerzoneshuffle.lua", "levels/dangerzone/level01.xml",
+          "particles/bubbles.lua", "particles/bubblestars.lua", "strings/en/strings.xml"})
       ASSERT_TRUE(mPlay->Stage("data", name)) << name << " was not built";
     ASSERT_TRUE(mPlay->Platform().GetStringTable()->LoadStringTable("strings/en/strings.xml"));
     StagePictures();
@@ -51,6 +56,8 @@ class DangerZonePlayTest : public testing::Test {
     mState = TSettings::CreateSettings(nullptr)->GetState();
     mState->GetIntBlock("kx_levelsbeat")->SetValue(3);
     mState->GetBoolBlock("kx_seendztutorial")->SetValue(true);
+    RPowerupManager::CreatePowerupManager();
+    RAchievementManager::CreateAchievementManager();
     mPlay->SeedRandom(7);
     ASSERT_TRUE(mPlay->BuildScreen("scripts/dangerzone.lua", mPlay->Screen()));
     mZone = TWindow::GetCast<RDangerZone>(Find("dangerzone_game"));
@@ -58,6 +65,8 @@ class DangerZonePlayTest : public testing::Test {
     ASSERT_NE(mZone->GetGame(), nullptr);
   }
   void TearDown() override {
+    RAchievementManager::DeleteAchievementManager();
+    RPowerupManager::DeletePowerupManager();
     TSettings::DeleteSettings();
     mPlay.reset();
     mDisplay.reset();
@@ -66,6 +75,19 @@ class DangerZonePlayTest : public testing::Test {
   virtual void StagePictures() {}
 
   TWindow* Find(const char* name) const { return mPlay->Screen()->GetChildWindow(name, -1); }
+  // The result screen over the finished game, as its screen file builds it.
+  RDZEndLevel* Results() {
+    auto* over = new RWindow;
+    over->SetWindowSize(800, 600);
+    mPlay->Screen()->AdoptChild(over, true);
+    EXPECT_TRUE(mPlay->BuildScreen("scripts/dangerzoneendlevel.lua", over));
+    return TWindow::GetCast<RDZEndLevel>(over->GetChildWindow("dangerzone_results_window", -1));
+  }
+  int Saved(const char* key) const { return mState->GetIntBlock(key)->GetValue(); }
+  int Spatulas() const { return RPowerupManager::GetInstance()->GetNumberOf(RPowerupManager::eSpatulaTime); }
+  str PowerupText(RDZEndLevel* results) const {
+    return TWindow::GetCast<TText>(results->GetChildWindow("dangerzone_results_powerupbody", -1))->GetText();
+  }
   int TimeLeft() const { return TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->GetTime(); }
 
   std::unique_ptr<GLTestDisplay> mDisplay;
@@ -82,6 +104,16 @@ TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
   EXPECT_GE(game.GetTotal(), game.GetGoal());
   EXPECT_GT(game.GetLives(), 0);
   EXPECT_GT(TimeLeft(), 0);
+
+  const int spatulas = Spatulas();
+  RDZEndLevel* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->GetGame(), mZone);
+  EXPECT_EQ(Spatulas(), spatulas + 1) << "the level's power-up";
+  EXPECT_EQ(Saved("kx_dzplayed"), 1);
+  EXPECT_EQ(Saved("kx_a_numcboh1"), 1);
+  EXPECT_FALSE(results->GetChildWindow("dangerzone_results_x", -1)->IsVisible());
+  EXPECT_EQ(PowerupText(results), RPowerupManager::GetPowerupDescription(RPowerupManager::eSpatulaTime));
 }
 
 TEST_F(DangerZonePlayTest, ASlowPlayerRunsOutOfTimeAndWinsNothing) {
@@ -90,6 +122,33 @@ TEST_F(DangerZonePlayTest, ASlowPlayerRunsOutOfTimeAndWinsNothing) {
   ASSERT_TRUE(bot.Play(30000, 200000));
   EXPECT_LT(game.GetTotal(), game.GetGoal());
   EXPECT_LE(TimeLeft(), 0);
+
+  const int spatulas = Spatulas();
+  RDZEndLevel* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(Spatulas(), spatulas);
+  EXPECT_EQ(Saved("kx_dzplayed"), 1) << "a loss counts as played";
+  EXPECT_EQ(Saved("kx_a_numcboh1"), 0);
+  EXPECT_TRUE(results->GetChildWindow("dangerzone_results_x", -1)->IsVisible())
+      << "the power-up is crossed out";
+  EXPECT_EQ(PowerupText(results), mPlay->Platform().GetStringTable()->GetString("dangerzone_loss_01"));
+}
+
+TEST_F(DangerZonePlayTest, ALossOfEveryLifeSaysSoOnTheResultScreen) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  for (int life = 0; life < 3; ++life) {
+    const RMatch3Slot slot = game.GetDangerSlots().front();
+    int kind = 5;
+    while (game.CreatesMatch3(kind, slot)) ++kind;
+    game.SetPieceKind(slot, kind);
+    game.ClearMatches();
+  }
+  ASSERT_TRUE(game.HasEnded());
+  RDZEndLevel* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(PowerupText(results), mPlay->Platform().GetStringTable()->GetString("dangerzone_loss_02"));
+  EXPECT_EQ(Saved("kx_dzplayed"), 1);
 }
 
 TEST_F(DangerZonePlayTest, ARunOfPestsFloatsItsPointsAndBubblesOverEachPiece) {
@@ -250,11 +309,17 @@ TEST_F(GLDangerZonePlayTest, TheBoardMidCascadeAndTheResultOfAWin) {
   Shoot("dangerzone_cascade");
 
   ASSERT_TRUE(bot.Play(1500, 150000));
+  Results();
+  mPlay->Run(1000);
+  Shoot("dangerzone_result_win");
 }
 
 TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
   TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->SetTime(1000);
   ASSERT_TRUE(mPlay->RunUntil([&] { return mZone->GetGame()->HasEnded(); }, 3000));
+  Results();
+  mPlay->Run(1000);
+  Shoot("dangerzone_result_loss");
 }
 
 TEST_F(GLDangerZonePlayTest, TheTutorialAndTheShuffleNoticeOverTheBoard) {

@@ -84,8 +84,8 @@ std::vector<TProgramFile> MakeList() {
   // The activity tutorials' window.
   add(TProgramFile::kFile, {"scripts/tutorial.lua"});
   // The danger zone's screen and the screens it opens.
-  add(TProgramFile::kFile,
-      {"scripts/dangerzone.lua", "scripts/dangerzoneshuffle.lua", "scripts/dangerzonetutorial.lua"});
+  add(TProgramFile::kFile, {"scripts/dangerzone.lua", "scripts/dangerzoneshuffle.lua",
+                            "scripts/dangerzonetutorial.lua", "scripts/dangerzoneendlevel.lua"});
   for (const char* root : kAchievementRoots)
     files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
 

@@ -1,0 +1,75 @@
+#include "game/dangerzone/dzendlevel.h"
+
+#include "core/debug.h"
+#include "game/achievement/achievementmanager.h"
+#include "game/dangerzone/dangerzone.h"
+#include "game/dangerzone/dzresult.h"
+#include "game/level/tolvash.h"
+#include "game/powerup/powerupmanager.h"
+#include "game/shell/settings.h"
+#include "render/texture.h"
+#include "toolkit/sound/soundmanager.h"
+
+namespace {
+
+void PlaySound(const char* name) {
+  if (VSoundManager* sound = VSoundManager::GetInstance()) sound->PlaySFX(name, false);
+}
+
+}  // namespace
+
+TWindow* RDZEndLevelDynamicCreate() {
+  return new RDZEndLevel;
+}
+
+void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
+  RBounceWindow::PostChildrenInit(style);
+  TWindow* parent = GetParent();
+  TWindow* grandparent = parent ? parent->GetParent() : nullptr;
+  mGame = grandparent ? TWindow::GetCast<RDangerZone>(grandparent->GetChildWindow("dangerzone_game", -1))
+                      : nullptr;
+  if (!mGame || !mGame->GetGame()) {
+    // Nothing to show or to give: no game was played under this screen.
+    WriteDbg("DANGERZONE END: Game Not Found!");
+    return;
+  }
+  TSettings* settings = TSettings::GetInstance();
+  RDZResult::RecordGame(settings ? settings->GetState() : nullptr, settings ? settings->GetPrefs() : nullptr);
+
+  const RDangerZoneBoard& game = *mGame->GetGame();
+  const RDZResult result(game.GetTotal(), game.GetGoal(), game.GetLives());
+  SetTextText("dangerzone_results_score",
+              str::getFormatted("<outline color='FFFFFF' size='2'>%d / %d</outline>", game.GetTotal(),
+                                game.GetGoal()));
+  const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
+  SetImageTexture("dangerzone_powerup_icon", RPowerupManager::GetPowerupIcon(powerup), 1, false);
+  SetTextText("dangerzone_results_powerupbody", RPowerupManager::GetPowerupDescription(powerup));
+  SetTextPadding("dangerzone_results_powerupbody", -2);
+  PlaySound(result.Sound());
+  if (result.IsWin())
+    ShowWin(powerup);
+  else
+    ShowLoss(result);
+}
+
+void RDZEndLevel::ShowLoss(const RDZResult& result) {
+  SetImageTexture("dangerzone_passfail", "gfx/dangerzone_end_fail", 1, false);
+  SetTextLabel("dangerzone_results_shadow", "dangerzone_results_fail");
+  SetTextLabel("dangerzone_results", "dangerzone_results_fail");
+  SetImageTexture("dangerzone_results_inspector", "gfx/inspector_right_sad", 1, false);
+  SetTextLabel("dangerzone_results_powerupheader", "dangerzone_results_powerupfail");
+  SetTextLabel("dangerzone_results_powerupbody", result.LossLabel());
+  EnableChild("dangerzone_results_x");
+}
+
+void RDZEndLevel::ShowWin(int powerup) {
+  if (RPowerupManager* powerups = RPowerupManager::GetInstance())
+    powerups->GivePowerup(RPowerupManager::EPowerup(powerup));
+  TSettings* settings = TSettings::GetInstance();
+  RState* state = settings ? settings->GetState() : nullptr;
+  if (!state) return;
+  const int achievement = RDZResult::CountWin(*state, int(RTolvash::GetCurrentLocation()));
+  RAchievementManager* achievements = RAchievementManager::GetInstance();
+  if (achievement >= 0 && achievements)
+    achievements->AwardAchievement(RAchievementManager::EAchievement(achievement), true);
+}
