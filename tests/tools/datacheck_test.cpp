@@ -47,7 +47,7 @@ std::string Recipe(const std::string& actions) {
 const char kComplex[] =
     "<action type=\"complex\"><id>2</id><requires>1</requires><needed>4000</needed>"
     "<simple><type>eastwest</type><progressa>10</progressa><progressb>30</progressb><needed>50</needed>"
-    "</simple></action>";
+    "<maxgesture>50</maxgesture></simple></action>";
 
 // The smallest data set that passes: every file the program reads by name (as datacheck --required lists
 // them), the 75 dishes with their pictures and labels, and a script that names a picture and a label.
@@ -297,6 +297,55 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
          recipe.replace(recipe.find("<progressb>30"), 13, "<progressb>10");
        },
        "recipes/dish.xml: a step of activity 2 has an empty window"},
+      {"recipe not named after its dish",
+       [](DataSet& d) {
+         std::string& recipe = d.files["recipes/dish.xml"];
+         recipe.replace(recipe.find("recipe_name_01"), 14, "pizza");
+       },
+       "recipes/dish.xml: is named \"pizza\", not recipe_name_ and its dish's number"},
+      {"timed activity aiming beyond its time",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe("<action type=\"timed\"><id>1</id><needed>3000</needed><target>3500</target></action>");
+       },
+       "recipes/dish.xml: activity 1 aims at a target outside its time"},
+      {"drag limited below what it needs",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = Recipe(
+             "<action type=\"gesture\"><id>1</id><gesture>southnorth</gesture><needed>90</needed>"
+             "<maxgesture>60</maxgesture></action>");
+       },
+       "recipes/dish.xml: activity 1 counts its drag only up to \"maxgesture\""},
+      {"circle that counts no turn",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = Recipe(
+             "<action type=\"gesture\"><id>1</id><gesture>circleleft</gesture><needed>18</needed></action>");
+       },
+       "recipes/dish.xml: activity 1 counts no turn"},
+      {"complex drag step limited below what it needs",
+       [](DataSet& d) {
+         std::string& recipe = d.files["recipes/dish.xml"];
+         recipe.replace(recipe.find("<maxgesture>50"), 14, "<maxgesture>20");
+       },
+       "recipes/dish.xml: a step of activity 2 counts its drag only up to \"maxgesture\""},
+      {"complex step past the end",
+       [](DataSet& d) {
+         std::string& recipe = d.files["recipes/dish.xml"];
+         recipe.replace(recipe.find("<progressb>30"), 13, "<progressb>130");
+       },
+       "recipes/dish.xml: a step of activity 2 lies outside 0 to 100%"},
+      {"rule that follows steps on a plain activity",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = Recipe(
+             "<action type=\"click\"><id>1</id><needed>3</needed><anim type=\"withsimple\"/></action>");
+       },
+       "recipes/dish.xml: activity 1 has a withsimple rule, which follows the steps of a complex activity"},
+      {"rule that follows a drag on a click",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe("<action type=\"click\"><id>1</id><needed>3</needed><anim type=\"moveanim\"/></action>");
+       },
+       "recipes/dish.xml: activity 1 has a moveanim rule, which follows a gesture activity's drag"},
       {"extern file that includes itself",
        [](DataSet& d) { d.files["recipes/serve.xml"] += "<extern>recipes/serve.xml</extern>"; },
        "recipes/dish.xml: extern file recipes/serve.xml includes itself"},

@@ -28,13 +28,17 @@ struct TRecipeCheck::Action {
     RActivityType::EActivity type = RActivityType::eClick;
     float from = 0, to = 0;
     int needed = 0;
+    int maxGesture = 0;
   };
   std::string type;
   unsigned id = 0;
   std::list<unsigned> requirements;
   RActivityType::EActivity gesture = RActivityType::eClick;
   int needed = 0;
+  int target = 0;
+  int maxGesture = 0;
   std::vector<Step> steps;
+  std::vector<std::string> rules;  // the kinds of its animation rules, its steps' included
 };
 
 void TRecipeCheck::Run(TDataCheck& data) {
@@ -57,6 +61,12 @@ void TRecipeCheck::ReadAction(TXmlNode& node, Action& action) {
       action.gesture = RActivityType::StringToType(text);
     } else if (name == "needed") {
       action.needed = text.to_int();
+    } else if (name == "target") {
+      action.target = text.to_int();
+    } else if (name == "maxgesture") {
+      action.maxGesture = text.to_int();
+    } else if (name == "anim") {
+      action.rules.push_back(child.GetAttribute("type").c_str());
     } else if (name == "simple" && action.type == "complex") {
       Action::Step step;
       ForEachChild(child, [&](const std::string& field, TXmlNode& value) {
@@ -65,6 +75,8 @@ void TRecipeCheck::ReadAction(TXmlNode& node, Action& action) {
         if (field == "progressa") step.from = content.to_float();
         if (field == "progressb") step.to = content.to_float();
         if (field == "needed") step.needed = content.to_int();
+        if (field == "maxgesture") step.maxGesture = content.to_int();
+        if (field == "anim") action.rules.push_back(value.GetAttribute("type").c_str());
       });
       action.steps.push_back(step);
     } else if (name == "extern") {
@@ -86,9 +98,23 @@ void TRecipeCheck::ReadAction(TXmlNode& node, Action& action) {
   });
 }
 
+void TRecipeCheck::CheckGestureLimit(const std::string& name, const std::string& what, int gesture,
+                                     int needed, int maxGesture) {
+  if (RActivityType::IsDrag(gesture) && maxGesture < needed)
+    mData->Problem(name, what + " counts its drag only up to \"maxgesture\", below what it needs");
+  if (RActivityType::IsCircle(gesture) && maxGesture <= 0)
+    mData->Problem(name, what + " counts no turn: its \"maxgesture\" (steps a press) must be positive");
+}
+
 void TRecipeCheck::CheckRecipe(const std::string& name, TXmlNode& recipe) {
   static const char* const kTypes[] = {"click", "timed", "gesture", "complex", "finaldish"};
   mRecipe = name;
+  // The name is also the dish's label and its number the dish's type.
+  const std::string title = recipe.GetAttribute("name").c_str();
+  static const std::string kPrefix = "recipe_name_";
+  if (title.compare(0, kPrefix.size(), kPrefix) != 0 || title.size() == kPrefix.size() ||
+      title.find_first_not_of("0123456789", kPrefix.size()) != std::string::npos)
+    mData->Problem(name, "is named \"" + title + "\", not recipe_name_ and its dish's number");
   std::vector<Action> actions;
   ForEachChild(recipe, [&](const std::string& element, TXmlNode& node) {
     const str type = node.GetAttribute("type");
@@ -115,11 +141,27 @@ void TRecipeCheck::CheckRecipe(const std::string& name, TXmlNode& recipe) {
     if (action.needed <= 0) mData->Problem(name, what + " needs nothing: its \"needed\" must be positive");
     if (action.type == "gesture" && !RActivityType::IsGesture(action.gesture))
       mData->Problem(name, what + " names no drag or circle as its gesture");
+    if (action.type == "timed" && (action.target <= 0 || action.target > action.needed))
+      mData->Problem(name, what + " aims at a target outside its time: it must lie in 1 to \"needed\"");
+    if (action.type == "gesture")
+      CheckGestureLimit(name, what, action.gesture, action.needed, action.maxGesture);
     if (action.type == "complex" && action.steps.empty()) mData->Problem(name, what + " has no steps");
     for (const Action::Step& step : action.steps) {
       if (step.to <= step.from) mData->Problem(name, "a step of " + what + " has an empty window");
+      if (step.from < 0 || step.to > 100)
+        mData->Problem(name, "a step of " + what + " lies outside 0 to 100%");
       if (RActivityType::IsGesture(step.type) && step.needed <= 0)
         mData->Problem(name, "a drag or circle step of " + what + " needs nothing");
+      // Steps up to a rightward drag take their limit from "maxgesture", the others from "needed".
+      if (RActivityType::IsDrag(step.type) && step.type <= RActivityType::eEastWest)
+        CheckGestureLimit(name, "a step of " + what, step.type, step.needed, step.maxGesture);
+    }
+    for (const std::string& rule : action.rules) {
+      if (rule == "withsimple" && action.type != "complex")
+        mData->Problem(name, what + " has a withsimple rule, which follows the steps of a complex activity");
+      if ((rule == "moveanim" || rule == "progressgesture") && action.type != "gesture" &&
+          action.type != "complex")
+        mData->Problem(name, what + " has a " + rule + " rule, which follows a gesture activity's drag");
     }
   }
   if (finalDishes != 1)
