@@ -128,7 +128,8 @@ void RActivityTutorial::RegisterClick() {
 }
 
 void RActivityTutorial::EndTutorial() {
-  if (!mIsComment && GetCurrentStep() == 2) ShowStep(2);
+  // Without a third text the OK must still come, or the bar would stay locked.
+  if (!mIsComment && !mOkShown && GetCurrentStep() >= 2) ShowStep(2);
 }
 
 void RActivityTutorial::FadeMeOut() {
@@ -160,6 +161,7 @@ void RActivityTutorial::Detach() {
 
 void RActivityTutorial::ShowStep(unsigned step) {
   RemoveStep(step);
+  if (step == 2) mOkShown = true;
   TPlatform::GetInstance()->AdoptTask(new RTutorialStepFade(GetRef(), step));
 }
 

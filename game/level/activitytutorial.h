@@ -58,6 +58,7 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   RActivityBar* mBar = nullptr;
   std::list<TTask*> mTasks;  // the fades running on the platform's task list
   bool mIsComment = false;
+  bool mOkShown = false;  // the third step's fade (with OK) has started
 
  private:
   friend class RTutorialFade;

@@ -162,17 +162,27 @@ TEST_F(ActivityTutorialTest, TheStepsFollowThePlayerAndOkOpensTheNextTutorial) {
   EXPECT_FALSE(Window(1)->IsVisible());
 }
 
-TEST_F(ActivityTutorialTest, AnEmptyStepIsSkippedAndClicksThenDoNothing) {
-  Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps));
-  Tutorial(0)->RemoveStep(1);  // as if the second text were missing
-  mPlay.Run(kFade);
-  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 2);
-  Click(Activity(0), 1);
-  mPlay.Run(kFade);
-  EXPECT_EQ(Alpha(0, "tutorial_body_2"), 0.0f);
-  Finish(0);
-  mPlay.Run(kFade);
-  EXPECT_TRUE(OkShown(0));
+// A step without a text is skipped: without the second, clicking shows nothing new; without the third,
+// finishing still brings OK.
+TEST_F(ActivityTutorialTest, AnEmptyStepIsSkippedAndOkAlwaysComes) {
+  for (const unsigned empty : {1u, 2u}) {
+    SCOPED_TRACE(empty);
+    Start(TutorialXml(1, -1, "recipe_name_01", 1, kSteps));
+    Tutorial(0)->RemoveStep(empty);  // as if that text were missing
+    mPlay.Run(kFade);
+    EXPECT_EQ(Tutorial(0)->GetCurrentStep(), empty == 1 ? 2 : 1);
+    Click(Activity(0), 1);
+    mPlay.Run(kFade);
+    EXPECT_EQ(Alpha(0, "tutorial_body_2"), empty == 1 ? 0.0f : 1.0f);
+    EXPECT_FALSE(Ok(0)->IsVisible());
+    Finish(0);
+    mPlay.Run(kFade);
+    EXPECT_TRUE(OkShown(0));
+    PressOk(0);
+    mPlay.Run(kFade);
+    EXPECT_EQ(Bar(0)->mTutorial, nullptr);
+    mSandbox.reset();
+  }
 }
 
 // Each window's OK closes its own tutorial, in whichever order they are pressed.
