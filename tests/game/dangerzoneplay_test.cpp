@@ -324,6 +324,9 @@ TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
 
 TEST_F(GLDangerZonePlayTest, TheTutorialAndTheShuffleNoticeOverTheBoard) {
   ASSERT_TRUE(mPlay->RunUntil([&] { return !mZone->GetGame()->ArePiecesMoving(); }, 5000));
+  // Five seconds into the game the hint arrow points at a move.
+  mPlay->Run(5300);
+  Shoot("dangerzone_hint");
   for (const char* screen : {"dangerzonetutorial", "dangerzoneshuffle"}) {
     auto* over = new RWindow;
     over->SetWindowSize(800, 600);
