@@ -25,6 +25,10 @@ hm_copy_asset(scripts/tutorial.lua)
 # achievements.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/gamepics.py TABLE ${CMAKE_SOURCE_DIR}/data/gamepics.tsv)
 
+# The 45 levels of the story, with their preset dishes' recipe files and their tutorials.
+hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/levels.py TABLE ${CMAKE_SOURCE_DIR}/data/levels.tsv
+             INPUTS ${dishes} ${CMAKE_SOURCE_DIR}/data/tutorials.tsv)
+
 # The fourteen danger-zone games.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dangerzones.py TABLE ${CMAKE_SOURCE_DIR}/data/dangerzones.tsv)
 
@@ -53,6 +57,8 @@ list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/achievementlabels.tsv)
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/actionlabels.tsv)
 # The levels' activity tutorial texts (data/tutorials.tsv names them).
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/tutoriallabels.tsv)
+# The level screen's labels and the kitchen preparation's tips.
+list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/levellabels.tsv)
 
 # The particle effects of the level, the final dish, the power-ups and the danger zone, and the star
 # outline the goal-reached effect follows; their pictures are rows of data/gamepics.tsv (particles/).
@@ -100,3 +106,6 @@ list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/endlevel.tsv)
 foreach(screen dangerzone dangerzoneshuffle dangerzonetutorial dangerzoneendlevel)
   hm_copy_asset(scripts/${screen}.lua)
 endforeach()
+
+# The level screen.
+hm_copy_asset(scripts/tolvash.lua)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game-play pictures of data/gamepics.tsv: the activity icons, gauges and arrows, stars and
-the selector frame, the power-up icons and cursors, the end-of-level pictures, the recipe book's row
+the selector frame, the power-up icons, buttons and cursors, the level screen's bars, thermometers and
+panels, the end-of-level pictures, the recipe book's row
 backgrounds, the danger zone's pieces, inspector and marks, and the 21 achievement badges. A row names
 the picture, its size and its drawing (a function here) with the drawing's words; animated icons are
 rows whose resource ends in .xml (their frames are drawn by the same function, one per step).
@@ -690,6 +691,74 @@ def achievement(w, h, emblem, tier, pips="0"):
 
 
 # The table and the files ------------------------------------------------------------------------------
+
+
+# The level screen: the activity bar with its title tab and thermometer socket (the mirrored bar is drawn
+# the other way round), the thermometer's liquid and glass, the panels of the score and the power-ups,
+# and the power-up buttons' pointer-over and pressed looks.
+
+BAR_TOP, TAB_W, SOCKET_W = 38, 184, 28
+
+
+@drawing
+def activitybar(w, h, side="left"):
+    # Drawn for a bar at the left edge of the screen: the title tab and the thermometer at its inner end.
+    face, edge = k.CREAM, k.PAPER_EDGE
+    body = k.shadowed(k.rect(-24, BAR_TOP, w + 24 - 4, h - BAR_TOP - 6, 16, face, edge, 2, ' fill-opacity="0.94"'))
+    body += k.rect(-24, BAR_TOP + 6, w + 24 - 16, 14, 7, k.PAPER, extra=' opacity="0.8"')
+    for x in (163, 326, 489):
+        body += d.line(f"M{x - 1} {BAR_TOP + 26} L{x - 1} {h - 22}", edge, 1.5, ' stroke-dasharray="5 5" opacity="0.6"')
+    tab_x = w - SOCKET_W - TAB_W - 2
+    body += k.shadowed(k.rect(tab_x, 2, TAB_W, BAR_TOP + 10, 12, k.ORANGE, k.ORANGE_PRESSED, 2))
+    body += k.rect(tab_x + 5, 6, TAB_W - 10, 12, 6, k.ORANGE_LIGHT, extra=' opacity="0.7"')
+    body += k.rect(tab_x + 6, 8, TAB_W - 12, BAR_TOP - 8, 8, k.CREAM, k.ORANGE_PRESSED, 1.5)
+    sx = w - SOCKET_W + 2
+    body += k.rect(sx, BAR_TOP + 6, SOCKET_W - 8, h - BAR_TOP - 20, 10, k.PAPER_SHADE, edge, 1.5)
+    body = d.group(body, f"translate({w} 0) scale(-1 1)") if side == "right" else body
+    return body
+
+
+@drawing
+def thermometer_fill(w, h):
+    hot, warm = "#E4572E", "#F28C28"
+    return (k.rect(3, 2, w - 6, h - 4, (w - 6) / 2, warm) + k.rect(3, 2, w - 6, h * 0.45, (w - 6) / 2, hot)
+            + d.rect(6, 6, 4, h - 12, 2, d.light(warm, 0.45), ' opacity="0.7"'))
+
+
+@drawing
+def thermometer_glass(w, h):
+    ticks = "".join(f"M{w - 7} {y:g} L{w - 3} {y:g} " for y in range(16, h - 8, 16))
+    return (k.rect(2, 1, w - 4, h - 2, (w - 4) / 2, "none", k.COCOA, 2)
+            + d.rect(5, 5, 3, h * 0.5, 1.5, WHITE, ' opacity="0.5"') + d.line(ticks, k.COCOA, 1.2, ' opacity="0.6"'))
+
+
+@drawing
+def level_panel(w, h):
+    return (k.shadowed(k.rect(3, 2, w - 6, h - 8, 14, k.CREAM, k.PAPER_EDGE, 2))
+            + k.rect(9, 7, w - 18, 16, 8, k.PAPER, extra=' opacity="0.9"'))
+
+
+@drawing
+def goal_badge(w, h):
+    c = w / 2
+    return (k.shadowed(d.path(f"M4 4 L{w - 4} 4 L{w - 4} {h - 14} L{c} {h - 3} L4 {h - 14}Z", k.ORANGE,
+                              f' stroke="{k.ORANGE_PRESSED}" stroke-width="2" stroke-linejoin="round"'))
+            + k.rect(8, 8, w - 16, 10, 5, k.ORANGE_LIGHT, extra=' opacity="0.7"'))
+
+
+@drawing
+def count_badge(w, h):
+    return k.shadowed(k.rect(2, 2, w - 4, h - 6, (h - 6) / 2, k.COCOA, WHITE, 2))
+
+
+@drawing
+def powerup_look(w, h, name, look):
+    icon = DRAWINGS["powerup_" + name](w, h)
+    if look == "down":
+        return d.group(icon, f"translate({w * 0.04:g} {h * 0.06:g}) scale(0.92)")
+    ring = d.circle(w / 2, h / 2 - 1, w / 2 - 2.5, "none", f' stroke="{GOLD}" stroke-width="3"')
+    return icon + d.circle(w / 2, h / 2 - 1, w / 2 - 6, WHITE, ' opacity="0.18"') + ring
+
 
 def write(rows, out):
     return animkit.write_table(rows, out, DRAWINGS, "gamepics.py")

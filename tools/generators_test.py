@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The shared pieces of the picture generators: sheets stay within the side limit and their XML names
 every frame where the sheet draws it; the chef's arm reaches where it is told; the danger-zone games keep
-the rules the game relies on."""
+the rules the game relies on, and so do the story's levels."""
 import math
 import os
 import re
@@ -13,6 +13,7 @@ import animkit  # noqa: E402
 import chefs  # noqa: E402
 import dangerzones  # noqa: E402
 import datatable  # noqa: E402
+import levels  # noqa: E402
 
 
 class SheetTest(unittest.TestCase):
@@ -106,6 +107,48 @@ class DangerZoneTest(unittest.TestCase):
         self.assertIn("<minutes>1</minutes>", text)
         self.assertIn("<goal>3500</goal>", text)
         self.assertLess(text.index('<slot x="7" y="2"/>'), text.index('<slot x="0" y="4"/>'))
+
+
+class LevelsTest(unittest.TestCase):
+    DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+
+    def tables(self):
+        return tuple(datatable.read_rows(os.path.join(self.DATA, name))
+                     for name in ("levels.tsv", "dishes.tsv", "tutorials.tsv"))
+
+    def test_the_levels_keep_the_rules(self):
+        rows, dishes, tutorials = self.tables()
+        self.assertEqual(levels.check(rows, dishes, tutorials), [])
+        self.assertEqual(levels.names(rows)[44], "levels/level45.xml")
+
+    def test_each_broken_rule_is_named(self):
+        for level, change, expected in (
+            (0, {"goal": "0"}, "level 1: the goal must be above 0"),
+            (0, {"presets": "a0=0 e0=1 d0=1"}, "dish 1 is no italian dessert"),
+            (0, {"presets": "a0=0 e0=1 d0=26"}, "dish 26 is no italian dessert"),
+            (0, {"presets": "a0=0 a0=0 e0=1 d0=2", "appetizers": "2"}, "preset a0 names no free bar"),
+            (0, {"presets": "a3=0 e0=1 d0=2"}, "preset a3 names no free bar"),
+            (0, {"appetizers": "2"}, "level 1: 2 appetizers, but 1 preset"),
+            (3, {"entrees": "3"}, "level 4: 3 entrees to choose, the book lists 2"),
+            (3, {"level": "3"}, "the levels must be 1 to 45"),
+        ):
+            with self.subTest(change=change):
+                rows, dishes, tutorials = self.tables()
+                rows[level].update(change)
+                errors = levels.check(rows, dishes, tutorials)
+                self.assertTrue(any(expected in error for error in errors), errors)
+
+    def test_presets_name_their_recipe_files_once_they_exist(self):
+        rows, dishes, tutorials = self.tables()
+        for dish in dishes:
+            dish["recipe"] = f"recipes/{dish['kitchen']}/r{int(dish['id']):02d}.xml" if dish["id"] != "2" else "-"
+        tutorials = [{"level": "1", "id": "1", "activated": "-1", "title": "tut_title", "onrecipe": "recipe_name_00",
+                      "onid": "2", "xpos": "10", "ypos": "20", "steps": "s1 s2", "iscomment": "0"}]
+        text = levels.document(rows[0], dishes, tutorials)
+        self.assertIn('<dish bar="0" file="recipes/italian/r00.xml"/>', text)
+        self.assertNotIn("<desserts>\n    <num>1</num>\n    <dish", text)
+        self.assertIn('<step label="s2"/>', text)
+        self.assertLess(text.index("<appetizers>"), text.index("<tutorial>"))
 
 
 if __name__ == "__main__":

@@ -17,9 +17,14 @@ function OpenPlayers()
   RefreshMain()
 end
 
--- A game needs a player: the first press of Play asks who is cooking.
+-- A game needs a player: the first press of Play asks who is cooking. The story goes on from the
+-- player's progress: the loading screen leads from screen to screen (story scenes, the kitchen
+-- preparation, the level, its end) until the player leaves for the menu through the pause screen.
 function PlayGame()
   if GetNumUsers() == 0 then OpenPlayers() end
+  if GetNumUsers() == 0 then return end
+  SetCurrentGameMode(0)
+  DoModal("scripts/loading.lua")
 end
 
 -- The kitchen preparation's menu is chosen: the loading screen closes it and opens the level.
@@ -38,7 +43,8 @@ function ConfirmQuit()
   if DoModal("scripts/quit.lua") == "quit_yes" then PostMessage(CreateNamedMessage(kQuitNow, "")) end
 end
 
--- The flow runs as the screen script's coroutine, which waits for the player between screens.
+-- The flow runs as the screen script's coroutine, which waits for the player between screens. Leaving a
+-- game for the main menu pops every screen, the menu's too: it is built again.
 return function()
-  DoMainWindow("scripts/menu.lua")
+  while true do DoMainWindow("scripts/menu.lua") end
 end

@@ -1,4 +1,6 @@
--- The pause screen, opened when the game loses the foreground during a level.
+-- The pause screen, opened when the game loses the foreground during a level or the player presses
+-- Escape there. An armed power-up goes back to the player (a level window binds the function).
+if ResetCursorAndPowerups then ResetCursorAndPowerups() end
 PauseGame(true)
 MakeDialog {
   Window { name = "pause", x = 0, y = 0, w = 800, h = 600,

@@ -11,6 +11,8 @@
 #include "game/level/tolvash.h"
 #include "render/texture.h"
 #include "task/clock.h"
+#include "toolkit/particle/animmanager.h"
+#include "toolkit/particle/luaparticlesystem.h"
 #include "toolkit/sound/soundmanager.h"
 #include "widget/image.h"
 #include "widget/text.h"
@@ -20,6 +22,7 @@ const TPoint RFinalDish::PERFECT_STAR_CENTER(39, 7);
 
 namespace {
 constexpr unsigned kMaxStarImages = 5;
+constexpr uint32_t kPerfectEffectLifetime = 2000;
 
 void PlaySound(const char* name) {
   if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlaySFX(name, false);
@@ -141,6 +144,14 @@ void RFinalDish::ShowPerfectStar() {
     AdoptChild(image, true);
   }
   PlaySound("audio/sfx/perfect_star_pop.ogg");
+  RTolvash* level = RTolvash::gTolvash;
+  if (!level || !level->GetAnimManager()) return;
+  auto* effect = new KParticle::KLuaParticleSystem(kPerfectEffectLifetime);
+  TPoint at = PERFECT_STAR_CENTER;
+  ClientToScreen(&at);
+  effect->SetLocus(TVec2(float(at.x + 50), float(at.y + 50)));
+  effect->Init("particles/mastery.lua");
+  level->GetAnimManager()->AdoptAnim(effect);
 }
 
 TPoint RFinalDish::GetStarPosition(unsigned index) const {

@@ -1,13 +1,33 @@
 #include "game/level/tolvash.h"
 
+#include "game/activity/activity.h"
+#include "game/activity/animrule.h"
 #include "game/activity/recipe.h"
+#include "game/activity/spritepos.h"
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
+#include "game/level/loading.h"
 #include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "script/boundglobals.h"
+#include "sprite/animatedsprite.h"
+#include "sprite/animatedtexture.h"
+#include "task/clock.h"
 #include "toolkit/particle/animmanager.h"
+#include "toolkit/particle/luaparticlesystem.h"
+#include "toolkit/particle/scaleandrotateshape.h"
+#include "toolkit/sound/soundmanager.h"
 #include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
+#include "toolkit/util/util.h"
 #include "toolkit/widget/scorer.h"
+#include "toolkit/widget/timer.h"
+#include "toolkit/window/spritelayer.h"
+#include "window/message.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
 
 TWindow* RTolvashDynamicCreate() {
   return new RTolvash;
@@ -18,21 +38,122 @@ RTolvash* RTolvash::gTolvash = nullptr;
 
 namespace {
 constexpr unsigned kLevelsPerKitchen = 15;
+constexpr uint32_t kTick = 16;
+constexpr int kEscape = 27;
+constexpr uint32_t kGoalEffectLifetime = 1500;
+const TVec2 kGoalEffectLocus(780, 20);
+
+struct Kitchen {
+  const char* background;
+  const char* music;
+  const char* anim;
+  int animX, animY;
+};
+constexpr Kitchen kKitchens[] = {
+    {"backgrounds/italian", "audio/music/italian.ogg", "backgrounds/anim/fire", 401, 317},
+    {"backgrounds/asian", "audio/music/asian.ogg", "backgrounds/anim/fish", 496, 60},
+    {"backgrounds/french", "audio/music/french.ogg", "backgrounds/anim/chocolate", 402, 342},
+};
+
+TModalWindow* TopModal() {
+  TWindowManager* manager = TWindowManager::GetInstance();
+  return manager ? manager->GetTopModalWindow() : nullptr;
+}
+
+RState* PlayerState() {
+  TSettings* settings = TSettings::GetInstance();
+  return settings ? settings->GetState() : nullptr;
+}
+
+int LevelsBeaten() {
+  RState* state = PlayerState();
+  RIntBlock* beaten = state ? state->GetIntBlock("kx_levelsbeat") : nullptr;
+  return beaten ? beaten->GetValue() : 0;
+}
+
+// Each recipe of the level, appetizers to desserts and bars 0 to 2.
+template <class Visit>
+void ForEachRecipe(RLevel* level, Visit visit) {
+  if (!level) return;
+  for (RRecipe* const* course : {level->mAppetizers, level->mEntrees, level->mDesserts}) {
+    for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
+      if (course[bar]) visit(course[bar]);
+    }
+  }
+}
 }  // namespace
 
 RTolvash::RTolvash() : mAnimManager(KParticle::KAnimManager::Create()) {
   gTolvash = this;
+  RLoading::LOADING_SENTSTORY = false;
+  RLoading::LOADING_SENTPREP = false;
+  if (TModalWindow* modal = TopModal()) modal->SetDefaultFocus(this);
+  BindGlobals();
 }
 
 RTolvash::~RTolvash() {
+  mGlobals.reset();
   DeleteLevel();
   StopWindowAnimation();
+  mBackgroundAnim.reset();
+  mAnimManager.reset();
   if (gTolvash == this) gTolvash = nullptr;
 }
 
-bool RTolvash::BarsFree() const {
+void RTolvash::PostChildrenInit(TWindowStyle& style) {
+  RWindow::PostChildrenInit(style);
+  if (!gLevel) gLevel = new RLevel(unsigned(LevelsBeaten()) + 1);
+  RefreshActivityClocks();
+  InitializeForLocation();
+  InitBackgroundAnim();
+  for (unsigned i = 0; i < kBars; ++i) {
+    auto* bar = GetCast<RActivityBar>(GetChildWindow(str::getFormatted("tolvash_bar_%u", i), -1));
+    if (!bar) continue;
+    mBars[i] = bar;
+    bar->mMirrored = i == 1;
+    const TPoint away = bar->GetOccupiedPos(0);
+    bar->SetWindowPos(away.x, away.y);
+    // Out of view with no slot occupied, so that whatever the first recipe places slides it in.
+    bar->ChangeOccupied(0);
+  }
+  mScorer = GetCast<RScorer>(GetChildWindow("tolvash_scorer", -1));
+  mTimer = GetCast<RTimer>(GetChildWindow("tolvash_timer", -1));
+  const str goal = str::getFormatted("%d", gLevel->mGoal);
+  SetTextText("tolvash_goal_shadow", goal);
+  SetTextText("tolvash_goal", goal);
+  CheckCourses();
+  StartWindowAnimation(kTick, true, true, false);
+}
+
+void RTolvash::InitializeForLocation() {
+  const unsigned location = GetCurrentLocation();
+  if (location > eFrench) return;
+  const Kitchen& kitchen = kKitchens[location];
+  SetImageTexture("tolvash_background", kitchen.background, 1.0f, false);
+  if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlayMusic(kitchen.music, true, true);
+}
+
+void RTolvash::InitBackgroundAnim() {
+  const unsigned location = GetCurrentLocation();
+  const Kitchen& kitchen = kKitchens[location == eAsian || location == eFrench ? location : eItalian];
+  auto* layer = GetCast<RSpriteLayer>(GetChildWindow("tolvash_backgroundanim", -1));
+  mBackgroundAnim = TAnimatedSprite::Create(0);
+  mBackgroundAnim->SetTexture(TAnimatedTexture::Get(kitchen.anim));
+  SetSpritePos(*mBackgroundAnim, float(kitchen.animX), float(kitchen.animY));
+  if (layer) layer->AddSprite(mBackgroundAnim);
+}
+
+bool RTolvash::AnyBarBusy() const {
   for (const RActivityBar* bar : mBars) {
-    if (bar && ((bar->mRecipe && !bar->mRecipe->mDone) || !bar->SlotsClear())) return false;
+    if (bar && bar->mRecipe && !bar->mRecipe->mDone) return true;
+  }
+  return false;
+}
+
+bool RTolvash::BarsFree() const {
+  if (AnyBarBusy()) return false;
+  for (const RActivityBar* bar : mBars) {
+    if (bar && !bar->SlotsClear()) return false;
   }
   return true;
 }
@@ -54,7 +175,7 @@ void RTolvash::CheckCourses() {
 
 void RTolvash::LoadCourse(RRecipe* const* recipes) {
   for (unsigned i = 0; i < kBars; ++i) {
-    if (mBars[i] && gLevel && recipes[i]) mBars[i]->Initialize(recipes[i]);
+    if (mBars[i] && recipes[i]) mBars[i]->Initialize(recipes[i]);
   }
 }
 
@@ -77,18 +198,127 @@ bool RTolvash::AllBarsInFinal() const {
   return true;
 }
 
+bool RTolvash::OnTaskAnimate() {
+  RWindow::OnTaskAnimate();
+  if (!mLevelOver) {
+    if (mBackgroundAnim && (!mBackgroundAnim->IsPlaying(-1) || mBackgroundAnim->IsDone(-1)))
+      mBackgroundAnim->Play("DoAnim");
+    if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
+    if (mDessertsLoaded && !AnyBarBusy()) {
+      mLevelOver = true;
+      mLevelOverTime = mRunningTime;
+    }
+    return true;
+  }
+  for (const RActivityBar* bar : mBars) {
+    // The player reads the tutorial before the level ends.
+    if (bar && bar->mTutorial) return true;
+  }
+  if (mRunningTime <= mLevelOverTime + kLevelOverWait) return true;
+  ResetCursorAndPowerups();
+  PostEndLevel();
+  return false;
+}
+
+void RTolvash::PostEndLevel() {
+  if (TWindowManager* manager = TWindowManager::GetInstance())
+    manager->PostWindowMessage(
+        new TMessage(TMessage::kTransitionBlackIn, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+}
+
+bool RTolvash::OnKeyDown(char key, unsigned) {
+  if (key != kEscape) return false;
+  ResetCursorAndPowerups();
+  RUtil::DoLuaString("DoModal( 'scripts/pause.lua' );");
+  return true;
+}
+
+void RTolvash::PostDraw() {
+  RWindow::PostDraw();
+  if (!mAnimManager || !TRenderer::GetInstance()) return;
+  TBegin2d scope;
+  mAnimManager->Draw();
+  scope.Done();
+}
+
 int RTolvash::AddScore(unsigned points, float multiplier, int type) {
-  return mScorer ? mScorer->AddScore(int(points), multiplier, type) : 0;
+  if (!mScorer) return 0;
+  const int id = mScorer->AddScore(int(points), multiplier, type);
+  if (gLevel && !gLevel->mGoalReached && unsigned(mScorer->GetTotalScore()) > unsigned(gLevel->mGoal)) {
+    mGoalReachedTime = mRunningTime;
+    PlayGoalReachedEffect();
+    PlayGoalReachedSFX();
+    gLevel->mGoalReached = true;
+  }
+  return id;
+}
+
+void RTolvash::PlayGoalReachedEffect() {
+  auto* effect = new KParticle::KLuaParticleSystem(kGoalEffectLifetime);
+  effect->AdoptFunctionInstance("fScaleAndRotateShape", new KParticle::FScaleAndRotateShape(
+                                                            "particles/starmap.xml", kGoalEffectLifetime));
+  effect->SetLocus(kGoalEffectLocus);
+  effect->Init("particles/goalreached.lua");
+  mAnimManager->AdoptAnim(effect);
+}
+
+void RTolvash::PlayGoalReachedSFX() {
+  const char* sound = "audio/sfx/level_complete_italian.ogg";
+  if (GetCurrentLocation() == eAsian) sound = "audio/sfx/level_complete_asian.ogg";
+  if (GetCurrentLocation() == eFrench) sound = "audio/sfx/level_complete_french.ogg";
+  if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlaySFX(sound, false);
+}
+
+RRecipe* RTolvash::GetBestRecipe(const RRecipe* exclude) const {
+  RRecipe* best = nullptr;
+  ForEachRecipe(gLevel, [&](RRecipe* recipe) {
+    if (recipe != exclude && (!best || recipe->GetActualStars() >= best->GetActualStars())) best = recipe;
+  });
+  return best;
+}
+
+RRecipe* RTolvash::GetWorstRecipe(const RRecipe* exclude) const {
+  RRecipe* worst = nullptr;
+  ForEachRecipe(gLevel, [&](RRecipe* recipe) {
+    if (recipe != exclude && (!worst || recipe->GetActualStars() < worst->GetActualStars())) worst = recipe;
+  });
+  return worst;
+}
+
+void RTolvash::ResetCursorAndPowerups() {
+  if (!mSpicesArmed && !mCookMasterArmed) return;
+  mSpicesArmed = false;
+  mCookMasterArmed = false;
+  TPlatform::GetInstance()->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
+}
+
+bool RTolvash::IsCheater() const {
+  return TPlatform::IsEnabled(TPlatform::kCheatMode);
+}
+
+void RTolvash::DoSkip() {
+  if (!IsCheater() || !mScorer || !gLevel) return;
+  mScorer->AddScore(gLevel->mGoal, 1.0f, -1);
+  PostEndLevel();
 }
 
 unsigned RTolvash::GetCurrentLocation() {
-  TSettings* settings = TSettings::GetInstance();
-  RState* state = settings ? settings->GetState() : nullptr;
-  RIntBlock* beaten = state ? state->GetIntBlock("kx_levelsbeat") : nullptr;
-  return beaten ? unsigned(beaten->GetValue()) / kLevelsPerKitchen : 0;
+  return unsigned(LevelsBeaten()) / kLevelsPerKitchen;
 }
 
 void RTolvash::DeleteLevel() {
   delete gLevel;
   gLevel = nullptr;
+}
+
+void RTolvash::RefreshActivityClocks() {
+  TModalWindow* modal = TopModal();
+  if (!modal) return;
+  ForEachRecipe(gLevel, [modal](RRecipe* recipe) {
+    for (RActivity* activity : recipe->mActivities) {
+      for (RAnimRule* rule : activity->mAnimRules) {
+        if (rule->mSprite) rule->mSprite->SetClock(modal->GetClock());
+      }
+    }
+  });
 }

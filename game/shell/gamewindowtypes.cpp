@@ -12,8 +12,10 @@
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/kitchenprep.h"
 #include "game/kitchen/recipetab.h"
+#include "game/level/activitybar.h"
 #include "game/level/endlevel.h"
 #include "game/level/loading.h"
+#include "game/level/tolvash.h"
 #include "game/shell/chooseplayer.h"
 #include "game/shell/credits.h"
 #include "game/shell/language.h"
@@ -56,6 +58,8 @@ constexpr GameWindowType kGameWindowTypes[] = {
     {"TSlider", &TSlider::ClassId},
     {"TChoosePlayer", &TChoosePlayer::ClassId},
     {"TCredits", &TCredits::ClassId},
+    {"RTolvash", &RTolvash::ClassId},
+    {"RActivityBar", &RActivityBar::ClassId},
     {"REndLevel", &REndLevel::ClassId},
     {"RGame", &RGame::ClassId},
     {"RScorer", &RScorer::ClassId},

@@ -15,6 +15,7 @@
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "toolkit/particle/animmanager.h"
 #include "toolkit/widget/scorer.h"
 #include "widget/image.h"
 
@@ -116,6 +117,13 @@ TEST_F(GLFinalDishTest, APerfectDishShowsTheLargeStarAndDoesNotDecay) {
              rect.top == RFinalDish::PERFECT_STAR_CENTER.y && rect.Width() == 48;
   }
   EXPECT_TRUE(large);
+  // The sparkle over the large star lives two seconds on the level's particle manager.
+  KParticle::KAnimManager* effects = mSandbox->Level()->GetAnimManager();
+  ASSERT_EQ(effects->NumAnims(), 1u);
+  mPlay.Run(1800);
+  EXPECT_EQ(effects->NumAnims(), 1u);
+  mPlay.Run(300);
+  EXPECT_EQ(effects->NumAnims(), 0u);
   mPlay.Run(20000);
   EXPECT_EQ(dish->mStars, 6u);
 }

@@ -46,7 +46,23 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
         EXPECT_FALSE(OnTop("chooseplayer_button_1")->IsVisible());
       }),
       Shot("chooseplayer_de"),
+      // The story begins: the loading screen, the first story scene, then the first level. Escape pauses
+      // it, and the pause screen leads back to the menu.
       Click("chooseplayer_ok_button"),
+      Screen("loading_window"),
+      Screen("continue"),
+      Shot("story_de"),
+      Click("continue"),
+      Screen("tolvash_scorer"),
+      Check([] {
+        EXPECT_TRUE(TSettings::GetInstance()->IsInsideGame());
+        EXPECT_EQ(TextOf("tolvash_goal"), "9");
+      }),
+      Shot("level_de"),
+      Key(SDLK_ESCAPE),
+      Screen("pause_mainmenu"),
+      Shot("pause_de"),
+      Click("pause_mainmenu"),
       Screen("mainmenu_play"),
       Until([] { return OnTop("mainmenu_welcome_text")->IsVisible(); }),
       Check([&] { EXPECT_NE(TextOf("mainmenu_welcome_text").find("Ana"), std::string::npos); }),

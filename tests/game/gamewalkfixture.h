@@ -201,6 +201,17 @@ class GameWalkTest : public ::testing::Test {
       return true;
     };
   }
+  static Step Key(SDL_Keycode key) {
+    return [key] {
+      SDL_Event event{};
+      event.type = SDL_KEYDOWN;
+      event.key.keysym.sym = key;
+      SDL_PushEvent(&event);
+      event.type = SDL_KEYUP;
+      SDL_PushEvent(&event);
+      return true;
+    };
+  }
   static Step Type(const char* text) {
     return [text] {
       SDL_Event event{};

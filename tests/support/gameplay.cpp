@@ -1,6 +1,9 @@
 #include "support/gameplay.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -18,10 +21,13 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/shell/gamewindowtypes.h"
+#include "game/shell/settings.h"
 #include "platform/sdl/platformdata.h"
 #include "render/displayhost.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "script/luatable.h"
+#include "support/prefssandbox.h"
 #include "support/stagedasset.h"
 #include "task/tasklist.h"
 #include "toolkit/widget/scorer.h"
@@ -29,6 +35,12 @@
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
+#include "window/message.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+#include "window/windowscript.h"
+#include "window/windowstyle.h"
+#include "xml/stringtable.h"
 
 // Stands for the display in headless tests: no frame is drawn.
 class GamePlay::NullDisplay : public TDisplayHost {
@@ -41,17 +53,33 @@ class GamePlay::NullDisplay : public TDisplayHost {
   TPoint GetMouse() const override { return TPoint(); }
 };
 
+// Writes down the messages without a target and lets them go on.
+class GamePlay::Recorder : public TMessageListener {
+ public:
+  explicit Recorder(std::vector<std::string>* posted) : mPosted(posted) {}
+  bool OnMessage(TMessage* message) override {
+    mPosted->push_back(std::to_string(message->GetType()) + " " + message->GetName().c_str());
+    return false;
+  }
+
+ private:
+  std::vector<std::string>* mPosted;
+};
+
 GamePlay::GamePlay()
     : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<NullDisplay>()),
       mHadRenderer(TGLDisplayHandler::GetInstance() != nullptr),
-      mScreen(new TModalWindow) {
+      mScreen(new TModalWindow),
+      mRecorder(std::make_unique<Recorder>(&mPosted)) {
   if (mNullDisplay) TDisplayHost::SetInstance(mNullDisplay.get());
+  Manager()->AdoptMessageListener(mRecorder.get());
   mScreen->SetName("level");
   mScreen->SetWindowSize(800, 600);
   Manager()->PushModal(mScreen);
 }
 
 GamePlay::~GamePlay() {
+  Manager()->OrphanMessageListener(mRecorder.get());
   if (!mNullDisplay) return;
   TDisplayHost::SetInstance(nullptr);
   // Drawing and textures made the renderer on the way: the next test starts without one.
@@ -195,7 +223,7 @@ void GamePlay::Move(const TPoint& point) {
 
 namespace {
 constexpr int kBarHeight = 200;
-constexpr int kBarWidth = 683;
+constexpr int kBarWidth = 696;
 
 void LoadCourse(RRecipe** recipes, const CookingSandbox::Course& course) {
   for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
@@ -213,25 +241,29 @@ CookingSandbox::CookingSandbox(GamePlay& play, const Course& appetizers, const C
   RTolvash::DeleteLevel();
   RTolvash::gLevel = level;
 
+  // The windows the level's screen file describes, then the level window's start.
   mLevel = new RTolvash;
   mLevel->SetName("tolvash");
   mLevel->SetWindowSize(800, 600);
   play.Screen()->AdoptChild(mLevel, true);
-  mLevel->mScorer = new RScorer;
-  mLevel->mScorer->SetName("tolvash_scorer");
-  mLevel->AdoptChild(mLevel->mScorer, true);
+  auto* scorer = new RScorer;
+  scorer->SetName("tolvash_scorer");
+  mLevel->AdoptChild(scorer, true);
   for (unsigned i = 0; i < RTolvash::kBars; ++i) {
     auto* bar = new RActivityBar;
     bar->SetName(str::getFormatted("tolvash_bar_%u", i));
     bar->SetWindowSize(kBarWidth, kBarHeight);
-    bar->mMirrored = i == 1;
+    bar->SetWindowPos(0, int(i) * kBarHeight);
     mLevel->AdoptChild(bar, true);
-    const TPoint away = bar->GetOccupiedPos(0);
-    bar->SetWindowPos(away.x, int(i) * kBarHeight);
-    mLevel->mBars[i] = bar;
   }
-  mLevel->CheckCourses();
-  mLevel->StartWindowAnimation(GamePlay::kTick, true, true, false);
+  lua_State* L = luaL_newstate();
+  lua_newtable(L);
+  {
+    TLuaTable empty(L);
+    TWindowStyle style(&empty);
+    mLevel->PostChildrenInit(style);
+  }
+  lua_close(L);
 }
 
 CookingSandbox::~CookingSandbox() {
@@ -248,6 +280,60 @@ RActivity* CookingSandbox::Placed(unsigned bar, unsigned id) const {
     if (activity && activity->mId == id) return activity;
   }
   return nullptr;
+}
+
+namespace {
+// Copies the staged files under the folder of the archive into the sandbox's assets.
+void StageFolder(GamePlay& play, const std::string& archive, const std::string& folder) {
+  const std::filesystem::path root = std::filesystem::path(HM_BUILD_DIR) / "stage" / archive;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root / folder, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(it->path(), root).generic_string();
+    play.WriteAsset(name, StagedAsset(archive, name));
+  }
+}
+}  // namespace
+
+LevelScreen::LevelScreen(GamePlay& play)
+    : mPlay(play), mScript(new TWindowScript(nullptr, std::make_unique<TStandardWidgets>())) {
+  mPlay.Manager()->AttachWindowScript(mScript);
+  RegisterGameWindowTypes(mPlay.Manager());
+  for (const char* folder : {"scripts", "levels", "recipes", "particles", "strings", "xml"})
+    StageFolder(mPlay, "data", folder);
+  mPlay.WriteAsset("strings.xml", StagedAsset("data", "strings/en/strings.xml"));
+  mPlay.Platform().GetStringTable()->LoadStringTable("strings.xml");
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+  TSettings::CreateSettings();
+  Lua("ReadFile('scripts/looks.lua')");
+}
+
+LevelScreen::~LevelScreen() {
+  if (mLevel) {
+    mLevel->GetParent()->OrphanChild(mLevel);
+    delete mLevel;
+  }
+  RTolvash::DeleteLevel();
+  TSettings::DeleteSettings();
+}
+
+void LevelScreen::StagePictures() {
+  for (const char* folder : {"backgrounds", "characters", "cursor", "dishes", "gfx", "particles"})
+    StageFolder(mPlay, "graphics", folder);
+  StageFolder(mPlay, "fonts", "fonts");
+}
+
+void LevelScreen::Lua(const std::string& code) {
+  mScript->DoLuaString(code.c_str());
+}
+
+RTolvash* LevelScreen::Open() {
+  mScript->PushWindow(mPlay.Screen());
+  Lua("ReadFile('scripts/tolvash.lua')");
+  mScript->PopWindow();
+  mLevel = TWindow::GetCast<RTolvash>(mPlay.Screen()->GetChildWindow("tolvash_window", -1));
+  return mLevel;
 }
 
 TPoint ActivityBot::Centre(const RActivity* activity) {

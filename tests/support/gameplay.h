@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/asset.h"
 #include "core/rect.h"
@@ -23,6 +24,7 @@ class RTimed;
 class RTolvash;
 class TModalWindow;
 class TWindow;
+class TWindowScriptBase;
 class TWindowManager;
 
 // A level screen for game-play tests, headless unless the test has opened a display first: the platform
@@ -79,6 +81,9 @@ class GamePlay {
   // Holds the screen's clock, as a modal window over it does; the platform timer runs on.
   void HoldClock(bool hold);
 
+  // The messages without a target posted since the start, as "type name", oldest first.
+  const std::vector<std::string>& Posted() const { return mPosted; }
+
   // Mouse events at a screen point, through the window manager.
   void Press(const TPoint& point);
   void Release(const TPoint& point);
@@ -88,6 +93,7 @@ class GamePlay {
   void Send(int type, const TPoint& point);
 
   class NullDisplay;
+  class Recorder;
 
   FakeTime mTime;
   std::unique_ptr<NullDisplay> mNullDisplay;
@@ -97,6 +103,8 @@ class GamePlay {
   TPlatform mPlatform;
   TModalWindow* mScreen;
   std::function<void()> mWatch;
+  std::vector<std::string> mPosted;
+  std::unique_ptr<Recorder> mRecorder;
 };
 
 // A level window on the screen with three activity bars, cooking the recipes of a level made from
@@ -118,6 +126,31 @@ class CookingSandbox {
 
  private:
   RTolvash* mLevel;
+};
+
+// The level screen as the game builds it: the window script with the standard widgets and the game's
+// window types, the game's settings, and the staged screen files, level files, recipes and string table
+// copied into the sandbox, where a test may replace any of them before Open. Open runs
+// "scripts/tolvash.lua" on the game-play screen, and the level window makes the level of the current
+// player's progress from its file.
+class LevelScreen {
+ public:
+  explicit LevelScreen(GamePlay& play);
+  // The level window goes first, then the settings.
+  ~LevelScreen();
+
+  // The staged pictures and faces too, for a screen that is drawn.
+  void StagePictures();
+  // The level window, or null when the screen file made none.
+  RTolvash* Open();
+  RTolvash* Level() const { return mLevel; }
+  // Lua text on the window script.
+  void Lua(const std::string& code);
+
+ private:
+  GamePlay& mPlay;
+  TWindowScriptBase* mScript;  // the platform's task list owns it
+  RTolvash* mLevel = nullptr;
 };
 
 // Plays activities as a player would, with synthetic mouse events through the window manager: it

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "game/activity/activity.h"
+#include "game/activity/recipe.h"
+#include "game/activity/timed.h"
+#include "game/level/activitybar.h"
+#include "game/level/level.h"
+#include "game/level/tolvash.h"
+#include "support/gameplay.h"
+#include "toolkit/particle/animmanager.h"
+#include "toolkit/widget/scorer.h"
+#include "widget/text.h"
+
+namespace {
+
+constexpr const char* kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
+
+// The game's level screen on its staged screen file, cooking a level of three courses made of the
+// recipe fixtures: a click, a timed and a gesture dish, then a complex one, then a timed one.
+class LevelPlayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"click.xml", "timed.xml", "gesture.xml", "complex.xml", "common/serve.xml"})
+      mPlay.CopyFixture(std::string("recipes/") + name, std::string("recipes/") + name);
+    mPlay.WriteAsset(
+        "levels/level01.xml",
+        "<level><goal>20</goal>"
+        "<appetizers><dish bar=\"0\" file=\"recipes/click.xml\"/>"
+        "<dish bar=\"1\" file=\"recipes/timed.xml\"/><dish bar=\"2\" file=\"recipes/gesture.xml\"/>"
+        "</appetizers><entrees><dish bar=\"1\" file=\"recipes/complex.xml\"/></entrees>"
+        "<desserts><dish bar=\"2\" file=\"recipes/timed.xml\"/></desserts></level>");
+    ASSERT_NE(mScreen.Open(), nullptr);
+  }
+  RTolvash* Level() const { return mScreen.Level(); }
+
+  // The bot works every activity the bars show as cook does it, until the level asks for its end.
+  bool PlayToTheEnd(const std::function<void(RActivity*)>& cook) {
+    return mPlay.RunUntil(
+        [&] {
+          for (RActivityBar* bar : Level()->mBars) {
+            for (RActivity* activity : bar->mSlots) {
+              if (activity && activity->mType != RActivityType::eFinalDish && !activity->mFinished &&
+                  !activity->mFade && bar->GetRect().left == bar->mTargetPos.x)
+                cook(activity);
+            }
+          }
+          return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
+        },
+        120000);
+  }
+
+  GamePlay mPlay;
+  LevelScreen mScreen{mPlay};
+  ActivityBot mBot{mPlay};
+};
+
+TEST_F(LevelPlayTest, TheScreenFileGivesTheLevelWindowItsParts) {
+  for (RActivityBar* bar : Level()->mBars) ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(Level()->mBars[1]->mMirrored);
+  EXPECT_FALSE(Level()->mBars[0]->mMirrored || Level()->mBars[2]->mMirrored);
+  ASSERT_NE(Level()->mScorer, nullptr);
+  EXPECT_NE(Level()->mTimer, nullptr);
+  EXPECT_NE(Level()->mBars[0]->mThermometer, nullptr);
+  EXPECT_EQ(RTolvash::gLevel->mNumber, 1u) << "a new player's first level";
+  const auto* goal = TWindow::GetCast<TText>(Level()->GetChildWindow("tolvash_goal", -1));
+  ASSERT_NE(goal, nullptr);
+  EXPECT_STREQ(goal->GetText().c_str(), "20");
+  EXPECT_TRUE(Level()->mAppetizersLoaded);
+  EXPECT_STREQ(Level()->mBars[1]->mRecipe->mName.c_str(), "recipe_name_02");
+}
+
+TEST_F(LevelPlayTest, TheBotCooksTheLevelWellAndWins) {
+  ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) { mBot.Cook(activity); }));
+  EXPECT_GE(Level()->mScorer->GetTotalScore(), RTolvash::gLevel->mGoal);
+  EXPECT_TRUE(RTolvash::gLevel->mGoalReached);
+  EXPECT_GT(Level()->mGoalReachedTime, 0u);
+  EXPECT_TRUE(Level()->mDessertsLoaded);
+}
+
+TEST_F(LevelPlayTest, TheBotCooksBadlyAndLoses) {
+  ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) {
+    // Timers stopped at once, complex activities started and left to themselves.
+    if (activity->mType == RActivityType::eTimed) {
+      mBot.StopAt(static_cast<RTimed*>(activity), 0);
+    } else if (activity->mType == RActivityType::eComplex) {
+      if (!activity->mMouseHeld && activity->GetProgress() == 0) mBot.Click(activity, 1);
+    } else {
+      mBot.Cook(activity);
+    }
+  }));
+  EXPECT_LT(Level()->mScorer->GetTotalScore(), RTolvash::gLevel->mGoal);
+  EXPECT_FALSE(RTolvash::gLevel->mGoalReached);
+  EXPECT_EQ(Level()->GetAnimManager()->NumAnims(), 0u);
+}
+
+}  // namespace
