@@ -29,11 +29,10 @@ local function Number(name, x, y, w, size)
   }
 end
 
--- A power-up button with its count beside it.
-local function Powerup(message, icon, count, y)
+-- A power-up button (its looks up, down and over) with its count beside it.
+local function Powerup(message, looks, count, y)
   return Group {
-    Button { name = message, x = 708, y = y, sound = kClickSound, rolloversound = kHoverSound,
-             graphics = { "gfx/" .. icon .. ".png", "gfx/" .. icon .. "_down.png", "gfx/" .. icon .. "_over.png" } },
+    Button { name = message, x = 708, y = y, sound = kClickSound, rolloversound = kHoverSound, graphics = looks },
     Bitmap { name = count .. "_badge", x = 758, y = y + 38, image = "gfx/count_badge.png", alpha = true },
     Text { name = count .. "_shadow", x = 759, y = y + 42, w = 32, h = 24, flags = kCentred,
            font = { kTitleFace, 16, kCocoa }, label = "" },
@@ -60,9 +59,12 @@ MakeDialog {
     RTimer { name = "tolvash_timer", x = 704, y = 0, w = 92, h = 4, hide = true, isincrementing = true,
              font = { kBodyFace, 12, kCocoa } },
     Bitmap { name = "tolvash_powerup_panel", x = 700, y = 400, image = "gfx/level_panel.png", alpha = true },
-    Powerup("powerup_spatulatime", "powerup_icon_02", "tolvash_powerup_01", 408),
-    Powerup("powerup_secretspices", "powerup_icon_03", "tolvash_powerup_02", 470),
-    Powerup("powerup_cookmaster", "powerup_icon_01", "tolvash_powerup_03", 532),
+    Powerup("powerup_spatulatime", { "gfx/powerup_icon_02.png", "gfx/powerup_icon_02_down.png",
+            "gfx/powerup_icon_02_over.png" }, "tolvash_powerup_01", 408),
+    Powerup("powerup_secretspices", { "gfx/powerup_icon_03.png", "gfx/powerup_icon_03_down.png",
+            "gfx/powerup_icon_03_over.png" }, "tolvash_powerup_02", 470),
+    Powerup("powerup_cookmaster", { "gfx/powerup_icon_01.png", "gfx/powerup_icon_01_down.png",
+            "gfx/powerup_icon_01_over.png" }, "tolvash_powerup_03", 532),
     ActivityBar(0, false),
     ActivityBar(1, true),
     ActivityBar(2, false),

@@ -7,6 +7,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/loading.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
@@ -71,6 +72,15 @@ int LevelsBeaten() {
   return beaten ? beaten->GetValue() : 0;
 }
 
+bool IsAlaCarte() {
+  const TSettings* settings = TSettings::GetInstance();
+  return settings && settings->GetCurrentGameMode() == TSettings::kModeAlaCarte;
+}
+
+void SetCursor(const char* texture) {
+  TPlatform::GetInstance()->SetCursor(TTexture::GetSimple(texture), TPoint(1, 1), false);
+}
+
 // Each recipe of the level, appetizers to desserts and bars 0 to 2.
 template <class Visit>
 void ForEachRecipe(RLevel* level, Visit visit) {
@@ -105,6 +115,7 @@ void RTolvash::PostChildrenInit(TWindowStyle& style) {
   if (!gLevel) gLevel = new RLevel(unsigned(LevelsBeaten()) + 1);
   RefreshActivityClocks();
   InitializeForLocation();
+  ResetPowerupCount();
   InitBackgroundAnim();
   for (unsigned i = 0; i < kBars; ++i) {
     auto* bar = GetCast<RActivityBar>(GetChildWindow(str::getFormatted("tolvash_bar_%u", i), -1));
@@ -131,6 +142,23 @@ void RTolvash::InitializeForLocation() {
   const Kitchen& kitchen = kKitchens[location];
   SetImageTexture("tolvash_background", kitchen.background, 1.0f, false);
   if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlayMusic(kitchen.music, true, true);
+}
+
+void RTolvash::ResetPowerupCount() {
+  // The texts by button: spatula time, secret spices, cook master.
+  static constexpr struct {
+    const char* text;
+    RPowerupManager::EPowerup powerup;
+  } kCounts[] = {{"tolvash_powerup_01", RPowerupManager::eSpatulaTime},
+                 {"tolvash_powerup_02", RPowerupManager::eSecretSpices},
+                 {"tolvash_powerup_03", RPowerupManager::eCookMaster}};
+  const RPowerupManager* powerups = RPowerupManager::GetInstance();
+  for (const auto& count : kCounts) {
+    const int number = !IsAlaCarte() && powerups ? powerups->GetNumberOf(count.powerup) : 0;
+    const str text = str::getFormatted("%d", number);
+    SetTextText(str(count.text) + "_shadow", text);
+    SetTextText(count.text, text);
+  }
 }
 
 void RTolvash::InitBackgroundAnim() {
@@ -233,6 +261,37 @@ bool RTolvash::OnKeyDown(char key, unsigned) {
   return true;
 }
 
+bool RTolvash::OnMessage(TMessage* message) {
+  if (message->GetType() != TMessage::kButtonPress || IsAlaCarte()) return false;
+  const str& name = message->GetName();
+  RPowerupManager* powerups = RPowerupManager::GetInstance();
+  if (name == "powerup_spatulatime") {
+    if (powerups && powerups->StartPowerup(RPowerupManager::eSpatulaTime)) ResetPowerupCount();
+    return true;
+  }
+  if (name == "powerup_secretspices") {
+    ArmPowerup(mSpicesArmed, mCookMasterArmed, RPowerupManager::eSecretSpices, "cursor/shaker");
+    return true;
+  }
+  if (name == "powerup_cookmaster") {
+    ArmPowerup(mCookMasterArmed, mSpicesArmed, RPowerupManager::eCookMaster, "cursor/blender");
+    return true;
+  }
+  return false;
+}
+
+void RTolvash::ArmPowerup(bool& armed, bool otherArmed, int powerup, const char* cursor) {
+  if (armed) {
+    ResetCursorAndPowerups();
+    return;
+  }
+  RPowerupManager* powerups = RPowerupManager::GetInstance();
+  if (otherArmed || !powerups || !powerups->StartPowerup(RPowerupManager::EPowerup(powerup))) return;
+  ResetPowerupCount();
+  armed = true;
+  SetCursor(cursor);
+}
+
 void RTolvash::PostDraw() {
   RWindow::PostDraw();
   if (!mAnimManager || !TRenderer::GetInstance()) return;
@@ -286,10 +345,15 @@ RRecipe* RTolvash::GetWorstRecipe(const RRecipe* exclude) const {
 }
 
 void RTolvash::ResetCursorAndPowerups() {
-  if (!mSpicesArmed && !mCookMasterArmed) return;
-  mSpicesArmed = false;
-  mCookMasterArmed = false;
-  TPlatform::GetInstance()->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
+  RPowerupManager* powerups = RPowerupManager::GetInstance();
+  for (auto [armed, powerup] : {std::pair{&mSpicesArmed, RPowerupManager::eSecretSpices},
+                                std::pair{&mCookMasterArmed, RPowerupManager::eCookMaster}}) {
+    if (!*armed) continue;
+    if (powerups) powerups->GivePowerup(powerup);
+    ResetPowerupCount();
+    *armed = false;
+    SetCursor("cursor/cursor");
+  }
 }
 
 bool RTolvash::IsCheater() const {

@@ -49,6 +49,8 @@ class RTolvash : public RWindow {
   void PostChildrenInit(TWindowStyle& style) override;
   // The particle effects over the screen.
   void PostDraw() override;
+  // The power-up buttons, in story play.
+  bool OnMessage(TMessage* message) override;
   // Courses, the end of the level; false on the tick that asks for the end.
   bool OnTaskAnimate() override;
   // Escape gives back an armed power-up and pauses.
@@ -68,6 +70,8 @@ class RTolvash : public RWindow {
   RRecipe* GetWorstRecipe(const RRecipe* exclude) const;
   void InitializeForLocation();
   void InitBackgroundAnim();
+  // The power-up counts beside their buttons; "0" in a la carte play.
+  void ResetPowerupCount();
   // Gives back an armed power-up and restores the cursor.
   void ResetCursorAndPowerups();
   // The game runs in cheat mode (the configuration's cheat code).
@@ -101,6 +105,9 @@ class RTolvash : public RWindow {
   bool AnyBarBusy() const;
   void LoadCourse(RRecipe* const* recipes);
   void PlayGoalReachedEffect();
+  // A press of the spices' or the cook master's button: gives an armed one back, else arms one when
+  // the other is not armed and the player has one.
+  void ArmPowerup(bool& armed, bool otherArmed, int powerup, const char* cursor);
   // The transition to the end of the level.
   static void PostEndLevel();
   // Lua (tolvashlua.cpp).

@@ -56,7 +56,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
       Screen("tolvash_scorer"),
       Check([] {
         EXPECT_TRUE(TSettings::GetInstance()->IsInsideGame());
-        EXPECT_EQ(TextOf("tolvash_goal"), "9");
+        EXPECT_EQ(TextOf("tolvash_goal"), "14");
       }),
       Shot("level_de"),
       Key(SDLK_ESCAPE),

@@ -19,22 +19,11 @@ namespace {
 
 constexpr const char* kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
 
-// The game's level screen on its staged screen file, cooking a level of three courses made of the
-// recipe fixtures: a click, a timed and a gesture dish, then a complex one, then a timed one.
+// The game's level screen on its staged screen file, cooking a new player's first level from its staged
+// level file and recipes.
 class LevelPlayTest : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"click.xml", "timed.xml", "gesture.xml", "complex.xml", "common/serve.xml"})
-      mPlay.CopyFixture(std::string("recipes/") + name, std::string("recipes/") + name);
-    mPlay.WriteAsset(
-        "levels/level01.xml",
-        "<level><goal>20</goal>"
-        "<appetizers><dish bar=\"0\" file=\"recipes/click.xml\"/>"
-        "<dish bar=\"1\" file=\"recipes/timed.xml\"/><dish bar=\"2\" file=\"recipes/gesture.xml\"/>"
-        "</appetizers><entrees><dish bar=\"1\" file=\"recipes/complex.xml\"/></entrees>"
-        "<desserts><dish bar=\"2\" file=\"recipes/timed.xml\"/></desserts></level>");
-    ASSERT_NE(mScreen.Open(), nullptr);
-  }
+  void SetUp() override { ASSERT_NE(mScreen.Open(), nullptr); }
   RTolvash* Level() const { return mScreen.Level(); }
 
   // The bot works every activity the bars show as cook does it, until the level asks for its end.
@@ -68,13 +57,20 @@ TEST_F(LevelPlayTest, TheScreenFileGivesTheLevelWindowItsParts) {
   EXPECT_EQ(RTolvash::gLevel->mNumber, 1u) << "a new player's first level";
   const auto* goal = TWindow::GetCast<TText>(Level()->GetChildWindow("tolvash_goal", -1));
   ASSERT_NE(goal, nullptr);
-  EXPECT_STREQ(goal->GetText().c_str(), "20");
+  EXPECT_STREQ(goal->GetText().c_str(), "14");
   EXPECT_TRUE(Level()->mAppetizersLoaded);
-  EXPECT_STREQ(Level()->mBars[1]->mRecipe->mName.c_str(), "recipe_name_02");
+  ASSERT_NE(Level()->mBars[0]->mRecipe, nullptr);
+  EXPECT_STREQ(Level()->mBars[0]->mRecipe->mName.c_str(), "recipe_name_00");
+  for (const char* count : {"tolvash_powerup_01", "tolvash_powerup_02", "tolvash_powerup_03"}) {
+    const auto* text = TWindow::GetCast<TText>(Level()->GetChildWindow(count, -1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetText().c_str(), "0") << count;
+  }
 }
 
 TEST_F(LevelPlayTest, TheBotCooksTheLevelWellAndWins) {
   ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) { mBot.Cook(activity); }));
+  EXPECT_EQ(Level()->mScorer->GetTotalScore(), 3 * 6) << "three perfect dishes";
   EXPECT_GE(Level()->mScorer->GetTotalScore(), RTolvash::gLevel->mGoal);
   EXPECT_TRUE(RTolvash::gLevel->mGoalReached);
   EXPECT_GT(Level()->mGoalReachedTime, 0u);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/activity/activity.h"
+#include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
 #include "render/renderer.h"
@@ -18,15 +19,6 @@ class GLLevelScreenTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(mDisplay.IsOpen());
     mScreen.StagePictures();
-    for (const char* name : {"click.xml", "timed.xml", "gesture.xml", "complex.xml", "common/serve.xml"})
-      mPlay.CopyFixture(std::string("recipes/") + name, std::string("recipes/") + name);
-    mPlay.WriteAsset(
-        "levels/level01.xml",
-        "<level><goal>20</goal>"
-        "<appetizers><dish bar=\"0\" file=\"recipes/click.xml\"/>"
-        "<dish bar=\"1\" file=\"recipes/timed.xml\"/><dish bar=\"2\" file=\"recipes/gesture.xml\"/>"
-        "</appetizers><entrees><dish bar=\"1\" file=\"recipes/complex.xml\"/></entrees>"
-        "<desserts><dish bar=\"2\" file=\"recipes/timed.xml\"/></desserts></level>");
     mPlay.Platform().SetUpMiniVecDraw();
     ASSERT_NE(mScreen.Open(), nullptr);
   }
@@ -44,15 +36,50 @@ class GLLevelScreenTest : public testing::Test {
   ActivityBot mBot{mPlay};
 };
 
+// Bar 0's activity of that kind, once it is placed, in place and faded in.
+RActivity* WaitFor(GamePlay& play, RActivityBar* bar, RActivityType::EActivity kind) {
+  RActivity* found = nullptr;
+  play.RunUntil(
+      [&] {
+        for (RActivity* activity : bar->mSlots) {
+          if (activity && activity->mType == kind && !activity->mFinished && !activity->mFade &&
+              bar->GetRect().left == bar->mTargetPos.x)
+            found = activity;
+        }
+        return found != nullptr;
+      },
+      20000);
+  return found;
+}
+
 TEST_F(GLLevelScreenTest, LevelOneInProgress) {
+  RActivityBar* bar = mScreen.Level()->mBars[0];
+  RActivity* chop = WaitFor(mPlay, bar, RActivityType::eClick);
+  ASSERT_NE(chop, nullptr);
+  mPlay.Run(300);
+  Shot("level1_appetizer");
+  mBot.Click(chop, 2);
+  mPlay.Run(200);
+  Shot("level1_chopping");
+  mBot.Cook(chop);
+  auto* toast = static_cast<RTimed*>(WaitFor(mPlay, bar, RActivityType::eTimed));
+  ASSERT_NE(toast, nullptr);
+  mBot.Click(toast, 1);
+  mPlay.RunUntil([&] { return toast->mProgress + 100 >= unsigned(toast->mTarget); }, 10000);
+  Shot("level1_toasting");
+  mBot.Click(toast, 1);
+  ASSERT_TRUE(mPlay.RunUntil([&] { return bar->mFinalPlaced; }, 10000));
+  mPlay.Run(4000);
+  Shot("level1_served");
+  // The entree, cooked as well as the bot can, shot half-way.
+  ASSERT_TRUE(mPlay.RunUntil([&] { return mScreen.Level()->mEntreesLoaded; }, 20000));
   mPlay.Run(1000);
-  Shot("level1_start");
-  RActivityBar* bar = mScreen.Level()->mBars[1];
-  mBot.Click(bar->mSlots[0], 1);
-  mPlay.Run(700);
-  Shot("level1_timing");
-  mPlay.Run(5000);
-  Shot("level1_later");
+  for (RActivity* activity : bar->mSlots) {
+    if (activity && activity->mType != RActivityType::eFinalDish) {
+      Shot("level1_entree");
+      break;
+    }
+  }
 }
 
 }  // namespace

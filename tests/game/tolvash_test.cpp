@@ -11,13 +11,18 @@
 #include "game/level/level.h"
 #include "game/level/loading.h"
 #include "game/level/tolvash.h"
+#include "game/powerup/powerupmanager.h"
+#include "game/shell/settings.h"
 #include "platform/platform.h"
+#include "settingsfixture.h"
 #include "support/gameplay.h"
 #include "support/luaglobal.h"
+#include "support/prefssandbox.h"
 #include "support/savedconfig.h"
 #include "support/windowfixture.h"
 #include "toolkit/particle/animmanager.h"
 #include "toolkit/widget/scorer.h"
+#include "window/message.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 
@@ -210,6 +215,68 @@ TEST_F(TolvashTest, TheLevelWindowsGlobalsReachNoWindowThatHasGone) {
   EXPECT_EQ(RTolvash::gLevel, nullptr) << "the level goes with its window";
   mPlay.Manager()->GetScript()->DoLuaString("ResetCursorAndPowerups(); DoSkip(); cheater = IsCheater()");
   EXPECT_EQ(LuaGlobalText(mPlay.Manager()->GetScript()->GetState(), "cheater"), "nil");
+}
+
+// The power-up buttons of a level in story play, for a player with one cook master, one spatula time and
+// two secret spices.
+class TolvashPowerupTest : public TolvashTest {
+ protected:
+  TolvashPowerupTest() {
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+    StorePlayerBytes("kx_powerups", std::string("\x01\x01\x02", 3));
+    TSettings::CreateSettings(nullptr)->LoadStateForCurrentUser();
+    mPowerups = RPowerupManager::CreatePowerupManager();
+    Start({{Recipe(1)}});
+  }
+  ~TolvashPowerupTest() override {
+    mSandbox.reset();
+    RPowerupManager::DeletePowerupManager();
+    TSettings::DeleteSettings();
+  }
+  bool Press(const char* button) {
+    TMessage message(TMessage::kButtonPress, button, nullptr);
+    return Level()->OnMessage(&message);
+  }
+  int Count(RPowerupManager::EPowerup powerup) const { return mPowerups->GetNumberOf(powerup); }
+
+  SavedConfig mConfig;
+  RPowerupManager* mPowerups;
+};
+
+TEST_F(TolvashPowerupTest, SpicesAndCookMasterArmOneAtATimeAndASecondPressGivesBack) {
+  EXPECT_TRUE(Press("powerup_secretspices"));
+  EXPECT_TRUE(Level()->mSpicesArmed);
+  EXPECT_EQ(Count(RPowerupManager::eSecretSpices), 1);
+  EXPECT_TRUE(Press("powerup_cookmaster"));
+  EXPECT_FALSE(Level()->mCookMasterArmed) << "not while the spices are armed";
+  EXPECT_EQ(Count(RPowerupManager::eCookMaster), 1);
+  EXPECT_TRUE(Press("powerup_secretspices"));
+  EXPECT_FALSE(Level()->mSpicesArmed);
+  EXPECT_EQ(Count(RPowerupManager::eSecretSpices), 2) << "given back";
+
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_TRUE(Press("powerup_cookmaster"));
+  EXPECT_TRUE(Level()->mCookMasterArmed);
+  EXPECT_EQ(Count(RPowerupManager::eCookMaster), 0);
+  EXPECT_TRUE(Level()->OnKeyDown(27, 0));
+  EXPECT_FALSE(Level()->mCookMasterArmed);
+  EXPECT_EQ(Count(RPowerupManager::eCookMaster), 1) << "Escape gives it back";
+  EXPECT_FALSE(Press("something_else"));
+}
+
+TEST_F(TolvashPowerupTest, ASecondSpatulaTimeWaitsForTheFirstToEnd) {
+  mPowerups->GivePowerup(RPowerupManager::eSpatulaTime);
+  EXPECT_TRUE(Press("powerup_spatulatime"));
+  EXPECT_TRUE(mPowerups->IsPowerupActive(RPowerupManager::eSpatulaTime));
+  EXPECT_TRUE(Press("powerup_spatulatime"));
+  EXPECT_EQ(Count(RPowerupManager::eSpatulaTime), 1) << "refused while one runs";
+}
+
+TEST_F(TolvashPowerupTest, AlaCartePlayHasNoPowerups) {
+  TSettings::GetInstance()->SetCurrentGameMode(TSettings::kModeAlaCarte);
+  EXPECT_FALSE(Press("powerup_secretspices"));
+  EXPECT_FALSE(Level()->mSpicesArmed);
+  EXPECT_EQ(Count(RPowerupManager::eSecretSpices), 2);
 }
 
 }  // namespace

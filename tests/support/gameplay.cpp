@@ -319,8 +319,10 @@ LevelScreen::~LevelScreen() {
 }
 
 void LevelScreen::StagePictures() {
-  for (const char* folder : {"backgrounds", "characters", "cursor", "dishes", "gfx", "particles"})
+  for (const char* folder : {"anims", "backgrounds", "characters", "cursor", "dishes", "gfx", "particles"})
     StageFolder(mPlay, "graphics", folder);
+  for (const char* folder : {"anims", "backgrounds", "characters", "dishes", "gfx"})
+    StageFolder(mPlay, "data", folder);
   StageFolder(mPlay, "fonts", "fonts");
 }
 
