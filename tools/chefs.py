@@ -6,8 +6,9 @@ at (64, 305) moved by characters/offsets.xml, which this writes too: every anima
 the doorway left of the middle row, feet at (64, 400).
 
   chefs.py --list TABLE   the files it writes
-  chefs.py TABLE DIR      writes characters/<kitchen>/<root>_<animation>.xml and .svg (the sheet), and
-                          characters/offsets.xml
+  chefs.py TABLE DIR      writes characters/<kitchen>/<root>_<animation>.xml and .svg (the sheet),
+                          characters/offsets.xml, and the kitchen preparation's picture of each chef
+                          kitchenprep/chef_<kitchen>.svg
 """
 
 import math
@@ -376,7 +377,28 @@ def files(rows):
         for name in ANIMATIONS:
             stem = f"characters/{row['kitchen']}/{row['root']}_{name}"
             names += [stem + ".png", stem + ".xml"]
-    return names + ["characters/offsets.xml"]
+    return names + ["characters/offsets.xml"] + [portrait(row) for row in rows]
+
+
+# The kitchen preparation's picture of the chef: the waving pose of the entrance, the whole chef in a
+# 120 x 160 frame.
+PORTRAIT_W, PORTRAIT_H = 120, 160
+
+
+def portrait(row):
+    return f"kitchenprep/chef_{row['kitchen']}.png"
+
+
+def portrait_svg(chef):
+    _, _, keys = ANIMATIONS["enter_01"]
+    pose = interpolate(keys, 0.86)
+    # The frame's empty top is left out.
+    top = 50
+    scale = PORTRAIT_H / (FH - top)
+    left = (PORTRAIT_W - FW * scale) / 2
+    body = (f'<g transform="translate({left:g} {-top * scale:g}) scale({scale:g})">'
+            f"{chef.draw(dict(pose, dx=0))}</g>")
+    return svgkit.svg(PORTRAIT_W, PORTRAIT_H, body)
 
 
 def offsets(rows):
@@ -399,6 +421,7 @@ def write(rows, out):
             svgkit.write(os.path.join(folder, stem + ".svg"), animkit.sheet(frames, FW, FH))
             svgkit.write(os.path.join(folder, stem + ".xml"),
                          animkit.xml(stem, stem, len(frames), FW, FH, None, animkit.play(len(frames), delay), regs))
+        svgkit.write(os.path.join(out, portrait(row)[:-4] + ".svg"), portrait_svg(chef))
     svgkit.write(os.path.join(out, "characters", "offsets.xml"), offsets(rows))
 
 

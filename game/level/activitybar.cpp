@@ -8,6 +8,7 @@
 #include "game/activity/recipe.h"
 #include "game/activity/thermometer.h"
 #include "game/level/activitytutorial.h"
+#include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "platform/platform.h"
@@ -116,7 +117,13 @@ bool RActivityBar::RemoveActivity(RActivity* activity) {
   const int slot = SlotOf(activity);
   if (slot < 0) return false;
   RemoveRequirements(activity->mId);
-  if (activity->mScore->mCounts && mRecipe) mRecipe->mScores.push_back(activity->mScore->GetScore());
+  if (activity->mScore->mCounts && mRecipe) {
+    const float score = activity->mScore->GetScore();
+    mRecipe->mScores.push_back(score);
+    RTolvash* level = RTolvash::gTolvash;
+    if (level && level->mChef)
+      level->mChef->PlayAnim(score > 50 ? RCharacterEngine::eHappy : RCharacterEngine::eSad);
+  }
   if (mThermometer) mThermometer->SetPos(mThermometer->GetPos() + activity->GetThermoBoost());
   if (mRecipe) {
     auto entry = std::find(mRecipe->mActivities.begin(), mRecipe->mActivities.end(), activity);

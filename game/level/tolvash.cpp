@@ -5,6 +5,7 @@
 #include "game/activity/recipe.h"
 #include "game/activity/spritepos.h"
 #include "game/level/activitybar.h"
+#include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/loading.h"
 #include "game/powerup/powerupmanager.h"
@@ -106,6 +107,7 @@ RTolvash::~RTolvash() {
   DeleteLevel();
   StopWindowAnimation();
   mBackgroundAnim.reset();
+  mChef.reset();
   mAnimManager.reset();
   if (gTolvash == this) gTolvash = nullptr;
 }
@@ -140,6 +142,7 @@ void RTolvash::InitializeForLocation() {
   const unsigned location = GetCurrentLocation();
   if (location > eFrench) return;
   const Kitchen& kitchen = kKitchens[location];
+  mChef = std::make_unique<RCharacterEngine>(RCharacterEngine::ECharacter(location));
   SetImageTexture("tolvash_background", kitchen.background, 1.0f, false);
   if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlayMusic(kitchen.music, true, true);
 }
@@ -231,6 +234,10 @@ bool RTolvash::OnTaskAnimate() {
   if (!mLevelOver) {
     if (mBackgroundAnim && (!mBackgroundAnim->IsPlaying(-1) || mBackgroundAnim->IsDone(-1)))
       mBackgroundAnim->Play("DoAnim");
+    if (!mChefEntered) {
+      mChefEntered = true;
+      if (mChef) mChef->PlayAnim(RCharacterEngine::eEnter);
+    }
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
     if (mDessertsLoaded && !AnyBarBusy()) {
       mLevelOver = true;
@@ -238,11 +245,14 @@ bool RTolvash::OnTaskAnimate() {
     }
     return true;
   }
+  // The chef leaves once the goal's effect has had its time.
+  if (mChef && mGoalReachedTime + kGoalReachedWait < mRunningTime) mChef->PlayAnim(RCharacterEngine::eExit);
+  if (mRunningTime <= mLevelOverTime + kLevelOverWait) return true;
   for (const RActivityBar* bar : mBars) {
     // The player reads the tutorial before the level ends.
     if (bar && bar->mTutorial) return true;
   }
-  if (mRunningTime <= mLevelOverTime + kLevelOverWait) return true;
+  if (mChef && mChef->IsAnimating()) return true;
   ResetCursorAndPowerups();
   PostEndLevel();
   return false;
@@ -294,6 +304,7 @@ void RTolvash::ArmPowerup(bool& armed, bool otherArmed, int powerup, const char*
 
 void RTolvash::PostDraw() {
   RWindow::PostDraw();
+  if (mChef && TRenderer::GetInstance()) mChef->DrawAnim();
   if (!mAnimManager || !TRenderer::GetInstance()) return;
   TBegin2d scope;
   mAnimManager->Draw();

@@ -6,6 +6,7 @@
 #include "toolkit/window/window.h"
 
 class RActivityBar;
+class RCharacterEngine;
 class RLevel;
 class RRecipe;
 class RScorer;
@@ -92,7 +93,10 @@ class RTolvash : public RWindow {
   RScorer* mScorer = nullptr;
   RTimer* mTimer = nullptr;
   bool mAppetizersLoaded = false, mEntreesLoaded = false, mDessertsLoaded = false;
+  bool mChefEntered = false;
   bool mSpicesArmed = false, mCookMasterArmed = false;
+  // The kitchen's chef; none for a kitchen outside the three.
+  std::unique_ptr<RCharacterEngine> mChef;
   std::shared_ptr<KParticle::KAnimManager> mAnimManager;
   bool mLevelOver = false;
   uint32_t mLevelOverTime = 0;

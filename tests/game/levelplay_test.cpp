@@ -8,6 +8,7 @@
 #include "game/activity/recipe.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
+#include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "support/gameplay.h"
@@ -59,6 +60,10 @@ TEST_F(LevelPlayTest, TheScreenFileGivesTheLevelWindowItsParts) {
   ASSERT_NE(goal, nullptr);
   EXPECT_STREQ(goal->GetText().c_str(), "14");
   EXPECT_TRUE(Level()->mAppetizersLoaded);
+  ASSERT_NE(Level()->mChef, nullptr);
+  EXPECT_EQ(Level()->mChef->mCharacter, RCharacterEngine::eItalian);
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_TRUE(Level()->mChefEntered);
   ASSERT_NE(Level()->mBars[0]->mRecipe, nullptr);
   EXPECT_STREQ(Level()->mBars[0]->mRecipe->mName.c_str(), "recipe_name_00");
   for (const char* count : {"tolvash_powerup_01", "tolvash_powerup_02", "tolvash_powerup_03"}) {
@@ -75,6 +80,7 @@ TEST_F(LevelPlayTest, TheBotCooksTheLevelWellAndWins) {
   EXPECT_TRUE(RTolvash::gLevel->mGoalReached);
   EXPECT_GT(Level()->mGoalReachedTime, 0u);
   EXPECT_TRUE(Level()->mDessertsLoaded);
+  EXPECT_TRUE(Level()->mChef->mExited) << "the chef has left the kitchen";
 }
 
 TEST_F(LevelPlayTest, TheBotCooksBadlyAndLoses) {

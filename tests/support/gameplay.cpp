@@ -32,9 +32,6 @@
 #include "task/tasklist.h"
 #include "toolkit/widget/scorer.h"
 #include "widget/standardwidgets.h"
-#include "window/modalwindow.h"
-#include "window/windowmanager.h"
-#include "window/windowscript.h"
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
@@ -300,7 +297,7 @@ LevelScreen::LevelScreen(GamePlay& play)
     : mPlay(play), mScript(new TWindowScript(nullptr, std::make_unique<TStandardWidgets>())) {
   mPlay.Manager()->AttachWindowScript(mScript);
   RegisterGameWindowTypes(mPlay.Manager());
-  for (const char* folder : {"scripts", "levels", "recipes", "particles", "strings", "xml"})
+  for (const char* folder : {"scripts", "levels", "recipes", "particles", "strings", "xml", "characters"})
     StageFolder(mPlay, "data", folder);
   mPlay.WriteAsset("strings.xml", StagedAsset("data", "strings/en/strings.xml"));
   mPlay.Platform().GetStringTable()->LoadStringTable("strings.xml");
