@@ -69,6 +69,7 @@ struct DataSet {
         {"options_credits", "Credits"},
         {"options_language", "Language"},
         {"mainmenu_play", "Play"},
+        {"act_serve", "Serve"},
         {"dangerzone_results_fail", "Closed"},
         {"dangerzone_results_powerupfail", "No power-up"},
         {"dangerzone_loss_01", "Out of time"},
@@ -297,6 +298,11 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
          recipe.replace(recipe.find("<progressb>30"), 13, "<progressb>10");
        },
        "recipes/dish.xml: a step of activity 2 has an empty window"},
+      {"recipe step without its label",
+       [](DataSet& d) {
+         for (auto& table : d.labels) table.second.erase("act_serve");
+       },
+       "strings/fr/strings.xml: has no label act_serve"},
       {"recipe not named after its dish",
        [](DataSet& d) {
          std::string& recipe = d.files["recipes/dish.xml"];

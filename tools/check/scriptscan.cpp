@@ -27,7 +27,7 @@ std::set<std::string> FindFileNames(const std::string& text) {
 
 std::set<std::string> FindLabels(const std::string& text) {
   static const std::regex kLabel(
-      R"re((?:\blabel\s*=\s*|\bGetString\s*\(\s*)["']([^"'\n]*)["']|<label>\s*([^<\s]*)\s*</label>)re");
+      R"re((?:\blabel\s*=\s*|\bGetString\s*\(\s*)["']([^"'\n]*)["']|<(?:label|name)>\s*([^<\s]*)\s*</(?:label|name)>)re");
   std::set<std::string> labels;
   for (std::sregex_iterator match(text.begin(), text.end(), kLabel), end; match != end; ++match) {
     const std::string label = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
