@@ -125,6 +125,8 @@ struct DataSet {
         files[name] = "-- a script\n";
       } else if (name.rfind("levels/dangerzone/", 0) == 0) {
         files[name] = DangerZone("<slot x=\"0\" y=\"3\"/>");
+      } else if (name.rfind("levels/level", 0) == 0) {
+        files[name] = Level("");
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
         files[name] = "-- a script\n";
       } else if (name.rfind("strings", 0) != 0) {
@@ -135,6 +137,10 @@ struct DataSet {
 
   static std::string DangerZone(const std::string& extra) {
     return "<dangerzone><minutes>2</minutes><powerup>1</powerup><goal>3000</goal>" + extra + "</dangerzone>";
+  }
+
+  static std::string Level(const std::string& extra) {
+    return "<level><goal>9</goal><kp_texture>cursor/cursor</kp_texture>" + extra + "</level>";
   }
 
   static std::string Picture(int width, int height) {
@@ -268,6 +274,25 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "levels/dangerzone/level01.xml: names danger slot 0,3 twice"},
       {"danger zone missing", [](DataSet& d) { d.files.erase("levels/dangerzone/level09.xml"); },
        "levels/dangerzone/level09.xml: is missing (the program reads it)"},
+      {"level without a goal",
+       [](DataSet& d) { d.files["levels/level07.xml"] = "<level><goal>0</goal></level>"; },
+       "levels/level07.xml: needs a goal above 0"},
+      {"level with a missing kitchen-preparation picture",
+       [](DataSet& d) {
+         d.files["levels/level02.xml"] = "<level><goal>3</goal><kp_texture>kp/none</kp_texture></level>";
+       },
+       "levels/level02.xml: names the picture kp/none, which is missing"},
+      {"level dish on a fourth bar",
+       [](DataSet& d) {
+         d.files["levels/level03.xml"] =
+             DataSet::Level("<desserts><num>4</num><dish bar=\"3\" file=\"recipes/dish.xml\"/></desserts>");
+       },
+       "levels/level03.xml: puts a dish on bar 3: the bars are 0 to 2"},
+      {"level asking for four dishes of a course",
+       [](DataSet& d) { d.files["levels/level04.xml"] = DataSet::Level("<entrees><num>4</num></entrees>"); },
+       "levels/level04.xml: asks for 4 entrees: a course has three bars"},
+      {"level missing", [](DataSet& d) { d.files.erase("levels/level45.xml"); },
+       "levels/level45.xml: is missing (the program reads it)"},
       {"recipe without its final dish",
        [](DataSet& d) {
          d.files["recipes/dish.xml"] = "<recipe><action type=\"click\"><id>1</id></action></recipe>";

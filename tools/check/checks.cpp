@@ -4,6 +4,7 @@
 #include "dishcheck.h"
 #include "filechecks.h"
 #include "labelcheck.h"
+#include "levelcheck.h"
 #include "recipecheck.h"
 #include "referencecheck.h"
 
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<TCheck>> MakeChecks() {
   checks.push_back(std::make_unique<TAnimationCheck>());
   checks.push_back(std::make_unique<TDishCheck>());
   checks.push_back(std::make_unique<TDangerZoneCheck>());
+  checks.push_back(std::make_unique<TLevelCheck>());
   checks.push_back(std::make_unique<TRecipeCheck>());
   return checks;
 }

@@ -76,6 +76,10 @@ std::vector<TProgramFile> MakeList() {
   // The danger-zone games, one after every third level.
   for (int game = 1; game <= 14; ++game)
     files.push_back({TProgramFile::kFile, Numbered("levels/dangerzone/level", game) + ".xml"});
+  // The level screen and the story's levels.
+  add(TProgramFile::kFile, {"scripts/tolvash.lua"});
+  for (int level = 1; level <= 45; ++level)
+    files.push_back({TProgramFile::kFile, Numbered("levels/level", level) + ".xml"});
   // The particle effects and the star outline of the goal-reached effect.
   add(TProgramFile::kFile, {"particles/mastery.lua", "particles/goalreached.lua", "particles/spatulatime.lua",
                             "particles/bubbles.lua", "particles/bubblestars.lua", "particles/starmap.xml"});
