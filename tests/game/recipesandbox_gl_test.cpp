@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 #include "game/activity/activity.h"
 #include "game/activity/animrule.h"
-#include "game/activity/gesture.h"
 #include "game/activity/recipe.h"
 #include "game/level/activitybar.h"
 #include "game/level/tolvash.h"
