@@ -1,7 +1,9 @@
 #include "support/gameplay.h"
 
+#include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "game/achievement/achievementmanager.h"
 #include "game/activity/activity.h"
 #include "game/activity/complex.h"
 #include "game/activity/gesture.h"
@@ -20,9 +23,11 @@
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
 #include "platform/sdl/platformdata.h"
+#include "prefs/prefs.h"
 #include "render/displayhost.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
@@ -30,6 +35,7 @@
 #include "support/prefssandbox.h"
 #include "support/stagedasset.h"
 #include "task/tasklist.h"
+#include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
 #include "widget/standardwidgets.h"
 #include "window/message.h"
@@ -468,6 +474,94 @@ void ActivityBot::Cook(RActivity* activity) {
   }
 }
 
+DangerZoneScreen::DangerZoneScreen(GamePlay& play, int levelsBeat) {
+  for (const char* name : {"scripts/looks.lua", "scripts/dangerzone.lua", "scripts/dangerzoneendlevel.lua",
+                           "scripts/dangerzonetutorial.lua", "scripts/dangerzoneshuffle.lua",
+                           "particles/bubbles.lua", "particles/bubblestars.lua", "strings/en/strings.xml"}) {
+    if (!play.Stage("data", name)) ADD_FAILURE() << name << " was not built";
+  }
+  StageFolder(play, "data", "levels/dangerzone");
+  play.Platform().GetStringTable()->LoadStringTable("strings/en/strings.xml");
+  play.AttachScript();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+  TPlatform::SetConfig(TPlatform::kInstallKey, "");
+  {
+    TPrefs prefs(true);
+    prefs.SetStr(TSettings::kNameKey, "Ada", 0, false);
+    prefs.SetInt("curuser", 0, -1, true);
+  }
+  mState = TSettings::CreateSettings(nullptr)->GetState();
+  mState->GetIntBlock("kx_levelsbeat")->SetValue(levelsBeat);
+  mState->GetBoolBlock("kx_seendztutorial")->SetValue(true);
+  RPowerupManager::CreatePowerupManager();
+  RAchievementManager::CreateAchievementManager();
+  if (!play.BuildScreen("scripts/dangerzone.lua", play.Screen())) return;
+  mZone = TWindow::GetCast<RDangerZone>(play.Screen()->GetChildWindow("dangerzone_game", -1));
+  if (mZone && !mZone->GetGame()) mZone = nullptr;
+}
+
+DangerZoneScreen::~DangerZoneScreen() {
+  RAchievementManager::DeleteAchievementManager();
+  RPowerupManager::DeletePowerupManager();
+  TSettings::DeleteSettings();
+}
+
+namespace {
+// How much a fair player likes a move: pests taken out of danger slots count most, then pests, then
+// every piece of the runs the move makes.
+int MoveWorth(RDangerZoneBoard& game, const RMatch3Move& move) {
+  auto kind = [&](RMatch3Slot s) {
+    if (s == move.first)
+      s = move.second;
+    else if (s == move.second)
+      s = move.first;
+    const RMatch3Token* piece = game.GetPiece(s.x, s.y);
+    return piece ? piece->mKind : -1;
+  };
+  int worth = 0;
+  for (const RMatch3Slot& moved : {move.first, move.second}) {
+    const int k = kind(moved);
+    for (const RMatch3Slot step : {RMatch3Slot{1, 0}, RMatch3Slot{0, 1}}) {
+      std::vector<RMatch3Slot> run = {moved};
+      for (int sign : {-1, 1}) {
+        for (RMatch3Slot s{moved.x + sign * step.x, moved.y + sign * step.y};
+             game.Contains(s) && kind(s) == k; s = {s.x + sign * step.x, s.y + sign * step.y})
+          run.push_back(s);
+      }
+      if (run.size() < 3) continue;
+      for (const RMatch3Slot& s : run) {
+        const bool pest = RDangerZoneBoard::IsProblemKind(k);
+        worth += 1 + (pest ? 4 : 0) + (pest && game.IsDangerSlot(s) ? 50 : 0);
+      }
+    }
+  }
+  return worth;
+}
+}  // namespace
+
+void DangerZoneBot::PlayFairly(unsigned bestPercent, uint32_t seed) {
+  mBestPercent = bestPercent;
+  mRandom.seed(seed);
+}
+
+RMatch3Move DangerZoneBot::ChooseMove() {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  if (!mBestPercent) return game.FindPossibleMove();
+  std::vector<RMatch3Move> moves;
+  for (unsigned x = 0; x < game.GetGridW(); ++x) {
+    for (unsigned y = 0; y < game.GetGridH(); ++y) {
+      for (const RMatch3Slot next : {RMatch3Slot{x + 1, y}, RMatch3Slot{x, y + 1}}) {
+        if (game.Contains(next) && game.CreatesMatch3({x, y}, next)) moves.push_back({{x, y}, next, true});
+      }
+    }
+  }
+  if (moves.empty()) return RMatch3Move();
+  if (mRandom() % 100 >= mBestPercent) return moves[mRandom() % moves.size()];
+  return *std::max_element(moves.begin(), moves.end(), [&](const RMatch3Move& a, const RMatch3Move& b) {
+    return MoveWorth(game, a) < MoveWorth(game, b);
+  });
+}
+
 void DangerZoneBot::Swap(const RMatch3Move& move) {
   for (const RMatch3Slot& cell : {move.first, move.second}) {
     const TPoint at = mZone->GridToPosition(cell.x, cell.y, true, true);
@@ -488,7 +582,7 @@ bool DangerZoneBot::Play(uint32_t thinkMs, uint32_t limit) {
     mPlay.Run(thinkMs);
     ran += thinkMs;
     if (game->HasEnded() || game->ArePiecesMoving()) continue;
-    const RMatch3Move move = game->FindPossibleMove();
+    const RMatch3Move move = ChooseMove();
     if (!move.valid) continue;
     Swap(move);
     ++mMoves;

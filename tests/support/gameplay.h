@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class RComplex;
 class RDangerZone;
 class RGesture;
 class RLevel;
+class RState;
 class RTimed;
 class RTolvash;
 class TModalWindow;
@@ -192,12 +194,36 @@ class ActivityBot {
   unsigned mMoves = 0;
 };
 
+// A danger zone as the game plays it: its screen and level files as the build made them, a player who
+// has beaten levelsBeat levels and seen the tutorial, the power-up and achievement managers, and the
+// screen "scripts/dangerzone.lua" built on the game-play screen, which plays the danger zone that follows
+// the levels beaten.
+class DangerZoneScreen {
+ public:
+  DangerZoneScreen(GamePlay& play, int levelsBeat);
+  // The managers go, then the settings.
+  ~DangerZoneScreen();
+  DangerZoneScreen(const DangerZoneScreen&) = delete;
+  DangerZoneScreen& operator=(const DangerZoneScreen&) = delete;
+
+  // The game window, or null when the screen file made none or it has no board.
+  RDangerZone* Zone() const { return mZone; }
+  RState* State() const { return mState; }
+
+ private:
+  RState* mState = nullptr;
+  RDangerZone* mZone = nullptr;
+};
+
 // Plays a danger zone as a player would, with clicks through the window manager: each time the board
-// rests it thinks for a while, then swaps the first move it finds.
+// rests it thinks for a while, then swaps the first move it finds, or, playing fairly, a move it likes.
 class DangerZoneBot {
  public:
   DangerZoneBot(GamePlay& play, RDangerZone* zone) : mPlay(play), mZone(zone) {}
 
+  // A fair player, not a perfect one: bestPercent of the time the move it likes best (pests out of the
+  // danger slots first, then pests, then the longest runs), any move otherwise, drawn from the seed.
+  void PlayFairly(unsigned bestPercent, uint32_t seed);
   // Clicks the move's first cell, then its second.
   void Swap(const RMatch3Move& move);
   // Plays until the game has ended or limit ms have passed, thinking thinkMs before each move; whether
@@ -206,7 +232,12 @@ class DangerZoneBot {
   int GetMoves() const { return mMoves; }
 
  private:
+  // The next move: the first found, or a fair player's choice.
+  RMatch3Move ChooseMove();
+
   GamePlay& mPlay;
   RDangerZone* mZone;
   int mMoves = 0;
+  unsigned mBestPercent = 0;  // 0: the first move found
+  std::mt19937 mRandom;
 };
