@@ -102,6 +102,10 @@ void REndLevel::PostChildrenInit(TWindowStyle& style) {
   SetTextText("endlevel_score", str::getFormatted("%d / %d", total, goal));
   SetTextText("endlevel_volume",
               StringTableText("endlevel_newspapervolume", str::getFormatted("%u", LevelNumber())));
+  mBestRecipe = levelWindow->GetBestRecipe(nullptr);
+  mWorstRecipe = levelWindow->GetWorstRecipe(mBestRecipe);
+  SetTextText("endlevel_bestdish_review", GetRecipeReview(mBestRecipe, true, false));
+  SetTextText("endlevel_worstdish_review", GetRecipeReview(mWorstRecipe, false, true));
   InitializeRecipes();
   StartWindowAnimation(kAnimationInterval, true, true, false);
 }

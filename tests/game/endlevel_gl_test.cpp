@@ -95,7 +95,10 @@ class GLEndLevelTest : public GLToolkitFixture {
     Ticks(120);
     return Get<REndLevel>("endlevel_window");
   }
-  std::string Text(const char* name) { return Get<TText>(name)->GetText().c_str(); }
+  std::string Text(const char* name) {
+    const TText* text = Get<TText>(name);
+    return text ? text->GetText().c_str() : std::string("(no text window ") + name + ")";
+  }
   int PixelsNear(const TRect& rect, uint32_t rgba, int tolerance) {
     int near = 0;
     for (TColor32 c : mDisplay.Pixels(rect)) near += Near(c, Rgba(rgba), tolerance);
@@ -112,6 +115,8 @@ TEST_F(GLEndLevelTest, AWonLevelShowsItsVerdictReviewsDishesAndTheSpinningStarOf
   EXPECT_EQ(Text("endlevel_title_text"), "Level complete!");
   EXPECT_EQ(Text("endlevel_score"), "40 / 30");
   EXPECT_NE(Text("endlevel_restaurant_review").find("Trattoria Rosmarino"), std::string::npos);
+  EXPECT_NE(Text("endlevel_bestdish_review").find("Gelato"), std::string::npos) << "the last of the best";
+  EXPECT_NE(Text("endlevel_worstdish_review").find("Tiramisu"), std::string::npos);
   BeginFrame(0x000000FF);
   mDisplay.Screenshot("endlevel_won", TRect(0, 0, 800, 600));
   // The gold of the stars: the dish slots' and the map's.

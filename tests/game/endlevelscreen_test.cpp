@@ -34,6 +34,8 @@ class EndLevelScreenTest : public FrontEndFixture {
       "  Text { name = 'endlevel_restaurant_review', w = 300, h = 100 },"
       "  Text { name = 'endlevel_score', w = 100, h = 30 },"
       "  Text { name = 'endlevel_volume', w = 300, h = 30 },"
+      "  Text { name = 'endlevel_bestdish_review', w = 400, h = 60 },"
+      "  Text { name = 'endlevel_worstdish_review', w = 400, h = 60 },"
       "  Bitmap { name = 'endlevel_critic' },"
       "  RScorer { name = 'endlevel_scorer', w = 100, h = 40, incrementsteps = 1 },"
       "  RSpriteLayer { name = 'endlevel_progress', w = 530, h = 166 },"
@@ -117,7 +119,10 @@ class EndLevelScreenTest : public FrontEndFixture {
     mTime.Advance(ms);
     end->OnTaskAnimate();
   }
-  std::string Text(const char* name) { return Get<TText>(name)->GetText().c_str(); }
+  std::string Text(const char* name) {
+    const TText* text = Get<TText>(name);
+    return text ? text->GetText().c_str() : std::string("(no text window ") + name + ")";
+  }
   static std::vector<std::shared_ptr<TSprite>> Sprites(RSpriteLayer* layer) {
     return {layer->GetRootSprite()->GetChildren().begin(), layer->GetRootSprite()->GetChildren().end()};
   }
@@ -147,6 +152,8 @@ TEST_F(EndLevelScreenTest, ALostLevelEarnsItsStarsButNotTheLevelAndItsScreenSays
   EXPECT_EQ(end->GetRecipeReview(level->mEntrees[1], false, true).c_str(),
             std::string("worst: <b>Miso</b> <b>soup</b>. Said."));
   EXPECT_EQ(end->GetRecipeReview(nullptr, false, true).length(), 0u);
+  EXPECT_EQ(Text("endlevel_bestdish_review"), "best: <b>Spaghetti</b> <b>al pomodoro</b>. Said.");
+  EXPECT_EQ(Text("endlevel_worstdish_review"), "worst: <b>Miso</b> <b>soup</b>. Said.");
   // The stars are saved, not only counted.
   State()->LoadBlocks();
   EXPECT_EQ(Value("kx_numstars"), 16);
