@@ -203,9 +203,9 @@ void REndLevel::InitializeRecipes() {
 void REndLevel::InitializeRecipe(unsigned course, unsigned bar, RRecipe* recipe) {
   RSpriteLayer* slot =
       GetCast<RSpriteLayer>(GetChildWindow(str::getFormatted("dishback_course%u_%u", course, bar), -1));
-  if (!slot) return;
+  // A bar that cooked nothing in the course leaves its slot empty.
+  if (!slot || !recipe) return;
   slot->SetTexture(TTexture::Get("gfx/holder_dish"), 1.0f);
-  if (!recipe) return;
   const unsigned stars = recipe->GetActualStars();
   const std::shared_ptr<TTexture> dish =
       RRecipeTab::GetDishImageForEnd(recipe->GetRecipeType(), stars >= kGoodDishStars);

@@ -48,8 +48,6 @@ using Step = std::function<bool()>;
 constexpr int kPassLimit = 20000;
 // Passes given to the game between two steps, so that events, messages and the script's commands settle.
 constexpr int kSettlePasses = 40;
-// How far a walk on a fast clock moves the clock each pass.
-constexpr uint32_t kFrameMs = 16;
 
 inline TWindowManager* Windows() {
   return TWindowManager::GetInstance();
@@ -97,13 +95,13 @@ inline void ExpectNoMissingLabels(TWindow* window, const std::string& shot) {
 // Runs the walk's steps one after another on the main task list, then quits the game if it still runs.
 class Walk : public TTask {
  public:
-  // done is set once every step has finished. With a clock, every pass moves it on by one frame.
-  Walk(std::vector<Step> steps, bool* done, FakeTime* clock)
-      : mSteps(std::move(steps)), mDone(done), mClock(clock) {}
+  // done is set once every step has finished. With a clock, every pass moves it on by frameMs.
+  Walk(std::vector<Step> steps, bool* done, FakeTime* clock, uint32_t frameMs)
+      : mSteps(std::move(steps)), mDone(done), mClock(clock), mFrameMs(frameMs) {}
 
   bool Ready(ETaskContext context) override { return context == kIdleContext; }
   bool DoTask() override {
-    if (mClock) mClock->Advance(kFrameMs);
+    if (mClock) mClock->Advance(mFrameMs);
     if (mSettle > 0) {
       --mSettle;
       return true;
@@ -125,6 +123,7 @@ class Walk : public TTask {
   std::vector<Step> mSteps;
   bool* mDone;
   FakeTime* mClock;
+  uint32_t mFrameMs;
   size_t mNext = 0;
   int mPasses = 0;
   int mSettle = kSettlePasses;
@@ -166,18 +165,18 @@ class GameWalkTest : public ::testing::Test {
     TFile::mDesktopDir = mFileFolders[3];
   }
 
-  // Starts the game and walks the steps until the game ends; true when every step finished. On a fast
-  // clock, the game's time runs a frame a pass instead of in real time.
-  static bool Play(std::vector<Step> steps, bool fastClock = false) {
+  // Starts the game and walks the steps until the game ends; true when every step finished. With
+  // frameMs, the game's time runs that far a pass instead of in real time.
+  static bool Play(std::vector<Step> steps, uint32_t frameMs = 0) {
     BrightfoldInit();
     TPlatform::SetConfig(TSettings::kWindowedKey, "1");
     bool done = false;
     std::unique_ptr<FakeTime> clock;
-    if (fastClock) {
+    if (frameMs) {
       clock = std::make_unique<FakeTime>();
       clock->Set(1000);
     }
-    gWalk = new Walk(std::move(steps), &done, clock.get());
+    gWalk = new Walk(std::move(steps), &done, clock.get(), frameMs);
     char program[] = "game";
     char* argv[] = {program};
     HollowmarExec(1, argv, WalkMain, false);
