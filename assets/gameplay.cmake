@@ -51,8 +51,6 @@ add_custom_command(OUTPUT ${dishlabels}
   COMMENT "Generating the dishes' labels"
   VERBATIM)
 set(HM_LABEL_TABLES ${dishlabels})
-# The achievements' and the power-ups' labels.
-list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/achievementlabels.tsv)
 # The labels of the recipes' steps.
 list(APPEND HM_LABEL_TABLES ${CMAKE_SOURCE_DIR}/data/actionlabels.tsv)
 # The levels' activity tutorial texts (data/tutorials.tsv names them).
@@ -109,3 +107,10 @@ endforeach()
 
 # The level screen.
 hm_copy_asset(scripts/tolvash.lua)
+
+# The achievements: the pop-up that announces one and the achievements screen (their pictures are rows
+# of data/gamepics.tsv and data/uilooks.tsv), with the achievements' and the power-ups' labels.
+foreach(script achievement achievements)
+  hm_copy_asset(scripts/${script}.lua)
+endforeach()
+list(APPEND HM_LABEL_TABLES ${HM_ASSETS_SOURCE}/strings/achievements.tsv)

@@ -140,8 +140,39 @@ def field(w, h, look):
     return body
 
 
+# A medal's place on the achievements screen: a cream tile (up, over, down) and the locked veil laid
+# over the medal of an achievement not yet earned.
+MEDAL = {"up": (k.CREAM, k.COCOA, 2), "over": ("#FFFAF1", k.ORANGE, 3), "down": (k.PAPER_SHADE, k.ORANGE_PRESSED, 3)}
+
+
+def medal(w, h, look):
+    if look == "locked":
+        body = k.rect(4, 3, w - 8, h - 8, 16, k.DISABLED_LIGHT, k.DISABLED_EDGE, 2, ' fill-opacity="0.82"')
+        # A padlock in the lower right corner.
+        x, y = w - 30, h - 32
+        body += f'<path d="M{x + 6} {y + 11} V{y + 7} A7 7 0 0 1 {x + 20} {y + 7} V{y + 11}" fill="none" stroke="{k.DISABLED_EDGE}" stroke-width="3.5" stroke-linecap="round"/>'
+        body += k.rect(x + 2, y + 10, 22, 16, 4, k.DISABLED_SHADE, k.DISABLED_EDGE, 2)
+        body += k.circle(x + 13, y + 17, 2.6, k.DISABLED_EDGE)
+        return body
+    face, edge, width = MEDAL[look]
+    body = k.shadowed(k.rect(4, 3, w - 8, h - 8, 16, face, edge, width))
+    body += f'<path d="M14 8.5 H{w - 14}" stroke="{k.PAPER}" stroke-width="4" stroke-linecap="round"/>'
+    return body
+
+
+# The card of the pop-up that announces an achievement, from y 12 down, with a round gold seat for the
+# medal, which the pop-up draws centred at (48, 58).
+def popup(w, h, look):
+    body = k.shadowed(k.rect(3, 12, w - 6, h - 20, 18, k.CREAM, k.ORANGE_DEEP, 2.5))
+    body += f'<path d="M24 17.5 H{w - 24}" stroke="{k.PAPER}" stroke-width="4" stroke-linecap="round"/>'
+    body += k.circle(48, 58, 38, k.GOLD, "#D99A12", 2.5)
+    body += k.circle(48, 58, 33, "#FFE39A")
+    return body
+
+
 TEMPLATES = {"push": push, "check": check, "radio": radio, "row": row, "rail": rail, "knob": knob,
-             "frame": frame, "panel": panel, "banner": banner, "field": field, "shade": shade}
+             "frame": frame, "panel": panel, "banner": banner, "field": field, "shade": shade, "medal": medal,
+             "popup": popup}
 
 
 def pictures(table):

@@ -7,6 +7,10 @@ function OpenOptions()
   DoModal("scripts/options.lua")
 end
 
+function OpenAchievements()
+  DoModal("scripts/achievements.lua")
+end
+
 function OpenCredits()
   DoModal("scripts/credits.lua")
 end

@@ -21,5 +21,8 @@ for i, button in ipairs(buttons) do
   table.insert(content, CaptionedButton { name = button[1], x = 280, y = 117 + 57 * i, label = button[1],
                                           command = button[2] })
 end
+-- The achievements, a smaller button on the cupboards below the menu.
+table.insert(content, CaptionedButton { name = "mainmenu_achievements", size = "small", x = 320, y = 520,
+                                        label = "mainmenu_achievements", command = function() OpenAchievements() end })
 MakeDialog { Window(content) }
 SetWelcomeText()

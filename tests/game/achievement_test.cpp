@@ -10,6 +10,7 @@
 #include "prefs/prefs.h"
 #include "settingsfixture.h"
 #include "support/faketime.h"
+#include "support/tempdir.h"
 #include "toolkit/window/bouncewindow.h"
 #include "widget/text.h"
 
@@ -56,7 +57,7 @@ class AchievementTest : public FrontEndFixture {
     return bytes;
   }
   // The platform timer runs on by ms, in ticks of 16 ms: the platform's tasks, then the screen's.
-  void Run(uint32_t ms) {
+  void RunFor(uint32_t ms) {
     for (uint32_t ran = 0; ran < ms; ran += 16) {
       mTime.Advance(16);
       Pass();
@@ -121,7 +122,7 @@ TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndFreesItsSlotOnc
   for (; now < 9000 && !freedAt; now += 16) {
     if (now == 1008) achievements->AwardAchievement(RAchievementManager::eRecipe5, true);
     if (!leftAt) shownAt = bounce->GetRect().left;
-    Run(16);
+    RunFor(16);
     if (!leftAt && first->IsLeaving()) leftAt = now + 16;
     if (!freedAt && !achievements->GetPopup(0)) freedAt = now + 16;
   }
@@ -133,7 +134,7 @@ TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndFreesItsSlotOnc
   EXPECT_LT(freedAt - first->GetShownTime(), 6500u + 500 + 16);
   EXPECT_TRUE(first->SlotFreed());
   EXPECT_NE(achievements->GetPopup(1), nullptr) << "the second stays";
-  Run(100);
+  RunFor(100);
   EXPECT_EQ(bounce->GetRect().left, RAchievementButton::kLeaveX) << "off the screen's right edge";
 
   // The lowest free slot takes the next one.
@@ -146,7 +147,7 @@ TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndFreesItsSlotOnc
 TEST_F(AchievementTest, ClosingTheScreenUnderAPopupFreesItsSlot) {
   RAchievementManager* achievements = Start();
   achievements->AwardAchievement(RAchievementManager::ePassedItalian, true);
-  Run(32);
+  RunFor(32);
   TWindow* holder = achievements->GetPopup(0);
   ASSERT_NE(holder, nullptr);
   mModal->OrphanChild(holder);
@@ -238,6 +239,23 @@ TEST_F(AchievementTest, OnlyTheTooltipOfTheButtonUnderThePointerShows) {
       EXPECT_EQ(Find(tooltip)->IsVisible(), c.shown && std::string(c.shown) == tooltip)
           << c.point.x << "," << c.point.y << " " << tooltip;
     }
+  }
+}
+
+TEST_F(AchievementTest, TheGamesScreenHasAButtonAndATooltipForEveryAchievement) {
+  Start(Earned({20}));
+  Run(ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/looks.lua"));
+  mScript->PushWindow(mModal);
+  Run(ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/achievements.lua"));
+  mScript->PopWindow();
+  auto* screen = Get<RAchievements>("achievements");
+  ASSERT_NE(screen, nullptr);
+  for (int a = 0; a < RAchievementManager::kNumAchievements; ++a) {
+    const auto achievement = EAchievement(a);
+    ASSERT_NE(GetCast<RAchievementTooltipButton>(screen->mButtons[size_t(a)]), nullptr) << a;
+    EXPECT_EQ(screen->mButtons[size_t(a)]->IsDisabled(), a != 20) << a;
+    const str root = RAchievementManager::GetAchievementRoot(achievement);
+    EXPECT_NE(Find(str::getFormatted("achievements_%s_tooltip", root.c_str()).c_str()), nullptr) << a;
   }
 }
 

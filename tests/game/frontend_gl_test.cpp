@@ -1,4 +1,6 @@
+#include "game/achievement/achievementmanager.h"
 #include "gamewalkfixture.h"
+#include "toolkit/widget/disablebutton.h"
 
 namespace {
 
@@ -98,6 +100,29 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
         musicLevel = settings->GetPrefs()->GetInt(TSettings::kMusicLevelKey, -1, settings->GetCurrentUser());
       }),
       Shot("mainmenu_en"),
+      // Two achievements earned: their pop-ups slide in over the menu, and the achievements screen
+      // shows their medals unveiled, with the tooltip of the medal under the pointer.
+      Check([] {
+        RAchievementManager::GetInstance()->AwardAchievement(RAchievementManager::eRecipe1, true);
+        RAchievementManager::GetInstance()->AwardAchievement(RAchievementManager::ePerfect1, true);
+      }),
+      Until([] {
+        TWindow* second = RAchievementManager::GetInstance()->GetPopup(1);
+        TWindow* card = second ? second->GetChildWindow("achievement_bounce", -1) : nullptr;
+        return card && card->GetRect().left == 12;
+      }),
+      Shot("achievement_popups_en"),
+      Click("mainmenu_achievements"),
+      Screen("achievements_51"),
+      Check([] {
+        EXPECT_TRUE(OnTopAs<RDisableButton>("achievements_51")->IsDisabled());
+        EXPECT_FALSE(OnTopAs<RDisableButton>("achievements_1recipe")->IsDisabled());
+      }),
+      Hover("achievements_1perfect"),
+      Until([] { return OnTop("achievements_1perfect_tooltip")->IsVisible(); }),
+      Shot("achievements_en"),
+      Click("back"),
+      Screen("mainmenu_play"),
       Click("mainmenu_credits"),
       Screen("credits_scroller"),
       Shot("credits_en"),

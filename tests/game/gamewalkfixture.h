@@ -211,6 +211,19 @@ class GameWalkTest : public ::testing::Test {
       return true;
     };
   }
+  // The pointer moves onto the window's centre. It moves twice: a button the pointer was over takes the
+  // first move alone, to learn that the pointer left it.
+  static Step Hover(const char* name) {
+    return [name] {
+      TWindow* window = OnTop(name);
+      if (!window || !window->IsShownUpToModal()) return false;
+      TPoint centre(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
+      window->ClientToScreen(&centre);
+      PushMouse(SDL_MOUSEMOTION, centre);
+      PushMouse(SDL_MOUSEMOTION, centre);
+      return true;
+    };
+  }
   static Step Type(const char* text) {
     return [text] {
       SDL_Event event{};

@@ -74,11 +74,24 @@ struct DataSet {
         {"dangerzone_results_powerupfail", "No power-up"},
         {"dangerzone_loss_01", "Out of time"},
         {"dangerzone_loss_02", "Out of lives"},
+        {"powerup_01_description", "Time stands still"},
+        {"powerup_02_description", "A bonus"},
+        {"powerup_03_description", "Done at once"},
         {"localizer_number_tens_format", "%%d"},
         {"localizer_number_thousands_format", "%%d,%%03d"},
         {"localizer_number_millions_format", "%%d,%%03d,%%03d"},
         {"localizer_number_billions_format", "%%d,%%03d,%%03d,%%03d"}};
     for (const char* language : kLanguages) labels[language] = rows;
+    for (const char* root : {"51",           "510",           "520",          "550",        "5200",
+                             "1perfect",     "5perfect",      "10perfect",    "50perfect",  "1recipe",
+                             "5recipe",      "20recipe",      "allrecipe",    "noapp",      "passed_italian",
+                             "passed_asian", "passed_french", "cboh_italian", "cboh_asian", "cboh_french",
+                             "5all"}) {
+      for (auto& table : labels) {
+        table.second[std::string("achievement_") + root + "_name"] = "Medal";
+        table.second[std::string("achievement_") + root + "_description"] = "Earned so.";
+      }
+    }
     AddRequiredFiles();
     files["settings.xml"] = "<settings><encryptionkey>x</encryptionkey></settings>";
     files["ui/button.png"] = Picture(240, 60);

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "programfiles.h"
 #include "scriptscan.h"
 #include "xml/stringtable.h"
 
@@ -26,6 +27,10 @@ const char* const kProgramLabels[] = {
     "dangerzone_results_powerupfail",
     "dangerzone_loss_01",
     "dangerzone_loss_02",
+    // The power-ups' descriptions.
+    "powerup_01_description",
+    "powerup_02_description",
+    "powerup_03_description",
 };
 
 // The number formats and how many values each is given: only %d conversions (with a zero-padded width).
@@ -71,6 +76,10 @@ void TLabelCheck::Run(TDataCheck& data) {
   const std::map<std::string, std::set<std::string>> tables = ReadTables(data);
   std::set<std::string> required(std::begin(kProgramLabels), std::end(kProgramLabels));
   for (const auto& format : kNumberFormats) required.insert(format.first);
+  for (const std::string& root : AchievementRoots()) {
+    required.insert("achievement_" + root + "_name");
+    required.insert("achievement_" + root + "_description");
+  }
   const std::set<std::string> used = UsedLabels(data);
   required.insert(used.begin(), used.end());
   for (const auto& table : tables) required.insert(table.second.begin(), table.second.end());

@@ -6,14 +6,6 @@ const char* const kKitchens[] = {"italian", "asian", "french"};
 // The chefs' file roots, in kitchen order.
 const char* const kChefRoots[] = {"it", "jp", "fr"};
 
-const char* const kAchievementRoots[] = {
-    "51",           "510",           "520",          "550",        "5200",
-    "1perfect",     "5perfect",      "10perfect",    "50perfect",  "1recipe",
-    "5recipe",      "20recipe",      "allrecipe",    "noapp",      "passed_italian",
-    "passed_asian", "passed_french", "cboh_italian", "cboh_asian", "cboh_french",
-    "5all",
-};
-
 std::string Numbered(const std::string& stem, int number) {
   return stem + (number < 10 ? "0" : "") + std::to_string(number);
 }
@@ -90,8 +82,10 @@ std::vector<TProgramFile> MakeList() {
   // The danger zone's screen and the screens it opens.
   add(TProgramFile::kFile, {"scripts/dangerzone.lua", "scripts/dangerzoneshuffle.lua",
                             "scripts/dangerzonetutorial.lua", "scripts/dangerzoneendlevel.lua"});
-  for (const char* root : kAchievementRoots)
-    files.push_back({TProgramFile::kPicture, std::string("achievements/") + root + "_icon"});
+  // The achievements: their medals and the pop-up that announces one.
+  for (const std::string& root : AchievementRoots())
+    files.push_back({TProgramFile::kPicture, "achievements/" + root + "_icon"});
+  files.push_back({TProgramFile::kFile, "scripts/achievement.lua"});
 
   // Per kitchen: the background and its animation, the music, the goal sound, the dish list, the chef's
   // animations and voice.
@@ -121,6 +115,17 @@ std::vector<TProgramFile> MakeList() {
 }
 
 }  // namespace
+
+const std::vector<std::string>& AchievementRoots() {
+  static const std::vector<std::string> roots = {
+      "51",           "510",           "520",          "550",        "5200",
+      "1perfect",     "5perfect",      "10perfect",    "50perfect",  "1recipe",
+      "5recipe",      "20recipe",      "allrecipe",    "noapp",      "passed_italian",
+      "passed_asian", "passed_french", "cboh_italian", "cboh_asian", "cboh_french",
+      "5all",
+  };
+  return roots;
+}
 
 const std::vector<TProgramFile>& ProgramFiles() {
   static const std::vector<TProgramFile> files = MakeList();

@@ -18,5 +18,8 @@ struct TProgramFile {
 // their voices, the recipe book, the end of a level, the danger zone and the achievements.
 const std::vector<TProgramFile>& ProgramFiles();
 
+// The roots of the 21 achievements' icons and labels, in achievement order.
+const std::vector<std::string>& AchievementRoots();
+
 // "file", "picture" or "animation".
 const char* KindName(TProgramFile::EKind kind);
