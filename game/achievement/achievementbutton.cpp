@@ -5,6 +5,7 @@
 #include "render/texture.h"
 #include "toolkit/window/bouncewindow.h"
 #include "widget/text.h"
+#include "window/windowmanager.h"
 #include "xml/stringtable.h"
 
 TWindow* RAchievementButtonDynamicCreate() {
@@ -46,6 +47,7 @@ void RAchievementButton::PostDraw() {
   if (!mIcon) return;
   TBegin2d begin;
   mIcon->DrawSprite(kIconX, kIconY, 1, 1, 0, 0);
+  begin.Done();
 }
 
 bool RAchievementButton::OnTaskAnimate() {
@@ -64,8 +66,18 @@ bool RAchievementButton::OnTaskAnimate() {
   }
   const uint32_t leaving = mBounce && mBounce->mBounceLength > 0 ? uint32_t(mBounce->mBounceLength) : 0;
   if (shown < kShowMs + leaving) return true;
-  FreeSlot();
+  RemovePopup();
   return false;
+}
+
+void RAchievementButton::RemovePopup() {
+  RAchievementManager* manager = RAchievementManager::GetInstance();
+  TWindow* holder = manager && mHasSlot ? manager->GetPopup(mSlot) : nullptr;
+  FreeSlot();
+  TWindowManager* windows = TWindowManager::GetInstance();
+  if (!holder || !IsInside(holder) || !holder->GetParent() || !windows) return;
+  holder->GetParent()->OrphanChild(holder);
+  windows->SafeDestroyWindow(holder);
 }
 
 void RAchievementButton::FreeSlot() {

@@ -13,7 +13,8 @@ TWindow* RAchievementButtonDynamicCreate();
 
 // The body of the pop-up that announces a new achievement, inside a bouncing window: its name,
 // description and icon. It stays 6.5 s (platform time), then sends its bouncing parent off the right
-// edge and, once that move is over, gives its slot back to the manager. Scripts create it as
+// edge and, once that move is over, gives its slot back to the manager and takes the pop-up's windows
+// out of the screen (rather than leave them over it until the screen closes). Scripts create it as
 // "RAchievementButton".
 class RAchievementButton : public TButton {
   HM_CREATABLE_WINDOW(RAchievementButton, TButton)
@@ -38,6 +39,8 @@ class RAchievementButton : public TButton {
 
  private:
   void FreeSlot();
+  // Frees the slot and destroys the pop-up's holder.
+  void RemovePopup();
 
   std::shared_ptr<TTexture> mIcon;
   uint32_t mShownTime = 0;  // platform time of the first animation step

@@ -110,32 +110,38 @@ TEST_F(AchievementTest, FivePopupsStackDownwardsAndASixthAwardIsOnlyRecorded) {
   EXPECT_EQ(Stored(), Earned({0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndFreesItsSlotOnceItHasLeft) {
+TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndGoesOnceItHasLeft) {
   RAchievementManager* achievements = Start();
   achievements->AwardAchievement(RAchievementManager::eRecipe1, true);
   RAchievementButton* first = Button(0);
   ASSERT_NE(first, nullptr);
   TWindow* bounce = first->GetParent();
   // The timing counts from the first step; each step sees the platform timer.
-  uint32_t now = 0, leftAt = 0, freedAt = 0;
-  int32_t shownAt = 0;  // where it stood before it left
+  uint32_t now = 0, leftAt = 0, freedAt = 0, shownTime = 0;
+  int32_t shownAt = 0, goneAt = 0;  // where it stood before it left, and when its slot was freed
   for (; now < 9000 && !freedAt; now += 16) {
     if (now == 1008) achievements->AwardAchievement(RAchievementManager::eRecipe5, true);
     if (!leftAt) shownAt = bounce->GetRect().left;
     RunFor(16);
     if (!leftAt && first->IsLeaving()) leftAt = now + 16;
-    if (!freedAt && !achievements->GetPopup(0)) freedAt = now + 16;
+    if (!achievements->GetPopup(0)) {
+      // Its windows are deleted at the next event: read them now.
+      freedAt = now + 16;
+      shownTime = first->GetShownTime();
+      goneAt = bounce->GetRect().left;
+      EXPECT_TRUE(first->SlotFreed());
+    }
   }
-  ASSERT_GT(first->GetShownTime(), 0u);
+  ASSERT_GT(shownTime, 0u);
   EXPECT_EQ(shownAt, 10) << "it had come in";
-  EXPECT_GE(leftAt - first->GetShownTime(), 6500u);
-  EXPECT_LT(leftAt - first->GetShownTime(), 6500u + 16);
-  EXPECT_GE(freedAt - first->GetShownTime(), 6500u + 500);
-  EXPECT_LT(freedAt - first->GetShownTime(), 6500u + 500 + 16);
-  EXPECT_TRUE(first->SlotFreed());
-  EXPECT_NE(achievements->GetPopup(1), nullptr) << "the second stays";
-  RunFor(100);
-  EXPECT_EQ(bounce->GetRect().left, RAchievementButton::kLeaveX) << "off the screen's right edge";
+  EXPECT_GE(leftAt - shownTime, 6500u);
+  EXPECT_LT(leftAt - shownTime, 6500u + 16);
+  EXPECT_GE(freedAt - shownTime, 6500u + 500);
+  EXPECT_LT(freedAt - shownTime, 6500u + 500 + 16);
+  EXPECT_GE(goneAt, 800) << "off the screen's right edge";
+  RunFor(16);
+  EXPECT_EQ(mModal->GetChildren().size(), 1u) << "only the second pop-up's windows stay";
+  EXPECT_NE(achievements->GetPopup(1), nullptr);
 
   // The lowest free slot takes the next one.
   achievements->AwardAchievement(RAchievementManager::eRecipe20, true);
