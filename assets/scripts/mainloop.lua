@@ -29,6 +29,8 @@ function PlayGame()
   if GetNumUsers() == 0 then return end
   SetCurrentGameMode(0)
   DoModal("scripts/loading.lua")
+  -- Back at the menu: losing the foreground pauses no game.
+  InsideGame(false)
 end
 
 -- The kitchen preparation's menu is chosen: the loading screen closes it and opens the level.

@@ -66,6 +66,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
       Shot("pause_de"),
       Click("pause_mainmenu"),
       Screen("mainmenu_play"),
+      Until([] { return !TSettings::GetInstance()->IsInsideGame(); }),
       Until([] { return OnTop("mainmenu_welcome_text")->IsVisible(); }),
       Check([&] { EXPECT_NE(TextOf("mainmenu_welcome_text").find("Ana"), std::string::npos); }),
       Shot("mainmenu_player_de"),
