@@ -27,7 +27,8 @@ hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/gamepics.py TABLE ${CMAKE_SOURCE_D
 
 # The 45 levels of the story, with their preset dishes' recipe files and their tutorials.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/levels.py TABLE ${CMAKE_SOURCE_DIR}/data/levels.tsv
-             INPUTS ${dishes} ${CMAKE_SOURCE_DIR}/data/tutorials.tsv)
+             INPUTS ${dishes} ${CMAKE_SOURCE_DIR}/data/tutorials.tsv ${CMAKE_SOURCE_DIR}/data/tutoriallabels.tsv
+                    ${CMAKE_SOURCE_DIR}/data/recipes.tsv)
 
 # The fourteen danger-zone games.
 hm_generator(SCRIPT ${CMAKE_SOURCE_DIR}/tools/dangerzones.py TABLE ${CMAKE_SOURCE_DIR}/data/dangerzones.tsv)

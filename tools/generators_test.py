@@ -151,5 +151,39 @@ class LevelsTest(unittest.TestCase):
         self.assertLess(text.index("<appetizers>"), text.index("<tutorial>"))
 
 
+class TutorialsTest(unittest.TestCase):
+    DATA = LevelsTest.DATA
+
+    def read(self, name):
+        return datatable.read_rows(os.path.join(self.DATA, name))
+
+    def tables(self):
+        labels = {row["label"] for row in self.read("tutoriallabels.tsv")}
+        steps = {(int(row["dish"]), int(row["step"])) for row in self.read("recipes.tsv")}
+        return self.read("levels.tsv"), self.read("tutorials.tsv"), labels, steps
+
+    def test_the_tutorials_keep_the_rules(self):
+        rows, tutorials, labels, steps = self.tables()
+        self.assertEqual(levels.check_tutorials(rows, tutorials, labels, steps), [])
+        self.assertTrue(any(t["level"] == "1" for t in tutorials))
+
+    def test_each_broken_rule_is_named(self):
+        for index, change, expected in (
+            (0, {"title": "tut_none"}, "label tut_none has no text"),
+            (0, {"steps": "tut_cook_1 tut_cook_2"}, "a walk-through has three texts"),
+            (2, {"steps": "tut_stars_1 tut_cook_1"}, "a comment has one text"),
+            (1, {"id": "1"}, "its id is given twice"),
+            (1, {"activated": "9"}, "no tutorial 9 in its level activates it"),
+            (0, {"onrecipe": "recipe_name_04"}, "recipe_name_04 is no dish its level presets"),
+            (0, {"onid": "7"}, "dish 0 has no step 7"),
+            (1, {"iscomment": "0", "steps": "tut_cook_1 tut_cook_2 tut_cook_3", "onid": "9"}, "has no step 9"),
+        ):
+            with self.subTest(change=change):
+                rows, tutorials, labels, steps = self.tables()
+                tutorials[index].update(change)
+                errors = levels.check_tutorials(rows, tutorials, labels, steps)
+                self.assertTrue(any(expected in error for error in errors), errors)
+
+
 if __name__ == "__main__":
     unittest.main()

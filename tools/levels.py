@@ -4,7 +4,8 @@ dishes' recipe files from data/dishes.tsv and the tutorials of data/tutorials.ts
 after checking the rules the game relies on: 45 levels numbered 1 to 45, a goal above 0, at most three
 dishes a course (one a bar) and never more than the kitchen's recipe book lists by that level, presets on
 bars 0-2 of dishes of the level's kitchen and course, each bar given once a course, a level with presets
-choosing exactly its presets, and tutorials of existing levels with at most three steps.
+choosing exactly its presets, and tutorials of existing levels with at most three steps, whose texts exist
+(data/tutoriallabels.tsv) and that show on a step of a preset dish (data/recipes.tsv).
 
   levels.py --list TABLE   the files it writes
   levels.py TABLE DIR      writes them
@@ -83,6 +84,44 @@ def check(rows, dishes, tutorials):
     return errors
 
 
+def check_tutorials(rows, tutorials, labels, steps):
+    """The errors of the levels' tutorials, one text each: every label they name has a text, ids are unique
+    within a level and a tutorial activated by another names one of its level, a comment has one text and
+    a walk-through three, and every tutorial a player must work with a step names a step of a dish its
+    level presets (else it would never show, or its bar would stay locked)."""
+    errors = []
+    by_level = {int(row["level"]): presets(row["presets"]) for row in rows}
+    ids = {}
+    for tutorial in tutorials:
+        ids.setdefault(int(tutorial["level"]), set()).add(int(tutorial["id"]))
+    seen = set()
+    for tutorial in tutorials:
+        level, number = int(tutorial["level"]), int(tutorial["id"])
+        where = f"tutorial {number} of level {level}"
+        texts = tutorial["steps"].split()
+        comment = int(tutorial["iscomment"]) > 0
+        activated, onid = int(tutorial["activated"]), int(tutorial["onid"])
+        if number != -1 and (level, number) in seen:
+            errors.append(f"{where}: its id is given twice")
+        seen.add((level, number))
+        for label in [tutorial["title"]] + texts:
+            if label not in labels:
+                errors.append(f"{where}: label {label} has no text")
+        if len(texts) != (1 if comment else 3):
+            errors.append(f"{where}: a {'comment has one text' if comment else 'walk-through has three texts'}")
+        if activated != -1 and activated not in ids.get(level, set()):
+            errors.append(f"{where}: no tutorial {activated} in its level activates it")
+        if activated != -1 and comment:
+            continue
+        dishes = {f"recipe_name_{dish:02d}": dish for _, _, dish in by_level.get(level, [])}
+        dish = dishes.get(tutorial["onrecipe"])
+        if dish is None:
+            errors.append(f"{where}: {tutorial['onrecipe']} is no dish its level presets")
+        elif steps and (dish, onid) not in steps:
+            errors.append(f"{where}: dish {dish} has no step {onid}")
+    return errors
+
+
 def recipe_file(dish):
     """The dish's recipe file, or None while it has none."""
     return None if dish["recipe"] == "-" else dish["recipe"]
@@ -130,7 +169,9 @@ def write(rows, folder, table):
     try:
         dishes = datatable.read_rows(sibling(table, "dishes.tsv"))
         tutorials = datatable.read_rows(sibling(table, "tutorials.tsv"))
-        errors = check(rows, dishes, tutorials)
+        labels = {row["label"] for row in datatable.read_rows(sibling(table, "tutoriallabels.tsv"))}
+        steps = {(int(row["dish"]), int(row["step"])) for row in datatable.read_rows(sibling(table, "recipes.tsv"))}
+        errors = check(rows, dishes, tutorials) + check_tutorials(rows, tutorials, labels, steps)
     except (OSError, datatable.TableError) as error:
         errors = [str(error)]
     except (ValueError, KeyError, IndexError) as error:

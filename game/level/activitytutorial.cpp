@@ -144,7 +144,37 @@ bool RActivityTutorial::Attach(RWindow* window, RActivityBar* bar) {
   mWindow = window;
   mBar = bar;
   ok->SetCommand(std::make_unique<RTutorialOk>(GetRef()));
+  ShowFirstStep();
   return true;
+}
+
+void RActivityTutorial::ShowFirstStep() {
+  mWindow->SetTextLabel("tutorial_title", mTitle);
+  // An empty step has no text (the string table would show a placeholder for an empty label).
+  for (unsigned step = 0; step < kSteps; ++step) {
+    if (mSteps[step].empty())
+      mWindow->SetTextText(kBodyTexts[step], str());
+    else
+      mWindow->SetTextLabel(kBodyTexts[step], mSteps[step]);
+  }
+  for (const char* name :
+       {"tutorial_background", "tutorial_title", "tutorial_body_1_number", "tutorial_body_1",
+        "tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"}) {
+    mWindow->SetTextAlpha(name, 0);
+    mWindow->SetImageAlpha(name, 0);
+  }
+  SetOkAlpha(mWindow, 0);
+  mWindow->DisableChild(kOkButton);
+  SetOkDisabled(mWindow, true);
+  RemoveStep(0);
+  if (mIsComment) {
+    // One text and OK: nothing for the player to do first.
+    for (const char* name :
+         {"tutorial_body_1_number", "tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"})
+      mWindow->DisableChild(name);
+    RemoveStep(1);
+    ShowStep(2);
+  }
 }
 
 void RActivityTutorial::Detach() {
@@ -190,32 +220,6 @@ void RTutorialFade::Open(RWindow* window, float alpha) {
     window->SetImageAlpha(name, alpha);
   }
   window->EnableChild("tutorial_background");
-  if (alpha == 0) {
-    RActivityTutorial& tutorial = *mTutorial;
-    window->SetTextLabel("tutorial_title", tutorial.mTitle);
-    // An empty step has no text (the string table would show a placeholder for an empty label).
-    for (unsigned step = 0; step < RActivityTutorial::kSteps; ++step) {
-      const str& label = tutorial.mSteps[step];
-      if (label.empty())
-        window->SetTextText(kBodyTexts[step], str());
-      else
-        window->SetTextLabel(kBodyTexts[step], label);
-    }
-    for (const char* text : {"tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"})
-      window->SetTextAlpha(text, 0);
-    SetOkAlpha(window, 0);
-    window->DisableChild(kOkButton);
-    SetOkDisabled(window, true);
-    tutorial.RemoveStep(0);
-    if (tutorial.mIsComment) {
-      // One text and OK: nothing for the player to do first.
-      for (const char* name :
-           {"tutorial_body_1_number", "tutorial_body_2_number", "tutorial_body_2", "tutorial_body_3"})
-        window->DisableChild(name);
-      tutorial.RemoveStep(1);
-      tutorial.ShowStep(2);
-    }
-  }
   if (alpha >= 1) SetOkDisabled(window, false);
 }
 

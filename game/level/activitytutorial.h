@@ -63,6 +63,9 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
  private:
   friend class RTutorialFade;
   friend class RTutorialTask;
+  // Gives the window its texts, all hidden, with the first step shown at once, so a click that comes
+  // before the opening fade's first tick already counts; a comment starts its OK with its text.
+  void ShowFirstStep();
   // Empties the step and fades its texts in.
   void ShowStep(unsigned step);
 };
@@ -84,8 +87,8 @@ class RTutorialTask : public RAlphaTask {
 };
 
 // Opens (fades in) or closes (fades out) a tutorial's window over 500 ms of the level's clock. The
-// opening hands out the texts and, for a comment, shows its OK at once; once closed, the bar shows the
-// tutorial this one activates, if any, and lets its finished activity go.
+// opening shows the title and the first text and lets OK be pressed at its end; once closed, the bar
+// shows the tutorial this one activates, if any, and lets its finished activity go.
 class RTutorialFade : public RTutorialTask {
  public:
   RTutorialFade(std::shared_ptr<RActivityTutorial> tutorial, bool fadeIn)

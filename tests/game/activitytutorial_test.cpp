@@ -185,6 +185,20 @@ TEST_F(ActivityTutorialTest, AnEmptyStepIsSkippedAndOkAlwaysComes) {
   }
 }
 
+// The tutorial a closing opens anchors on an activity already placed: a click before its opening fade
+// has ticked counts all the same.
+TEST_F(ActivityTutorialTest, AClickAsTheNextTutorialOpensCounts) {
+  Start(TutorialXml(1, -1, "recipe_name_01", 1, R"(<step label="t_note"/>)", true) +
+        TutorialXml(2, 1, "recipe_name_01", 1, kSteps));
+  mPlay.Run(kFade);
+  PressOk(0);
+  ASSERT_TRUE(mPlay.RunUntil([&] { return Bar(0)->mTutorial == Tutorial(1); }, 2000));
+  Finish(0);
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(1)->GetCurrentStep(), 3);
+  EXPECT_TRUE(OkShown(1));
+}
+
 // Each window's OK closes its own tutorial, in whichever order they are pressed.
 TEST_F(ActivityTutorialTest, TwoTutorialsOnTwoBarsNeverLockABar) {
   for (const bool firstBarFirst : {true, false}) {

@@ -27,14 +27,16 @@ class LevelPlayTest : public testing::Test {
   void SetUp() override { ASSERT_NE(mScreen.Open(), nullptr); }
   RTolvash* Level() const { return mScreen.Level(); }
 
-  // The bot works every activity the bars show as cook does it, until the level asks for its end.
+  // The bot works every activity the bars let it work as cook does it, and reads each tutorial to its OK,
+  // until the level asks for its end.
   bool PlayToTheEnd(const std::function<void(RActivity*)>& cook) {
     return mPlay.RunUntil(
         [&] {
+          mBot.CloseTutorials(Level());
           for (RActivityBar* bar : Level()->mBars) {
             for (RActivity* activity : bar->mSlots) {
               if (activity && activity->mType != RActivityType::eFinalDish && !activity->mFinished &&
-                  !activity->mFade && bar->GetRect().left == bar->mTargetPos.x)
+                  bar->CanClickActivity(activity) && bar->GetRect().left == bar->mTargetPos.x)
                 cook(activity);
             }
           }

@@ -5,6 +5,7 @@
 #include "game/activity/activity.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
+#include "game/level/activitytutorial.h"
 #include "game/level/tolvash.h"
 #include "render/renderer.h"
 #include "support/gameplay.h"
@@ -62,13 +63,23 @@ TEST_F(GLLevelScreenTest, LevelOneInProgress) {
   mPlay.Run(200);
   Shot("level1_chopping");
   mBot.Cook(chop);
+  // The first tutorial's OK once the chopping is done; the next one explains the toast's timer.
+  ASSERT_TRUE(mPlay.RunUntil([&] { return mBot.CloseTutorials(mScreen.Level()); }, 2000));
+  ASSERT_TRUE(mPlay.RunUntil([&] { return bar->mTutorial && bar->mTutorial->mId == 2; }, 2000));
+  mPlay.Run(600);
+  Shot("level1_tutorial_timer");
   auto* toast = static_cast<RTimed*>(WaitFor(mPlay, bar, RActivityType::eTimed));
   ASSERT_NE(toast, nullptr);
   mBot.Click(toast, 1);
   mPlay.RunUntil([&] { return toast->mProgress + 100 >= unsigned(toast->mTarget); }, 10000);
   Shot("level1_toasting");
   mBot.Click(toast, 1);
-  ASSERT_TRUE(mPlay.RunUntil([&] { return bar->mFinalPlaced; }, 10000));
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(mScreen.Level());
+        return bar->mFinalPlaced;
+      },
+      10000));
   mPlay.Run(4000);
   Shot("level1_served");
   // The entree, cooked as well as the bot can, shot half-way.

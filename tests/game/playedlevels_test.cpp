@@ -66,14 +66,16 @@ class PlayedLevelsTest : public testing::Test {
         level->DishToCourse(dish->mXmlFile, dish->mCourse, true);
     }
   }
-  // The bot cooks every activity the bars show until the level asks for its end.
+  // The bot cooks every activity the bars let it work and reads each tutorial to its OK, until the level
+  // asks for its end.
   bool Cook(RTolvash* window) {
     return mPlay.RunUntil(
         [&] {
+          mBot.CloseTutorials(window);
           for (RActivityBar* bar : window->mBars) {
             for (RActivity* activity : bar->mSlots) {
               if (activity && activity->mType != RActivityType::eFinalDish && !activity->mFinished &&
-                  !activity->mFade && bar->GetRect().left == bar->mTargetPos.x)
+                  bar->CanClickActivity(activity) && bar->GetRect().left == bar->mTargetPos.x)
                 mBot.Cook(activity);
             }
           }

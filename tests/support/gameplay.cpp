@@ -21,6 +21,7 @@
 #include "game/activity/timed.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/level/activitybar.h"
+#include "game/level/activitytutorial.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
@@ -36,7 +37,9 @@
 #include "support/stagedasset.h"
 #include "task/tasklist.h"
 #include "toolkit/state/state.h"
+#include "toolkit/widget/disablebutton.h"
 #include "toolkit/widget/scorer.h"
+#include "toolkit/window/window.h"
 #include "widget/standardwidgets.h"
 #include "window/message.h"
 #include "window/modalwindow.h"
@@ -322,7 +325,8 @@ LevelScreen::~LevelScreen() {
 }
 
 void LevelScreen::StagePictures() {
-  for (const char* folder : {"anims", "backgrounds", "characters", "cursor", "dishes", "gfx", "particles"})
+  for (const char* folder :
+       {"anims", "backgrounds", "characters", "cursor", "dishes", "gfx", "particles", "ui"})
     StageFolder(mPlay, "graphics", folder);
   for (const char* folder : {"anims", "backgrounds", "characters", "dishes", "gfx"})
     StageFolder(mPlay, "data", folder);
@@ -560,6 +564,22 @@ RMatch3Move DangerZoneBot::ChooseMove() {
   return *std::max_element(moves.begin(), moves.end(), [&](const RMatch3Move& a, const RMatch3Move& b) {
     return MoveWorth(game, a) < MoveWorth(game, b);
   });
+}
+
+bool ActivityBot::CloseTutorials(const RTolvash* level) {
+  bool pressed = false;
+  for (const RActivityBar* bar : level->mBars) {
+    RWindow* window = bar && bar->mTutorial ? bar->mTutorial->mWindow : nullptr;
+    auto* ok =
+        window ? TWindow::GetCast<RDisableButton>(window->GetChildWindow("tutorial_ok_button", -1)) : nullptr;
+    if (!ok || !ok->IsVisible() || ok->IsDisabled() || bar->mTutorial->mFadingOut) continue;
+    TPoint centre(ok->GetRect().Width() / 2, ok->GetRect().Height() / 2);
+    ok->ClientToScreen(&centre);
+    mPlay.Press(centre);
+    mPlay.Release(centre);
+    pressed = true;
+  }
+  return pressed;
 }
 
 void DangerZoneBot::Swap(const RMatch3Move& move) {

@@ -184,6 +184,9 @@ class ActivityBot {
   // Does the activity as well as the bot can: every click, the timer stopped at its target, the whole
   // gesture, every step of a complex activity in time. A final dish needs nothing.
   void Cook(RActivity* activity);
+  // Presses OK on every tutorial window of the level that offers it, as a player who has read it;
+  // whether one was pressed.
+  bool CloseTutorials(const RTolvash* level);
 
  private:
   // One move, and a tick when the pace asks for one.
