@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -18,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
-
 // The game's level screen on its staged screen file, cooking a new player's first level from its staged
 // level file and recipes.
 class LevelPlayTest : public testing::Test {
@@ -30,19 +27,7 @@ class LevelPlayTest : public testing::Test {
   // The bot works every activity the bars let it work as cook does it, and reads each tutorial to its OK,
   // until the level asks for its end.
   bool PlayToTheEnd(const std::function<void(RActivity*)>& cook) {
-    return mPlay.RunUntil(
-        [&] {
-          mBot.CloseTutorials(Level());
-          for (RActivityBar* bar : Level()->mBars) {
-            for (RActivity* activity : bar->mSlots) {
-              if (activity && activity->mType != RActivityType::eFinalDish && !activity->mFinished &&
-                  bar->CanClickActivity(activity) && bar->GetRect().left == bar->mTargetPos.x)
-                cook(activity);
-            }
-          }
-          return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
-        },
-        120000);
+    return mBot.PlayLevel(Level(), 120000, cook);
   }
 
   GamePlay mPlay;

@@ -4,7 +4,6 @@
 // cooks every dish as well as it can, and the end of the level records the win.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,6 @@
 #include "window/windowmanager.h"
 
 namespace {
-
-constexpr const char* kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
 
 class PlayedLevelsTest : public testing::Test {
  protected:
@@ -68,21 +65,7 @@ class PlayedLevelsTest : public testing::Test {
   }
   // The bot cooks every activity the bars let it work and reads each tutorial to its OK, until the level
   // asks for its end.
-  bool Cook(RTolvash* window) {
-    return mPlay.RunUntil(
-        [&] {
-          mBot.CloseTutorials(window);
-          for (RActivityBar* bar : window->mBars) {
-            for (RActivity* activity : bar->mSlots) {
-              if (activity && activity->mType != RActivityType::eFinalDish && !activity->mFinished &&
-                  bar->CanClickActivity(activity) && bar->GetRect().left == bar->mTargetPos.x)
-                mBot.Cook(activity);
-            }
-          }
-          return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
-        },
-        240000);
-  }
+  bool Cook(RTolvash* window) { return mBot.PlayLevel(window, 240000); }
   void Play(unsigned number, const std::vector<std::string>& screens) {
     SCOPED_TRACE(number);
     State()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);

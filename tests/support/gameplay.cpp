@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 #include "core/event.h"
@@ -333,6 +334,48 @@ void LevelScreen::StagePictures() {
   StageFolder(mPlay, "fonts", "fonts");
 }
 
+namespace {
+// The recipe files of the dishes the recipe book of the kitchen lists by level number for the course,
+// newest first.
+std::vector<std::string> DishesListedBy(unsigned number, const std::string& kitchen,
+                                        const std::string& course) {
+  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/dishes.tsv");
+  std::vector<std::string> files;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    // id, kitchen, course, picture, minlevel, starcost, starrating, recipe
+    if (fields.size() < 8 || fields[1] != kitchen || fields[2] != course || fields[7] == "-") continue;
+    if (std::strtoul(fields[4].c_str(), nullptr, 10) <= number) files.push_back(fields[7]);
+  }
+  return {files.rbegin(), files.rend()};
+}
+}  // namespace
+
+bool LevelScreen::MakeLevel(unsigned number) {
+  TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);
+  RTolvash::DeleteLevel();
+  RTolvash::gLevel = new RLevel(number);
+  RLevel& level = *RTolvash::gLevel;
+  static const char* const kKitchens[] = {"italian", "asian", "french"};
+  const std::string kitchen = kKitchens[std::min(2u, (number - 1) / 15)];
+  bool full = true;
+  for (const auto& [course, name] :
+       {std::make_pair(RRecipe::eAppetizer, "appetizer"), std::make_pair(RRecipe::eEntree, "entree"),
+        std::make_pair(RRecipe::eDessert, "dessert")}) {
+    const std::vector<std::string> listed = DishesListedBy(number, kitchen, name);
+    for (const std::string& file : listed) {
+      if (level.GetNumChosen(course) >= level.GetDishesNeeded(course)) break;
+      level.DishToCourse(file.c_str(), course, true);
+    }
+    full = full && level.GetNumChosen(course) >= level.GetDishesNeeded(course);
+  }
+  level.LoadRecipes();
+  return full;
+}
+
 void LevelScreen::Lua(const std::string& code) {
   mScript->DoLuaString(code.c_str());
 }
@@ -357,6 +400,36 @@ void ActivityBot::Click(RActivity* activity, unsigned times) {
     mPlay.Press(at);
     mPlay.Release(at);
   }
+}
+
+void ActivityBot::PlayFairly(unsigned marginMs, uint32_t seed) {
+  mMarginMs = marginMs;
+  mRandom.seed(seed);
+}
+
+int ActivityBot::Off() {
+  return mMarginMs ? int(mRandom() % (2 * mMarginMs + 1)) - int(mMarginMs) : 0;
+}
+
+bool ActivityBot::PlayLevel(RTolvash* level, uint32_t limit, const std::function<void(RActivity*)>& cook) {
+  static const std::string kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
+  return mPlay.RunUntil(
+      [&] {
+        CloseTutorials(level);
+        for (RActivityBar* bar : level->mBars) {
+          for (RActivity* activity : bar->mSlots) {
+            if (!activity || activity->mType == RActivityType::eFinalDish || activity->mFinished ||
+                !bar->CanClickActivity(activity) || bar->GetRect().left != bar->mTargetPos.x)
+              continue;
+            if (cook)
+              cook(activity);
+            else
+              Cook(activity);
+          }
+        }
+        return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
+      },
+      limit);
 }
 
 void ActivityBot::StopAt(RTimed* activity, unsigned stopAt) {
@@ -432,7 +505,8 @@ void ActivityBot::CookComplex(RComplex* activity) {
   };
   std::vector<Step> schedule;
   for (const RSimpleAction* step : activity->mSimpleActions)
-    schedule.push_back({(step->mProgressA + step->mProgressB) / 2, step->mType, step->mNeeded});
+    schedule.push_back(
+        {(step->mProgressA + step->mProgressB) / 2 + float(Off()), step->mType, step->mNeeded});
   Click(activity, 1);
   for (const Step& step : schedule) {
     if (!mPlay.RunUntil([&] { return activity->mFinished || float(activity->GetProgress()) >= step.middle; },
@@ -460,7 +534,7 @@ void ActivityBot::Cook(RActivity* activity) {
       break;
     case RActivityType::eTimed: {
       auto* timed = static_cast<RTimed*>(activity);
-      StopAt(timed, unsigned(timed->mTarget));
+      StopAt(timed, unsigned(std::max(0, timed->mTarget + Off())));
       break;
     }
     case RActivityType::eComplex:

@@ -143,6 +143,10 @@ class LevelScreen {
 
   // The staged pictures and faces too, for a screen that is drawn.
   void StagePictures();
+  // Before Open: the player has beaten the levels before number, and the level of that number is made
+  // with its courses filled by the newest dishes of its kitchen that have a recipe and that the recipe
+  // book lists by then (data/dishes.tsv); false when a course stays short of its dishes.
+  bool MakeLevel(unsigned number);
   // The level window, or null when the screen file made none.
   RTolvash* Open();
   RTolvash* Level() const { return mLevel; }
@@ -181,20 +185,32 @@ class ActivityBot {
               const std::function<bool()>& done, int presses = 8);
   // Starts the complex activity, then does each step at the middle of its window, its gesture whole.
   void CookComplex(RComplex* activity);
+  // A fair cook, not a perfect one: each timer is stopped, and each step of a complex activity done,
+  // off its moment by up to marginMs either way, drawn from the seed.
+  void PlayFairly(unsigned marginMs, uint32_t seed);
   // Does the activity as well as the bot can: every click, the timer stopped at its target, the whole
-  // gesture, every step of a complex activity in time. A final dish needs nothing.
+  // gesture, every step of a complex activity in time (each off by the fair margin). A final dish needs
+  // nothing.
   void Cook(RActivity* activity);
   // Presses OK on every tutorial window of the level that offers it, as a player who has read it;
   // whether one was pressed.
   bool CloseTutorials(const RTolvash* level);
+  // Works every activity the level's bars let it work once its bar has slid in, as cook does it (Cook
+  // when empty), and reads each tutorial to its OK, until the level asks for its end or limit ms have
+  // passed; whether it asked.
+  bool PlayLevel(RTolvash* level, uint32_t limit, const std::function<void(RActivity*)>& cook = {});
 
  private:
   // One move, and a tick when the pace asks for one.
   void MoveAt(const TPoint& point);
+  // How far off its moment the next timing is, in ms: 0 unless playing fairly.
+  int Off();
 
   GamePlay& mPlay;
   unsigned mMovesPerTick = 0;
   unsigned mMoves = 0;
+  unsigned mMarginMs = 0;
+  std::mt19937 mRandom;
 };
 
 // A danger zone as the game plays it: its screen and level files as the build made them, a player who
