@@ -85,9 +85,7 @@ bool RComplex::OnMouseDown(const TPoint& point) {
   }
   mEngine->mMode = step->mType;
   mEngine->mPosition = 0;
-  // As the recipe files have it: the drags up, down and right are limited by "maxgesture", the drag to
-  // the left and the circles by "needed".
-  mEngine->mMaxGesture = step->mType <= eEastWest ? step->mMaxGesture : int(step->mNeeded);
+  mEngine->mMaxGesture = step->GestureLimit();
   step->FadeOverlayOut();
   return true;
 }

@@ -111,6 +111,7 @@ void RRecipe::Initialize(const str& file) {
   }
   const str problem = recipe ? FindUnplayable() : str("the file cannot be read or holds no recipe");
   if (!problem.empty()) {
+    mProblems.push_back(problem);
     WriteDbg("Recipe \"%s\" refused: %s.", file.c_str(), problem.c_str());
     DeleteActivities();
     mDone = true;
@@ -149,13 +150,16 @@ void RRecipe::ParseActivity(RActivity* activity, TXmlNode* node) {
 
 void RRecipe::ParseExtern(RActivity* activity, const str& file) {
   if (mExternPath.size() >= kMaxExternDepth) {
-    WriteDbg("Recipe \"%s\": extern file \"%s\" nests deeper than %u files; it is left out.", mFile.c_str(),
-             file.c_str(), kMaxExternDepth);
+    Problem(
+        str::getFormatted("extern file \"%s\" nests deeper than %u files", file.c_str(), kMaxExternDepth));
     return;
   }
   if (file == mFile || std::find(mExternPath.begin(), mExternPath.end(), file) != mExternPath.end()) {
-    WriteDbg("Recipe \"%s\": extern file \"%s\" includes itself; it is left out.", mFile.c_str(),
-             file.c_str());
+    Problem(str::getFormatted("extern file \"%s\" includes itself", file.c_str()));
+    return;
+  }
+  if (!TFile::Exists(file.c_str())) {
+    Problem(str::getFormatted("extern file \"%s\" is missing", file.c_str()));
     return;
   }
   TXmlNode document;
@@ -207,7 +211,7 @@ RAnimRule* RRecipe::ParseAnimRule(TXmlNode* node, RActivity* activity) {
   // A name that matches no rule read so far gives null, which the rules skip.
   auto lookUp = [&](const str& name) {
     RAnimRule* found = activity->GetAnimRule(name);
-    if (!found) WriteDbg("Recipe \"%s\": no rule named \"%s\" so far.", mFile.c_str(), name.c_str());
+    if (!found) Problem(str::getFormatted("no rule named \"%s\" so far", name.c_str()));
     return found;
   };
   ForEachChild(node, [&](const str& name, TXmlNode* child) {
@@ -271,6 +275,11 @@ std::unique_ptr<RSoundRule> RRecipe::ReadSound(const TXmlNode& element) {
   if (!frame.empty()) sound->mFrame = frame.to_int() - 1;
   if (!every.empty()) sound->mEvery = every.to_float();
   return sound;
+}
+
+void RRecipe::Problem(const str& problem) {
+  WriteDbg("Recipe \"%s\": %s.", mFile.c_str(), problem.c_str());
+  mProblems.push_back(problem);
 }
 
 str RRecipe::GetName() const {

@@ -16,7 +16,8 @@ class TXmlNode;
 // One dish as the player cooks it: the activities read from its recipe file, and the scores of the
 // finished ones, which become the recipe's score and its 1 to 6 stars. A recipe file that cannot be
 // played to its end (no activity, not exactly one final dish, requirements that never resolve) is
-// refused with a message: the recipe is then empty and done, so its bar never waits for it.
+// refused with a message: the recipe is then empty and done, so its bar never waits for it. Whatever is
+// wrong with the file is logged and kept in mProblems, which the data check reports.
 class RRecipe {
  public:
   enum ECourse { eAppetizer = 0, eEntree = 1, eDessert = 2 };
@@ -57,6 +58,8 @@ class RRecipe {
   bool mDone = false;
   bool mPerfectAllowed = true;
   RActivityBar* mBar = nullptr;
+  // What was wrong with the file as it was read, each a phrase ("it has no activity").
+  std::vector<str> mProblems;
 
  private:
   // A new activity for an action's "type", or null.
@@ -68,6 +71,8 @@ class RRecipe {
   void DeleteActivities();
   // A "sound" element: absent or empty attributes keep the defaults.
   static std::unique_ptr<RSoundRule> ReadSound(const TXmlNode& element);
+  // Logs the problem and keeps it.
+  void Problem(const str& problem);
 
   str mFile;
   std::vector<str> mExternPath;  // the extern files being read, outermost first

@@ -34,6 +34,9 @@ class RSimpleAction {
 
   // Gesture progress in percent of "needed"; 0 while nothing is needed.
   float GetGesturePercent() const;
+  // What a press of a gesture step counts at most. As the recipe files have it: the drags up, down and
+  // right are limited by "maxgesture", the drag to the left and the circles by "needed".
+  int GestureLimit() const { return mType <= RActivityType::eEastWest ? mMaxGesture : int(mNeeded); }
   // Starts the overlay's fade-in on the screen on top; the overlay is then transparent.
   void FadeOverlayIn();
   // Stops a fade-in that may still run and fades the overlay out, once the fade-in was started.

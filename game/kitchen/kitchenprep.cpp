@@ -23,16 +23,9 @@ TWindow* RKitchenPrepDynamicCreate() {
 namespace {
 
 constexpr const char* kSlider = "kitchenprep_recipeslider";
-constexpr const char* kContinueButton = "kitchenprep_continue_button";
-constexpr const char* kQuitButton = "kitchenprep_quit_button";
-// The course buttons and the names of their indicator slots, by course.
-constexpr const char* kCourseButtons[] = {"kitchenprep_appetizers", "kitchenprep_entrees",
-                                          "kitchenprep_desserts"};
 // The dish the first tutorial has the player buy, which leaving that kitchen preparation gives back.
 constexpr int kTutorialDish = 3;
 constexpr int kTutorialLastLevelsBeat = 6;
-// Before the eighth level the second tutorial runs.
-constexpr int kSecondTutorialLevelsBeat = 7;
 
 }  // namespace
 

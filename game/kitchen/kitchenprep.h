@@ -27,6 +27,13 @@ class RKitchenPrep : public RWindow {
   static constexpr int kCourses = 3;
   static constexpr int kSlots = 3;
   static constexpr float kIconScale = 0.45f;
+  static constexpr const char* kContinueButton = "kitchenprep_continue_button";
+  static constexpr const char* kQuitButton = "kitchenprep_quit_button";
+  // The course buttons, by course.
+  static constexpr const char* kCourseButtons[kCourses] = {"kitchenprep_appetizers", "kitchenprep_entrees",
+                                                           "kitchenprep_desserts"};
+  // Before the eighth level the second tutorial runs.
+  static constexpr int kSecondTutorialLevelsBeat = 7;
 
   RKitchenPrep();
   ~RKitchenPrep() override;

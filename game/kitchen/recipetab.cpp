@@ -31,9 +31,6 @@ std::shared_ptr<TTexture> RRecipeTab::RECIPETAB_DISH_OVER;
 
 namespace {
 
-constexpr const char* kDishButtonPrefix = "dish_button_";
-constexpr const char* kBuyButtonPrefix = "dish_buybutton_";
-
 // The course's tab button, and the row pictures of a dish on the menu and hovered.
 struct CourseLook {
   const char* button;

@@ -31,6 +31,9 @@ class RRecipeTab : public RScrollable {
   static constexpr int kNumDishes = 75;
   static constexpr int kRowHeight = 70;
   static constexpr float RECIPETAB_PAGING_INCREMENT = 0.15f;
+  // A dish row's buttons are named with the dish's id after these: choosing it and buying it.
+  static constexpr const char* kDishButtonPrefix = "dish_button_";
+  static constexpr const char* kBuyButtonPrefix = "dish_buybutton_";
 
   // The kitchens' dish lists, in file order.
   static DishList RECIPETAB_ITALIAN, RECIPETAB_ASIAN, RECIPETAB_FRENCH;
@@ -45,6 +48,9 @@ class RRecipeTab : public RScrollable {
   static DishList& GetCurrentDishList();
   // Reads the current kitchen's file when its list is empty; a list is never filled twice.
   static void LoadDishes();
+  // The same for a kitchen (RKitchenChoice::kItalian, kAsian or kFrench).
+  static DishList& GetDishList(int kitchen);
+  static void LoadDishes(int kitchen);
   static void ResetSelections();
   // The dishes of every list and the row pictures go.
   static void DeleteDishLists();
@@ -87,8 +93,6 @@ class RRecipeTab : public RScrollable {
   std::vector<RWindow*> mRows;
 
  private:
-  static DishList& GetDishList(int kitchen);
-  static void LoadDishes(int kitchen);
   // The dish's row, when it is shown.
   RWindow* GetRow(int id) const;
   // The row's background images as the dish's selection wants them.

@@ -34,6 +34,10 @@ RRecipe** RLevel::Recipes(RRecipe::ECourse course) {
   }
 }
 
+RRecipe* const* RLevel::Recipes(RRecipe::ECourse course) const {
+  return const_cast<RLevel*>(this)->Recipes(course);
+}
+
 str* RLevel::Files(RRecipe::ECourse course) {
   switch (course) {
     case RRecipe::eEntree:
@@ -65,7 +69,8 @@ void RLevel::ParseLevel() {
     } else if (name == "kp_blurb") {
       mBlurb = child->GetContent();
     } else if (name == "kp_texture") {
-      mTexture = TTexture::Get(child->GetContent(), 0);
+      mTextureName = child->GetContent();
+      mTexture = TTexture::Get(mTextureName, 0);
     } else if (name == "appetizers") {
       mHasAppetizers = true;
       ParseCourse(child, RRecipe::eAppetizer);
@@ -97,9 +102,14 @@ void RLevel::ParseCourse(TXmlNode* element, RRecipe::ECourse course) {
     } else if (name == "dish") {
       const int bar = child->GetAttribute("bar").to_int();
       const str file = child->GetAttribute("file");
-      // Three bars are all there are: a dish for another is a data error the data check reports.
-      if (bar < 0 || bar >= int(kBars)) continue;
+      // Three bars are all there are: a dish for another is left out.
+      if (bar < 0 || bar >= int(kBars)) {
+        mProblems.push_back(str::getFormatted("puts a dish on bar %d: the bars are 0 to 2", bar));
+        continue;
+      }
       RRecipe*& recipe = Recipes(course)[bar];
+      if (recipe)
+        mProblems.push_back(str::getFormatted("two dishes are preset on bar %d of one course", bar));
       delete recipe;
       recipe = new RRecipe(file);
       Files(course)[bar] = file;

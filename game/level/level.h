@@ -47,6 +47,7 @@ class RLevel {
 
   // The course's recipes and files, by bar; any course other than entrees and desserts is appetizers.
   RRecipe** Recipes(RRecipe::ECourse course);
+  RRecipe* const* Recipes(RRecipe::ECourse course) const;
   str* Files(RRecipe::ECourse course);
   const str* Files(RRecipe::ECourse course) const;
 
@@ -61,7 +62,10 @@ class RLevel {
   str mAppetizerFiles[kBars], mEntreeFiles[kBars], mDessertFiles[kBars];
   str mBlurb;
   std::shared_ptr<TTexture> mTexture;
+  str mTextureName;  // the picture's name, as the file gives it
   std::vector<std::shared_ptr<RActivityTutorial>> mTutorials;
+  // What was wrong with the level file as it was read, each a phrase; the data check reports them.
+  std::vector<str> mProblems;
 
  private:
   // A course element: preset dishes and the number to choose.

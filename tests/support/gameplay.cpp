@@ -49,17 +49,6 @@
 #include "window/windowstyle.h"
 #include "xml/stringtable.h"
 
-// Stands for the display in headless tests: no frame is drawn.
-class GamePlay::NullDisplay : public TDisplayHost {
- public:
-  bool BeginDraw(bool) override { return false; }
-  void EndDraw(bool) override {}
-  bool IsFullscreen() const override { return false; }
-  bool IsForeground() const override { return true; }
-  bool IsCursorShown() const override { return false; }
-  TPoint GetMouse() const override { return TPoint(); }
-};
-
 // Writes down the messages without a target and lets them go on.
 class GamePlay::Recorder : public TMessageListener {
  public:
@@ -74,7 +63,7 @@ class GamePlay::Recorder : public TMessageListener {
 };
 
 GamePlay::GamePlay()
-    : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<NullDisplay>()),
+    : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<TNullDisplayHost>()),
       mHadRenderer(TGLDisplayHandler::GetInstance() != nullptr),
       mScreen(new TModalWindow),
       mRecorder(std::make_unique<Recorder>(&mPosted)) {

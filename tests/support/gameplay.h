@@ -25,6 +25,7 @@ class RState;
 class RTimed;
 class RTolvash;
 class TModalWindow;
+class TNullDisplayHost;
 class TWindow;
 class TWindowScriptBase;
 class TWindowManager;
@@ -94,11 +95,10 @@ class GamePlay {
  private:
   void Send(int type, const TPoint& point);
 
-  class NullDisplay;
   class Recorder;
 
   FakeTime mTime;
-  std::unique_ptr<NullDisplay> mNullDisplay;
+  std::unique_ptr<TNullDisplayHost> mNullDisplay;
   bool mHadRenderer;
   FileSandbox mFiles;
   TAssetManager mAssets;

@@ -28,14 +28,20 @@ std::string Anim(const std::string& sheet, int frameWidth) {
          "\" h=\"16\" regx=\"8\" regy=\"16\"/></framelist></sequence>";
 }
 
-std::string Dish(int id, const std::string& extra = "") {
-  return "<dish><id>" + std::to_string(id) + "</id><image>dishes/d" + std::to_string(id) +
-         "</image><minlevel>1</minlevel><starcost>" + (id == 3 ? "10" : "20") +
-         "</starcost><course>entree</course><starrating>2</starrating>" + extra + "</dish>";
-}
-
 std::string Label(const char* stem, int id) {
   return stem + std::string(id < 10 ? "0" : "") + std::to_string(id);
+}
+
+std::string RecipeFile(int id) {
+  return "recipes/" + Label("d", id) + ".xml";
+}
+
+// An entree listed from the first level, whose recipe is RecipeFile(id); extra fields replace these.
+std::string Dish(int id, const std::string& extra = "") {
+  return "<dish><id>" + std::to_string(id) + "</id><image>dishes/d" + std::to_string(id) +
+         "</image><minlevel>1</minlevel><starcost>" + (id == 3 ? "10" : "5") +
+         "</starcost><course>entree</course><starrating>2</starrating><xmlfile>" + RecipeFile(id) +
+         "</xmlfile>" + extra + "</dish>";
 }
 
 // A recipe of the actions, served by a final dish that reads an extern file.
@@ -44,13 +50,49 @@ std::string Recipe(const std::string& actions) {
          "<action type=\"finaldish\"><id>9</id><extern>recipes/serve.xml</extern></action></recipe>";
 }
 
+const char kClick[] = "<action type=\"click\"><id>1</id><needed>3</needed></action>";
 const char kComplex[] =
     "<action type=\"complex\"><id>2</id><requires>1</requires><needed>4000</needed>"
     "<simple><type>eastwest</type><progressa>10</progressa><progressb>30</progressb><needed>50</needed>"
     "<maxgesture>50</maxgesture></simple></action>";
 
+// A dish's recipe: a click, then a complex activity, then the final dish.
+std::string DishRecipe(int id) {
+  return "<recipe name=\"" + Label("recipe_name_", id) + "\">" + kClick + kComplex +
+         "<action type=\"finaldish\"><id>9</id></action></recipe>";
+}
+
+// A level of the entrees given, with the other elements given.
+std::string LevelOf(const std::string& entrees, const std::string& extra = "", int goal = 3) {
+  return "<level><goal>" + std::to_string(goal) + "</goal><entrees>" + entrees + "</entrees>" + extra +
+         "</level>";
+}
+
+// A tutorial of the level on an activity of dish 0's recipe.
+std::string Tutorial(int id, int activated, int onId, int steps = 3, const std::string& extra = "") {
+  std::string tutorial = "<tutorial><id>" + std::to_string(id) + "</id><activated>" +
+                         std::to_string(activated) + "</activated><onrecipe>recipe_name_00</onrecipe><onid>" +
+                         std::to_string(onId) + "</onid>";
+  for (int step = 0; step < steps; ++step) tutorial += "<step label=\"tut_" + std::to_string(step) + "\"/>";
+  return tutorial + extra + "</tutorial>";
+}
+
+std::string LevelFile(int number) {
+  return "levels/level" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".xml";
+}
+
+// A kitchen-preparation tutorial whose steps each wait for one button.
+std::string KPTutorial(std::initializer_list<const char*> buttons) {
+  std::string tutorial = "<kptutorial>";
+  for (const char* button : buttons)
+    tutorial += "<step><label label=\"kp_tut\"/><button name=\"" + std::string(button) + "\"/></step>";
+  return tutorial + "</kptutorial>";
+}
+
 // The smallest data set that passes: every file the program reads by name (as datacheck --required lists
-// them), the 75 dishes with their pictures and labels, and a script that names a picture and a label.
+// them), the 75 dishes with their pictures, labels and recipes, 45 levels (1 to 3 cook dish 0, the others
+// ask for an entree; level 1 has a tutorial and one that follows it), kitchen-preparation tutorials
+// that buy dish 3 and choose it, and a script that names a picture and a label.
 struct DataSet {
   std::map<std::string, std::string> files;
   std::map<std::string, std::map<std::string, std::string>> labels;  // by language
@@ -80,7 +122,11 @@ struct DataSet {
         {"localizer_number_tens_format", "%%d"},
         {"localizer_number_thousands_format", "%%d,%%03d"},
         {"localizer_number_millions_format", "%%d,%%03d,%%03d"},
-        {"localizer_number_billions_format", "%%d,%%03d,%%03d,%%03d"}};
+        {"localizer_number_billions_format", "%%d,%%03d,%%03d,%%03d"},
+        {"kp_tut", "Buy it"},
+        {"tut_0", "Look"},
+        {"tut_1", "Click"},
+        {"tut_2", "Done"}};
     for (const char* language : kLanguages) labels[language] = rows;
     for (const char* root : {"51",           "510",           "520",          "550",        "5200",
                              "1perfect",     "5perfect",      "10perfect",    "50perfect",  "1recipe",
@@ -93,13 +139,13 @@ struct DataSet {
       }
     }
     AddRequiredFiles();
+    AddLevels();
     files["settings.xml"] = "<settings><encryptionkey>x</encryptionkey></settings>";
     files["ui/button.png"] = Picture(240, 60);
     files["anims/knife.xml"] = Anim("knife", 16);  // its sheet is found in the animation's folder
     files["anims/knife.png"] = Picture(16, 16);
     files["anims/spark.lua"] = "SetTexture('knife.png')\n";  // a picture named from the script's folder
-    files["recipes/dish.xml"] =
-        Recipe("<action type=\"click\"><id>1</id><needed>3</needed></action>" + std::string(kComplex));
+    files["recipes/dish.xml"] = Recipe(kClick + std::string(kComplex));
     files["recipes/serve.xml"] = "<name>act_serve</name><boost>4</boost>";
     files["scripts/menu.lua"] =
         "Button{ graphics = {'ui/button.png'} }\nText{ label = \"mainmenu_play\" }\nText{ label = '#literal' "
@@ -109,11 +155,26 @@ struct DataSet {
       dishes[kitchens[id / 25]].push_back(Dish(id));
       files["dishes/d" + std::to_string(id) + "_good.png"] = Picture(8, 8);
       files["dishes/d" + std::to_string(id) + "_bad.png"] = Picture(8, 8);
+      files[RecipeFile(id)] = DishRecipe(id);
       for (auto& table : labels) {
         table.second[Label("recipe_name_", id)] = "Dish";
         table.second[Label("recipe_description_", id)] = "A dish.";
       }
     }
+  }
+
+  // Levels 1 to 3 cook dish 0; from level 4 on the player chooses an entree.
+  void AddLevels() {
+    for (int number = 1; number <= 45; ++number) {
+      files[LevelFile(number)] = number > 3 ? LevelOf("<num>1</num>", "", 4)
+                                            : LevelOf("<dish bar=\"0\" file=\"" + RecipeFile(0) + "\"/>");
+    }
+    files[LevelFile(1)] =
+        LevelOf("<dish bar=\"0\" file=\"" + RecipeFile(0) + "\"/>", Tutorial(1, -1, 1) + Tutorial(2, 1, 2));
+    files["xml/kitchenprep_tutorial.xml"] = KPTutorial({"dish_buybutton_3", "dish_button_3"});
+    files["xml/kitchenprep_tutorial2.xml"] =
+        KPTutorial({"kitchenprep_entrees", "dish_button_3", "kitchenprep_continue_button"});
+    files["scripts/pause.lua"] = "if ResetCursorAndPowerups then ResetCursorAndPowerups() end\n";
   }
 
   // The smallest file of its kind for every name the program reads.
@@ -310,10 +371,10 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        [](DataSet& d) {
          d.files["recipes/dish.xml"] = "<recipe><action type=\"click\"><id>1</id></action></recipe>";
        },
-       "recipes/dish.xml: has 0 final dishes instead of one"},
+       "recipes/dish.xml: it has 0 final dishes instead of one"},
       {"recipe without activities",
        [](DataSet& d) { d.files["recipes/dish.xml"] = "<recipe><action/></recipe>"; },
-       "recipes/dish.xml: has no activity"},
+       "recipes/dish.xml: it has no activity"},
       {"requirements in a circle",
        [](DataSet& d) {
          d.files["recipes/dish.xml"] =
@@ -392,9 +453,115 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "recipes/dish.xml: activity 1 has a moveanim rule, which follows a gesture activity's drag"},
       {"extern file that includes itself",
        [](DataSet& d) { d.files["recipes/serve.xml"] += "<extern>recipes/serve.xml</extern>"; },
-       "recipes/dish.xml: extern file recipes/serve.xml includes itself"},
+       "recipes/dish.xml: extern file \"recipes/serve.xml\" includes itself"},
       {"extern file missing", [](DataSet& d) { d.files.erase("recipes/serve.xml"); },
-       "recipes/dish.xml: names the extern file recipes/serve.xml, which is missing"},
+       "recipes/dish.xml: extern file \"recipes/serve.xml\" is missing"},
+      {"recipe with only its final dish", [](DataSet& d) { d.files["recipes/dish.xml"] = Recipe(""); },
+       "recipes/dish.xml: has nothing to play before its final dish"},
+      {"complex step that needs nothing",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = Recipe(
+             "<action type=\"complex\"><id>1</id><needed>4000</needed><simple><type>click</type>"
+             "<progressa>10</progressa><progressb>30</progressb></simple></action>");
+       },
+       "recipes/dish.xml: a step of activity 1 needs nothing"},
+      {"rule naming no rule",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] = Recipe(
+             "<action type=\"click\"><id>1</id><needed>3</needed><anim type=\"static\"><on>pan</on></anim>"
+             "</action>");
+       },
+       "recipes/dish.xml: no rule named \"pan\" so far"},
+      {"recipe named after another dish", [](DataSet& d) { d.files[RecipeFile(5)] = DishRecipe(6); },
+       "recipes/d05.xml: is the recipe of dish 5: its name must be recipe_name_05, not \"recipe_name_06\""},
+      {"early level asks for a dish to choose",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] = LevelOf("<num>2</num><dish bar=\"0\" file=\"recipes/d00.xml\"/>");
+       },
+       "levels/level02.xml: asks for 2 entrees but presets 1: levels 1 to 3 have no kitchen preparation"},
+      {"early level without a preset", [](DataSet& d) { d.files[LevelFile(1)] = LevelOf(""); },
+       "levels/level01.xml: presets no dish: levels 1 to 3 cook their preset dishes only"},
+      {"level asks for no dish", [](DataSet& d) { d.files[LevelFile(10)] = LevelOf(""); },
+       "levels/level10.xml: asks for no dish: the kitchen preparation needs one chosen"},
+      {"appetizer preset after level 3",
+       [](DataSet& d) {
+         d.files[LevelFile(5)] =
+             LevelOf("<num>1</num>", "<appetizers><dish bar=\"1\" file=\"recipes/d01.xml\"/></appetizers>");
+       },
+       "levels/level05.xml: presets appetizers: after level 3 only entrees may be preset"},
+      {"goal past six stars a recipe",
+       [](DataSet& d) { d.files[LevelFile(20)] = LevelOf("<num>1</num>", "", 7); },
+       "levels/level20.xml: has the goal 7: it must not pass 6 stars for each of its 1 recipes"},
+      {"more desserts asked for than listed",
+       [](DataSet& d) {
+         d.files[LevelFile(6)] = LevelOf("<num>1</num>", "<desserts><num>1</num></desserts>");
+       },
+       "levels/level06.xml: has the player choose 1 desserts but its kitchen lists 0 more by then"},
+      {"dishes a fair player cannot afford",
+       [](DataSet& d) { d.files[LevelFile(5)] = LevelOf("<num>3</num>"); },
+       "levels/level05.xml: asks for dishes that cost 15 stars by now, but a player who just reaches every "
+       "goal "
+       "has earned 13"},
+      {"tutorial on a recipe file",
+       [](DataSet& d) {
+         std::string& level = d.files[LevelFile(1)];
+         level.replace(level.find(">recipe_name_00<"), 16, ">recipes/d00.xml<");
+       },
+       "levels/level01.xml: tutorial 1 opens on \"recipes/d00.xml\", which names no recipe of the level"},
+      {"tutorial on an activity the recipe lacks",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] = LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/>", Tutorial(1, -1, 5));
+       },
+       "levels/level02.xml: tutorial 1 opens on activity 5, which recipe_name_00 does not have to play"},
+      {"comment with three steps",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] = LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/>",
+                                         Tutorial(1, -1, 1, 3, "<iscomment>1</iscomment>"));
+       },
+       "levels/level02.xml: tutorial 1 is a comment with 3 steps: a comment carries one"},
+      {"tutorial following one the level lacks",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] = LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/>", Tutorial(2, 7, 2));
+       },
+       "levels/level02.xml: tutorial 2 follows tutorial 7, which the level does not have"},
+      {"chained tutorial on an activity done already",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] =
+             LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/>", Tutorial(1, -1, 2) + Tutorial(2, 1, 1));
+       },
+       "levels/level02.xml: tutorial 2 follows tutorial 1 but is no comment: it must open on an activity of "
+       "the same recipe that comes after"},
+      {"tutorials on two bars at once",
+       [](DataSet& d) {
+         std::string second = Tutorial(2, -1, 1);
+         second.replace(second.find("recipe_name_00"), 14, "recipe_name_01");
+         d.files[LevelFile(3)] =
+             LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/><dish bar=\"1\" file=\"recipes/d01.xml\"/>",
+                     Tutorial(1, -1, 1) + second);
+       },
+       "levels/level03.xml: tutorial 2 and tutorial 1 open on two recipes of one course"},
+      {"kitchen-preparation button that is not there",
+       [](DataSet& d) { d.files["xml/kitchenprep_tutorial.xml"] = KPTutorial({"kitchenprep_buy"}); },
+       "xml/kitchenprep_tutorial.xml: step 1 waits for kitchenprep_buy, which the kitchen preparation does "
+       "not "
+       "have"},
+      {"dish chosen before it is bought",
+       [](DataSet& d) {
+         d.files["xml/kitchenprep_tutorial.xml"] = KPTutorial({"dish_button_3", "dish_buybutton_3"});
+       },
+       "xml/kitchenprep_tutorial.xml: step 1 waits for dish_button_3, a dish not bought by then"},
+      {"dish bought in a course not shown",
+       [](DataSet& d) {
+         d.dishes["italian"][10] = Dish(10, "<course>appetizer</course>");
+         d.files["xml/kitchenprep_tutorial.xml"] = KPTutorial({"dish_buybutton_10"});
+       },
+       "step 1 waits for dish_buybutton_10, a dish of a course the recipe book does not show then"},
+      {"course the level does not offer",
+       [](DataSet& d) { d.files["xml/kitchenprep_tutorial2.xml"] = KPTutorial({"kitchenprep_desserts"}); },
+       "xml/kitchenprep_tutorial2.xml: step 1 waits for kitchenprep_desserts, which is off at level 8"},
+      {"pause screen keeps an armed power-up",
+       [](DataSet& d) { d.files["scripts/pause.lua"] = "PauseGame(true)\n"; },
+       "scripts/pause.lua: never calls ResetCursorAndPowerups()"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,12 +1,43 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
 #include "datacheck.h"
 
-// The story's 45 level files (levels/level01.xml to level45.xml): each has a goal above 0, names a
-// kitchen-preparation picture that exists, asks for at most three dishes a course and puts its preset
-// dishes on bars 0 to 2. The reference check finds the level files and the recipe files their dishes name.
+class RActivityTutorial;
+class RLevel;
+class RRecipe;
+class TGameData;
+
+// The 45 level files, read by the game's own reader, can each be played and won: levels 1 to 3 cook
+// their preset dishes only; later levels ask for at least one dish, no more of a course than three bars
+// hold nor than its kitchen lists by then, and preset only entrees (a course's number counts its
+// presets); the goal lies between 1 and 6 stars a recipe; a player who just reaches every goal can buy
+// the dishes the levels ask for. Tutorials anchor on an activity of a recipe of the level by its name
+// label, chained ones follow a tutorial of the level onto an activity of the same recipe still to come,
+// comments carry one step, and no two tutorials can show on two bars at once.
 class TLevelCheck : public TCheck {
  public:
-  static constexpr int kLevels = 45;
+  explicit TLevelCheck(std::shared_ptr<TGameData> game) : mGame(std::move(game)) {}
   void Run(TDataCheck& data) override;
+
+ private:
+  // A recipe the level may cook, and its course.
+  struct Cooked {
+    const RRecipe* recipe;
+    int course;
+  };
+  void CheckLevel(TDataCheck& data, unsigned number, const RLevel& level);
+  // Buys the cheapest dishes the level asks for that the player has not bought; the stars spent.
+  int BuyDishes(TDataCheck& data, unsigned number, const RLevel& level);
+  std::map<std::string, Cooked> Recipes(unsigned number, const RLevel& level);
+  void CheckTutorials(TDataCheck& data, unsigned number, const RLevel& level);
+  void CheckTutorial(TDataCheck& data, const std::string& file, const RLevel& level,
+                     const RActivityTutorial& tutorial, const std::map<std::string, Cooked>& recipes);
+
+  std::shared_ptr<TGameData> mGame;
+  std::set<int> mBought;  // dish ids, as a player who buys only what the levels ask for has them
 };

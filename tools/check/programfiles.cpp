@@ -82,6 +82,9 @@ std::vector<TProgramFile> MakeList() {
   // The danger zone's screen and the screens it opens.
   add(TProgramFile::kFile, {"scripts/dangerzone.lua", "scripts/dangerzoneshuffle.lua",
                             "scripts/dangerzonetutorial.lua", "scripts/dangerzoneendlevel.lua"});
+  // The kitchen preparation: its screen, the recipe book's rows and the two step tutorials.
+  add(TProgramFile::kFile, {"scripts/kitchenprep.lua", "scripts/dish.lua", "xml/kitchenprep_tutorial.xml",
+                            "xml/kitchenprep_tutorial2.xml"});
   // The achievements: their medals and the pop-up that announces one.
   for (const std::string& root : AchievementRoots())
     files.push_back({TProgramFile::kPicture, "achievements/" + root + "_icon"});

@@ -1,34 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "datacheck.h"
 
-class TXmlNode;
+class RActivity;
+class RRecipe;
+class TGameData;
 
-// Every recipe (an XML file whose top element is "recipe") can be cooked to its end as the game reads
-// it, its "extern" files included: it is named recipe_name_ and its dish's number, it has activities and
-// exactly one final dish, every activity's requirements resolve, every click, timed, gesture and complex
-// activity needs a positive amount, a timed activity's target lies within its time, every gesture
-// activity names a drag or circle whose limit lets it finish, and every complex activity has steps, each
-// with a window of some length within 0 to 100% and, for a drag or circle, a positive amount it can
-// reach. Rules that follow a drag or a complex activity's steps belong to such activities. Extern files
-// exist, nest at most 8 deep and never include one being read.
+// Every recipe (an XML file whose top element is "recipe"), read by the game's own reader with its
+// "extern" files, can be cooked to its end: it reads without a problem, has a final dish and something
+// to play before it, every activity needs a positive amount and can be done (a timed target within its
+// time, a gesture that names a drag or circle a press can make progress on, complex steps with a window
+// inside 0 to 100 and an amount a press can reach), and rules of a kind only where that kind works.
+// Every dish's recipe is named by the dish's label "recipe_name_NN".
 class TRecipeCheck : public TCheck {
  public:
+  explicit TRecipeCheck(std::shared_ptr<TGameData> game) : mGame(std::move(game)) {}
   void Run(TDataCheck& data) override;
 
  private:
-  struct Action;
-  // Reads the children of an action element, or of an extern file's top level, into the action.
-  void ReadAction(TXmlNode& node, Action& action);
-  void CheckRecipe(const std::string& name, TXmlNode& recipe);
-  // A drag must be allowed as far as it needs; a circle must count turns at all.
-  void CheckGestureLimit(const std::string& name, const std::string& what, int gesture, int needed,
-                         int maxGesture);
+  void CheckRecipe(TDataCheck& data, const std::string& name, const RRecipe& recipe);
+  void CheckActivity(TDataCheck& data, const std::string& name, const RActivity& activity);
+  void CheckDishNames(TDataCheck& data);
 
-  TDataCheck* mData = nullptr;
-  std::string mRecipe;
-  std::vector<std::string> mExternPath;  // the extern files being read, outermost first
+  std::shared_ptr<TGameData> mGame;
 };

@@ -31,3 +31,15 @@ class TDisplayHost {
  private:
   static TDisplayHost* mInstance;
 };
+
+// A display that draws nothing, for running the engine's and the game's code without a window (tests,
+// tools): every frame is skipped.
+class TNullDisplayHost : public TDisplayHost {
+ public:
+  bool BeginDraw(bool) override { return false; }
+  void EndDraw(bool) override {}
+  bool IsFullscreen() const override { return false; }
+  bool IsForeground() const override { return true; }
+  bool IsCursorShown() const override { return false; }
+  TPoint GetMouse() const override { return TPoint(); }
+};
