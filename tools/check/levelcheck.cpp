@@ -185,8 +185,9 @@ void TLevelCheck::CheckTutorial(TDataCheck& data, const std::string& file, const
     return;
   }
   if (tutorial.mIsComment) return;
-  if ((*parent)->mOnRecipe != tutorial.mOnRecipe ||
-      !Requires(recipe, unsigned(tutorial.mOnId), unsigned((*parent)->mOnId)))
+  // The bar stays locked while the first shows: only its own activity and those it needed are done then.
+  const unsigned before = unsigned((*parent)->mOnId), after = unsigned(tutorial.mOnId);
+  if ((*parent)->mOnRecipe != tutorial.mOnRecipe || after == before || Requires(recipe, before, after))
     data.Problem(file,
                  what + " follows tutorial " + std::to_string(tutorial.mActivated) +
                      " but is no comment: it must open on an activity of the same recipe that comes after");
