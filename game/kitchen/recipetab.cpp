@@ -1,6 +1,7 @@
 #include "game/kitchen/recipetab.h"
 
 #include "core/debug.h"
+#include "game/achievement/achievementmanager.h"
 #include "game/kitchen/dish.h"
 #include "game/kitchen/dishbutton.h"
 #include "game/kitchen/kitchenchoice.h"
@@ -204,6 +205,9 @@ bool RRecipeTab::PurchaseDish(RDish* dish, bool counted) {
   RIntBlock* bought = counted ? PlayerBlock<RIntBlock>("kx_a_numrecipe") : nullptr;
   if (bought) {
     bought->SetValue(bought->GetValue() + 1);
+    if (RAchievementManager* achievements = RAchievementManager::GetInstance())
+      achievements->AwardAchievement(
+          RAchievementManager::EAchievement(PurchaseAchievement(bought->GetValue())), true);
     bought->Save();
   }
   stars->Save();

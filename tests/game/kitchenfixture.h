@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontendfixture.h"
+#include "game/achievement/achievementmanager.h"
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/kitchenprep.h"
 #include "game/kitchen/recipetab.h"
@@ -104,6 +105,7 @@ class KitchenFixture : public FrontEndFixture {
   void TearDown() override {
     RTolvash::DeleteLevel();
     RRecipeTab::DeleteDishLists();
+    RAchievementManager::DeleteAchievementManager();
     RKitchenChoice::ALACARTE_CURRENTLOCATION = RKitchenChoice::kItalian;
     RLoading::LOADING_SENTPREP = false;
     FrontEndFixture::TearDown();

@@ -59,12 +59,15 @@ TEST_F(KitchenFixture, TheListIsReadOnceAndAMissingFileIsReadAgainLater) {
 }
 
 TEST_F(KitchenFixture, BuyingCostsStarsCountsThePurchaseAndIsRefusedWithoutEnoughStars) {
+  RAchievementManager* achievements = RAchievementManager::CreateAchievementManager();
   Progress(3, 20);
   ASSERT_EQ(Open(), "");
   Press("dish_buybutton_3");
   EXPECT_TRUE(RRecipeTab::IsDishPurchased(3));
   EXPECT_EQ(Value("kx_numstars"), 8);
   EXPECT_EQ(Value("kx_a_numrecipe"), 1);
+  EXPECT_TRUE(achievements->AchievementEarned(RAchievementManager::eRecipe1));
+  EXPECT_FALSE(achievements->AchievementEarned(RAchievementManager::eRecipe5));
   EXPECT_FALSE(Find("dish_buybutton_3")->IsVisible());
   EXPECT_STREQ(Get<TText>("kitchenprep_startotal")->GetText().c_str(), "<b>8</b>");
   // Saved at once.
