@@ -44,10 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15));
 // Each level of the story, cooked headless by a fair cook: every timer stopped, and every step of a
 // complex activity done, off its moment by up to 150 ms either way. It reports the stars earned against
 // the goal.
-// Levels this cook loses by a star or two (perfect timing wins them all): their goals ask close to five
-// stars a dish of recipes whose windows are tight. They are still played and reported, and a loss skips.
-const std::set<unsigned> kLevelsAwaitingBalance = {22, 24, 33, 36, 38, 39, 41, 42, 43, 45};
-
 class LevelPlayThrough : public testing::TestWithParam<unsigned> {
  protected:
   GamePlay mPlay;
@@ -64,8 +60,6 @@ TEST_P(LevelPlayThrough, AFairCookWins) {
   ASSERT_TRUE(mBot.PlayLevel(level, 600000)) << "level " << number << " did not end";
   const int stars = level->mScorer->GetTotalScore(), goal = RTolvash::gLevel->mGoal;
   std::printf("level %2u: %3d stars of goal %3d\n", number, stars, goal);
-  if (kLevelsAwaitingBalance.count(number) && stars < goal)
-    GTEST_SKIP() << "level " << number << " lost by " << goal - stars << ": it awaits a new balance";
   EXPECT_GE(stars, goal) << "level " << number;
 }
 
