@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 
 #include "game/dangerzone/dangerzone.h"
 #include "game/level/level.h"
@@ -14,10 +13,6 @@ namespace {
 // Each danger zone of the story, played headless by a fair player: the best move it sees three times in
 // four, any move otherwise, after thinking a second and a half. It reports its score against the goal.
 class DangerZonePlayThrough : public testing::TestWithParam<int> {};
-
-// Games this player loses on lives, pests resting in their many danger slots within a few moves: their
-// slots and goals wait for a new balance. They are still played and reported, and a loss skips.
-const std::set<int> kAwaitingBalance = {4, 7, 9, 10, 11, 12, 13, 14};
 
 TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
   const int zone = GetParam();
@@ -33,8 +28,6 @@ TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
   std::printf("danger zone %2d: %5d of goal %5d in %3d moves, %d lives left\n", zone, game.GetTotal(),
               game.GetGoal(), bot.GetMoves(), game.GetLives());
   EXPECT_GT(game.GetGoal(), 0);
-  if (kAwaitingBalance.count(zone) && (game.GetTotal() < game.GetGoal() || game.GetLives() < 1))
-    GTEST_SKIP() << "danger zone " << zone << " lost: it awaits a new balance of its danger slots";
   EXPECT_GE(game.GetTotal(), game.GetGoal()) << "danger zone " << zone;
   EXPECT_GT(game.GetLives(), 0) << "danger zone " << zone;
 }
