@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,8 @@ class GLStoryFlowTest : public GameWalkTest {
       if (top->GetWindowId() != mScreen) {
         mScreen = top->GetWindowId();
         mDone = false;
-        ++mSeen[top->GetName().c_str()];
+        // A screen seen again after a pause on top of it is not counted again.
+        if (mCounted.insert(mScreen).second) ++mSeen[top->GetName().c_str()];
       }
       // A press can come before its button shows, or be lost: it is made again until the screen goes.
       if (mDone && ++mWaited < kRetryPasses) return false;
@@ -59,6 +61,8 @@ class GLStoryFlowTest : public GameWalkTest {
 
     // What the screen asks for; true once it is done.
     bool Act(const std::string& name) {
+      // Another test's window on the same display server can take the focus, which pauses a level.
+      if (name == "pause") return Click("pause_resume")();
       if (name == "story") return Click("continue")();
       if (name == "kitchenprep") return PlanMenu();
       if (name == "endlevel") return EndOfLevel();
@@ -87,7 +91,8 @@ class GLStoryFlowTest : public GameWalkTest {
 
     std::map<unsigned, std::string> mShots;
     std::map<std::string, int> mSeen;
-    int32_t mScreen = -1;  // the top modal window's id
+    std::set<int32_t> mCounted;  // the ids of the screens counted
+    int32_t mScreen = -1;        // the top modal window's id
     bool mDone = false;
     int mWaited = 0;
   };
