@@ -280,13 +280,7 @@ class GLDangerZonePlayTest : public DangerZonePlayTest {
     mPlay->Platform().SetUpMiniVecDraw();
   }
   // Draws the screen and keeps its picture when screenshots are asked for.
-  void Shoot(const std::string& name) {
-    ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
-    mDisplay->Clear(TColor32(0, 0, 0, 255));
-    mPlay->Manager()->DrawLayer(TWindow::kDrawNormal);
-    mDisplay->Screenshot(name, TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
-    TRenderer::GetInstance()->EndDraw(false);
-  }
+  void Shoot(const std::string& name) { ASSERT_TRUE(mDisplay->ScreenshotOf(mPlay->Manager(), name)); }
 };
 
 TEST_F(GLDangerZonePlayTest, TheBoardMidCascadeAndTheResultOfAWin) {

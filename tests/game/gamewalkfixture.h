@@ -184,16 +184,23 @@ class GameWalkTest : public ::testing::Test {
     return done;
   }
 
+  // The centre of the named window on the top screen, in screen coordinates; false while it is not shown.
+  static bool CentreOf(const char* name, TPoint* centre) {
+    TWindow* window = OnTop(name);
+    if (!window || !window->IsShownUpToModal()) return false;
+    *centre = TPoint(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
+    window->ClientToScreen(centre);
+    return true;
+  }
+
   // Steps.
   static Step Screen(const char* name) {
     return [name] { return Windows()->GetTopModalWindow() && OnTop(name); };
   }
   static Step Click(const char* name) {
     return [name] {
-      TWindow* window = OnTop(name);
-      if (!window || !window->IsShownUpToModal()) return false;
-      TPoint centre(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
-      window->ClientToScreen(&centre);
+      TPoint centre;
+      if (!CentreOf(name, &centre)) return false;
       PushMouse(SDL_MOUSEMOTION, centre);
       PushMouse(SDL_MOUSEBUTTONDOWN, centre);
       PushMouse(SDL_MOUSEBUTTONUP, centre);
@@ -215,10 +222,8 @@ class GameWalkTest : public ::testing::Test {
   // first move alone, to learn that the pointer left it.
   static Step Hover(const char* name) {
     return [name] {
-      TWindow* window = OnTop(name);
-      if (!window || !window->IsShownUpToModal()) return false;
-      TPoint centre(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
-      window->ClientToScreen(&centre);
+      TPoint centre;
+      if (!CentreOf(name, &centre)) return false;
       PushMouse(SDL_MOUSEMOTION, centre);
       PushMouse(SDL_MOUSEMOTION, centre);
       return true;

@@ -23,13 +23,7 @@ class GLLevelScreenTest : public testing::Test {
     mPlay.Platform().SetUpMiniVecDraw();
     ASSERT_NE(mScreen.Open(), nullptr);
   }
-  void Shot(const std::string& name) {
-    ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
-    mDisplay.Clear(TColor32(0, 0, 0, 255));
-    mPlay.Manager()->DrawLayer(TWindow::kDrawNormal);
-    mDisplay.Screenshot(name, TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
-    TRenderer::GetInstance()->EndDraw(false);
-  }
+  void Shot(const std::string& name) { ASSERT_TRUE(mDisplay.ScreenshotOf(mPlay.Manager(), name)); }
 
   GLTestDisplay mDisplay;
   GamePlay mPlay;

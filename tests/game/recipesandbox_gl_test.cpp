@@ -92,13 +92,7 @@ class GLRecipeSandboxTest : public testing::Test {
     mPlay.Run(GamePlay::kTick);
     ASSERT_TRUE(mPlay.RunUntil([&] { return !mSandbox->Placed(bar, id); }, 15000)) << bar << " " << id;
   }
-  void Draw(const std::string& name) {
-    ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
-    mDisplay.Clear(TColor32(0, 0, 0, 255));
-    mPlay.Manager()->DrawLayer(TWindow::kDrawNormal);
-    mDisplay.Screenshot(name, TRect(0, 0, GLTestDisplay::kWidth, GLTestDisplay::kHeight));
-    TRenderer::GetInstance()->EndDraw(false);
-  }
+  void Draw(const std::string& name) { ASSERT_TRUE(mDisplay.ScreenshotOf(mPlay.Manager(), name)); }
 
   GLTestDisplay mDisplay;
   GamePlay mPlay;

@@ -11,6 +11,7 @@
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 #include "support/imagefiles.h"
+#include "window/windowmanager.h"
 
 GLTestDisplay::GLTestDisplay() {
   // ctest labels the suites named GL* "gl", so that `ctest -LE gl` runs without a display.
@@ -65,6 +66,15 @@ void GLTestDisplay::Clear(const TColor32& color) const {
 
 void GLTestDisplay::Screenshot(const std::string& name, const TRect& rect) const {
   WriteScreenshot(name, rect, kHeight);
+}
+
+bool GLTestDisplay::ScreenshotOf(TWindowManager* manager, const std::string& name) const {
+  if (!TRenderer::GetInstance()->BeginDraw(false)) return false;
+  Clear(TColor32(0, 0, 0, 255));
+  manager->DrawLayer(TWindow::kDrawNormal);
+  Screenshot(name, TRect(0, 0, kWidth, kHeight));
+  TRenderer::GetInstance()->EndDraw(false);
+  return true;
 }
 
 std::vector<TColor32> ReadBackPixels(const TRect& rect, int height) {

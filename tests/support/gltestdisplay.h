@@ -8,6 +8,8 @@
 #include "platform/sdl/glwindow.h"
 #include "render/displayhost.h"
 
+class TWindowManager;
+
 // A hidden 800x600 window with the engine's OpenGL context, registered as the display host, and a
 // fresh renderer set up on it the way the platform layer does at start-up. Foreground, cursor and mouse
 // are set by the test. At the end the renderer is shut down and the host unregistered.
@@ -38,6 +40,9 @@ class GLTestDisplay : public TDisplayHost {
   void Clear(const TColor32& color) const;
   // When HM_SCREENSHOT_DIR is set, writes the back buffer's rectangle there as name.png.
   void Screenshot(const std::string& name, const TRect& rect) const;
+  // Draws the manager's windows on black and writes the whole screen as Screenshot does; false when
+  // drawing could not begin.
+  bool ScreenshotOf(TWindowManager* manager, const std::string& name) const;
 
   bool mForeground = true;
   bool mCursorShown = true;
