@@ -128,6 +128,7 @@ class LevelsTest(unittest.TestCase):
             (0, {"presets": "a0=0 e0=1 d0=26"}, "dish 26 is no italian dessert"),
             (0, {"presets": "a0=0 a0=0 e0=1 d0=2", "appetizers": "2"}, "preset a0 names no free bar"),
             (0, {"presets": "a3=0 e0=1 d0=2"}, "preset a3 names no free bar"),
+            (1, {"presets": "a0=0 a2=0 e1=1 d0=2"}, "level 2: dish 0 is preset twice"),
             (0, {"appetizers": "2"}, "level 1: 2 appetizers, but 1 preset"),
             (3, {"entrees": "3"}, "level 4: 3 entrees to choose, the book lists 2"),
             (3, {"level": "3"}, "the levels must be 1 to 45"),

@@ -3,9 +3,10 @@
 dishes' recipe files from data/dishes.tsv and the tutorials of data/tutorials.tsv (both beside the table),
 after checking the rules the game relies on: 45 levels numbered 1 to 45, a goal above 0, at most three
 dishes a course (one a bar) and never more than the kitchen's recipe book lists by that level, presets on
-bars 0-2 of dishes of the level's kitchen and course, each bar given once a course, a level with presets
-choosing exactly its presets, and tutorials of existing levels with at most three steps, whose texts exist
-(data/tutoriallabels.tsv) and that show on a step of a preset dish (data/recipes.tsv).
+bars 0-2 of dishes of the level's kitchen and course, each bar given once a course, each dish once a
+level, a level with presets choosing exactly its presets, and tutorials of existing levels with at most
+three steps, whose texts exist (data/tutoriallabels.tsv) and that show on a step of a preset dish
+(data/recipes.tsv).
 
   levels.py --list TABLE   the files it writes
   levels.py TABLE DIR      writes them
@@ -68,7 +69,11 @@ def check(rows, dishes, tutorials):
             elif not preset and not 0 <= int(row[column]) <= min(BARS, listed):
                 errors.append(f"level {level}: {row[column]} {column} to choose, the book lists {listed}")
         seen = set()
-        for letter, bar, dish_id in presets(row["presets"]):
+        dish_ids = [dish_id for _, _, dish_id in preset]
+        for dish_id in sorted({d for d in dish_ids if dish_ids.count(d) > 1}):
+            errors.append(f"level {level}: dish {dish_id} is preset twice, and a level adds up a dish's stars "
+                          "by its name")
+        for letter, bar, dish_id in preset:
             dish = by_id.get(dish_id)
             course = dict((c[0], c[1]) for c in COURSES).get(letter)
             if course is None or not 0 <= bar < BARS or (letter, bar) in seen:

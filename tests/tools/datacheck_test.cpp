@@ -312,6 +312,11 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
          d.dishes["italian"][2] = Dish(2, "<xmlfile>ui/button.png</xmlfile>");
        },
        "xml/italian.xml: dish 2: shares its recipe file ui/button.png"},
+      {"dish without its recipe file", [](DataSet& d) { d.files.erase(RecipeFile(30)); },
+       "xml/asian.xml: dish 30: has no recipe file recipes/d30.xml"},
+      {"dish naming no recipe file",
+       [](DataSet& d) { d.dishes["french"][4] = Dish(54, "<xmlfile></xmlfile>"); },
+       "xml/french.xml: dish 54: names no recipe file"},
       {"dish with an unknown course",
        [](DataSet& d) { d.dishes["asian"][0] = Dish(25, "<course>soup</course>"); },
        "xml/asian.xml: dish 25: has the course \"soup\""},
@@ -481,6 +486,13 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "levels/level02.xml: asks for 2 entrees but presets 1: levels 1 to 3 have no kitchen preparation"},
       {"early level without a preset", [](DataSet& d) { d.files[LevelFile(1)] = LevelOf(""); },
        "levels/level01.xml: presets no dish: levels 1 to 3 cook their preset dishes only"},
+      {"dish preset twice in a level",
+       [](DataSet& d) {
+         d.files[LevelFile(2)] =
+             LevelOf("<dish bar=\"0\" file=\"recipes/d00.xml\"/>",
+                     "<appetizers><dish bar=\"1\" file=\"recipes/d00.xml\"/></appetizers>");
+       },
+       "levels/level02.xml: presets recipe_name_00 twice"},
       {"level asks for no dish", [](DataSet& d) { d.files[LevelFile(10)] = LevelOf(""); },
        "levels/level10.xml: asks for no dish: the kitchen preparation needs one chosen"},
       {"appetizer preset after level 3",

@@ -83,6 +83,10 @@ void TDishCheck::Run(TDataCheck& data) {
           data.Problem(what, "has no picture " + image + look);
       }
       const std::string recipe = dish.Get("xmlfile");
+      if (recipe.empty())
+        data.Problem(what, "names no recipe file (xmlfile): it could not be cooked");
+      else if (!data.Exists(recipe))
+        data.Problem(what, "has no recipe file " + recipe + ": it could not be cooked");
       if (!recipe.empty() && !recipes.insert(recipe).second)
         data.Problem(what, "shares its recipe file " + recipe + " with another dish");
       for (size_t i = 0; i < tables.size(); ++i) {

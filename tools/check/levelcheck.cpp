@@ -56,6 +56,15 @@ void TLevelCheck::CheckLevel(TDataCheck& data, unsigned number, const RLevel& le
   const std::string file = TGameData::LevelFile(number);
   for (const str& problem : level.mProblems) data.Problem(file, problem.c_str());
   int recipes = 0, asked = 0, presetCount = 0;
+  std::set<std::string> presetNames;
+  for (RRecipe::ECourse course : kCourses) {
+    RRecipe* const* bars = level.Recipes(course);
+    for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
+      if (bars[bar] && !presetNames.insert(bars[bar]->mName.c_str()).second)
+        data.Problem(file, std::string("presets ") + bars[bar]->mName.c_str() +
+                               " twice: a level adds up a dish's stars by its name, so the two would merge");
+    }
+  }
   for (RRecipe::ECourse course : kCourses) {
     // The course's number counts its presets: the player chooses the rest.
     const int presets = Presets(level, course), needed = level.GetDishesNeeded(course);

@@ -13,12 +13,12 @@ class RRecipe;
 class TGameData;
 
 // The 45 level files, read by the game's own reader, can each be played and won: levels 1 to 3 cook
-// their preset dishes only; later levels ask for at least one dish, no more of a course than three bars
-// hold nor than its kitchen lists by then, and preset only entrees (a course's number counts its
-// presets); the goal lies between 1 and 6 stars a recipe; a player who just reaches every goal can buy
-// the dishes the levels ask for. Tutorials anchor on an activity of a recipe of the level by its name
-// label, chained ones follow a tutorial of the level onto an activity of the same recipe still to come,
-// comments carry one step, and no two tutorials can show on two bars at once.
+// their preset dishes only, each dish once (the level adds up a dish's stars by its name); later levels ask
+// for at least one dish, no more of a course than three bars hold nor than its kitchen lists by then, and
+// preset only entrees (a course's number counts its presets); the goal lies between 1 and 6 stars a recipe; a
+// player who just reaches every goal can buy the dishes the levels ask for. Tutorials anchor on an activity
+// of a recipe of the level by its name label, chained ones follow a tutorial of the level onto an activity of
+// the same recipe still to come, comments carry one step, and no two tutorials can show on two bars at once.
 class TLevelCheck : public TCheck {
  public:
   explicit TLevelCheck(std::shared_ptr<TGameData> game) : mGame(std::move(game)) {}
