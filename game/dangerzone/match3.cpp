@@ -47,7 +47,11 @@ void RMatch3::PostChildrenInit(TWindowStyle& style) {
   if (std::unique_ptr<TLuaTable> pieces = style.GetTable("pieces")) {
     const int kinds = pieces->GetSize();
     mKindTextures.clear();
-    for (int i = 1; i <= kinds; ++i) mKindTextures.push_back(TTexture::Get(pieces->GetString(i, ""), 0));
+    mKindPictures.clear();
+    for (int i = 1; i <= kinds; ++i) {
+      mKindPictures.push_back(pieces->GetString(i, ""));
+      mKindTextures.push_back(TTexture::Get(mKindPictures.back(), 0));
+    }
     mBoard->SetNumKinds(unsigned(kinds));
   }
   mBoard->InitializeGrid();
@@ -73,6 +77,10 @@ TPoint RMatch3::GridToPosition(unsigned x, unsigned y, bool centre, bool screen)
 RMatch3Piece* RMatch3::GetPieceWindow(const RMatch3Token* token) const {
   const auto found = mPieces.find(token);
   return found == mPieces.end() ? nullptr : found->second;
+}
+
+str RMatch3::GetKindPicture(int kind) const {
+  return kind >= 0 && size_t(kind) < mKindPictures.size() ? mKindPictures[size_t(kind)] : str();
 }
 
 const std::shared_ptr<TTexture>& RMatch3::GetKindTexture(int kind) const {

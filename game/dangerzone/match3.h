@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/str.h"
 #include "game/dangerzone/match3board.h"
 #include "game/dangerzone/match3view.h"
 #include "toolkit/window/game.h"
@@ -41,6 +42,8 @@ class RMatch3 : public RGame, public RMatch3View {
   // The window showing the piece, or null.
   RMatch3Piece* GetPieceWindow(const RMatch3Token* token) const;
   const std::shared_ptr<TTexture>& GetKindTexture(int kind) const;
+  // The picture the style's "pieces" list names for the kind ("" for none), loaded or not.
+  str GetKindPicture(int kind) const;
 
   // The board's view: piece windows follow the board's pieces.
   void OnPieceAdded(RMatch3Token& piece) override;
@@ -70,6 +73,7 @@ class RMatch3 : public RGame, public RMatch3View {
 
   std::unique_ptr<RMatch3Board> mBoard;
   std::vector<std::shared_ptr<TTexture>> mKindTextures;
+  std::vector<str> mKindPictures;
   std::unordered_map<const RMatch3Token*, RMatch3Piece*> mPieces;
   std::unique_ptr<TBoundGlobals> mGlobals;
 };

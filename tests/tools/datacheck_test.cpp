@@ -89,6 +89,106 @@ std::string KPTutorial(std::initializer_list<const char*> buttons) {
   return tutorial + "</kptutorial>";
 }
 
+// Lua windows of the type, each given only its name.
+std::string Windows(const std::string& type, std::initializer_list<std::string> names) {
+  std::string lua;
+  for (const std::string& name : names) lua += type + " { name = '" + name + "' },\n";
+  return lua;
+}
+
+// The screens the game builds from scripts, each with the windows the game looks up by name; some made
+// in Lua loops, as screens do.
+std::map<std::string, std::string> Screens() {
+  const std::string slots =
+      "local slots = {}\n"
+      "for _, course in ipairs({ 'appetizers', 'entrees', 'desserts' }) do\n"
+      "  for i = 0, 2 do table.insert(slots, RSpriteLayer { name = 'kitchenprep_' .. course .. '_' .. i }) "
+      "end\n"
+      "end\n";
+  return {
+      {"scripts/tolvash.lua",
+       "local level = { name = 'tolvash_window',\n" + Windows("RScorer", {"tolvash_scorer"}) +
+           Windows("RTimer", {"tolvash_timer"}) +
+           Windows("Text", {"tolvash_goal", "tolvash_goal_shadow", "tolvash_powerup_01",
+                            "tolvash_powerup_01_shadow", "tolvash_powerup_02", "tolvash_powerup_02_shadow",
+                            "tolvash_powerup_03", "tolvash_powerup_03_shadow"}) +
+           Windows("Bitmap", {"tolvash_background"}) + Windows("RSpriteLayer", {"tolvash_backgroundanim"}) +
+           Windows("Button", {"powerup_spatulatime", "powerup_secretspices", "powerup_cookmaster"}) +
+           "}\n"
+           "for i = 0, 2 do\n"
+           "  table.insert(level, RActivityBar { name = 'tolvash_bar_' .. i, Text { name = "
+           "'tolvash_bar_title' },\n"
+           "                                     RThermometer { name = 'tolvash_bar_thermometer' } })\n"
+           "end\n"
+           "MakeDialog { name = 'tolvash', RTolvash(level) }\n"},
+      {"scripts/endlevel.lua",
+       "if ResetCursorAndPowerups then ResetCursorAndPowerups() end\n"
+       "MakeDialog { name = 'endlevel', REndLevel {\n" +
+           Windows("Text", {"endlevel_title_text", "endlevel_continue_text", "endlevel_continue_shadow",
+                            "endlevel_restaurant_review", "endlevel_score", "endlevel_volume",
+                            "endlevel_bestdish_review", "endlevel_worstdish_review"}) +
+           Windows("Bitmap", {"endlevel_critic"}) + Windows("RScorer", {"endlevel_scorer"}) +
+           Windows("RSpriteLayer",
+                   {"endlevel_progress", "dishback_course1_0", "dishback_course1_1", "dishback_course1_2",
+                    "dishback_course2_0", "dishback_course2_1", "dishback_course2_2", "dishback_course3_0",
+                    "dishback_course3_1", "dishback_course3_2"}) +
+           "} }\n"},
+      {"scripts/kitchenprep.lua",
+       slots +
+           "local prep = { Window { name = 'kitchenprep_book', RRecipeTab { name = 'kitchenprep_recipetab' "
+           "},\n" +
+           Windows("Button", {"kitchenprep_appetizers", "kitchenprep_entrees", "kitchenprep_desserts"}) +
+           "},\n" +
+           Windows("Text", {"kitchenprep_tip_text", "kitchenprep_startotal", "kitchenprep_appetizers_toggle",
+                            "kitchenprep_appetizers_toggle_disabled", "kitchenprep_entrees_toggle",
+                            "kitchenprep_desserts_toggle", "kitchenprep_desserts_toggle_disabled"}) +
+           Windows("Bitmap", {"kitchenprep_chef"}) +
+           Windows("Window", {"kitchenprep_appetizers_disabled", "kitchenprep_desserts_disabled"}) +
+           Windows("RDisableButton", {"kitchenprep_continue_button"}) +
+           Windows("TSlider", {"kitchenprep_recipeslider"}) +
+           "}\n"
+           "for _, slot in ipairs(slots) do table.insert(prep, slot) end\n"
+           "MakeDialog { name = 'kitchenprep', RKitchenPrep(prep) }\n"},
+      {"scripts/dish.lua",
+       "MakeDialog { RDishButton { name = 'dish_button',\n" +
+           Windows("Bitmap",
+                   {"dish_background_up", "dish_background_down", "dish_background_over", "dish_icon"}) +
+           Windows("Text", {"dish_title", "dish_description"}) + "Button { name = 'dish_buybutton',\n" +
+           Windows("Text", {"dish_buydish_up", "dish_buydish_cost_up"}) + "},\n" +
+           Windows("Bitmap",
+                   {"dish_ribbon_0", "dish_ribbon_1", "dish_ribbon_2", "dish_ribbon_3", "dish_ribbon_4"}) +
+           "} }\n"},
+      {"scripts/tutorial.lua",
+       "MakeDialog {\n" + Windows("Bitmap", {"tutorial_background"}) +
+           Windows("Text", {"tutorial_title", "tutorial_body_1", "tutorial_body_2", "tutorial_body_3",
+                            "tutorial_body_1_number", "tutorial_body_2_number"}) +
+           Windows("RDisableButton", {"tutorial_ok_button"}) + "}\n"},
+      {"scripts/dangerzone.lua",
+       "local pieces = {}\n"
+       "for kind = 0, 5 do table.insert(pieces, 'match3/piece_' .. kind .. '.png') end\n"
+       "MakeDialog { name = 'dangerzone',\n" +
+           Windows("Bitmap", {"dangerzone_location"}) +
+           Windows("RActiveTextLayer", {"dangerzone_activetext"}) + "Window {\n" +
+           Windows("RScorer", {"dangerzone_scorer"}) + Windows("RTimer", {"dangerzone_timer"}) +
+           Windows("Bitmap", {"dangerzone_inspector_frame", "dangerzone_inspector"}) +
+           Windows("KSweepDial", {"dangerzone_timer_sweep"}) + Windows("KBar", {"dangerzone_scorer_bar"}) +
+           Windows("RSpriteLayer", {"dangerzone_spritelayer"}) + Windows("Text", {"dangerzone_goal"}) +
+           "RDangerZone { name = 'dangerzone_game', pieces = pieces } } }\n"},
+      {"scripts/dangerzoneendlevel.lua",
+       "MakeDialog { name = 'dangerzone_endlevel', RDZEndLevel {\n" +
+           Windows("Text",
+                   {"dangerzone_results_score", "dangerzone_results_powerupbody", "dangerzone_results_shadow",
+                    "dangerzone_results", "dangerzone_results_powerupheader"}) +
+           Windows("Bitmap",
+                   {"dangerzone_powerup_icon", "dangerzone_passfail", "dangerzone_results_inspector"}) +
+           Windows("Window", {"dangerzone_results_x"}) + "} }\n"},
+      {"scripts/achievement.lua",
+       "MakeDialog { RBounceWindow { RAchievementButton { name = 'achievement_button',\n" +
+           Windows("Text", {"achievement_name", "achievement_description"}) + "} } }\n"},
+      {"scripts/story.lua", "MakeDialog { name = 'story' }\n"},
+  };
+}
+
 // The smallest data set that passes: every file the program reads by name (as datacheck --required lists
 // them), the 75 dishes with their pictures, labels and recipes, 45 levels (1 to 3 cook dish 0, the others
 // ask for an entree; level 1 has a tutorial and one that follows it), kitchen-preparation tutorials
@@ -139,6 +239,9 @@ struct DataSet {
       }
     }
     AddRequiredFiles();
+    for (const auto& [name, script] : Screens()) files[name] = script;
+    for (int kind = 0; kind < 6; ++kind)
+      files["match3/piece_" + std::to_string(kind) + ".png"] = Picture(8, 8);
     AddLevels();
     files["settings.xml"] = "<settings><encryptionkey>x</encryptionkey></settings>";
     files["ui/button.png"] = Picture(240, 60);
@@ -571,6 +674,59 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
       {"course the level does not offer",
        [](DataSet& d) { d.files["xml/kitchenprep_tutorial2.xml"] = KPTutorial({"kitchenprep_desserts"}); },
        "xml/kitchenprep_tutorial2.xml: step 1 waits for kitchenprep_desserts, which is off at level 8"},
+      {"level screen whose loop makes two bars",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/tolvash.lua"];
+         screen.replace(screen.find("for i = 0, 2"), 12, "for i = 0, 1");
+       },
+       "scripts/tolvash.lua: has no window \"tolvash_bar_2\" under its RTolvash: the game looks for it "
+       "there"},
+      {"window the game looks up of another class",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/endlevel.lua"];
+         screen.replace(screen.find("RScorer { name = 'endlevel_scorer'"), 7, "Text");
+       },
+       "scripts/endlevel.lua: has the window \"endlevel_scorer\" as a TText: the game needs a RScorer"},
+      {"screen named otherwise than the game closes it",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/dangerzone.lua"];
+         screen.replace(screen.find("'dangerzone',"), 13, "'danger',");
+       },
+       "scripts/dangerzone.lua: names its screen \"danger\", but the game closes it as \"dangerzone\""},
+      {"danger zone with five kinds of piece",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/dangerzone.lua"];
+         screen.replace(screen.find("for kind = 0, 5"), 15, "for kind = 0, 4");
+       },
+       "scripts/dangerzone.lua: gives the danger zone's \"pieces\" list 5 kinds: it needs at least 6"},
+      {"danger-zone piece without its picture", [](DataSet& d) { d.files.erase("match3/piece_3.png"); },
+       "scripts/dangerzone.lua: gives the danger zone's piece kind 3 the picture \"match3/piece_3.png\", "
+       "which is "
+       "missing"},
+      {"recipe book not a grandchild of the kitchen preparation",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/kitchenprep.lua"];
+         const std::string tab = "RRecipeTab { name = 'kitchenprep_recipetab' }";
+         screen.replace(screen.find(tab), tab.size(), "Window { " + tab + " }");
+       },
+       "scripts/kitchenprep.lua: has the window \"kitchenprep_recipetab\" not as a grandchild of its "
+       "RKitchenPrep"},
+      {"danger-zone result that does not find the game",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/dangerzoneendlevel.lua"];
+         screen.replace(screen.find("RDZEndLevel {"), 13, "Window { RDZEndLevel {");
+         screen += "}";
+       },
+       "scripts/dangerzoneendlevel.lua: builds a result that does not find the game \"dangerzone_game\""},
+      {"achievement pop-up without its bounce window",
+       [](DataSet& d) {
+         d.files["scripts/achievement.lua"] =
+             "MakeDialog { RAchievementButton { name = 'achievement_button' } }\n";
+       },
+       "scripts/achievement.lua: makes no RBounceWindow window"},
+      {"screen script that stops with an error",
+       [](DataSet& d) { d.files["scripts/tutorial.lua"] = "MakeDialog { Nonsense { } }\n"; },
+       "scripts/tutorial.lua: stops with an error while it builds its screen"},
       {"pause screen keeps an armed power-up",
        [](DataSet& d) { d.files["scripts/pause.lua"] = "PauseGame(true)\n"; },
        "scripts/pause.lua: never calls ResetCursorAndPowerups()"},

@@ -10,6 +10,7 @@
 #include "recipecheck.h"
 #include "referencecheck.h"
 #include "screenscriptcheck.h"
+#include "screenwindowcheck.h"
 
 // The rules the data must keep. Add the check of a new kind of file or game rule here.
 std::vector<std::unique_ptr<TCheck>> MakeChecks() {
@@ -29,5 +30,6 @@ std::vector<std::unique_ptr<TCheck>> MakeChecks() {
   checks.push_back(std::make_unique<TLevelCheck>(game));
   checks.push_back(std::make_unique<TKPTutorialCheck>(game));
   checks.push_back(std::make_unique<TScreenScriptCheck>());
+  checks.push_back(std::make_unique<TScreenWindowCheck>(game));
   return checks;
 }

@@ -7,8 +7,9 @@
 
 TGameData::TGameData() = default;
 
-// The levels and recipes go while the host still stands.
+// The screens, levels and recipes go while the host still stands.
 TGameData::~TGameData() {
+  mScreens.reset();
   mLevels.clear();
   mRecipes.clear();
 }
@@ -47,6 +48,11 @@ const RDish* TGameData::DishNamed(const std::string& recipeName) {
     }
   }
   return nullptr;
+}
+
+TScreenHost& TGameData::Screens() {
+  if (!mScreens) mScreens = std::make_unique<TScreenHost>();
+  return *mScreens;
 }
 
 std::string DishLabel(const char* stem, int id) {

@@ -68,8 +68,8 @@ std::vector<TProgramFile> MakeList() {
   // The danger-zone games, one after every third level.
   for (int game = 1; game <= 14; ++game)
     files.push_back({TProgramFile::kFile, Numbered("levels/dangerzone/level", game) + ".xml"});
-  // The level screen and the story's levels.
-  add(TProgramFile::kFile, {"scripts/tolvash.lua"});
+  // The level screen, the end of a level, the story's levels and the credits after the last.
+  add(TProgramFile::kFile, {"scripts/tolvash.lua", "scripts/endlevel.lua", "scripts/credits.lua"});
   for (int level = 1; level <= 45; ++level)
     files.push_back({TProgramFile::kFile, Numbered("levels/level", level) + ".xml"});
   // The particle effects and the star outline of the goal-reached effect.
