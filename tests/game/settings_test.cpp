@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/shell/efigsbox.h"
-#include "render/renderer.h"
 #include "settingsfixture.h"
 #include "sound/soundmanager.h"
 #include "toolkit/state/state.h"
@@ -252,8 +251,6 @@ TEST_F(SettingsTest, QuitToMainMenuLeavesTheScreenAndFadesFromBlack) {
   EXPECT_EQ(manager->GetTopModalWindow(), screen);
   manager->DispatchMessages();
   EXPECT_EQ(types, std::vector<int>{TMessage::kTransitionBlackOut});
-  // The screen made the renderer, which would otherwise outlive the test with a display size.
-  TRenderer::ShutDown();
 }
 
 }  // namespace

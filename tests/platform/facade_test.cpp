@@ -11,6 +11,7 @@
 #include "platform/flashhost.h"
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
+#include "render/renderer.h"
 #include "support/tempdir.h"
 #include "task/task.h"
 #include "task/tasklist.h"
@@ -61,6 +62,19 @@ TEST(PlatformFacadeTest, TheRandomGeneratorAndIdentifiersComeFromThePlatform) {
   platform.GenerateGUID(first);
   platform.GenerateGUID(second);
   EXPECT_FALSE(std::equal(first, first + 4, second));
+}
+
+TEST(PlatformFacadeTest, ATestFacadeTakesAwayOnlyARendererMadeWhileItStood) {
+  {
+    TPlatform platform;
+    TRenderer::GetInstance();
+  }
+  // Left behind, its display size would reach the next facade's full-screen switch.
+  EXPECT_FALSE(TRenderer::HasInstance());
+  TRenderer::GetInstance();
+  { TPlatform platform; }
+  EXPECT_TRUE(TRenderer::HasInstance());
+  TRenderer::ShutDown();
 }
 
 TEST(MovieHostTest, EveryHostIsInertAndTheFlagStaysDown) {

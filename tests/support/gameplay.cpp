@@ -31,8 +31,6 @@
 #include "platform/sdl/platformdata.h"
 #include "prefs/prefs.h"
 #include "render/displayhost.h"
-#include "render/gl/gldisplayhandler.h"
-#include "render/renderer.h"
 #include "script/luatable.h"
 #include "support/prefssandbox.h"
 #include "support/stagedasset.h"
@@ -64,7 +62,6 @@ class GamePlay::Recorder : public TMessageListener {
 
 GamePlay::GamePlay()
     : mNullDisplay(TDisplayHost::GetInstance() ? nullptr : std::make_unique<TNullDisplayHost>()),
-      mHadRenderer(TGLDisplayHandler::GetInstance() != nullptr),
       mScreen(new TModalWindow),
       mRecorder(std::make_unique<Recorder>(&mPosted)) {
   if (mNullDisplay) TDisplayHost::SetInstance(mNullDisplay.get());
@@ -76,10 +73,7 @@ GamePlay::GamePlay()
 
 GamePlay::~GamePlay() {
   Manager()->OrphanMessageListener(mRecorder.get());
-  if (!mNullDisplay) return;
-  TDisplayHost::SetInstance(nullptr);
-  // Drawing and textures made the renderer on the way: the next test starts without one.
-  if (!mHadRenderer) TRenderer::ShutDown();
+  if (mNullDisplay) TDisplayHost::SetInstance(nullptr);
 }
 
 TWindowManager* GamePlay::Manager() const {

@@ -99,7 +99,6 @@ class GamePlay {
 
   FakeTime mTime;
   std::unique_ptr<TNullDisplayHost> mNullDisplay;
-  bool mHadRenderer;
   FileSandbox mFiles;
   TAssetManager mAssets;
   TPlatform mPlatform;

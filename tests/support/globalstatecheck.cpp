@@ -12,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/platform.h"
 #include "render/displayhost.h"
+#include "render/renderer.h"
 #include "sound/soundmanager.h"
 #include "toolkit/sound/soundmanager.h"
 
@@ -38,6 +39,7 @@ GlobalState GlobalState::Take() {
   state.gameSoundManager = VSoundManager::GetInstance();
   state.achievementManager = RAchievementManager::GetInstance();
   state.powerupManager = RPowerupManager::GetInstance();
+  state.renderer = TRenderer::HasInstance();
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -56,6 +58,7 @@ void GlobalState::Restore() const {
   TFile::mDesktopDir = folders[3];
   TConfig::mConfigMap = config;
   TDisplayHost::SetInstance(displayHost);
+  if (!renderer) TRenderer::ShutDown();
 }
 
 std::vector<std::string> GlobalState::Differences(const GlobalState& other) const {
@@ -66,6 +69,7 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(platform == other.platform, "the platform facade");
   check(assetManager == other.assetManager, "the asset manager");
   check(displayHost == other.displayHost, "the display host");
+  check(renderer == other.renderer, "the renderer");
   check(soundManager == other.soundManager, "the sound manager");
   check(settings == other.settings, "the game's settings");
   check(gameSoundManager == other.gameSoundManager, "the game's sound manager");

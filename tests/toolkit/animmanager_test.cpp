@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "render/renderer.h"
 #include "script/script.h"
 #include "support/luaglobal.h"
 #include "support/windowfixture.h"
@@ -37,10 +36,7 @@ class AnimManagerTest : public WindowFixture {
     mScreen = Push("screen", TRect(0, 0, 800, 600));
     mManager = KAnimManager::Create();
   }
-  ~AnimManagerTest() override {
-    mManager.reset();
-    TRenderer::ShutDown();
-  }
+  ~AnimManagerTest() override { mManager.reset(); }
   // Lets the platform's task list run once ms later.
   void After(uint32_t ms) {
     mTime.Advance(ms);

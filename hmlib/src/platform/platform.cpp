@@ -25,7 +25,10 @@ TPlatform::TPlatform(TPlatformData* data) : TPlatform(data, true) {}
 TPlatform::TPlatform() : TPlatform(new TPlatformData, false) {}
 
 TPlatform::TPlatform(TPlatformData* data, bool startUp)
-    : mTextureRefreshListeners(new TTaskList), mData(data), mStartedUp(startUp) {
+    : mTextureRefreshListeners(new TTaskList),
+      mData(data),
+      mStartedUp(startUp),
+      mHadRenderer(TRenderer::HasInstance()) {
   mPlatform = this;
   if (startUp) StartUp();
 }
@@ -90,10 +93,8 @@ void TPlatform::MergeStringTables(const char* prefix) {
 TPlatform::~TPlatform() {
   mData->DeleteWindowManager();
   mData->GetTaskList()->DestroyAll();
-  if (mStartedUp) {
-    mData->DeleteSoundManager();
-    TRenderer::ShutDown();
-  }
+  if (mStartedUp) mData->DeleteSoundManager();
+  if (mStartedUp || !mHadRenderer) TRenderer::ShutDown();
   mPlatform = nullptr;
   mData->DeleteStringTable();
   mData->DeleteAssetManager();

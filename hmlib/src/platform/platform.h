@@ -68,7 +68,8 @@ class TPlatform {
   // identity, the settings, the folders, the resource scan, the string tables, the game's name and version.
   explicit TPlatform(TPlatformData* data);
   // A facade that starts nothing: a platform layer with only the window manager, an empty string table
-  // and the main task list, no folders, settings, scans or window script. For tests of the layers above.
+  // and the main task list, no folders, settings, scans or window script. For tests of the layers above;
+  // a renderer made while it stands (the windows and pictures make one on first use) goes with it.
   TPlatform();
   // Tears the engine down in order; the configuration is emptied last but one, after everything that
   // reads it.
@@ -152,4 +153,5 @@ class TPlatform {
   std::unique_ptr<TTaskList> mTextureRefreshListeners;
   TPlatformData* mData;
   bool mStartedUp;
+  bool mHadRenderer;  // a renderer stood before the facade was made
 };

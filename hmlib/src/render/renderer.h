@@ -58,6 +58,8 @@ class TRenderer {
 
   // The renderer, made with its display handler on first use.
   static TRenderer* GetInstance();
+  // Whether the renderer has been made (and not shut down since), without making it.
+  static bool HasInstance() { return mInstance != nullptr; }
   // Destroys the renderer and its display handler; a later GetInstance makes new ones.
   static void ShutDown();
 
