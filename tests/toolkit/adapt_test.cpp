@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "sound/soundmanager.h"
 #include "sprite/animatedsprite.h"
 #include "sprite/sprite.h"
 #include "support/animationfiles.h"
 #include "support/documents.h"
 #include "support/imagefiles.h"
+#include "support/soundfixtures.h"
 #include "task/tasklist.h"
 #include "toolkit/layout/adaptobjects.h"
 #include "toolkit/window/spritelayer.h"
@@ -216,6 +218,22 @@ TEST_F(GLAdaptTest, ASoundThatCannotLoadIsNotTriedAgain) {
   After(100);
   EXPECT_EQ(sound->mTask, nullptr);  // ended after its one try
   EXPECT_EQ(sound->mPlaying, nullptr);
+}
+
+TEST_F(GLAdaptTest, AStartedSoundPlaysOnAfterItsTaskAndStopsWithThePage) {
+  constexpr int kRate = 44100;
+  TSoundManager engine;
+  ASSERT_TRUE(engine.GetOutput().OpenWithoutDevice(kRate));
+  ASSERT_TRUE(engine.Init());
+  WriteFile("audio/tone.ogg", EncodeOggVorbis(SineTone(kRate, 1, kRate, 441), 1, kRate));  // 1 s
+  RAdapt* page = Page("<adapt><sound><source>audio/tone.ogg</source><delay>100</delay></sound></adapt>");
+  After(99);
+  EXPECT_EQ(engine.GetStreamCount(), 0);
+  After(1);
+  EXPECT_EQ(Object<RAdaptSound>(page, 0)->mTask, nullptr);  // it ended once the sound started
+  EXPECT_EQ(engine.GetStreamCount(), 1);
+  page->ClearScreen();
+  EXPECT_EQ(engine.GetStreamCount(), 0);
 }
 
 }  // namespace
