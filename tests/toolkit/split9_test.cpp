@@ -40,6 +40,13 @@ class GLSplit9Test : public GLToolkitFixture {
     }
     return rects;
   }
+  // The parts of the picture the slices show.
+  static std::vector<TRect> SourceRects(const KSplit9& frame) {
+    std::vector<TRect> rects;
+    for (const auto& slice : frame.GetRootSprite()->GetChildren())
+      rects.push_back(slice->mDrawSpec.mSourceRect);
+    return rects;
+  }
 };
 
 TEST_F(GLSplit9Test, CornersKeepTheirSizeWhileEdgesAndCentreStretch) {
@@ -85,6 +92,34 @@ TEST_F(GLSplit9Test, SlicesWithoutAreaInThePictureAreLeftOut) {
                   ->GetRootSprite()
                   ->GetChildren()
                   .empty());
+}
+
+TEST_F(GLSplit9Test, BordersBeyondThePictureOrTheWindowMeetInTheMiddleOfTheirOverlap) {
+  const struct {
+    const char* frame;
+    std::vector<TRect> sources, rects;
+  } cases[] = {
+      // A border wider than the 64 px picture takes all of it, and no more.
+      {"w = 100, h = 50, x1 = 80", {{0, 0, 64, 64}}, {{0, 0, 80, 50}}},
+      // Overlapping borders split the picture where their overlap is halved; no centre is left to stretch.
+      {"w = 100, h = 50, x1 = 50, x2 = 30",
+       {{0, 0, 42, 64}, {42, 0, 64, 64}},
+       {{0, 0, 50, 50}, {70, 0, 100, 50}}},
+      // A negative border is none.
+      {"w = 100, h = 50, y1 = -10", {{0, 0, 64, 64}}, {{0, 0, 100, 50}}},
+      // A window narrower than its borders: the sides share it, and the centre is not drawn mirrored.
+      {"w = 20, h = 50, x1 = 16, x2 = 16",
+       {{0, 0, 16, 64}, {48, 0, 64, 64}},
+       {{0, 0, 10, 50}, {10, 0, 20, 50}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "f" + std::to_string(n++);
+    auto* frame = Make<KSplit9Image>(
+        "KSplit9Image { name = '" + name + "', image = 'frame.png', " + c.frame + " }", name.c_str());
+    EXPECT_EQ(SourceRects(*frame), c.sources) << c.frame;
+    EXPECT_EQ(SliceRects(*frame), c.rects) << c.frame;
+  }
 }
 
 TEST_F(GLSplit9Test, AnExpanderEnclosesItsChildrenAndItsFarBorders) {

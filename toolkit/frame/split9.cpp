@@ -1,5 +1,8 @@
 #include "toolkit/frame/split9.h"
 
+#include <algorithm>
+#include <array>
+
 #include "render/drawspec.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -7,6 +10,19 @@
 #include "toolkit/util/util.h"
 #include "window/window.h"
 #include "window/windowstyle.h"
+
+namespace {
+
+// The edges of the three slices along one side of that length, cut first and second from its two ends.
+// The cuts stay inside it; cuts that cross meet in the middle of their overlap.
+std::array<int, 4> SliceEdges(int length, int first, int second) {
+  length = std::max(length, 0);
+  int near = std::clamp(first, 0, length), far = length - std::clamp(second, 0, length);
+  if (near > far) near = far = (near + far) / 2;
+  return {0, near, far, length};
+}
+
+}  // namespace
 
 KSplit9::KSplit9(TWindow* window) : mRootSprite(TSprite::Create(0)), mWindow(window) {}
 
@@ -26,11 +42,11 @@ void KSplit9::Initialize(TWindowStyle& style) {
 
 void KSplit9::AddSprites() {
   if (!mTexture) return;
-  const int tw = int(mTexture->GetWidth()), th = int(mTexture->GetHeight());
-  const int w = mWindow->GetWindowWidth(), h = mWindow->GetWindowHeight();
   // Column and row edges in the image and in the window.
-  const int sx[4] = {0, mX1, tw - mX2, tw}, sy[4] = {0, mY1, th - mY2, th};
-  const int dx[4] = {0, mX1, w - mX2, w}, dy[4] = {0, mY1, h - mY2, h};
+  const auto sx = SliceEdges(int(mTexture->GetWidth()), mX1, mX2);
+  const auto sy = SliceEdges(int(mTexture->GetHeight()), mY1, mY2);
+  const auto dx = SliceEdges(mWindow->GetWindowWidth(), mX1, mX2);
+  const auto dy = SliceEdges(mWindow->GetWindowHeight(), mY1, mY2);
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       AddSprite(TRect(sx[column], sy[row], sx[column + 1], sy[row + 1]),
@@ -38,8 +54,10 @@ void KSplit9::AddSprites() {
 }
 
 void KSplit9::AddSprite(const TRect& source, const TRect& destination) {
-  // A slice with no area in the image would scale by a division by zero.
-  if (source.Width() <= 0 || source.Height() <= 0) return;
+  // A slice with no area in the image would scale by a division by zero, one with none in the window
+  // would draw nothing or mirrored.
+  if (source.Width() <= 0 || source.Height() <= 0 || destination.Width() <= 0 || destination.Height() <= 0)
+    return;
   std::shared_ptr<TSprite> slice = TSprite::Create(0);
   slice->SetTexture(mTexture);
   TMat3 scale;
