@@ -1,28 +1,32 @@
--- One row of the recipe book, built by the book inside a row window: the dish's picture, name,
--- description and rating on the row's background (the book gives each look its picture), and the button
--- that buys it. The book names the button, the buy button and the row after the dish.
+-- One row of the recipe book, built by the book inside a row window: the dish's picture, name and
+-- description on the row's background (the book gives each look its picture), and over it the rating
+-- and the button that buys it. The book names the button, the buy button and the row after the dish.
+-- The rating and the buy button sit beside the row's button, not in it: a button shows every child of
+-- a look when its look changes, which would bring back the ribbons and buy button the book hid.
 local kRibbon = "gfx/rating_star.png"
 local kBuyLooks = { "ui/buy_button_up.png", "ui/buy_button_down.png", "ui/buy_button_over.png" }
 
-local row = { name = "dish_button", x = 0, y = 0, w = 440, h = 66, sound = kClickSound,
+local row = { name = "dish_button", x = 0, y = 0, w = 428, h = 66, sound = kClickSound,
   SelectLayer(0), Bitmap { name = "dish_background_up", alpha = true },
   SelectLayer(1), Bitmap { name = "dish_background_down", alpha = true },
   SelectLayer(2), Bitmap { name = "dish_background_over", alpha = true },
   SelectLayer(kAllLayers),
   Bitmap { name = "dish_icon", x = 10, y = 5, w = 56, h = 56, alpha = true },
-  Text { name = "dish_title", x = 76, y = 5, w = 262, h = 24, flags = kVAlignCenter,
+  Text { name = "dish_title", x = 76, y = 5, w = 242, h = 24, flags = kVAlignCenter,
          font = { kTitleFace, 17, kCocoa }, label = "" },
-  Text { name = "dish_description", x = 76, y = 28, w = 262, h = 36,
+  Text { name = "dish_description", x = 76, y = 28, w = 242, h = 36,
          font = { kBodyFace, 12, kCocoa }, label = "" },
-  Button { name = "dish_buybutton", x = 344, y = 6, graphics = kBuyLooks, sound = kClickSound,
+}
+local dialog = { RDishButton(row),
+  Button { name = "dish_buybutton", x = 322, y = 6, graphics = kBuyLooks, sound = kClickSound,
            rolloversound = kHoverSound,
-    Text { name = "dish_buydish_up", x = 4, y = 2, w = 46, h = 30, flags = kCentred,
-           font = { kTitleFace, 15, kCream }, label = "dish_buy" },
-    Text { name = "dish_buydish_cost_up", x = 50, y = 2, w = 22, h = 30, flags = kCentred,
-           font = { kTitleFace, 15, kCream }, label = "" },
-    Bitmap { name = "dish_buydish_star", x = 70, y = 9, image = kRibbon, alpha = true } },
+    Text { name = "dish_buydish_up", x = 5, y = 2, w = 58, h = 30, flags = kCentred,
+           font = { kTitleFace, 14, kCream }, label = "dish_buy" },
+    Text { name = "dish_buydish_cost_up", x = 61, y = 2, w = 22, h = 30, flags = kCentred,
+           font = { kTitleFace, 14, kCream }, label = "" },
+    Bitmap { name = "dish_buydish_star", x = 82, y = 9, image = kRibbon, alpha = true } },
 }
 for i = 0, 4 do
-  table.insert(row, Bitmap { name = "dish_ribbon_" .. i, x = 352 + 15 * i, y = 46, image = kRibbon, alpha = true })
+  table.insert(dialog, Bitmap { name = "dish_ribbon_" .. i, x = 340 + 15 * i, y = 46, image = kRibbon, alpha = true })
 end
-MakeDialog { RDishButton(row) }
+MakeDialog(dialog)

@@ -48,10 +48,12 @@ local function Allowed(name, action)
   return function() if IsValidButton(name) then action() end end
 end
 
-local book = { name = "kitchenprep_book", x = 322, y = 20, w = 470, h = 500 }
+-- The course buttons are one radio group: pressing one turns the others off. The book ends the group.
+local book = { name = "kitchenprep_book", x = 322, y = 20, w = 470, h = 500, BeginGroup() }
 for i, course in ipairs(kCourses) do table.insert(book, CourseButton(course, i)) end
+table.insert(book, BeginGroup())
 table.insert(book, RRecipeTab { name = "kitchenprep_recipetab", x = 0, y = 56, w = 466, h = 420,
-  TSlider { name = "kitchenprep_recipeslider", x = 444, y = 0, w = 22, h = 420,
+  TSlider { name = "kitchenprep_recipeslider", x = 430, y = 0, w = 36, h = 420,
             railtop = "ui/slider_rail_top.png", railmid = "ui/slider_rail_mid.png",
             railbot = "ui/slider_rail_bot.png", sliderimage = "ui/slider_handle_normal.png",
             sliderrollimage = "ui/slider_handle_over.png" } })

@@ -21,23 +21,25 @@ kToggleLooks = {
   listrow = { "ui/listrow_off.png", "ui/listrow_on.png", "ui/listrow_off_over.png", "ui/listrow_on_over.png" },
 }
 
--- A caption over an orange look: cream text on a cocoa shadow. The two text windows are named name and
--- name .. "_shadow", so that a screen can give both a new text.
-function Caption(name, label, w, h, size)
+-- A caption over an orange look: cream text on a cocoa shadow, in a box from x of w by h. The two text
+-- windows are named name and name .. "_shadow", so that a screen can give both a new text.
+function Caption(name, label, x, w, h, size)
   return Group {
-    Text { name = name .. "_shadow", x = 1, y = 2, w = w, h = h, flags = kCentred,
+    Text { name = name .. "_shadow", x = x + 1, y = 2, w = w, h = h, flags = kCentred,
            font = { kTitleFace, size, kCocoa }, label = label },
-    Text { name = name, x = 0, y = 0, w = w, h = h, flags = kCentred,
+    Text { name = name, x = x, y = 0, w = w, h = h, flags = kCentred,
            font = { kTitleFace, size, kCream }, label = label },
   }
 end
+
+kCaptionInset = 8
 
 -- A push button with its caption: t.name, t.x, t.y, t.label, t.size ("large" or "small"), and any of
 -- the button's own keys (command, close, default). The caption's windows are t.name .. "_up" and its
 -- shadow. With t.type set (RDisableButton) the button is of that type, with its disabled look in layer 3.
 function CaptionedButton(t)
   local size = t.size or "large"
-  local w, h, face = 240, 51, 28
+  local w, h, face = 240, 51, 26
   if size == "small" then w, h, face = 160, 39, 22 end
   local make = t.type or Button
   local button = { name = t.name, x = t.x, y = t.y, graphics = kPushLooks[size], command = t.command,
@@ -47,7 +49,8 @@ function CaptionedButton(t)
     table.insert(button, Bitmap { name = "disabled", image = kDisabledLooks[size], alpha = true })
     table.insert(button, SelectLayer(kAllLayers))
   end
-  table.insert(button, Caption(t.name .. "_up", t.label, w, h, face))
+  -- The caption keeps off the button's rounded ends.
+  table.insert(button, Caption(t.name .. "_up", t.label, kCaptionInset, w - 2 * kCaptionInset, h, face))
   return make(button)
 end
 

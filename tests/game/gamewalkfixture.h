@@ -95,9 +95,10 @@ inline void ExpectNoMissingLabels(TWindow* window, const std::string& shot) {
 // Runs the walk's steps one after another on the main task list, then quits the game if it still runs.
 class Walk : public TTask {
  public:
-  // done is set once every step has finished. With a clock, every pass moves it on by frameMs.
-  Walk(std::vector<Step> steps, bool* done, FakeTime* clock, uint32_t frameMs)
-      : mSteps(std::move(steps)), mDone(done), mClock(clock), mFrameMs(frameMs) {}
+  // done is set once every step has finished. With a clock, every pass moves it on by frameMs. The
+  // game has settle passes after each step.
+  Walk(std::vector<Step> steps, bool* done, FakeTime* clock, uint32_t frameMs, int settle)
+      : mSteps(std::move(steps)), mDone(done), mClock(clock), mFrameMs(frameMs), mSettlePasses(settle) {}
 
   bool Ready(ETaskContext context) override { return context == kIdleContext; }
   bool DoTask() override {
@@ -110,7 +111,7 @@ class Walk : public TTask {
     if (mSteps[mNext]()) {
       *mDone = ++mNext == mSteps.size();
       mPasses = 0;
-      mSettle = kSettlePasses;
+      mSettle = mSettlePasses;
     } else if (++mPasses > kPassLimit) {
       ADD_FAILURE() << "step " << mNext << " of the walk never finished";
       TPlatform::GetInstance()->Exit(0);
@@ -124,9 +125,10 @@ class Walk : public TTask {
   bool* mDone;
   FakeTime* mClock;
   uint32_t mFrameMs;
+  int mSettlePasses;
   size_t mNext = 0;
   int mPasses = 0;
-  int mSettle = kSettlePasses;
+  int mSettle = mSettlePasses;
 };
 
 inline Walk* gWalk = nullptr;
@@ -166,8 +168,9 @@ class GameWalkTest : public ::testing::Test {
   }
 
   // Starts the game and walks the steps until the game ends; true when every step finished. With
-  // frameMs, the game's time runs that far a pass instead of in real time.
-  static bool Play(std::vector<Step> steps, uint32_t frameMs = 0) {
+  // frameMs, the game's time runs that far a pass instead of in real time; a walk whose steps wait for
+  // what they need may give the game fewer settle passes.
+  static bool Play(std::vector<Step> steps, uint32_t frameMs = 0, int settlePasses = kSettlePasses) {
     BrightfoldInit();
     TPlatform::SetConfig(TSettings::kWindowedKey, "1");
     bool done = false;
@@ -176,7 +179,7 @@ class GameWalkTest : public ::testing::Test {
       clock = std::make_unique<FakeTime>();
       clock->Set(1000);
     }
-    gWalk = new Walk(std::move(steps), &done, clock.get(), frameMs);
+    gWalk = new Walk(std::move(steps), &done, clock.get(), frameMs, settlePasses);
     char program[] = "game";
     char* argv[] = {program};
     HollowmarExec(1, argv, WalkMain, false);

@@ -93,12 +93,12 @@ class KitchenFixture : public FrontEndFixture {
         "    Bitmap { name = 'dish_background_up' }, Bitmap { name = 'dish_background_over' },"
         "    Bitmap { name = 'dish_background_down' }, Bitmap { name = 'dish_icon', w = 56, h = 56 },"
         "    Text { name = 'dish_title', w = 200, h = 20 }, Text { name = 'dish_description', w = 200, h = "
-        "20 },"
-        "    Window { name = 'dish_ribbon_0' }, Window { name = 'dish_ribbon_1' },"
-        "    Window { name = 'dish_ribbon_2' }, Window { name = 'dish_ribbon_3' },"
-        "    Window { name = 'dish_ribbon_4' },"
-        "    Button { name = 'dish_buybutton', x = 360, w = 90, h = 40,"
-        "      Text { name = 'dish_buydish_cost_up', w = 90, h = 20 } } } } }");
+        "20 } },"
+        "  Window { name = 'dish_ribbon_0' }, Window { name = 'dish_ribbon_1' },"
+        "  Window { name = 'dish_ribbon_2' }, Window { name = 'dish_ribbon_3' },"
+        "  Window { name = 'dish_ribbon_4' },"
+        "  Button { name = 'dish_buybutton', x = 360, w = 90, h = 40,"
+        "    Text { name = 'dish_buydish_cost_up', w = 90, h = 20 } } } }");
     mFiles.Rescan();
     TSettings::CreateSettings()->CreateNewUser("Ana");
   }

@@ -10,6 +10,7 @@
 #include "kitchenfixture.h"
 #include "prefs/prefs.h"
 #include "sprite/sprite.h"
+#include "support/stagedasset.h"
 #include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/spritelayer.h"
 #include "widget/button.h"
@@ -214,6 +215,29 @@ TEST_F(KitchenFixture, AScrolledAwayRowIgnoresThePointer) {
   EXPECT_NE(third->GetState(), TButton::kHover);
   third->OnMouseMove(TPoint(100, 40));
   EXPECT_EQ(third->GetState(), TButton::kHover);
+}
+
+// The game's own row: a bought dish's row changing its look brings back neither its buy button nor the
+// ribbons above its rating.
+TEST_F(KitchenFixture, ABoughtRowKeepsItsBuyButtonAndSpareRibbonsHiddenInEveryLook) {
+  for (const char* script : {"scripts/dish.lua", "scripts/looks.lua"})
+    mFiles.Write(std::string("assets/") + script, StagedAsset("data", script));
+  mFiles.Rescan();
+  ASSERT_EQ(Run("ReadFile('scripts/looks.lua')"), "");
+  Progress(3, 40);
+  Open();  // its sounds and labels are not in the sandbox
+  auto* button = Get<RDishButton>("dish_button_1");
+  ASSERT_NE(button, nullptr);
+  TWindow* row = Find("dish_1");
+  for (TButton::EMouseState look : {TButton::kHover, TButton::kPressed, TButton::kNormal}) {
+    button->SetState(look);
+    EXPECT_FALSE(Find("dish_buybutton_1")->IsVisible()) << look;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(row->GetChildWindow(str::getFormatted("dish_ribbon_%d", i), -1)->IsVisible(), i < 2)
+          << look << " " << i;
+    }
+  }
+  EXPECT_TRUE(Find("dish_buybutton_3")->IsVisible()) << "a dish to buy keeps its button";
 }
 
 TEST(Dish, LabelsCarryTheIdWithAtLeastTwoDigits) {
