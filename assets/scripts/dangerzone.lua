@@ -48,10 +48,11 @@ local screen = {
   RDangerZone { name = "dangerzone_game", x = 176, y = 76, w = 448, h = 448, piecew = 56, pieceh = 56,
                 pieces = pieces },
 }
-if IsCheater and IsCheater() then
-  table.insert(screen, CaptionedButton { name = "dangerzone_skip", size = "small", x = 636, y = 546,
-                                         label = "dangerzone_skip", command = function() DoSkip() end })
-end
+-- The skip, in cheat mode only: the game window binds "IsCheater" when it is made, so the button is
+-- hidden after it.
+table.insert(screen, CaptionedButton { name = "dangerzone_skip", size = "small", x = 636, y = 546,
+                                       label = "dangerzone_skip", command = function() DoSkip() end })
+table.insert(screen, function() if not IsCheater() then EnableWindow("dangerzone_skip", false) end end)
 
 MakeDialog {
   name = "dangerzone",

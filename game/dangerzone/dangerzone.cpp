@@ -272,7 +272,7 @@ void RDangerZone::OnLifeLost(int mark) {
 }
 
 bool RDangerZone::IsCheater() const {
-  return PlayerValue<RBoolBlock>("kx_ischeater", false);
+  return TPlatform::IsEnabled(TPlatform::kCheatMode);
 }
 
 void RDangerZone::DoSkip() {

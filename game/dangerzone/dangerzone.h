@@ -84,6 +84,7 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   void AddBubbles(const char* script, const TPoint& centre);
   // The Lua globals (dangerzonelua.cpp).
   void BindDangerZoneGlobals();
+  // The game runs in cheat mode (the configuration's cheat code), as for the level's skip.
   bool IsCheater() const;
   void DoSkip();
 

@@ -148,6 +148,15 @@ TEST_F(GLDangerZoneTest, ALossOfTheLastLifeAtARestEndsTheGame) {
   EXPECT_TRUE(game->HasEnded());
 }
 
+TEST_F(GLDangerZoneTest, TheGameCountsAsCheatingInCheatModeOnly) {
+  ASSERT_NE(mZone, nullptr);
+  for (const char* mode : {"0", "1"}) {
+    TPlatform::SetConfig(TPlatform::kCheatMode, mode);
+    ASSERT_EQ(Run("cheater = IsCheater()"), "");
+    EXPECT_EQ(Global("cheater"), std::string(mode) == "1" ? "true" : "false") << mode;
+  }
+}
+
 TEST_F(GLDangerZoneTest, TheGameEndsOnceWhenTheShownScoreReachesTheGoal) {
   ASSERT_NE(mZone, nullptr);
   ASSERT_TRUE(Rest(mZone));

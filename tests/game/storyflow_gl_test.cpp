@@ -1,8 +1,9 @@
 // The story played from the first level to the credits on the real game and its staged data: every
-// screen of the flow comes and goes as the loading screen decides, the story scenes and the ends of the
-// levels are gone through by their buttons, the kitchen preparation gets a menu, and the levels and
-// danger zones are skipped as cheat mode allows (their play is not the point here). The game's clock runs
-// a few frames a pass. HM_SCREENSHOT_DIR=folder saves the ends of some levels and the credits.
+// screen of the flow comes and goes as the loading screen decides, the story scenes, the danger zone's
+// explanation and the ends of the levels and danger zones are gone through by their buttons, the
+// kitchen preparation gets a menu, and the levels and danger zones are skipped as cheat mode allows
+// (their play is not the point here). The game's clock runs a few frames a pass. HM_SCREENSHOT_DIR=folder
+// saves the ends of some levels and the credits.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +16,7 @@
 #include "game/kitchen/recipetab.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/powerup/powerupmanager.h"
 #include "gamewalkfixture.h"
 #include "toolkit/state/state.h"
 #include "toolkit/util/util.h"
@@ -25,8 +27,6 @@ using namespace gamewalk;
 
 // Three frames of 16 ms a pass: the screens come and go as they do in play, in a third of the passes.
 constexpr uint32_t kFrameMs = 48;
-// Danger-zone games played after which none is due any more.
-constexpr int kAllDangerZonesPlayed = 15;
 
 class GLStoryFlowTest : public GameWalkTest {
  protected:
@@ -58,16 +58,36 @@ class GLStoryFlowTest : public GameWalkTest {
 
    private:
     static constexpr int kRetryPasses = 200;
+    static constexpr int kResultTop = 46;  // where the danger zone's result comes to rest
 
     // What the screen asks for; true once it is done.
     bool Act(const std::string& name) {
       // Another test's window on the same display server can take the focus, which pauses a level.
-      if (name == "pause") return Click("pause_resume")();
+      if (OnTop("pause_resume")) return Click("pause_resume")();
+      if (OnTop("dangerzone_tutorial_ok")) {
+        mMetDangerZoneTutorial = true;
+        return Click("dangerzone_tutorial_ok")();
+      }
+      if (OnTop("dangerzone_shuffle_ok")) return Click("dangerzone_shuffle_ok")();
       if (name == "story") return Click("continue")();
       if (name == "kitchenprep") return PlanMenu();
       if (name == "endlevel") return EndOfLevel();
+      if (name == "dangerzone") return SkipDangerZone();
+      if (name == "dangerzone_endlevel") return EndOfDangerZone();
       if (name == "tolvash" && RTolvash::gTolvash) RTolvash::gTolvash->DoSkip();
       return true;
+    }
+
+    // The first game explains itself at its first rest, before the skip.
+    bool SkipDangerZone() const {
+      if (!mMetDangerZoneTutorial) return false;
+      return Click("dangerzone_skip")();
+    }
+    // Once the result has dropped into place.
+    static bool EndOfDangerZone() {
+      TWindow* result = OnTop("dangerzone_results_window");
+      if (!result || result->GetRect().top != kResultTop) return false;
+      return Click("dangerzone_results_continue")();
     }
 
     // A dish of each course the level needs, bought or not, and on to the level as the screen's continue
@@ -94,6 +114,7 @@ class GLStoryFlowTest : public GameWalkTest {
     std::set<int32_t> mCounted;  // the ids of the screens counted
     int32_t mScreen = -1;        // the top modal window's id
     bool mDone = false;
+    bool mMetDangerZoneTutorial = false;
     int mWaited = 0;
   };
 };
@@ -114,13 +135,11 @@ TEST_F(GLStoryFlowTest, TheStoryPlaysFromTheFirstLevelToTheCredits) {
       Screen("chooseplayer_button_0"),
       Click("chooseplayer_ok_button"),
       Screen("mainmenu_play"),
-      // The tutorials of the kitchen preparation are for another test. The danger zones' result screen,
-      // through which the flow goes on after a game, does not exist yet: they count as played.
+      // The tutorials of the kitchen preparation are for another test.
       Check([] {
         RState* state = TSettings::GetInstance()->GetState();
         for (const char* seen : {"kx_seenkptutorial", "kx_seenkptutorial2"})
           state->GetBoolBlock(seen)->SetValue(true);
-        state->GetIntBlock("kx_dzplayed")->SetValue(kAllDangerZonesPlayed);
       }),
       Click("mainmenu_play"),
       [&director] { return director(); },
@@ -128,6 +147,13 @@ TEST_F(GLStoryFlowTest, TheStoryPlaysFromTheFirstLevelToTheCredits) {
         RState* state = TSettings::GetInstance()->GetState();
         EXPECT_EQ(state->GetIntBlock("kx_levelsbeat")->GetValue(), 45);
         EXPECT_GE(state->GetIntBlock("kx_numstars")->GetValue(), 45 * 9);
+        EXPECT_EQ(state->GetIntBlock("kx_dzplayed")->GetValue(), 14);
+        EXPECT_TRUE(state->GetBoolBlock("kx_seendztutorial")->GetValue());
+        // Every danger zone won its power-up, and no level spent one.
+        int powerups = 0;
+        for (int powerup = 0; powerup < RPowerupManager::kNumPowerups; ++powerup)
+          powerups += RPowerupManager::GetInstance()->GetNumberOf(RPowerupManager::EPowerup(powerup));
+        EXPECT_EQ(powerups, 14);
       }),
       Shot("story_credits"),
       Click("back"),
@@ -137,8 +163,11 @@ TEST_F(GLStoryFlowTest, TheStoryPlaysFromTheFirstLevelToTheCredits) {
       Click("quit_yes"),
   };
   EXPECT_TRUE(Play(std::move(steps), kFrameMs));
-  const std::map<std::string, int> expected = {
-      {"story", 3}, {"kitchenprep", 42}, {"tolvash", 45}, {"endlevel", 45}, {"dangerzone", 0}};
+  // An unnamed screen is known by its file.
+  const std::map<std::string, int> expected = {{"story", 3},       {"kitchenprep", 42},
+                                               {"tolvash", 45},    {"endlevel", 45},
+                                               {"dangerzone", 14}, {"scripts/dangerzonetutorial.lua", 1},
+                                               {"loading", 104},   {"dangerzone_endlevel", 14}};
   for (const auto& [screen, count] : expected) {
     const auto seen = director.Seen().find(screen);
     EXPECT_EQ(seen == director.Seen().end() ? 0 : seen->second, count) << screen;
