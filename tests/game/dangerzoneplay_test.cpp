@@ -4,20 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "game/achievement/achievementmanager.h"
 #include "game/activity/sweepdial.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/dangerzonetext.h"
 #include "game/dangerzone/dzendlevel.h"
 #include "game/powerup/powerupmanager.h"
-#include "game/shell/settings.h"
 #include "platform/platform.h"
-#include "prefs/prefs.h"
 #include "render/renderer.h"
 #include "sprite/sprite.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
-#include "support/prefssandbox.h"
 #include "toolkit/particle/animmanager.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/activetext.h"
@@ -29,45 +25,23 @@
 
 namespace {
 
-// The first danger zone as the game plays it: its screen and level files as the build made them, a
-// player who has beaten three levels in the Italian kitchen and seen the tutorial, the power-up and
-// achievement managers, and the bot at the board. Headless; the drawn variant below opens a display
-// and stages the pictures and faces.
+// The first danger zone as the game plays it (a player who has beaten three levels in the Italian
+// kitchen), with the bot at the board. Headless; the drawn variant below opens a display and stages the
+// pictures and faces.
 class DangerZonePlayTest : public testing::Test {
  protected:
   void SetUp() override {
     if (Drawn()) mDisplay = std::make_unique<GLTestDisplay>();
     mPlay = std::make_unique<GamePlay>();
-    for (const char* name :
-         {"scripts/looks.lua", "scripts/dangerzone.lua", "scripts/dangerzoneendlevel.lua",
-          "scripts/dangerzonetutorial.lua", "scripts/dangerzoneshuffle.lua", "levels/dangerzone/level01.xml",
-          "particles/bubbles.lua", "particles/bubblestars.lua", "strings/en/strings.xml"})
-      ASSERT_TRUE(mPlay->Stage("data", name)) << name << " was not built";
-    ASSERT_TRUE(mPlay->Platform().GetStringTable()->LoadStringTable("strings/en/strings.xml"));
     StagePictures();
-    mPlay->AttachScript();
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
-    TPlatform::SetConfig(TPlatform::kInstallKey, "");
-    {
-      TPrefs prefs(true);
-      prefs.SetStr(TSettings::kNameKey, "Ada", 0, false);
-      prefs.SetInt("curuser", 0, -1, true);
-    }
-    mState = TSettings::CreateSettings(nullptr)->GetState();
-    mState->GetIntBlock("kx_levelsbeat")->SetValue(3);
-    mState->GetBoolBlock("kx_seendztutorial")->SetValue(true);
-    RPowerupManager::CreatePowerupManager();
-    RAchievementManager::CreateAchievementManager();
     mPlay->SeedRandom(7);
-    ASSERT_TRUE(mPlay->BuildScreen("scripts/dangerzone.lua", mPlay->Screen()));
-    mZone = TWindow::GetCast<RDangerZone>(Find("dangerzone_game"));
+    mScreen = std::make_unique<DangerZoneScreen>(*mPlay, 3);
+    mState = mScreen->State();
+    mZone = mScreen->Zone();
     ASSERT_NE(mZone, nullptr);
-    ASSERT_NE(mZone->GetGame(), nullptr);
   }
   void TearDown() override {
-    RAchievementManager::DeleteAchievementManager();
-    RPowerupManager::DeletePowerupManager();
-    TSettings::DeleteSettings();
+    mScreen.reset();
     mPlay.reset();
     mDisplay.reset();
   }
@@ -92,6 +66,7 @@ class DangerZonePlayTest : public testing::Test {
 
   std::unique_ptr<GLTestDisplay> mDisplay;
   std::unique_ptr<GamePlay> mPlay;
+  std::unique_ptr<DangerZoneScreen> mScreen;
   RState* mState = nullptr;
   RDangerZone* mZone = nullptr;
 };
