@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <sstream>
 #include <vector>
 
 #include "core/event.h"
@@ -21,6 +20,8 @@
 #include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
 #include "game/dangerzone/dangerzone.h"
+#include "game/kitchen/dish.h"
+#include "game/kitchen/recipetab.h"
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
 #include "game/level/level.h"
@@ -305,6 +306,7 @@ LevelScreen::~LevelScreen() {
     delete mLevel;
   }
   RTolvash::DeleteLevel();
+  RRecipeTab::DeleteDishLists();
   TSettings::DeleteSettings();
 }
 
@@ -317,41 +319,21 @@ void LevelScreen::StagePictures() {
   StageFolder(mPlay, "fonts", "fonts");
 }
 
-namespace {
-// The recipe files of the dishes the recipe book of the kitchen lists by level number for the course,
-// newest first.
-std::vector<std::string> DishesListedBy(unsigned number, const std::string& kitchen,
-                                        const std::string& course) {
-  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/dishes.tsv");
-  std::vector<std::string> files;
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    // id, kitchen, course, picture, minlevel, starcost, starrating, recipe
-    if (fields.size() < 8 || fields[1] != kitchen || fields[2] != course || fields[7] == "-") continue;
-    if (std::strtoul(fields[4].c_str(), nullptr, 10) <= number) files.push_back(fields[7]);
-  }
-  return {files.rbegin(), files.rend()};
-}
-}  // namespace
-
 bool LevelScreen::MakeLevel(unsigned number) {
   TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);
   RTolvash::DeleteLevel();
   RTolvash::gLevel = new RLevel(number);
   RLevel& level = *RTolvash::gLevel;
-  static const char* const kKitchens[] = {"italian", "asian", "french"};
-  const std::string kitchen = kKitchens[std::min(2u, (number - 1) / 15)];
+  const int kitchen = int(std::min(2u, (number - 1) / 15));
+  RRecipeTab::LoadDishes(kitchen);
+  const RRecipeTab::DishList& dishes = RRecipeTab::GetDishList(kitchen);
   bool full = true;
-  for (const auto& [course, name] :
-       {std::make_pair(RRecipe::eAppetizer, "appetizer"), std::make_pair(RRecipe::eEntree, "entree"),
-        std::make_pair(RRecipe::eDessert, "dessert")}) {
-    const std::vector<std::string> listed = DishesListedBy(number, kitchen, name);
-    for (const std::string& file : listed) {
+  for (const RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
+    // Newest first.
+    for (auto dish = dishes.rbegin(); dish != dishes.rend(); ++dish) {
       if (level.GetNumChosen(course) >= level.GetDishesNeeded(course)) break;
-      level.DishToCourse(file.c_str(), course, true);
+      if ((*dish)->mCourse == course && !(*dish)->mXmlFile.empty() && (*dish)->mMinLevel <= int(number))
+        level.DishToCourse((*dish)->mXmlFile, course, true);
     }
     full = full && level.GetNumChosen(course) >= level.GetDishesNeeded(course);
   }

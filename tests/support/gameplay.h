@@ -144,7 +144,7 @@ class LevelScreen {
   void StagePictures();
   // Before Open: the player has beaten the levels before number, and the level of that number is made
   // with its courses filled by the newest dishes of its kitchen that have a recipe and that the recipe
-  // book lists by then (data/dishes.tsv); false when a course stays short of its dishes.
+  // book lists by then (its dish lists); false when a course stays short of its dishes.
   bool MakeLevel(unsigned number);
   // The level window, or null when the screen file made none.
   RTolvash* Open();
