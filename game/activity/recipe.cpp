@@ -27,15 +27,6 @@
 #include "xml/xmlnode.h"
 
 namespace {
-// The children of an element, in file order.
-template <class Visit>
-void ForEachChild(TXmlNode* node, Visit visit) {
-  str name;
-  TXmlNode* child = nullptr;
-  node->ResetChildren();
-  while (node->GetNextChild(name, child)) visit(name, child);
-}
-
 // A frame number of the file, counted from 1, as stored: from 0, nothing below 0.
 int FrameFromFile(const str& text) {
   return std::max(0, text.to_int() - 1);
@@ -98,7 +89,7 @@ void RRecipe::Initialize(const str& file) {
   if (recipe) {
     mName = recipe->GetAttribute("name");
     mCourse = StringToCourse(recipe->GetAttribute("course"));
-    ForEachChild(recipe, [&](const str& name, TXmlNode* action) {
+    recipe->ForEachChild([&](const str& name, TXmlNode* action) {
       if (name != "action") return;
       RActivity* activity = CreateActivity(action->GetAttribute("type"));
       if (!activity) return;
@@ -120,7 +111,7 @@ void RRecipe::Initialize(const str& file) {
 
 void RRecipe::ParseActivity(RActivity* activity, TXmlNode* node) {
   if (!activity || !node) return;
-  ForEachChild(node, [&](const str& name, TXmlNode* child) {
+  node->ForEachChild([&](const str& name, TXmlNode* child) {
     const str& text = child->GetContent();
     if (name == "id") {
       activity->mId = unsigned(text.to_int());
@@ -177,7 +168,7 @@ RSimpleAction* RRecipe::ParseSimpleAction(TXmlNode* node, RActivity* activity) {
   auto* step = new RSimpleAction;
   step->mActivity = activity;
   complex->mSimpleActions.push_back(step);
-  ForEachChild(node, [&](const str& name, TXmlNode* child) {
+  node->ForEachChild([&](const str& name, TXmlNode* child) {
     const str& text = child->GetContent();
     if (name == "type") {
       step->mType = RActivity::StringToType(text);
@@ -214,7 +205,7 @@ RAnimRule* RRecipe::ParseAnimRule(TXmlNode* node, RActivity* activity) {
     if (!found) Problem(str::getFormatted("no rule named \"%s\" so far", name.c_str()));
     return found;
   };
-  ForEachChild(node, [&](const str& name, TXmlNode* child) {
+  node->ForEachChild([&](const str& name, TXmlNode* child) {
     const str& text = child->GetContent();
     if (name == "file") {
       rule->mFile = text;

@@ -16,14 +16,6 @@ namespace {
 
 constexpr const char* kTipText = "kitchenprep_tip_text";
 
-template <class Visit>
-void ForEachChild(TXmlNode* node, Visit visit) {
-  str name;
-  TXmlNode* child = nullptr;
-  node->ResetChildren();
-  while (node->GetNextChild(name, child)) visit(name, child);
-}
-
 }  // namespace
 
 RKPArrow::RKPArrow() : mSprite(TSprite::Create(0, TTexture::Get("gfx/minigame_hintarrow", 0))) {}
@@ -85,10 +77,10 @@ void RKPTutorial::Parse(const str& file) {
     WriteDbg("KPTUTORIAL: %s holds no tutorial", file.c_str());
     return;
   }
-  ForEachChild(tutorial, [&](const str& name, TXmlNode* element) {
+  tutorial->ForEachChild([&](const str& name, TXmlNode* element) {
     if (name != "step") return;
     auto step = std::make_shared<RKPStep>();
-    ForEachChild(element, [&](const str& kind, TXmlNode* child) {
+    element->ForEachChild([&](const str& kind, TXmlNode* child) {
       if (kind == "label") {
         step->mLabel = child->GetAttribute("label");
       } else if (kind == "button") {

@@ -158,6 +158,14 @@ TEST(XmlNodeTest, LookupsByName) {
   str name;
   TXmlNode* child = nullptr;
   EXPECT_FALSE(a->GetNextChild(name, child));  // no walk before ResetChildren
+  // A visit starts the walk itself, even after one that ended.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string seen;
+    a->ForEachChild([&](const str& element, TXmlNode* node) {
+      seen += std::string(element.c_str()) + "=" + node->GetContent().c_str() + ";";
+    });
+    EXPECT_EQ(seen, "b=one;b=two;") << pass;
+  }
 }
 
 TEST(XmlNodeTest, DeepNestingStopsTheParse) {

@@ -64,6 +64,14 @@ class TXmlNode {
   void ResetChildren() { mChildCursor = 0; }
   // False at the end (and before ResetChildren).
   bool GetNextChild(str& name, TXmlNode*& child);
+  // Calls visit(name, child) for each child in document order; starts the walk of the children anew.
+  template <class Visit>
+  void ForEachChild(Visit visit) {
+    str name;
+    TXmlNode* child = nullptr;
+    ResetChildren();
+    while (GetNextChild(name, child)) visit(name, child);
+  }
   TXmlNode* GetChild(const char* name) const;
   void ResetAttributes() { mAttributeCursor = 0; }
   bool GetNextAttribute(str& name, str& value);
