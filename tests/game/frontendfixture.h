@@ -34,16 +34,7 @@ class FrontEndFixture : public WindowScriptFixture {
     mFiles.Rescan();
   }
   // Builds the Lua window descriptions inside the screen; returns what the script wrote to the log.
-  std::string Build(const std::string& windows) {
-    mScript->PushWindow(mModal);
-    const std::string log = Run("MakeDialog { " + windows + " }");
-    mScript->PopWindow();
-    return log;
-  }
-  template <class T>
-  T* Get(const char* name) {
-    return TWindow::GetCast<T>(Find(name));
-  }
+  std::string Build(const std::string& windows) { return BuildIn(mModal, windows); }
 
   ProbeModal* mModal = nullptr;
 };

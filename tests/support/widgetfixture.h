@@ -25,20 +25,6 @@ class WidgetFixture : public WindowScriptFixture {
     mPanel->mTakesMessages = {TMessage::kButtonPress};
   }
 
-  // Builds the Lua window descriptions (a list of calls such as "Button { ... }") inside the parent;
-  // returns what the script wrote to the debug log.
-  std::string BuildIn(TWindow* parent, const std::string& windows) {
-    mScript->PushWindow(parent);
-    const std::string log = Run("MakeDialog { " + windows + " }");
-    mScript->PopWindow();
-    return log;
-  }
-  // The window of that name under the top modal window, as a T (null when it is not one).
-  template <class T>
-  T* Get(const char* name) {
-    return TWindow::GetCast<T>(Find(name));
-  }
-
   // The window of the Lua description, built in the panel; the log is emptied.
   template <class T>
   T* Make(const std::string& windowDescription, const char* name) {

@@ -75,6 +75,13 @@ void WindowScriptFixture::WriteScript(const std::string& name, const std::string
   mFiles.Rescan();
 }
 
+std::string WindowScriptFixture::BuildIn(TWindow* parent, const std::string& windows) {
+  mScript->PushWindow(parent);
+  const std::string log = Run("MakeDialog { " + windows + " }");
+  mScript->PopWindow();
+  return log;
+}
+
 TWindow* WindowScriptFixture::Find(const char* name) {
   return Manager()->GetTopModalWindow()->GetChildWindow(name, -1);
 }

@@ -59,8 +59,16 @@ class WindowScriptFixture : public WindowFixture {
   void Pass();
   // Writes a script file under the assets ("scripts/x.lua" is read by the script as such).
   void WriteScript(const std::string& name, const std::string& code);
+  // Builds the Lua window descriptions (a list of calls such as "Button { ... }") inside the parent;
+  // returns what the script wrote to the debug log.
+  std::string BuildIn(TWindow* parent, const std::string& windows);
   // The window of that name under the top modal window.
   TWindow* Find(const char* name);
+  // The same as a T (null when it is not one).
+  template <class T>
+  T* Get(const char* name) {
+    return TWindow::GetCast<T>(Find(name));
+  }
   // Sends a mouse-up at the window's centre through the window manager, then an idle tick.
   void Click(TWindow* window);
 
