@@ -473,6 +473,8 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
       {"level asking for four dishes of a course",
        [](DataSet& d) { d.files["levels/level04.xml"] = DataSet::Level("<entrees><num>4</num></entrees>"); },
        "levels/level04.xml: asks for 4 entrees: a course has three bars"},
+      {"end-of-level screen missing", [](DataSet& d) { d.files.erase("scripts/endlevel.lua"); },
+       "scripts/endlevel.lua: is missing (the program reads it)"},
       {"level missing", [](DataSet& d) { d.files.erase("levels/level45.xml"); },
        "levels/level45.xml: is missing (the program reads it)"},
       {"recipe without its final dish",

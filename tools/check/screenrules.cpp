@@ -13,6 +13,7 @@
 #include "game/kitchen/recipetab.h"
 #include "game/level/activitybar.h"
 #include "game/level/endlevel.h"
+#include "game/level/level.h"
 #include "game/level/loading.h"
 #include "game/level/tolvash.h"
 #include "programfiles.h"
@@ -128,7 +129,7 @@ std::vector<TScreenRules> MakeRules() {
   // The end of a level: the front page, its reviews, the progress map and the dishes served.
   std::vector<std::string> dishBacks;
   for (int course = 1; course <= 3; ++course) {
-    for (const std::string& name : Numbered("dishback_course" + std::to_string(course) + "_", 3))
+    for (const std::string& name : Numbered("dishback_course" + std::to_string(course) + "_", RLevel::kBars))
       dishBacks.push_back(name);
   }
   dishBacks.push_back("endlevel_progress");
@@ -150,7 +151,7 @@ std::vector<TScreenRules> MakeRules() {
     courseButtons.push_back({button, HM_WINDOW_CLASS(TButton)});
   std::vector<std::string> slots;
   for (const char* course : {"appetizers", "entrees", "desserts"}) {
-    for (const std::string& name : Numbered(std::string("kitchenprep_") + course + "_", 3))
+    for (const std::string& name : Numbered(std::string("kitchenprep_") + course + "_", RKitchenPrep::kSlots))
       slots.push_back(name);
   }
   rules.push_back(
