@@ -614,6 +614,11 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
          d.files[LevelFile(6)] = LevelOf("<num>1</num>", "<desserts><num>1</num></desserts>");
        },
        "levels/level06.xml: has the player choose 1 desserts but its kitchen lists 0 more by then"},
+      {"dish of a course no level asks for",
+       [](DataSet& d) { d.dishes["asian"][7] = Dish(32, "<course>dessert</course>"); },
+       "xml/asian.xml: dish 32: no level of its kitchen presets it or has the player choose desserts once "
+       "the "
+       "recipe book lists it"},
       {"dishes a fair player cannot afford",
        [](DataSet& d) { d.files[LevelFile(5)] = LevelOf("<num>3</num>"); },
        "levels/level05.xml: asks for dishes that cost 15 stars by now, but a player who just reaches every "

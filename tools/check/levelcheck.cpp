@@ -50,6 +50,31 @@ void TLevelCheck::Run(TDataCheck& data) {
                                                      std::to_string(earned));
     earned += std::max(0, level->mGoal);
   }
+  CheckServable(data);
+}
+
+void TLevelCheck::CheckServable(TDataCheck& data) {
+  for (int kitchen = 0; kitchen < 3; ++kitchen) {
+    const unsigned first = TGameData::kLevelsPerKitchen * unsigned(kitchen) + 1;
+    for (const RDish* dish : mGame->Dishes(kitchen)) {
+      bool servable = false;
+      for (unsigned number = std::max(first, unsigned(std::max(dish->mMinLevel, 1)));
+           number < first + TGameData::kLevelsPerKitchen && !servable; ++number) {
+        const RLevel* level = mGame->Level(number);
+        if (!level) continue;
+        const str* presets = level->Files(dish->mCourse);
+        servable = std::find(presets, presets + RLevel::kBars, dish->mXmlFile) != presets + RLevel::kBars ||
+                   (number >= kFirstPreparedLevel &&
+                    level->GetDishesNeeded(dish->mCourse) > Presets(*level, dish->mCourse));
+      }
+      if (!servable)
+        data.Problem(
+            TGameData::KitchenFile(kitchen),
+            "dish " + std::to_string(dish->mId) + ": no level of its kitchen presets it or has the " +
+                "player choose " + kCourseNames[dish->mCourse] +
+                " once the recipe book lists it, so it is never served (an achievement serves them all)");
+    }
+  }
 }
 
 void TLevelCheck::CheckLevel(TDataCheck& data, unsigned number, const RLevel& level) {

@@ -19,6 +19,7 @@ class TGameData;
 // player who just reaches every goal can buy the dishes the levels ask for. Tutorials anchor on an activity
 // of a recipe of the level by its name label, chained ones follow a tutorial of the level onto an activity of
 // the same recipe still to come, comments carry one step, and no two tutorials can show on two bars at once.
+// Every dish of the kitchens' lists is cooked at some level, as the achievement for serving them all needs.
 class TLevelCheck : public TCheck {
  public:
   explicit TLevelCheck(std::shared_ptr<TGameData> game) : mGame(std::move(game)) {}
@@ -31,6 +32,9 @@ class TLevelCheck : public TCheck {
     int course;
   };
   void CheckLevel(TDataCheck& data, unsigned number, const RLevel& level);
+  // Every dish can be cooked at some level of its kitchen: preset, or of a course the player chooses
+  // once the recipe book lists it.
+  void CheckServable(TDataCheck& data);
   // Buys the cheapest dishes the level asks for that the player has not bought; the stars spent.
   int BuyDishes(TDataCheck& data, unsigned number, const RLevel& level);
   std::map<std::string, Cooked> Recipes(unsigned number, const RLevel& level);
