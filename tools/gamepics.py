@@ -133,7 +133,7 @@ def overlay_doublearrow(w, h):
 
 @drawing
 def overlay_circlearrow(w, h):
-    return k.shadowed(circle_arrow(w / 2, w / 2 - 16, 12))
+    return k.shadowed(circle_arrow(w / 2, w * 0.38, w * 0.09))
 
 
 # Animated icons of complex steps: a hand showing the move, one frame a step.

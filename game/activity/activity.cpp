@@ -61,9 +61,10 @@ bool RActivity::OnNewParent() {
   mActionText = new TText(false);
   // An action without a "name" has no label to look up.
   const str label = mNameLabel.empty() ? str() : GetString(mNameLabel);
-  mActionText->Create(label, 124, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 17,
+  // Right of the activity's icon, up to the frame's edge.
+  mActionText->Create(label, 116, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 15,
                       ACTIVITY_ACTIONTEXT_FONTCOLOR);
-  mActionText->SetWindowPos(24, 104);
+  mActionText->SetWindowPos(52, 104);
   AdoptChild(mActionText, true);
   StartWindowAnimation(kAnimationDelay, true, true, false);
   return true;

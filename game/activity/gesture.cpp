@@ -31,7 +31,7 @@ void RGesture::ChangeActivityType(EActivity type) {
     if (sideways) {
       mOverlay->mDrawSpec.mMatrix = TMat3();
       mOverlay->mDrawSpec.mMatrix.Rotate(kQuarterTurn);
-      SetSpritePos(*mOverlay, 73, 67);
+      SetSpritePos(*mOverlay, kOverlayX, kOverlayY);
     }
   } else if (IsCircle(type)) {
     icon = "gfx/icon_circle";

@@ -13,7 +13,8 @@ class RGesture : public RActivity {
   HM_CLASS(RGesture, RActivity)
 
  public:
-  static constexpr float kOverlayX = 91, kOverlayY = 78;
+  // The arrow's centre: the middle of the activity's picture, above its name.
+  static constexpr float kOverlayX = 91, kOverlayY = 46;
 
   RGesture();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "cookingfixture.h"
 #include "game/activity/click.h"
@@ -12,6 +15,10 @@
 #include "game/activity/thermometer.h"
 #include "game/level/level.h"
 #include "sprite/sprite.h"
+#include "text/textgraphic.h"
+#include "widget/text.h"
+#include "window/modalwindow.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -231,6 +238,37 @@ TEST_F(FadeTest, FinishedActivitiesFadeOutOverHalfASecondOfTheScreensClock) {
   EXPECT_FLOAT_EQ(activity->mIconSprite->mDrawSpec.mAlpha, 0) << "500 ms after its first tick";
   ASSERT_TRUE(RunUntilRemoved(1)) << "once faded out";
   EXPECT_EQ(Bar()->mSlots[0], Placed(2)) << "the rest is packed toward slot 0";
+}
+
+// The name of every cooking step, in every language, stands on one line beside the activity's icon.
+TEST(ActivityLabel, EveryStepsNameFitsItsActivityInEveryLanguage) {
+  GamePlay play;
+  ASSERT_TRUE(play.Stage("fonts", "fonts/body_sans.mvec"));
+  std::vector<std::string> labels;
+  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/actionlabels.tsv");
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#' || line.compare(0, 6, "label\t") == 0) continue;
+    labels.push_back(line.substr(0, line.find('\t')));
+  }
+  ASSERT_FALSE(labels.empty());
+  for (const char* language : {"en", "fr", "it", "de", "es"}) {
+    const std::string strings = std::string("strings/") + language + "/strings.xml";
+    ASSERT_TRUE(play.Stage("data", strings));
+    ASSERT_TRUE(play.Platform().GetStringTable()->LoadStringTable(strings.c_str()));
+    for (const std::string& label : labels) {
+      auto* activity = new RClick;
+      activity->mNameLabel = label.c_str();
+      play.Screen()->AdoptChild(activity, true);
+      const TTextGraphic* text = activity->mActionText->GetTextGraphic();
+      ASSERT_NE(text, nullptr);
+      TRect bounds;
+      text->GetTextBounds(&bounds);
+      EXPECT_TRUE(text->GetLineCount() == 1 && bounds.right <= activity->mActionText->GetWindowWidth())
+          << language << " " << label << ": " << activity->mActionText->GetText().c_str();
+      play.Screen()->OrphanChild(activity);
+      delete activity;
+    }
+  }
 }
 
 }  // namespace

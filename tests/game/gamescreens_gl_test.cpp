@@ -240,18 +240,18 @@ class GLGameScreensTest : public GameWalkTest, public testing::WithParamInterfac
     return true;
   }
 
-  // The level ends with its dishes served as a fair cook serves them, between three and six stars.
+  // The level is won with its dishes served as a good cook serves them, between four and six stars.
   static Step Serve() {
     return Check([] {
       RTolvash* window = RTolvash::gTolvash;
       RLevel* level = RTolvash::gLevel;
       ASSERT_TRUE(window && level);
-      int stars = 3;
+      int stars = 4;
       for (RRecipe* const* course : {level->mAppetizers, level->mEntrees, level->mDesserts}) {
         for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
           if (!course[bar]) continue;
           window->mScorer->AddScore(stars, 1.0f, course[bar]->GetRecipeType());
-          stars = stars == 6 ? 3 : stars + 1;
+          stars = stars == 6 ? 4 : stars + 1;
         }
       }
       // Skipping adds the goal's stars: they are taken back first.
