@@ -1,8 +1,9 @@
-// The game's main screens in each language, on the real game and its staged data: the main menu, then
-// the kitchen preparation with its recipe book, the level being cooked and its end in each of the three
-// kitchens, and the pause screen. Every screen shown is checked as a player would look at it: each text
-// drawn where it stands, inside its box, no word broken, every character in its own face; every picture
-// there. HM_SCREENSHOT_DIR=folder saves them as <screen>_<kitchen>_<language>.png.
+// The game's main screens in each language, on the real game and its staged data: the player's name
+// entry and choice, the main menu and the options, then the kitchen preparation with its recipe book,
+// the level being cooked and its end in each of the three kitchens, and the pause screen. Every screen shown
+// is checked as a player would look at it: each text drawn where it stands, inside its box, no word broken,
+// every character in its own face; every picture there. HM_SCREENSHOT_DIR=folder saves them as
+// <screen>_<kitchen>_<language>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,13 +285,21 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
       Click("chooseplayer_new_button"),
       Screen("entername_field"),
       Type("Ana"),
+      Look("entername_" + language),
       Click("entername_ok"),
       Screen("chooseplayer_button_0"),
+      Until([] { return OnTop("chooseplayer_button_0")->IsVisible(); }),
+      Look("chooseplayer_" + language),
       Click("chooseplayer_ok_button"),
       Screen("mainmenu_play"),
       Until([] { return OnTop("mainmenu_welcome_text")->IsVisible(); }),
       Check([&] { EXPECT_EQ(TSettings::GetInstance()->GetLanguage()->GetCode().c_str(), language); }),
       Look("mainmenu_" + language),
+      Click("mainmenu_options"),
+      Screen("options_musiclevel_slider"),
+      Look("options_" + language),
+      Click("back"),
+      Screen("mainmenu_play"),
       Check([] {
         for (const char* seen : {"kx_seenkptutorial", "kx_seenkptutorial2"})
           State()->GetBoolBlock(seen)->SetValue(true);
