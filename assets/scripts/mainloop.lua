@@ -21,16 +21,38 @@ function OpenPlayers()
   RefreshMain()
 end
 
--- A game needs a player: the first press of Play asks who is cooking. The story goes on from the
--- player's progress: the loading screen leads from screen to screen (story scenes, the kitchen
--- preparation, the level, its end) until the player leaves for the menu through the pause screen.
+-- A game needs a player: the first press of Play asks who is cooking. Once the story has opened a
+-- kitchen, Play asks whether to go on with the story or to cook à la carte.
 function PlayGame()
   if GetNumUsers() == 0 then OpenPlayers() end
   if GetNumUsers() == 0 then return end
+  local choice = "playmode_story"
+  if IsAlaCarteOpen() then choice = DoModal("scripts/playmode.lua") end
+  if choice == "playmode_story" then
+    PlayStory()
+  elseif choice == "playmode_alacarte" then
+    PlayAlaCarte()
+  end
+  -- Back at the menu: losing the foreground pauses no game, and the menu is the story's.
+  InsideGame(false)
+  SetCurrentGameMode(0)
+end
+
+-- The story goes on from the player's progress: the loading screen leads from screen to screen (story
+-- scenes, the kitchen preparation, the level, its end) until the player leaves for the menu through the
+-- pause screen.
+function PlayStory()
   SetCurrentGameMode(0)
   DoModal("scripts/loading.lua")
-  -- Back at the menu: losing the foreground pauses no game.
-  InsideGame(false)
+end
+
+-- A kitchen the story has reached, then its kitchen preparation and its level in turn, with every dish
+-- on offer and nothing recorded, until the player leaves for the menu.
+function PlayAlaCarte()
+  local kitchen = DoModal("scripts/kitchenchoice.lua")
+  if kitchen == nil or kitchen == "kitchenchoice_back" then return end
+  SetCurrentGameMode(1)
+  DoModal("scripts/loading.lua")
 end
 
 -- The kitchen preparation's menu is chosen: the loading screen closes it and opens the level.

@@ -34,6 +34,8 @@ class RKitchenChoice : public RBounceWindow {
   static void SetCurrentLevel(int kitchen);
   // The last kitchen the player's levels beaten have opened; kNoKitchen before level 15 is beaten.
   static int GetLatestUnlocked();
+  // À-la-carte play has a kitchen to offer.
+  static bool IsAlaCarteOpen() { return GetLatestUnlocked() != kNoKitchen; }
 
  private:
   // "SetCurrentLevel" (kitchenchoicelua.cpp).

@@ -1,6 +1,7 @@
 #include "game/level/loading.h"
 
 #include "game/dangerzone/dangerzonesettings.h"
+#include "game/kitchen/kitchenchoice.h"
 #include "game/shell/playervalue.h"
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
@@ -56,15 +57,22 @@ bool RLoading::OnTaskAnimate() {
 RLoading::Decision RLoading::Decide() {
   Decision decision;
   if (LOADING_SENTPREP) decision.mQueued.push_back("LoadRecipes();");
+  const char* choice = RKitchenChoice::IsAlaCarte() ? NextAlaCarte() : NextInStory();
+  // The screens of the last round go in both modes; à la carte would otherwise pile a level, its end
+  // and a loading screen under every new round.
+  str pops;
+  for (const char* screen : kPoppedScreens) pops += str::getFormatted("\tPopModal( '%s' );", screen);
+  decision.mQueued.push_back(pops);
+  decision.mTransition = Transition(choice);
+  return decision;
+}
 
-  TSettings* settings = TSettings::GetInstance();
-  if (settings && settings->GetCurrentGameMode() == TSettings::kModeAlaCarte) {
-    LOADING_SENTPREP = !LOADING_SENTPREP;
-    decision.mTransition = Transition(LOADING_SENTPREP ? "DoModal( 'scripts/kitchenprep.lua' );"
-                                                       : "DoModal( 'scripts/tolvash.lua' );");
-    return decision;
-  }
+const char* RLoading::NextAlaCarte() {
+  LOADING_SENTPREP = !LOADING_SENTPREP;
+  return LOADING_SENTPREP ? "DoModal( 'scripts/kitchenprep.lua' );" : "DoModal( 'scripts/tolvash.lua' );";
+}
 
+const char* RLoading::NextInStory() {
   const char* choice = nullptr;
   if (DangerZoneReady() && LevelsLeft() && DangerZoneReadable()) {
     choice = "DoModal( 'scripts/dangerzone.lua' );";
@@ -82,13 +90,7 @@ RLoading::Decision RLoading::Decide() {
       choice = "DoModal( 'scripts/kitchenprep.lua' );";
     }
   }
-  if (!choice) choice = "DoModal( 'scripts/tolvash.lua' );";
-
-  str pops;
-  for (const char* screen : kPoppedScreens) pops += str::getFormatted("\tPopModal( '%s' );", screen);
-  decision.mQueued.push_back(pops);
-  decision.mTransition = Transition(choice);
-  return decision;
+  return choice ? choice : "DoModal( 'scripts/tolvash.lua' );";
 }
 
 bool RLoading::LevelsLeft() {

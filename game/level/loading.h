@@ -50,4 +50,9 @@ class RLoading : public TImage {
   static bool DangerZoneReady();
   // The story map has a scene for level b + 1.
   static bool IsStoryReady();
+
+ private:
+  // The next screen's Lua text in each mode; both move the flags on.
+  static const char* NextAlaCarte();
+  static const char* NextInStory();
 };

@@ -4,6 +4,7 @@
 #include "game/activity/animrule.h"
 #include "game/activity/recipe.h"
 #include "game/activity/spritepos.h"
+#include "game/kitchen/kitchenchoice.h"
 #include "game/level/activitybar.h"
 #include "game/level/characterengine.h"
 #include "game/level/level.h"
@@ -73,11 +74,6 @@ int LevelsBeaten() {
   return beaten ? beaten->GetValue() : 0;
 }
 
-bool IsAlaCarte() {
-  const TSettings* settings = TSettings::GetInstance();
-  return settings && settings->GetCurrentGameMode() == TSettings::kModeAlaCarte;
-}
-
 void SetCursor(const char* texture) {
   TPlatform::GetInstance()->SetCursor(TTexture::GetSimple(texture), TPoint(1, 1), false);
 }
@@ -139,7 +135,7 @@ void RTolvash::PostChildrenInit(TWindowStyle& style) {
 }
 
 void RTolvash::InitializeForLocation() {
-  const unsigned location = GetCurrentLocation();
+  const unsigned location = unsigned(RKitchenChoice::GetCurrentKitchen());
   if (location > eFrench) return;
   const Kitchen& kitchen = kKitchens[location];
   mChef = std::make_unique<RCharacterEngine>(RCharacterEngine::ECharacter(location));
@@ -157,7 +153,7 @@ void RTolvash::ResetPowerupCount() {
                  {"tolvash_powerup_03", RPowerupManager::eCookMaster}};
   const RPowerupManager* powerups = RPowerupManager::GetInstance();
   for (const auto& count : kCounts) {
-    const int number = !IsAlaCarte() && powerups ? powerups->GetNumberOf(count.powerup) : 0;
+    const int number = !RKitchenChoice::IsAlaCarte() && powerups ? powerups->GetNumberOf(count.powerup) : 0;
     const str text = str::getFormatted("%d", number);
     SetTextText(str(count.text) + "_shadow", text);
     SetTextText(count.text, text);
@@ -165,7 +161,7 @@ void RTolvash::ResetPowerupCount() {
 }
 
 void RTolvash::InitBackgroundAnim() {
-  const unsigned location = GetCurrentLocation();
+  const unsigned location = unsigned(RKitchenChoice::GetCurrentKitchen());
   const Kitchen& kitchen = kKitchens[location == eAsian || location == eFrench ? location : eItalian];
   auto* layer = GetCast<RSpriteLayer>(GetChildWindow("tolvash_backgroundanim", -1));
   mBackgroundAnim = TAnimatedSprite::Create(0);
@@ -272,7 +268,7 @@ bool RTolvash::OnKeyDown(char key, unsigned) {
 }
 
 bool RTolvash::OnMessage(TMessage* message) {
-  if (message->GetType() != TMessage::kButtonPress || IsAlaCarte()) return false;
+  if (message->GetType() != TMessage::kButtonPress || RKitchenChoice::IsAlaCarte()) return false;
   const str& name = message->GetName();
   RPowerupManager* powerups = RPowerupManager::GetInstance();
   if (name == "powerup_spatulatime") {
@@ -333,9 +329,10 @@ void RTolvash::PlayGoalReachedEffect() {
 }
 
 void RTolvash::PlayGoalReachedSFX() {
+  const unsigned kitchen = unsigned(RKitchenChoice::GetCurrentKitchen());
   const char* sound = "audio/sfx/level_complete_italian.ogg";
-  if (GetCurrentLocation() == eAsian) sound = "audio/sfx/level_complete_asian.ogg";
-  if (GetCurrentLocation() == eFrench) sound = "audio/sfx/level_complete_french.ogg";
+  if (kitchen == eAsian) sound = "audio/sfx/level_complete_asian.ogg";
+  if (kitchen == eFrench) sound = "audio/sfx/level_complete_french.ogg";
   if (VSoundManager* sounds = VSoundManager::GetInstance()) sounds->PlaySFX(sound, false);
 }
 

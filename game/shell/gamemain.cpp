@@ -5,6 +5,7 @@
 #include "core/rect.h"
 #include "game/achievement/achievementmanager.h"
 #include "game/kitchen/recipetab.h"
+#include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
@@ -45,6 +46,8 @@ void StartUp(TPlatform* platform) {
 void TearDown() {
   MouseMonitor::Unload();
   RRecipeTab::DeleteDishLists();
+  // A game closed in the kitchen preparation leaves the level it made.
+  RTolvash::DeleteLevel();
   TSettings::DeleteSettings();
   RTransitionManager::DeleteTransitionManager();
   RAchievementManager::DeleteAchievementManager();

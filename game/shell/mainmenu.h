@@ -7,8 +7,8 @@ TWindow* TMainMenuDynamicCreate();
 
 // The window behind the main menu, whose buttons and pictures its screen file describes: it starts the
 // menu music, greets the current player ("mainmenu_welcome_text"), hides the debug button and sends a
-// player who never chose a language to the language screen. Binds the Lua globals "SetWelcomeText" and
-// "RefreshMain" (the last menu made serves them).
+// player who never chose a language to the language screen. Binds the Lua globals "SetWelcomeText",
+// "RefreshMain" and "IsAlaCarteOpen" (whether Play offers à la carte; the last menu made serves them).
 class TMainMenu : public TWindow {
   HM_CREATABLE_WINDOW(TMainMenu, TWindow)
 

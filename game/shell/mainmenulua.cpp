@@ -1,4 +1,5 @@
 // The main menu's Lua globals.
+#include "game/kitchen/kitchenchoice.h"
 #include "game/shell/mainmenu.h"
 #include "script/luabind.h"
 #include "window/windowmanager.h"
@@ -13,4 +14,6 @@ void TMainMenu::BindGlobals() {
   script->BindWindowGlobal(this, "SetWelcomeText");
   hmLua::PushFunction(L, this, &TMainMenu::Refresh);
   script->BindWindowGlobal(this, "RefreshMain");
+  hmLua::PushFunction(L, &RKitchenChoice::IsAlaCarteOpen);
+  script->BindWindowGlobal(this, "IsAlaCarteOpen");
 }

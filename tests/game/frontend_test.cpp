@@ -12,6 +12,8 @@
 #include "game/shell/options.h"
 #include "prefs/prefs.h"
 #include "sound/soundmanager.h"
+#include "support/stagedasset.h"
+#include "toolkit/state/state.h"
 #include "widget/button.h"
 #include "widget/slider.h"
 #include "widget/text.h"
@@ -75,6 +77,44 @@ TEST_F(FrontEndTest, RefreshMainRunsTheMenuScriptInsideTheMenu) {
   TWindow* rebuilt = Find("rebuilt");
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->GetParent(), Find("menu"));
+}
+
+// Play as the main loop makes it, with the screens it opens answered by the test in turn.
+TEST_F(FrontEndTest, PlayOffersALaCarteOnceTheStoryOpenedAKitchenAndLeavesTheMenuInStoryMode) {
+  WriteScript("scripts/looks.lua", "");
+  WriteScript("scripts/mainloop.lua", StagedAsset("data", "scripts/mainloop.lua"));
+  ASSERT_EQ(Build("TMainMenu { name = 'menu', w = 800, h = 600 }"), "");
+  Settings()->CreateNewUser("Ana");
+  ASSERT_EQ(Run("ReadFile('scripts/mainloop.lua')"), "");
+  // Each screen opened, with the game mode the loading screen finds.
+  ASSERT_EQ(Run("function DoModal(file)"
+                "  if file == 'scripts/loading.lua' then file = file .. ':' .. GetCurrentGameMode() end"
+                "  opened = opened .. ' ' .. file"
+                "  return table.remove(answers, 1)"
+                "end"),
+            "");
+  const struct {
+    int beaten;
+    const char* answers;
+    const char* opened;
+  } cases[] = {
+      {14, "", " scripts/loading.lua:0"},
+      {15, "'playmode_story'", " scripts/playmode.lua scripts/loading.lua:0"},
+      {15, "'playmode_alacarte', 'kitchenchoice_italian_button'",
+       " scripts/playmode.lua scripts/kitchenchoice.lua scripts/loading.lua:1"},
+      {45, "'playmode_alacarte', 'kitchenchoice_back'", " scripts/playmode.lua scripts/kitchenchoice.lua"},
+      {45, "'playmode_alacarte'", " scripts/playmode.lua scripts/kitchenchoice.lua"},
+      {45, "'playmode_back'", " scripts/playmode.lua"},
+      {45, "", " scripts/playmode.lua"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.beaten) + " beaten, answers " + c.answers);
+    Settings()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(c.beaten);
+    Settings()->SetCurrentGameMode(TSettings::kModeAlaCarte);
+    ASSERT_EQ(Run(std::string("opened = '' answers = { ") + c.answers + " } PlayGame()"), "");
+    EXPECT_EQ(Global("opened"), c.opened);
+    EXPECT_EQ(Settings()->GetCurrentGameMode(), TSettings::kModeStory);
+  }
 }
 
 class OptionsTest : public FrontEndTest {

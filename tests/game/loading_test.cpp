@@ -102,7 +102,7 @@ TEST_F(LoadingTest, TheNextScreenFollowsTheProgressTheModeAndTheFlags) {
 
     std::vector<std::string> queued;
     if (c.loadsRecipes) queued.push_back("LoadRecipes();");
-    if (c.mode == story) queued.push_back(kPops);
+    queued.push_back(kPops);
     EXPECT_EQ(Queued(decision), queued);
     EXPECT_EQ(std::string(decision.mTransition.c_str()),
               std::string("PopModal( 'kitchenprep' ); ") + c.choice);
