@@ -26,10 +26,11 @@ end
 local choice = { name = "kitchenchoice", x = 0, y = 0, w = 800, h = 600,
   Bitmap { name = "kitchenchoice_background", image = "mainmenu/background.png" },
   Bitmap { name = "kitchenchoice_shade", image = "ui/shade.png", alpha = true },
-  Text { name = "kitchenchoice_title", x = 100, y = 40, w = 600, h = 56, flags = kCentred,
-         font = { kTitleFace, 40, kCream }, label = "kitchenchoice_title" },
-  Text { name = "kitchenchoice_text", x = 100, y = 96, w = 600, h = 40, flags = kCentred,
-         font = { kBodyFace, 19, kCream }, label = "kitchenchoice_blurb" },
+  -- The title and the text stand on the hanging sign of the background, whose face is 320 wide.
+  Text { name = "kitchenchoice_title", x = 244, y = 38, w = 312, h = 48, flags = kCentred,
+         font = { kTitleFace, 32, kCream }, label = "kitchenchoice_title" },
+  Text { name = "kitchenchoice_text", x = 254, y = 86, w = 292, h = 42, flags = kCentred,
+         font = { kBodyFace, 15, kCream }, label = "kitchenchoice_blurb" },
   CaptionedButton { name = "kitchenchoice_back", size = "small", x = 320, y = 470, label = "app_back", close = true },
 }
 for i, kitchen in ipairs(kKitchens) do table.insert(choice, Card(kitchen, i)) end

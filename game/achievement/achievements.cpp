@@ -38,6 +38,21 @@ bool RAchievementTooltipButton::OnMouseMove(const TPoint& point) {
 
 bool RAchievementTooltipButton::OnMouseLeave() {
   RDisableButton::OnMouseLeave();
+  // The move that took the pointer off this button reaches no other window: the screen's tooltip
+  // follows the pointer now rather than at its next move.
+  TWindowManager* windows = TWindowManager::GetInstance();
+  auto* screen = GetCast<RAchievements>(GetParent());
+  if (!windows || !screen) return false;
+  TPoint point = windows->GetMousePoint();
+  TRect own;
+  GetWindowRect(&own);
+  if (own.Contains(point)) {
+    // It left without moving off (out of the game's window, or under another screen).
+    DisableTooltip();
+  } else {
+    screen->ScreenToClient(&point);
+    screen->OnMouseMove(point);
+  }
   return false;
 }
 

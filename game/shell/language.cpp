@@ -4,6 +4,8 @@
 #include "game/shell/settings.h"
 #include "widget/button.h"
 #include "window/message.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
 
 TWindow* RLanguageDynamicCreate() {
   return new RLanguage;
@@ -20,6 +22,11 @@ EFIGSBox* Language() {
 
 void RLanguage::PostChildrenInit(TWindowStyle& style) {
   RWindow::PostChildrenInit(style);
+  // The screen keeps the focus, clicked or not, so that the close message of the button that closes it
+  // reaches it too: taking the language offered is choosing it.
+  AddFlags(kFlagClickFocus);
+  if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
+  if (TWindowManager* windows = TWindowManager::GetInstance()) windows->SetFocusWindow(this);
   const EFIGSBox* language = Language();
   if (!language) return;
   const str name = str::getFormatted("language_%s", language->GetCode().c_str());

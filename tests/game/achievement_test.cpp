@@ -248,6 +248,34 @@ TEST_F(AchievementTest, OnlyTheTooltipOfTheButtonUnderThePointerShows) {
   }
 }
 
+// Earned medals are buttons that hold the pointer while it is over them: the move that takes it off one
+// reaches no other window, yet the tooltip follows the pointer at once.
+TEST_F(AchievementTest, TheTooltipFollowsThePointerStraightFromOneEarnedMedalToAnotherAndOff) {
+  Start(Earned({0, 1}));
+  Build(kScreen);
+  const char* const tooltips[] = {"achievements_51_tooltip", "achievements_510_tooltip",
+                                  "achievements_520_tooltip"};
+  struct Case {
+    int type;
+    TPoint point;  // on the screen: the achievements window lies at 50,20
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{TEvent::kEventMouseMove, TPoint(100, 70), "achievements_51_tooltip"},
+           Case{TEvent::kEventMouseMove, TPoint(190, 70), "achievements_510_tooltip"},
+           Case{TEvent::kEventMouseMove, TPoint(100, 70), "achievements_51_tooltip"},
+           Case{TEvent::kEventMouseMove, TPoint(400, 400), nullptr},
+           Case{TEvent::kEventMouseMove, TPoint(190, 70), "achievements_510_tooltip"},
+           Case{TEvent::kEventMouseExited, TPoint(190, 70), nullptr},
+       }) {
+    Send(c.type, c.point.x, c.point.y);
+    for (const char* tooltip : tooltips) {
+      EXPECT_EQ(Find(tooltip)->IsVisible(), c.shown && std::string(c.shown) == tooltip)
+          << c.type << " " << c.point.x << "," << c.point.y << " " << tooltip;
+    }
+  }
+}
+
 TEST_F(AchievementTest, TheGamesScreenHasAButtonAndATooltipForEveryAchievement) {
   Start(Earned({20}));
   Run(ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/looks.lua"));

@@ -244,6 +244,30 @@ TEST_F(LanguageScreenTest, TheScreenShowsTheCurrentLanguageAndTakesAPressedOne) 
   EXPECT_EQ(Settings()->GetLanguage()->GetCode(), "de");
 }
 
+// OK closes the screen by its close message and applies the language by its command: the language
+// offered, taken with OK alone, by a click or by Enter, is chosen.
+TEST_F(LanguageScreenTest, TakingTheOfferedLanguageWithOkAloneChoosesIt) {
+  for (const bool click : {true, false}) {
+    Settings()->GetPrefs()->SetInt("chosenlanguage", 0, -1, false);
+    Push("language_screen", TRect(0, 0, 800, 600));
+    mScript->PushWindow(Manager()->GetTopModalWindow());
+    ASSERT_EQ(Run("MakeDialog { RLanguage { name = 'chooser', w = 800, h = 600,"
+                  "  Button { name = 'language_en', type = kRadio, w = 20, h = 20 },"
+                  "  Button { name = 'language_ok', x = 100, y = 100, w = 40, h = 20, close = true, "
+                  "           default = true, command = function() end } } }"),
+              "");
+    mScript->PopWindow();
+    if (click) {
+      Send(TEvent::kEventMouseDown, 110, 110);
+      Send(TEvent::kEventMouseUp, 110, 110);
+    } else {
+      Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+    }
+    EXPECT_STRNE(Manager()->GetTopModalWindow()->GetName().c_str(), "language_screen") << click;
+    EXPECT_TRUE(Settings()->GetLanguage()->HasChosenLanguage()) << click;
+  }
+}
+
 TEST_F(LanguageScreenTest, AnyMessageMarksALanguageAsChosen) {
   Find("language")->SendWindowMessage(new TMessage(TMessage::kCloseWindow, "language", nullptr));
   EXPECT_TRUE(Settings()->GetLanguage()->HasChosenLanguage());

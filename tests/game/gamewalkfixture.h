@@ -113,7 +113,9 @@ class Walk : public TTask {
       mPasses = 0;
       mSettle = mSettlePasses;
     } else if (++mPasses > kPassLimit) {
-      ADD_FAILURE() << "step " << mNext << " of the walk never finished";
+      TModalWindow* top = Windows()->GetTopModalWindow();
+      ADD_FAILURE() << "step " << mNext << " of the walk never finished, on the screen "
+                    << (top ? top->GetName().c_str() : "(none)");
       TPlatform::GetInstance()->Exit(0);
       return false;
     }
@@ -248,6 +250,50 @@ class GameWalkTest : public ::testing::Test {
       check();
       return true;
     };
+  }
+  // The first start: the language offered taken, then a new player of that name at the main menu.
+  static std::vector<Step> NewPlayer(const char* name) {
+    return {Screen("language_ok"),
+            Click("language_ok"),
+            Screen("mainmenu_play"),
+            Click("mainmenu_players"),
+            Screen("chooseplayer_new_button"),
+            Click("chooseplayer_new_button"),
+            Screen("entername_field"),
+            Type(name),
+            Click("entername_ok"),
+            Screen("chooseplayer_button_0"),
+            Click("chooseplayer_ok_button"),
+            Screen("mainmenu_play")};
+  }
+  // The step, run once no pause screen is on top: another test's window on the same display server can
+  // take the focus, which pauses a game. The walk resumes it.
+  static Step Unpaused(Step step) {
+    auto waited = std::make_shared<int>(0);
+    return [step, waited] {
+      TModalWindow* top = Windows()->GetTopModalWindow();
+      if (!top || top->GetName() != "pause") return step();
+      // The press is made again should it be lost.
+      if ((*waited)++ % 200 == 0) Click("pause_resume")();
+      return false;
+    };
+  }
+  // From a level through its pause screen to the main menu, and out of the game.
+  static std::vector<Step> LeaveTheLevelAndQuit() {
+    return {Until([] {
+              TModalWindow* top = Windows()->GetTopModalWindow();
+              return top && (top->GetName() == "tolvash" || top->GetName() == "pause");
+            }),
+            [] {
+              if (!OnTop("pause_mainmenu")) Key(SDLK_ESCAPE)();
+              return true;
+            },
+            Screen("pause_mainmenu"),
+            Click("pause_mainmenu"),
+            Screen("mainmenu_play"),
+            Click("mainmenu_quit"),
+            Screen("quit_yes"),
+            Click("quit_yes")};
   }
   // Draws the modal stack, writes it as name.png under HM_SCREENSHOT_DIR, and looks for missing labels.
   static Step Shot(const char* name) {

@@ -94,6 +94,7 @@ void TWindowManager::HandleEvent(const TEvent* event) {
 }
 
 void TWindowManager::RouteMouseEvent(const TEvent& event) {
+  mMousePoint = TPoint(event.x, event.y);
   if (!mMouseListeners.empty()) {
     SendToListeners(event);
     return;

@@ -51,6 +51,9 @@ class TWindowManager {
   // Mouse capture: a listener receives every mouse event, wherever the pointer is.
   void AddMouseListener(TWindow* window);
   void RemoveMouseListener(TWindow* window);
+  // The screen point of the mouse event being routed, or of the last one: a listener told that the
+  // pointer left it learns where the pointer went.
+  const TPoint& GetMousePoint() const { return mMousePoint; }
 
   // Overlay windows are drawn above all modal windows every frame and receive no input; the newest
   // is drawn first (under the older ones). The manager owns them until they are orphaned.
@@ -132,6 +135,7 @@ class TWindowManager {
   bool mTopModalOnly = false;
   bool mInvalid = true;
   std::list<TWindow*> mMouseListeners;
+  TPoint mMousePoint;
   TWindow* mFocus = nullptr;
   TWindowScriptBase* mScript = nullptr;
   std::deque<std::unique_ptr<TMessage>> mMessages;
