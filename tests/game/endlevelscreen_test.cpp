@@ -10,6 +10,7 @@
 #include "game/achievement/achievementmanager.h"
 #include "game/activity/recipe.h"
 #include "game/kitchen/kitchenchoice.h"
+#include "game/kitchen/recipetab.h"
 #include "game/level/endlevel.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
@@ -86,6 +87,8 @@ class EndLevelScreenTest : public FrontEndFixture {
   }
   void TearDown() override {
     RTolvash::DeleteLevel();
+    // The screen read the dish pictures from the recipe book's lists.
+    RRecipeTab::DeleteDishLists();
     RAchievementManager::DeleteAchievementManager();
     FrontEndFixture::TearDown();
   }

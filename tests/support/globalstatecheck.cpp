@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "file/flatfile.h"
 #include "game/achievement/achievementmanager.h"
+#include "game/kitchen/recipetab.h"
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
 #include "platform/config.h"
@@ -40,6 +41,8 @@ GlobalState GlobalState::Take() {
   state.achievementManager = RAchievementManager::GetInstance();
   state.powerupManager = RPowerupManager::GetInstance();
   state.renderer = TRenderer::HasInstance();
+  state.dishLists = !(RRecipeTab::RECIPETAB_ITALIAN.empty() && RRecipeTab::RECIPETAB_ASIAN.empty() &&
+                      RRecipeTab::RECIPETAB_FRENCH.empty());
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -59,6 +62,7 @@ void GlobalState::Restore() const {
   TConfig::mConfigMap = config;
   TDisplayHost::SetInstance(displayHost);
   if (!renderer) TRenderer::ShutDown();
+  if (!dishLists) RRecipeTab::DeleteDishLists();
 }
 
 std::vector<std::string> GlobalState::Differences(const GlobalState& other) const {
@@ -70,6 +74,7 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(assetManager == other.assetManager, "the asset manager");
   check(displayHost == other.displayHost, "the display host");
   check(renderer == other.renderer, "the renderer");
+  check(dishLists == other.dishLists, "the recipe book's dish lists");
   check(soundManager == other.soundManager, "the sound manager");
   check(settings == other.settings, "the game's settings");
   check(gameSoundManager == other.gameSoundManager, "the game's sound manager");
