@@ -54,6 +54,18 @@ bool Contains(const str& name, const char* part) {
   return name.find(str(part)) != str::npos;
 }
 
+// The kitchen's dish list file; the Italian one for anything that is no kitchen, as GetDishList does.
+const char* DishFile(int kitchen) {
+  switch (kitchen) {
+    case RKitchenChoice::kAsian:
+      return "xml/asian.xml";
+    case RKitchenChoice::kFrench:
+      return "xml/french.xml";
+    default:
+      return "xml/italian.xml";
+  }
+}
+
 // The dish's saved byte when the id lies in the row of dishes; null otherwise.
 VBinaryBlock* DishesBlock(int id) {
   if (id < 0 || id >= RRecipeTab::kNumDishes) return nullptr;
@@ -85,14 +97,7 @@ RRecipeTab::DishList& RRecipeTab::GetDishList(int kitchen) {
 }
 
 str RRecipeTab::GetCurrentDishFile() {
-  switch (RKitchenChoice::GetCurrentKitchen()) {
-    case RKitchenChoice::kAsian:
-      return "xml/asian.xml";
-    case RKitchenChoice::kFrench:
-      return "xml/french.xml";
-    default:
-      return "xml/italian.xml";
-  }
+  return DishFile(RKitchenChoice::GetCurrentKitchen());
 }
 
 RRecipeTab::DishList& RRecipeTab::GetCurrentDishList() {
@@ -107,8 +112,7 @@ void RRecipeTab::LoadDishes() {
 void RRecipeTab::LoadDishes(int kitchen) {
   DishList& list = GetDishList(kitchen);
   if (!list.empty()) return;
-  static const char* const kFiles[] = {"xml/italian.xml", "xml/asian.xml", "xml/french.xml"};
-  const char* file = kFiles[&list == &RECIPETAB_ASIAN ? 1 : &list == &RECIPETAB_FRENCH ? 2 : 0];
+  const char* file = DishFile(kitchen);
   TXmlNode document;
   document.ParseFile(file);
   TXmlNode* recipes = document.GetChild("recipes");
