@@ -6,32 +6,18 @@
 #include <vector>
 
 #include "core/event.h"
-#include "platform/hollowmarexec.h"
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "support/enginerun.h"
 #include "support/filesandbox.h"
 #include "window/screen.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
 
 namespace {
-
-std::function<void(TPlatform*)> gMain;
-
-void TestMain(TPlatform* platform, const char*) {
-  gMain(platform);
-}
-
-void RunEngine(std::function<void(TPlatform*)> main) {
-  char program[] = "game";
-  char* argv[] = {program};
-  gMain = std::move(main);
-  HollowmarExec(1, argv, TestMain, false);
-  gMain = nullptr;
-}
 
 // The presented frame's pixel on the window at window pixels from the top-left, as 0xRRGGBB.
 uint32_t WindowPixel(int x, int y, int windowHeight) {
@@ -85,15 +71,6 @@ class InputProbe : public TWindow {
   std::vector<std::string>* mLog;
 };
 
-void PushButton(Uint32 type, int x, int y) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.x = x;
-  event.button.y = y;
-  SDL_PushEvent(&event);
-}
-
 void PushText(const char* text) {
   SDL_Event event{};
   event.type = SDL_TEXTINPUT;
@@ -129,18 +106,13 @@ TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsTh
     InputProbe* probe = new InputProbe(&log);
     probe->SetWindowSize(800, 600);
     manager->GetScreen()->AdoptChild(probe, true);
-    PushButton(SDL_MOUSEBUTTONDOWN, 100, 50);
-    PushButton(SDL_MOUSEBUTTONUP, 100, 50);
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, TPoint(100, 50));
+    PushLeftButton(SDL_MOUSEBUTTONUP, TPoint(100, 50));
     PushText("a");
     platform->Exit(0);
-    TEvent event;
-    for (int i = 0; i < 1000; ++i) {
-      platform->GetEvent(&event);
-      if (event.type == TEvent::kEventQuit) break;
-      manager->HandleEvent(&event);
-    }
-    EXPECT_EQ(event.type, TEvent::kEventQuit);
+    EXPECT_TRUE(HandleEventsUntilQuit(platform));
     // After the quit record the queued input still arrives.
+    TEvent event;
     for (int i = 0; i < 1000 && log.size() < 4; ++i) {
       platform->GetEvent(&event);
       if (event.type == TEvent::kEventKeyDown || event.type == TEvent::kEventChar)

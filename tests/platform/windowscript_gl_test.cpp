@@ -1,12 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "core/event.h"
-#include "platform/hollowmarexec.h"
 #include "platform/platform.h"
+#include "support/enginerun.h"
 #include "support/filesandbox.h"
 #include "support/luaglobal.h"
 #include "window/modalwindow.h"
@@ -15,21 +13,6 @@
 #include "window/windowscript.h"
 
 namespace {
-
-std::function<void(TPlatform*)> gMain;
-
-void TestMain(TPlatform* platform, const char*) {
-  gMain(platform);
-}
-
-void PushButton(Uint32 type, const TPoint& point) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.x = point.x;
-  event.button.y = point.y;
-  SDL_PushEvent(&event);
-}
 
 // The screen flow of a game through the engine's entry: its main loop script opens a dialog from a
 // screen file and waits for it; a click on the dialog's close button reaches it through the system's
@@ -46,7 +29,7 @@ TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal)
               "MakeDialog { name = 'question',\n"
               "  Button { name = 'close', x = kCenter, y = kMax - 50, w = 100, h = 40, close = true } }\n");
   std::string result;
-  gMain = [&](TPlatform* platform) {
+  RunEngine([&](TPlatform* platform) {
     files.Rescan();
     platform->SetDisplay(800, 600, false);
     TWindowManager* manager = platform->GetWindowManager();
@@ -57,21 +40,11 @@ TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal)
     close->GetWindowRect(&rect);
     EXPECT_EQ(rect, TRect(350, 550, 450, 590));  // centred, its top 50 above the bottom
     const TPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    PushButton(SDL_MOUSEBUTTONDOWN, centre);
-    PushButton(SDL_MOUSEBUTTONUP, centre);
-    TEvent event;
-    for (int i = 0; i < 1000; ++i) {
-      platform->GetEvent(&event);
-      if (event.type == TEvent::kEventQuit) break;
-      manager->HandleEvent(&event);
-    }
-    EXPECT_EQ(event.type, TEvent::kEventQuit);
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, centre);
+    PushLeftButton(SDL_MOUSEBUTTONUP, centre);
+    EXPECT_TRUE(HandleEventsUntilQuit(platform));
     result = LuaGlobalText(manager->GetScript()->GetState(), "result");
-  };
-  char program[] = "game";
-  char* argv[] = {program};
-  HollowmarExec(1, argv, TestMain, false);
-  gMain = nullptr;
+  });
   EXPECT_EQ(result, "close");
 }
 
