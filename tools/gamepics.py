@@ -339,7 +339,7 @@ def holder_dish(w, h):
     """A slot of the end of a level's menu: a paper ticket with a soft round hollow on the left, where the
     dish sits (its centre at 26, 23), and room for a row of stars on its right."""
     ticket = d.rect(3, 3, w - 6, h - 8, 10, "#FFF8EC") + d.rect(3, 3, w - 6, h - 8, 10, "none", f' stroke="#C9B8A6" stroke-width="1.5"')
-    return (k.shadowed(ticket) + d.circle(26, 22, 19, k.PAPER_SHADE, ' opacity="0.6"')
+    return (k.shadowed(ticket) + d.circle(26, 22, 16, k.PAPER_SHADE, ' opacity="0.6"')
             + d.line(f"M50 {h - 12} H{w - 10}", k.PAPER_SHADE, 1.2, ' stroke-dasharray="3 3"'))
 
 
