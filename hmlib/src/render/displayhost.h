@@ -11,6 +11,12 @@ class TDisplayHost {
   // The registered host, or null while there is none.
   static TDisplayHost* GetInstance() { return mInstance; }
   static void SetInstance(TDisplayHost* host) { mInstance = host; }
+  // A registered host with an OpenGL context: without one, nothing may call OpenGL, so textures in video
+  // memory are refused before their pictures are even read.
+  static bool HasDrawingContext() { return mInstance && mInstance->HasContext(); }
+
+  // The host's window has its OpenGL context; a display that draws nothing has none.
+  virtual bool HasContext() const { return true; }
 
   // Makes the OpenGL context current and opens a frame in the display handler; false: the frame must
   // not be drawn.
@@ -33,9 +39,10 @@ class TDisplayHost {
 };
 
 // A display that draws nothing, for running the engine's and the game's code without a window (tests,
-// tools): every frame is skipped.
+// tools): every frame is skipped, and only textures kept in main memory load.
 class TNullDisplayHost : public TDisplayHost {
  public:
+  bool HasContext() const override { return false; }
   bool BeginDraw(bool) override { return false; }
   void EndDraw(bool) override {}
   bool IsFullscreen() const override { return false; }

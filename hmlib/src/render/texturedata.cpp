@@ -1,6 +1,7 @@
 #include "render/texturedata.h"
 
 #include "file/file.h"
+#include "render/displayhost.h"
 #include "render/imageload.h"
 #include "render/renderer.h"
 
@@ -61,6 +62,9 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
     ClearFlag(kDetectAlpha);
   }
   if (Contains(options, "mipmap")) SetFlag(kMipmap);
+  // A display that draws nothing (tools, headless tests) can hold only memory surfaces: reading the
+  // picture for any other would be wasted.
+  if (!HasFlag(kMemorySurface) && !TDisplayHost::HasDrawingContext()) return false;
 
   if (!TFile::Exists(fileName)) {
     if (Contains(fileName, ".png") || Contains(fileName, ".jpg")) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug.h"
+#include "render/displayhost.h"
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/imageload.h"
@@ -88,6 +89,8 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
     mMemoryPixels.reset(new TColor32[size_t(width) * height]());
     return true;
   }
+
+  if (!TDisplayHost::HasDrawingContext()) return false;
 
   // The display handler demands square power-of-two surfaces.
   const unsigned side = unsigned(hmImagePitch(int(width), int(height)));
