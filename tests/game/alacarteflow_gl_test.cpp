@@ -103,51 +103,41 @@ TEST_F(GLAlaCarteFlowTest, ALaCartePlaysAKitchenReachedInRoundsAndLeavesTheStory
   TPlatform::SetConfig(TPlatform::kCheatMode, "1");
   std::string row;
   size_t prepDepth = 0;
-  std::vector<Step> steps = {
-      Screen("language_ok"),
-      Click("language_de"),
-      Click("language_ok"),
-      Screen("mainmenu_play"),
-      Click("mainmenu_players"),
-      Screen("chooseplayer_new_button"),
-      Click("chooseplayer_new_button"),
-      Screen("entername_field"),
-      Type("Bot"),
-      Click("entername_ok"),
-      Screen("chooseplayer_button_0"),
-      Click("chooseplayer_ok_button"),
-      Screen("mainmenu_play"),
-      // A player of the French kitchen who never met the kitchen preparation's tutorial.
-      Check([] {
-        State()->GetIntBlock("kx_levelsbeat")->SetValue(kBeaten);
-        State()->GetIntBlock("kx_dzplayed")->SetValue(kDangerZonesPlayed);
-        State()->GetIntBlock("kx_numstars")->SetValue(kStars);
-      }),
-      // Play asks; à la carte offers the Italian and the Asian kitchen. Back from there leaves the menu.
-      Click("mainmenu_play"),
-      Screen("playmode_alacarte"),
-      Shot("playmode_de"),
-      Click("playmode_alacarte"),
-      Screen("kitchenchoice_asian_button"),
-      Check([] {
-        EXPECT_TRUE(Shown("kitchenchoice_italian_button"));
-        EXPECT_TRUE(Shown("kitchenchoice_asian_button"));
-        EXPECT_FALSE(Shown("kitchenchoice_french_button"));
-        EXPECT_TRUE(Shown("kitchenchoice_french_disabled"));
-      }),
-      Shot("kitchenchoice_de"),
-      Click("kitchenchoice_back"),
-      Screen("mainmenu_play"),
-      Check([] { EXPECT_EQ(GameMode(), TSettings::kModeStory); }),
-      // The Asian kitchen: its preparation, every dish choosable, then its level, left through the pause.
-      Click("mainmenu_play"),
-      Screen("playmode_alacarte"),
-      Click("playmode_alacarte"),
-      Screen("kitchenchoice_asian_button"),
-      Click("kitchenchoice_asian_button"),
-      Screen("kitchenprep_recipetab"),
-      Check([] { ExpectAlaCarteKitchenPrep(RKitchenChoice::kAsian, 29); }),
-  };
+  std::vector<Step> steps = NewPlayer("Bot", "language_de");
+  steps.insert(
+      steps.end(),
+      {
+          // A player of the French kitchen who never met the kitchen preparation's tutorial.
+          Check([] {
+            State()->GetIntBlock("kx_levelsbeat")->SetValue(kBeaten);
+            State()->GetIntBlock("kx_dzplayed")->SetValue(kDangerZonesPlayed);
+            State()->GetIntBlock("kx_numstars")->SetValue(kStars);
+          }),
+          // Play asks; à la carte offers the Italian and the Asian kitchen. Back from there leaves the menu.
+          Click("mainmenu_play"),
+          Screen("playmode_alacarte"),
+          Shot("playmode_de"),
+          Click("playmode_alacarte"),
+          Screen("kitchenchoice_asian_button"),
+          Check([] {
+            EXPECT_TRUE(Shown("kitchenchoice_italian_button"));
+            EXPECT_TRUE(Shown("kitchenchoice_asian_button"));
+            EXPECT_FALSE(Shown("kitchenchoice_french_button"));
+            EXPECT_TRUE(Shown("kitchenchoice_french_disabled"));
+          }),
+          Shot("kitchenchoice_de"),
+          Click("kitchenchoice_back"),
+          Screen("mainmenu_play"),
+          Check([] { EXPECT_EQ(GameMode(), TSettings::kModeStory); }),
+          // The Asian kitchen: its preparation, every dish choosable, then its level, left through the pause.
+          Click("mainmenu_play"),
+          Screen("playmode_alacarte"),
+          Click("playmode_alacarte"),
+          Screen("kitchenchoice_asian_button"),
+          Click("kitchenchoice_asian_button"),
+          Screen("kitchenprep_recipetab"),
+          Check([] { ExpectAlaCarteKitchenPrep(RKitchenChoice::kAsian, 29); }),
+      });
   for (Step& step : ChooseAnUnboughtEntree(&row)) steps.push_back(step);
   const std::vector<Step> rest = {
       Shot("alacarte_kitchenprep_de"),

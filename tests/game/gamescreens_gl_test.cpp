@@ -55,8 +55,6 @@ const Kitchen kKitchens[] = {
 constexpr uint32_t kFrameMs = 48;
 // Passes the game has after each step: the steps wait for what they need.
 constexpr int kSettlePasses = 8;
-// Passes between two presses of the pause screen's resume button.
-constexpr int kResumeRetryPasses = 100;
 // Danger-zone games played after which none is due any more: they have tests of their own.
 constexpr int kAllDangerZonesPlayed = 15;
 
@@ -177,20 +175,6 @@ class GLGameScreensTest : public GameWalkTest, public testing::WithParamInterfac
         EXPECT_GE(changed, 10) << name << ": " << shown.text->GetName().c_str() << " is not drawn";
       }
       return true;
-    };
-  }
-
-  static bool Paused() {
-    TModalWindow* top = Windows()->GetTopModalWindow();
-    return top && top->GetName() == "pause";
-  }
-  // The step, once the pause screen that losing the focus opened is closed.
-  static Step Unpaused(Step step) {
-    return [step, waited = 0]() mutable {
-      if (!Paused()) return step();
-      // One press, then time for it to take effect.
-      if (waited++ % kResumeRetryPasses == 0) Click("pause_resume")();
-      return false;
     };
   }
 

@@ -251,28 +251,26 @@ class GameWalkTest : public ::testing::Test {
       return true;
     };
   }
-  // The first start: the language offered taken, then a new player of that name at the main menu.
-  static std::vector<Step> NewPlayer(const char* name) {
-    return {Screen("language_ok"),
-            Click("language_ok"),
-            Screen("mainmenu_play"),
-            Click("mainmenu_players"),
-            Screen("chooseplayer_new_button"),
-            Click("chooseplayer_new_button"),
-            Screen("entername_field"),
-            Type(name),
-            Click("entername_ok"),
-            Screen("chooseplayer_button_0"),
-            Click("chooseplayer_ok_button"),
-            Screen("mainmenu_play")};
+  // The first start: the language offered taken (or the one whose button is named), then a new player of
+  // that name at the main menu.
+  static std::vector<Step> NewPlayer(const char* name, const char* languageButton = nullptr) {
+    std::vector<Step> steps = {Screen("language_ok")};
+    if (languageButton) steps.push_back(Click(languageButton));
+    steps.insert(steps.end(),
+                 {Click("language_ok"), Screen("mainmenu_play"), Click("mainmenu_players"),
+                  Screen("chooseplayer_new_button"), Click("chooseplayer_new_button"),
+                  Screen("entername_field"), Type(name), Click("entername_ok"),
+                  Screen("chooseplayer_button_0"), Click("chooseplayer_ok_button"), Screen("mainmenu_play")});
+    return steps;
   }
+  // The pause screen is on top (its modal is named after its script, so it is known by its button).
+  static bool Paused() { return OnTop("pause_resume") != nullptr; }
   // The step, run once no pause screen is on top: another test's window on the same display server can
   // take the focus, which pauses a game. The walk resumes it.
   static Step Unpaused(Step step) {
     auto waited = std::make_shared<int>(0);
     return [step, waited] {
-      TModalWindow* top = Windows()->GetTopModalWindow();
-      if (!top || top->GetName() != "pause") return step();
+      if (!Paused()) return step();
       // The press is made again should it be lost.
       if ((*waited)++ % 200 == 0) Click("pause_resume")();
       return false;
@@ -282,7 +280,7 @@ class GameWalkTest : public ::testing::Test {
   static std::vector<Step> LeaveTheLevelAndQuit() {
     return {Until([] {
               TModalWindow* top = Windows()->GetTopModalWindow();
-              return top && (top->GetName() == "tolvash" || top->GetName() == "pause");
+              return Paused() || (top && top->GetName() == "tolvash");
             }),
             [] {
               if (!OnTop("pause_mainmenu")) Key(SDLK_ESCAPE)();

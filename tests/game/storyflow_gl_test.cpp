@@ -63,7 +63,7 @@ class GLStoryFlowTest : public GameWalkTest {
     // What the screen asks for; true once it is done.
     bool Act(const std::string& name) {
       // Another test's window on the same display server can take the focus, which pauses a level.
-      if (OnTop("pause_resume")) return Click("pause_resume")();
+      if (Paused()) return Click("pause_resume")();
       if (OnTop("dangerzone_tutorial_ok")) {
         mMetDangerZoneTutorial = true;
         return Click("dangerzone_tutorial_ok")();
@@ -122,46 +122,36 @@ class GLStoryFlowTest : public GameWalkTest {
 TEST_F(GLStoryFlowTest, TheStoryPlaysFromTheFirstLevelToTheCredits) {
   TPlatform::SetConfig(TPlatform::kCheatMode, "1");
   Director director({{1, "story_endlevel_01"}, {16, "story_endlevel_16"}, {45, "story_endlevel_45"}});
-  std::vector<Step> steps = {
-      Screen("language_ok"),
-      Click("language_ok"),
-      Screen("mainmenu_play"),
-      Click("mainmenu_players"),
-      Screen("chooseplayer_new_button"),
-      Click("chooseplayer_new_button"),
-      Screen("entername_field"),
-      Type("Bot"),
-      Click("entername_ok"),
-      Screen("chooseplayer_button_0"),
-      Click("chooseplayer_ok_button"),
-      Screen("mainmenu_play"),
-      // The tutorials of the kitchen preparation are for another test.
-      Check([] {
-        RState* state = TSettings::GetInstance()->GetState();
-        for (const char* seen : {"kx_seenkptutorial", "kx_seenkptutorial2"})
-          state->GetBoolBlock(seen)->SetValue(true);
-      }),
-      Click("mainmenu_play"),
-      [&director] { return director(); },
-      Check([] {
-        RState* state = TSettings::GetInstance()->GetState();
-        EXPECT_EQ(state->GetIntBlock("kx_levelsbeat")->GetValue(), 45);
-        EXPECT_GE(state->GetIntBlock("kx_numstars")->GetValue(), 45 * 9);
-        EXPECT_EQ(state->GetIntBlock("kx_dzplayed")->GetValue(), 14);
-        EXPECT_TRUE(state->GetBoolBlock("kx_seendztutorial")->GetValue());
-        // Every danger zone won its power-up, and no level spent one.
-        int powerups = 0;
-        for (int powerup = 0; powerup < RPowerupManager::kNumPowerups; ++powerup)
-          powerups += RPowerupManager::GetInstance()->GetNumberOf(RPowerupManager::EPowerup(powerup));
-        EXPECT_EQ(powerups, 14);
-      }),
-      Shot("story_credits"),
-      Click("back"),
-      Screen("mainmenu_play"),
-      Click("mainmenu_quit"),
-      Screen("quit_yes"),
-      Click("quit_yes"),
-  };
+  std::vector<Step> steps = NewPlayer("Bot");
+  steps.insert(steps.end(), {
+                                // The tutorials of the kitchen preparation are for another test.
+                                Check([] {
+                                  RState* state = TSettings::GetInstance()->GetState();
+                                  for (const char* seen : {"kx_seenkptutorial", "kx_seenkptutorial2"})
+                                    state->GetBoolBlock(seen)->SetValue(true);
+                                }),
+                                Click("mainmenu_play"),
+                                [&director] { return director(); },
+                                Check([] {
+                                  RState* state = TSettings::GetInstance()->GetState();
+                                  EXPECT_EQ(state->GetIntBlock("kx_levelsbeat")->GetValue(), 45);
+                                  EXPECT_GE(state->GetIntBlock("kx_numstars")->GetValue(), 45 * 9);
+                                  EXPECT_EQ(state->GetIntBlock("kx_dzplayed")->GetValue(), 14);
+                                  EXPECT_TRUE(state->GetBoolBlock("kx_seendztutorial")->GetValue());
+                                  // Every danger zone won its power-up, and no level spent one.
+                                  int powerups = 0;
+                                  for (int powerup = 0; powerup < RPowerupManager::kNumPowerups; ++powerup)
+                                    powerups += RPowerupManager::GetInstance()->GetNumberOf(
+                                        RPowerupManager::EPowerup(powerup));
+                                  EXPECT_EQ(powerups, 14);
+                                }),
+                                Shot("story_credits"),
+                                Click("back"),
+                                Screen("mainmenu_play"),
+                                Click("mainmenu_quit"),
+                                Screen("quit_yes"),
+                                Click("quit_yes"),
+                            });
   EXPECT_TRUE(Play(std::move(steps), kFrameMs));
   // An unnamed screen is known by its file.
   const std::map<std::string, int> expected = {{"story", 3},       {"kitchenprep", 42},
