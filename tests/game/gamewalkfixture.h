@@ -22,6 +22,7 @@
 #include "render/renderer.h"
 #include "sound/soundmanager.h"
 #include "support/faketime.h"
+#include "support/gamewalk.h"
 #include "support/gltestdisplay.h"
 #include "support/savedconfig.h"
 #include "support/tempdir.h"
@@ -40,48 +41,10 @@
 // after another on the platform's idle passes.
 namespace gamewalk {
 
-// A step of a walk through the game: true once it is done. Steps run on the platform's idle passes
-// while the game's own main loop runs.
-using Step = std::function<bool()>;
-
 // A step that has not finished after this many passes fails the walk (the game is stuck).
 constexpr int kPassLimit = 20000;
 // Passes given to the game between two steps, so that events, messages and the script's commands settle.
 constexpr int kSettlePasses = 40;
-
-inline TWindowManager* Windows() {
-  return TWindowManager::GetInstance();
-}
-
-// The named window on the top screen, or null.
-inline TWindow* OnTop(const str& name) {
-  TModalWindow* top = Windows()->GetTopModalWindow();
-  return top ? top->GetChildWindow(name, -1) : nullptr;
-}
-
-template <class T>
-T* OnTopAs(const str& name) {
-  return GetCast<T>(OnTop(name));
-}
-
-inline std::string TextOf(const str& name) {
-  const TText* text = OnTopAs<TText>(name);
-  return text ? text->GetText().c_str() : "(no text window " + std::string(name.c_str()) + ")";
-}
-
-inline void PushMouse(Uint32 type, const TPoint& point) {
-  SDL_Event event{};
-  event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.x = point.x;
-    event.motion.y = point.y;
-  } else {
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = point.x;
-    event.button.y = point.y;
-  }
-  SDL_PushEvent(&event);
-}
 
 // Every text on the screens shown: none may be a missing label's placeholder.
 inline void ExpectNoMissingLabels(TWindow* window, const std::string& shot) {
@@ -189,80 +152,6 @@ class GameWalkTest : public ::testing::Test {
     return done;
   }
 
-  // The centre of the named window on the top screen, in screen coordinates; false while it is not shown.
-  static bool CentreOf(const char* name, TPoint* centre) {
-    TWindow* window = OnTop(name);
-    if (!window || !window->IsShownUpToModal()) return false;
-    *centre = TPoint(window->GetWindowWidth() / 2, window->GetWindowHeight() / 2);
-    window->ClientToScreen(centre);
-    return true;
-  }
-
-  // Steps.
-  static Step Screen(const char* name) {
-    return [name] { return Windows()->GetTopModalWindow() && OnTop(name); };
-  }
-  static Step Click(const char* name) {
-    return [name] {
-      TPoint centre;
-      if (!CentreOf(name, &centre)) return false;
-      PushMouse(SDL_MOUSEMOTION, centre);
-      PushMouse(SDL_MOUSEBUTTONDOWN, centre);
-      PushMouse(SDL_MOUSEBUTTONUP, centre);
-      return true;
-    };
-  }
-  static Step Key(SDL_Keycode key) {
-    return [key] {
-      SDL_Event event{};
-      event.type = SDL_KEYDOWN;
-      event.key.keysym.sym = key;
-      SDL_PushEvent(&event);
-      event.type = SDL_KEYUP;
-      SDL_PushEvent(&event);
-      return true;
-    };
-  }
-  // The pointer moves onto the window's centre. It moves twice: a button the pointer was over takes the
-  // first move alone, to learn that the pointer left it.
-  static Step Hover(const char* name) {
-    return [name] {
-      TPoint centre;
-      if (!CentreOf(name, &centre)) return false;
-      PushMouse(SDL_MOUSEMOTION, centre);
-      PushMouse(SDL_MOUSEMOTION, centre);
-      return true;
-    };
-  }
-  static Step Type(const char* text) {
-    return [text] {
-      SDL_Event event{};
-      event.type = SDL_TEXTINPUT;
-      SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-      SDL_PushEvent(&event);
-      return true;
-    };
-  }
-  // Waits until the condition holds.
-  static Step Until(std::function<bool()> condition) { return condition; }
-  static Step Check(std::function<void()> check) {
-    return [check] {
-      check();
-      return true;
-    };
-  }
-  // The first start: the language offered taken (or the one whose button is named), then a new player of
-  // that name at the main menu.
-  static std::vector<Step> NewPlayer(const char* name, const char* languageButton = nullptr) {
-    std::vector<Step> steps = {Screen("language_ok")};
-    if (languageButton) steps.push_back(Click(languageButton));
-    steps.insert(steps.end(),
-                 {Click("language_ok"), Screen("mainmenu_play"), Click("mainmenu_players"),
-                  Screen("chooseplayer_new_button"), Click("chooseplayer_new_button"),
-                  Screen("entername_field"), Type(name), Click("entername_ok"),
-                  Screen("chooseplayer_button_0"), Click("chooseplayer_ok_button"), Screen("mainmenu_play")});
-    return steps;
-  }
   // The pause screen is on top (its modal is named after its script, so it is known by its button).
   static bool Paused() { return OnTop("pause_resume") != nullptr; }
   // The step, run once no pause screen is on top: another test's window on the same display server can

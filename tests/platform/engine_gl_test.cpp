@@ -11,8 +11,11 @@
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "sound/sound.h"
 #include "support/enginerun.h"
 #include "support/filesandbox.h"
+#include "support/soundfixtures.h"
+#include "task/animtask.h"
 #include "window/screen.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
@@ -44,14 +47,24 @@ void PresentFrame(const TColor& color, const std::function<void()>& check) {
   renderer->EndDraw(true);
 }
 
-// The events the display server sent meanwhile, and a frame: the window's new size reaches OpenGL
-// with a buffer swap.
+// Due on every pass, so that the event loop waits no longer than a millisecond at a time.
+class Polling : public TTask {
+ public:
+  bool DoTask() override { return true; }
+};
+
+// The events the display server sent meanwhile (twenty pulls at least a millisecond apart), and a frame:
+// the window's new size reaches OpenGL with a buffer swap.
 void Settle(TPlatform* platform) {
+  auto* polling = new Polling;
+  platform->AdoptTask(polling);
   TEvent event;
   for (int i = 0; i < 20; ++i) {
     platform->GetEvent(&event);
     platform->GetWindowManager()->HandleEvent(&event);
   }
+  platform->OrphanTask(polling);
+  delete polling;
   TRenderer* renderer = TRenderer::GetInstance();
   if (renderer->BeginDraw(false)) renderer->EndDraw(true);
 }
@@ -123,6 +136,64 @@ TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsTh
   EXPECT_EQ(log,
             (std::vector<std::string>{"down 100,50", "up 100,50", "key record 11 65", "key record 13 97"}));
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+// Runs once at its time, then ends.
+class Alarm : public TAnimTask {
+ public:
+  Alarm(uint32_t delay, bool* rang) : mRang(rang) { SetDelay(delay, false, true, false); }
+  bool Animate() override {
+    *mRang = true;
+    return false;
+  }
+
+ private:
+  bool* mRang;
+};
+
+class CompletionFlag : public TSoundCallBack {
+ public:
+  void OnComplete(std::shared_ptr<TSoundInstance>, std::shared_ptr<TSound>) override { mCompleted = true; }
+  bool mCompleted = false;
+};
+
+// Pulls and handles events until the flag is set, at most 100; the number of pulls.
+int PullsUntil(TPlatform* platform, const bool& flag) {
+  TEvent event;
+  int pulls = 0;
+  for (; pulls < 100 && !flag; ++pulls) {
+    platform->GetEvent(&event);
+    platform->GetWindowManager()->HandleEvent(&event);
+  }
+  return pulls;
+}
+
+TEST_F(GLEngineTest, TheEventLoopSleepsUntilTheIdleWorkIsDueOrAFinishedSoundWakesIt) {
+  mFiles.Write("assets/blip.ogg", EncodeOggVorbis(SineTone(2205, 1, 22050, 441), 1, 22050));
+  RunEngine([&](TPlatform* platform) {
+    mFiles.Rescan();
+    platform->SetDisplay(800, 600, false);
+    Settle(platform);
+    // One pull sleeps until the task is due (a few more for what the display server still sends), where
+    // a loop that looked every millisecond would pull fifty times.
+    bool rang = false;
+    platform->AdoptTask(new Alarm(50, &rang));
+    EXPECT_LE(PullsUntil(platform, rang), 5);
+    EXPECT_TRUE(rang);
+
+    // With nothing due, the sound's end wakes the loop for its completion.
+    ASSERT_NE(platform->GetSoundManager(), nullptr);
+    const std::shared_ptr<TSound> sound = TSound::Get("blip.ogg", true, 1000);
+    ASSERT_TRUE(sound);
+    CompletionFlag completion;
+    sound->Play(false)->SetCompleteAction(&completion);
+    for (int wait = 0; wait < 400 && !SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT); ++wait) SDL_Delay(5);
+    ASSERT_TRUE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT)) << "no wake-up came";
+    EXPECT_LE(PullsUntil(platform, completion.mCompleted), 3);
+    EXPECT_TRUE(completion.mCompleted);
+    EXPECT_FALSE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT)) << "the wake-up is no record";
+    EXPECT_TRUE(platform->GetPlatformData()->GetQueue().empty());
+  });
 }
 
 TEST_F(GLEngineTest, FullScreenScalesTheDisplayOntoTheScreenAndBack) {

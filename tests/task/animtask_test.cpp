@@ -189,6 +189,35 @@ TEST(AnimTaskTest, ATaskOnAPausedClockWaitsForIt) {
   EXPECT_TRUE(task.Ready(TTask::kIdleContext));
 }
 
+// The event loop sleeps as long as the idle wait says: it must never pass the due time, and a task that
+// cannot fall due must not wake it.
+TEST(AnimTaskTest, TheIdleWaitLastsUntilTheTaskIsReady) {
+  FakeTime time;
+  TClock clock;
+  clock.Start();
+  CountingTask task(&clock);
+  EXPECT_EQ(task.GetIdleWait(), 0u);  // due at once
+  task.SetDelay(16, true, true, false);
+  EXPECT_EQ(task.GetIdleWait(), 16u);
+  time.Advance(10);
+  EXPECT_EQ(task.GetIdleWait(), 6u);
+  time.Advance(50);
+  EXPECT_EQ(task.GetIdleWait(), 0u);  // overdue
+  EXPECT_TRUE(task.Ready(TTask::kIdleContext));
+
+  // A paused clock: the task waits for it to start, unless it is due already.
+  clock.Pause();
+  EXPECT_EQ(task.GetIdleWait(), 0u);
+  EXPECT_TRUE(task.Ready(TTask::kIdleContext));
+  task.SetDelay(16, true, true, false);
+  EXPECT_EQ(task.GetIdleWait(), TTask::kNotDue);
+  clock.Start();
+  EXPECT_EQ(task.GetIdleWait(), 16u);
+
+  task.Pause();
+  EXPECT_EQ(task.GetIdleWait(), TTask::kNotDue);
+}
+
 TEST(AnimTaskTest, AnimateReturningFalseEndsTheTaskInItsList) {
   FakeTime time;
   TTaskList list;

@@ -168,6 +168,47 @@ TEST(TaskListTest, ReadoptingDuringAPassCancelsThePendingOrphan) {
   EXPECT_EQ(journal.deleted, (Names{"a", "back"}));
 }
 
+class WaitingTask : public TTask {
+ public:
+  explicit WaitingTask(
+      uint32_t wait, std::function<void()> step = [] {})
+      : mWait(wait), mStep(std::move(step)) {}
+  uint32_t GetIdleWait() const override { return mWait; }
+  bool DoTask() override {
+    mStep();
+    return true;
+  }
+
+ private:
+  uint32_t mWait;
+  std::function<void()> mStep;
+};
+
+TEST(TaskListTest, TheIdleWaitIsTheShortestOfTheTasksLeavingTheList) {
+  TTaskList list;
+  EXPECT_EQ(list.GetIdleWait(), TTask::kNotDue);
+  list.AdoptTask(new WaitingTask(TTask::kNotDue));
+  EXPECT_EQ(list.GetIdleWait(), TTask::kNotDue);
+  list.AdoptTask(new WaitingTask(30));
+  auto* soon = new WaitingTask(12);
+  list.AdoptTask(soon);
+  EXPECT_EQ(list.GetIdleWait(), 12u);
+
+  // A task orphaned during a pass is not waited for, though it leaves the list only when the pass ends.
+  list.AdoptTask(new WaitingTask(TTask::kNotDue, [&] {
+    list.OrphanTask(soon);
+    EXPECT_EQ(list.GetIdleWait(), 30u);
+  }));
+  list.DoAll(TTask::kIdleContext);
+  EXPECT_EQ(list.GetIdleWait(), 30u);
+  delete soon;
+
+  // A task with no time of its own looks at something on every pass.
+  Journal journal;
+  list.AdoptTask(new ScriptedTask(journal, "polling"));
+  EXPECT_EQ(list.GetIdleWait(), 0u);
+}
+
 TEST(TaskListTest, DestructorDeletesEveryTask) {
   Journal journal;
   {

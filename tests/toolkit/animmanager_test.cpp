@@ -68,6 +68,18 @@ TEST_F(AnimManagerTest, AnEffectExpiresOneUpdateAfterItsLifetimeOnTheModalClock)
   EXPECT_EQ(mManager->NumAnims(), 0u);
 }
 
+TEST_F(AnimManagerTest, OnlyAManagerWithEffectsAsksTheEventLoopForPasses) {
+  TTaskList* tasks = mPlatform.GetTaskList();
+  EXPECT_EQ(tasks->GetIdleWait(), TTask::kNotDue);
+  mManager->AdoptAnim(new LoggingEffect(30));
+  EXPECT_EQ(tasks->GetIdleWait(), 20u);
+  After(20);
+  After(20);
+  After(20);  // expired
+  EXPECT_EQ(mManager->NumAnims(), 0u);
+  EXPECT_EQ(tasks->GetIdleWait(), TTask::kNotDue);
+}
+
 TEST_F(AnimManagerTest, AnEffectWaitsWhileAnotherModalCoversItsScreen) {
   bool gone = false;
   auto* effect = new LoggingEffect(100, &gone);

@@ -215,6 +215,30 @@ TEST_F(SoundManagerTest, WhileSoundIsOffFadesAreSkipped) {
   EXPECT_EQ(mManager->GetPlaying().size(), 1u);
 }
 
+// Music playing on gives the update nothing to do, so an idle menu lets the event loop sleep; a queued
+// line and a finished sound ask for the update.
+TEST_F(SoundManagerTest, TheUpdateAsksForPassesOnlyWhileItHasWork) {
+  TTaskList* tasks = mPlatform.GetTaskList();
+  mManager->PlayMusic("audio/music1.ogg", true, false);
+  Tick(16);
+  EXPECT_EQ(tasks->GetIdleWait(), TTask::kNotDue);
+  mManager->PlayVO("audio/voice1.ogg");
+  EXPECT_EQ(tasks->GetIdleWait(), VSoundManagerUpdate::kInterval);
+  Tick(16);
+  EXPECT_EQ(Name(mManager->GetVoice()), "audio/voice1.ogg");
+  EXPECT_EQ(tasks->GetIdleWait(), TTask::kNotDue);
+
+  // The line ends in the mixer; the notification pass reports it.
+  std::vector<int16_t> out(2 * 4410 * 2);
+  mEngine->GetMixer()->Mix(out.data(), 2 * 4410);
+  mEngine->HandleNotifications();
+  EXPECT_FALSE(mManager->GetVoice());
+  EXPECT_LE(tasks->GetIdleWait(), VSoundManagerUpdate::kInterval);
+  Tick(16);
+  EXPECT_EQ(mManager->GetPlaying().size(), 1u);  // the music
+  EXPECT_EQ(tasks->GetIdleWait(), TTask::kNotDue);
+}
+
 TEST_F(SoundManagerTest, TheUpdateTaskEndsWithTheManager) {
   const std::shared_ptr<TSoundInstance> music = mManager->PlayMusic("audio/music1.ogg", true, true);
   VSoundManager::DeleteSoundManager();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "task/tasklist.h"
 #include "toolkit/transition/alphaspider.h"
 #include "toolkit/transition/bounceoff.h"
 #include "toolkit/transition/overlay.h"
@@ -101,6 +102,8 @@ TEST_F(TransitionTest, OneTransitionRunsAtATimeAndTheNextStartsItsTimeWhenFirstD
   EXPECT_TRUE(secondGone);
   EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
   EXPECT_EQ(RanLuaTexts(), "first second ");
+  // With no transition the monitor needs no pass: the event loop may sleep.
+  EXPECT_EQ(mPlatform.GetTaskList()->GetIdleWait(), TTask::kNotDue);
 }
 
 struct MessageCase {

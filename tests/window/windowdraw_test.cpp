@@ -5,8 +5,10 @@
 #include "render/renderer.h"
 #include "support/gltestdisplay.h"
 #include "support/windowfixture.h"
+#include "task/animtask.h"
 #include "task/tasklist.h"
 #include "window/layeredwindow.h"
+#include "window/message.h"
 #include "window/screen.h"
 
 namespace {
@@ -214,6 +216,44 @@ TEST_F(GLWindowDrawTest, ChangesMadeWhileDrawingAskForTheNextFrame) {
   Manager()->InvalidateScreen();
   EXPECT_EQ(FramesAfter(12), 1);
   EXPECT_EQ(FramesAfter(12), 1);
+}
+
+// How long the event loop may sleep for the window manager: until the frame the pacing allows next, the
+// top modal window's next task, or at once for messages and windows waiting for deletion.
+TEST_F(GLWindowDrawTest, TheIdleWaitEndsWhenAnIdleTickHasWorkHere) {
+  EXPECT_EQ(FramesAfter(0), 1);
+  EXPECT_EQ(Manager()->GetIdleWait(), TTask::kNotDue);
+
+  Manager()->InvalidateScreen();
+  mTime.Advance(5);
+  EXPECT_EQ(Manager()->GetIdleWait(), 7u);
+  mPlatform.GetPlatformData()->SetForeground(false);
+  EXPECT_EQ(Manager()->GetIdleWait(), 195u);
+  mPlatform.GetPlatformData()->SetForeground(true);
+  mTime.Advance(7);
+  EXPECT_EQ(Manager()->GetIdleWait(), 0u);
+  EXPECT_EQ(FramesAfter(0), 1);
+
+  // Only the top modal window's tasks run.
+  struct Timed : TAnimTask {
+    explicit Timed(uint32_t delay) { SetDelay(delay, false, true, false); }
+    bool Animate() override { return true; }
+  };
+  mScreen->AdoptTask(new Timed(40));
+  EXPECT_EQ(Manager()->GetIdleWait(), 40u);
+  ProbeModal* dialog = Push("dialog", TRect(0, 0, 10, 10));
+  dialog->AdoptTask(new Timed(300));
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(Manager()->GetIdleWait(), 288u);
+
+  Manager()->PostWindowMessage(new TMessage(3, "waiting", nullptr));
+  EXPECT_EQ(Manager()->GetIdleWait(), 0u);
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Manager()->GetIdleWait(), 288u);
+  ProbeWindow* gone = Child(dialog, "gone", TRect(0, 0, 10, 10));
+  dialog->OrphanChild(gone);
+  Manager()->SafeDestroyWindow(gone);
+  EXPECT_EQ(Manager()->GetIdleWait(), 0u);
 }
 
 TEST_F(GLWindowDrawTest, DeletingQueuedWindowsAsksForAFrame) {

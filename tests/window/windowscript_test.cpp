@@ -151,6 +151,34 @@ TEST_F(WindowScriptTest, WaitWithNilEndsAtTheNextPassAndWithoutArgumentOnlyOnAMe
   EXPECT_EQ(Global("done"), "true");
 }
 
+// The flow's waits without a delay (as DoMainWindow's) end at whatever pass comes next: they give the
+// event loop no reason to wake, except a command that the coroutine queued for itself while it ran.
+TEST_F(WindowScriptTest, AWaitForTheNextPassLetsTheEventLoopSleepUnlessACommandIsQueued) {
+  hmLua::RegisterGlobal(
+      L, "QueueCommand", +[]() {
+        auto* script = static_cast<TWindowScript*>(TWindowManager::GetInstance()->GetScript());
+        lua_State* state = script->GetState();
+        EXPECT_EQ(luaL_dostring(state, "return function() ran = (ran or 0) + 1 end"), 0);
+        TLuaFunction command(state);
+        script->OnMessage(nullptr, &command);
+      });
+  Start("QueueCommand(); QueueCommand(); while true do WaitForMessage(gDelay) end");
+  EXPECT_EQ(mScript->GetIdleWait(), 0u);
+  Pass();
+  EXPECT_EQ(Global("ran"), "1");  // one command a wait
+  EXPECT_EQ(mScript->GetIdleWait(), 0u);
+  Pass();
+  EXPECT_EQ(Global("ran"), "2");
+  EXPECT_EQ(mScript->GetIdleWait(), TTask::kNotDue);
+  Pass();  // a pass that comes for another reason resumes it all the same
+  EXPECT_EQ(mScript->GetIdleWait(), TTask::kNotDue);
+
+  // A wait with a time.
+  EXPECT_EQ(Run("gDelay = 300"), "");
+  Pass();
+  EXPECT_EQ(mScript->GetIdleWait(), 300u);
+}
+
 TEST_F(WindowScriptTest, CommandWhileWaitingRunsInsideAndTheScriptWaitsAgain) {
   Start("WaitForCloseMessage('never')");
   EXPECT_EQ(Run("inside = coroutine.running() ~= nil"), "");

@@ -16,6 +16,11 @@ bool KAnimManagerTask::Animate() {
   return manager && manager->Animate();
 }
 
+uint32_t KAnimManagerTask::GetIdleWait() const {
+  const std::shared_ptr<KAnimManager> manager = mManager.lock();
+  return manager && manager->NumAnims() == 0 ? kNotDue : TAnimTask::GetIdleWait();
+}
+
 std::shared_ptr<KAnimManager> KAnimManager::Create() {
   std::shared_ptr<KAnimManager> manager(new KAnimManager);
   manager->mTask = new KAnimManagerTask(manager);

@@ -19,6 +19,8 @@ class KAnimManagerTask : public TAnimTask {
  public:
   explicit KAnimManagerTask(const std::shared_ptr<KAnimManager>& manager);
   bool Animate() override;
+  // A manager without effects has nothing to update.
+  uint32_t GetIdleWait() const override;
 
  private:
   std::weak_ptr<KAnimManager> mManager;

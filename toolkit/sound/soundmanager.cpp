@@ -1,5 +1,7 @@
 #include "toolkit/sound/soundmanager.h"
 
+#include <algorithm>
+
 #include "core/debug.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -120,8 +122,19 @@ void VSoundManager::Update() {
   }
 }
 
+bool VSoundManager::HasUpdateWork() const {
+  return (!mVoice && !mVoiceQueue.empty()) ||
+         std::any_of(mPlaying.begin(), mPlaying.end(),
+                     [](const std::shared_ptr<VSound>& record) { return record->IsFinished(); });
+}
+
 VSoundManagerUpdate::VSoundManagerUpdate() {
   SetDelay(kInterval, true, true, false);
+}
+
+uint32_t VSoundManagerUpdate::GetIdleWait() const {
+  const VSoundManager* manager = VSoundManager::GetInstance();
+  return manager && !manager->HasUpdateWork() ? kNotDue : TAnimTask::GetIdleWait();
 }
 
 bool VSoundManagerUpdate::Animate() {

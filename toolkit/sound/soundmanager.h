@@ -54,6 +54,8 @@ class VSoundManager {
 
   // Starts the next voice line when none plays, then stops and drops the finished sounds.
   void Update();
+  // Whether Update has anything to do: a voice line to start or a finished sound.
+  bool HasUpdateWork() const;
   // A voice line has ended: when it is the one playing, the next may start.
   void OnVoiceComplete(const VSound* line) {
     if (mVoice.get() == line) mVoice.reset();
@@ -96,4 +98,6 @@ class VSoundManagerUpdate : public TAnimTask {
 
   VSoundManagerUpdate();
   bool Animate() override;
+  // Sounds finish in the idle work that sound notices wake: until then there is nothing to update.
+  uint32_t GetIdleWait() const override;
 };

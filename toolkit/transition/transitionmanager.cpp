@@ -5,6 +5,7 @@
 #include "toolkit/transition/bounceoff.h"
 #include "toolkit/transition/colorfade.h"
 #include "toolkit/transition/crossfade.h"
+#include "toolkit/transition/overlay.h"
 #include "toolkit/util/util.h"
 #include "window/windowmanager.h"
 
@@ -110,6 +111,11 @@ void RTransitionManager::MonitorTransition() {
 
 RTransitionManagerMonitor::RTransitionManagerMonitor(RTransitionManager* manager) : mManager(manager) {
   SetDelay(kMonitorInterval, true, true, false);
+}
+
+uint32_t RTransitionManagerMonitor::GetIdleWait() const {
+  const ROverlay* current = mManager->GetCurrent();
+  return current && current->IsDone() ? TAnimTask::GetIdleWait() : kNotDue;
 }
 
 bool RTransitionManagerMonitor::Animate() {

@@ -50,6 +50,8 @@ class RTransitionManagerMonitor : public TAnimTask {
  public:
   explicit RTransitionManagerMonitor(RTransitionManager* manager);
   bool Animate() override;
+  // Only a finished transition gives work.
+  uint32_t GetIdleWait() const override;
 
  private:
   RTransitionManager* mManager;

@@ -163,6 +163,10 @@ void TPlatform::GetEvent(TEvent* event) {
   mData->GetEvent(event);
 }
 
+void TPlatform::WakeUp() {
+  TPlatformData::WakeUp();
+}
+
 bool TPlatform::IsForeground() const {
   return mData->IsForeground();
 }

@@ -107,8 +107,10 @@ class TPlatform {
   bool OrphanTextureRefreshListener(TTask* task);
 
   // The next event: the quit event once after Exit, else queued input in the order it happened, else an
-  // idle tick after the idle work.
+  // idle tick after the idle work. It sleeps until input arrives or the idle work is due.
   void GetEvent(TEvent* event);
+  // Ends the event loop's sleep from any thread, so the idle work runs at once (a sound has finished).
+  static void WakeUp();
   // Whether the application is the active one.
   bool IsForeground() const;
   // Asks the application to quit: the event stream delivers the quit event next.

@@ -230,6 +230,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
     return LUA_ERRMEM;
   }
   lua_xmove(mState, co, valueCount);
+  OnResume();
   mCoroutineRunning = true;
   int status = lua_resume(co, argumentCount);
   mCoroutineRunning = false;

@@ -90,6 +90,8 @@ class TScript : public TAnimTask {
  protected:
   // Told when the coroutine ended with an error (already written to the debug log), after it is gone.
   virtual void OnCoroutineError(const char* message) {}
+  // Told just before the coroutine runs again (or for the first time).
+  virtual void OnResume() {}
   // Opens the libraries and defines _ALERT, DebugOut, the table dump functions and (when this script
   // owns its state) _SCRIPT.
   void LuaInit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/sounddata.h"
 #include "sound/soundmanager.h"
@@ -117,5 +118,8 @@ void TSoundStream::NotifyFinished() {
 
 void TSoundStream::SoundCallback(void* stream) {
   auto* self = static_cast<TSoundStream*>(stream);
-  if (self) self->mFinished.store(true, std::memory_order_release);
+  if (!self) return;
+  self->mFinished.store(true, std::memory_order_release);
+  // The sound manager's notification pass runs in the event loop's idle work.
+  TPlatform::WakeUp();
 }

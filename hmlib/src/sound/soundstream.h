@@ -27,8 +27,9 @@ struct TSoundStreamData {
 };
 
 // Plays one instance of a sound on a channel of its own. The channel gives notice from the audio thread
-// when it passes the end of the buffer; that only raises the finished flag, and the sound manager's
-// notification pass on the main thread does the rest. The manager's stream list is the stream's owner.
+// when it passes the end of the buffer; that only raises the finished flag and wakes the event loop, and
+// the sound manager's notification pass on the main thread does the rest. The manager's stream list is the
+// stream's owner.
 class TSoundStream : public std::enable_shared_from_this<TSoundStream> {
  public:
   // Registers the new stream with the manager, which owns it from then on.

@@ -46,6 +46,13 @@ bool TAnimTask::Ready(ETaskContext context) {
   return !IsPaused() && Distance(Now(), mDueTime) >= 0;
 }
 
+uint32_t TAnimTask::GetIdleWait() const {
+  if (IsPaused()) return kNotDue;
+  const int32_t left = Distance(mDueTime, Now());
+  if (left <= 0) return 0;
+  return mClock && mClock->IsPaused() ? kNotDue : uint32_t(left);
+}
+
 bool TAnimTask::DoTask() {
   const uint32_t now = Now();
   if (Distance(now, mDueTime) > kMaxLateness) mDueTime = Now();

@@ -29,6 +29,8 @@ class TAnimTask : public TTask {
   void SetDrawReady(bool drawReady) { mDrawReady = drawReady; }
 
   bool Ready(ETaskContext context) override;
+  // Until the due time; a task on a paused clock that is not due yet waits for the clock to start.
+  uint32_t GetIdleWait() const override;
   bool DoTask() override;
 
   // One step of the animation; false ends the task.

@@ -18,6 +18,7 @@ class TClock {
   void Start();
   // Freezes the reading. True when it was already paused (and nothing changes).
   bool Pause();
+  bool IsPaused() const { return mPaused; }
 
  private:
   uint32_t RunningTime() const;

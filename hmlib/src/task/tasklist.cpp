@@ -71,6 +71,14 @@ void TTaskList::DoAll(TTask::ETaskContext context) {
   FinishPass();
 }
 
+uint32_t TTaskList::GetIdleWait() const {
+  uint32_t wait = TTask::kNotDue;
+  for (const TTask* task : mTasks) {
+    if (!Contains(mPendingOrphans, task)) wait = std::min(wait, task->GetIdleWait());
+  }
+  return wait;
+}
+
 void TTaskList::FinishPass() {
   std::vector<TTask*> orphans;
   std::vector<TTask*> deletes;

@@ -23,6 +23,8 @@ class TTaskList {
   void DestroyAll();
   // Runs every ready task once, in order of adoption. Tasks adopted during the pass run in it too.
   void DoAll(TTask::ETaskContext context);
+  // The shortest idle wait of the tasks (TTask::kNotDue for none).
+  uint32_t GetIdleWait() const;
 
  private:
   static bool Contains(const std::vector<TTask*>& tasks, const TTask* task);

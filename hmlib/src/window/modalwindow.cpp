@@ -69,6 +69,10 @@ void TModalWindow::DoModalProcess(TTask::ETaskContext context) {
   mTaskList->DoAll(context);
 }
 
+uint32_t TModalWindow::GetIdleWait() const {
+  return mTaskList->GetIdleWait();
+}
+
 void TModalWindow::SetDefaultFocus(TWindow* window) {
   mDefaultFocus = window;
   TWindowManager* manager = TWindowManager::GetInstance();

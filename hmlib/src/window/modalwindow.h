@@ -39,6 +39,8 @@ class TModalWindow : public TWindow {
   void DestroyTasks();
   // One pass of the task list. The manager runs it for the top modal window only.
   void DoModalProcess(TTask::ETaskContext context);
+  // The shortest idle wait of the window's tasks.
+  uint32_t GetIdleWait() const;
 
   TWindow* GetDefaultFocus() const { return mDefaultFocus; }
   // The focus moves along when this window has it.

@@ -39,6 +39,9 @@ class TWindowManager {
 
   // One platform event.
   void HandleEvent(const TEvent* event);
+  // Milliseconds until an idle tick has work here (TTask::kNotDue for none): queued messages, the top
+  // modal window's tasks, and the next frame the pacing allows while the screen is invalid.
+  uint32_t GetIdleWait() const;
 
   // The next allowed frame draws.
   void InvalidateScreen() { mInvalid = true; }

@@ -1,4 +1,6 @@
 // The window manager's frames: when to draw, and which modal windows.
+#include <algorithm>
+
 #include "render/renderer.h"
 #include "task/tasklist.h"
 #include "window/modalwindow.h"
@@ -6,16 +8,41 @@
 #include "window/windowmanager.h"
 #include "window/windowspider.h"
 
+namespace {
+
+// Frames are paced start to start.
+uint32_t FrameInterval(const TPlatform& platform) {
+  return platform.IsForeground() ? TWindowManager::kForegroundFrameInterval
+                                 : TWindowManager::kBackgroundFrameInterval;
+}
+
+}  // namespace
+
+uint32_t TWindowManager::GetIdleWait() const {
+  // The next event deletes the windows, whose destructors may post messages.
+  if (!mMessages.empty() || !mDestroyedWindows.empty()) return 0;
+  const TModalWindow* top = GetTopModalWindow();
+  const TPlatform* platform = TPlatform::GetInstance();
+  if (!top || !platform) return TTask::kNotDue;
+  uint32_t wait = top->GetIdleWait();
+  if (mInvalid) {
+    // The difference wraps with the timer.
+    const uint32_t sinceFrame = TPlatform::Timer() - mLastFrameTime;
+    const uint32_t interval = FrameInterval(*platform);
+    wait = std::min(wait, sinceFrame < interval ? interval - sinceFrame : 0);
+  }
+  return wait;
+}
+
 void TWindowManager::DrawStack() {
   mStopDrawing = false;
   if (!mInvalid) return;
   TPlatform* platform = TPlatform::GetInstance();
   if (!platform || !(platform->IsFullscreen() || platform->GetDisplayReady())) return;
 
-  // Frames are paced start to start; the difference wraps with the timer.
-  const uint32_t interval = platform->IsForeground() ? kForegroundFrameInterval : kBackgroundFrameInterval;
+  // The difference wraps with the timer.
   const uint32_t now = TPlatform::Timer();
-  if (now - mLastFrameTime < interval) return;
+  if (now - mLastFrameTime < FrameInterval(*platform)) return;
   mLastFrameTime = now;
 
   if (mModalStack.empty()) return;

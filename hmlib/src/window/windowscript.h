@@ -58,6 +58,10 @@ class TWindowScript : public TWindowScriptBase {
   // Resumes the waiting coroutine with nil and the function at the top of the stack as the command.
   bool InjectFunction() override;
   int GetWaitState() const { return mWaitState; }
+  // A wait for the next pass has no time of its own: a message resumes the coroutine at once, and it
+  // is resumed in whatever pass comes next. Only commands queued for it while it ran (run one after
+  // each wait that brought no message) ask for passes.
+  uint32_t GetIdleWait() const override;
 
   // Binds the function at the top of the stack (popped) as the Lua global of that name for the window:
   // when the window is destroyed while the global is still its own, the global becomes a function that
@@ -118,6 +122,7 @@ class TWindowScript : public TWindowScriptBase {
 
  protected:
   void OnCoroutineError(const char* message) override;
+  void OnResume() override { mWaitsForNextPass = false; }
 
  private:
   void BindGlobals();
@@ -135,6 +140,7 @@ class TWindowScript : public TWindowScriptBase {
   std::vector<TWindow*> mParents;
   std::map<str, int> mWindowTypes;
   int mWaitState = 1;
+  bool mWaitsForNextPass = false;  // suspended in HandleGetMessage with a delay of 0
   bool mStringTable = false;
   std::unique_ptr<TFlashHost> mMovie;
   std::unique_ptr<TScriptWidgets> mWidgets;

@@ -209,11 +209,24 @@ bool TWindowScript::InjectFunction() {
   return Resume(2) == 0;
 }
 
+uint32_t TWindowScript::GetIdleWait() const {
+  if (mWaitsForNextPass) {
+    lua_State* L = GetState();
+    hmLua::GetGlobal(L, "gCommandQueue");
+    const bool commandsQueued = lua_istable(L, -1) && lua_objlen(L, -1) > 0;
+    lua_pop(L, 1);
+    if (!commandsQueued) return kNotDue;
+  }
+  return TWindowScriptBase::GetIdleWait();
+}
+
 int TWindowScript::HandleGetMessage(lua_State* L) {
   if (L != GetCoroutine())
     return luaL_error(L, "HandleGetMessage: only the screen coroutine waits for messages");
   if (lua_gettop(L) == 1) {
-    SetDelay(uint32_t(std::max(0, hmLua::ToInt(hmLua::ToNumber(L, 1)))), true, true, false);
+    const uint32_t delay = uint32_t(std::max(0, hmLua::ToInt(hmLua::ToNumber(L, 1))));
+    SetDelay(delay, true, true, false);
+    mWaitsForNextPass = delay == 0;
   } else {
     Pause();
   }

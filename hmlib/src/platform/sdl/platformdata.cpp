@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -41,6 +42,9 @@ std::string FindResourcesFolder() {
   return "";
 }
 
+// The event type that wakes the event loop, while a platform layer has the event system started.
+std::atomic<uint32_t> sWakeUpEvent{0};
+
 void SleepMilliseconds(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
 }
@@ -70,10 +74,13 @@ TPlatformData::TPlatformData()
 TPlatformData::TPlatformData(int, char**, bool)
     : mTaskList(new TTaskList), mFontData(new TFontData), mSleep(SleepMilliseconds), mOpenBrowser(OpenUrl) {
   std::srand(unsigned(std::time(nullptr)));
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
     mEventsStarted = true;
-  else
+    static const uint32_t wakeUpEvent = SDL_RegisterEvents(1);
+    if (wakeUpEvent != uint32_t(-1)) sWakeUpEvent = wakeUpEvent;
+  } else {
     WriteDbg("Cannot start the event system: %s", SDL_GetError());
+  }
   const std::string resources = FindResourcesFolder();
   if (!resources.empty() && chdir(resources.c_str()) != 0)
     WriteDbg("Cannot change to the folder %s", resources.c_str());
@@ -97,7 +104,10 @@ TPlatformData::~TPlatformData() {
   DeleteThenClear(mWindowManager);
   mTaskList->DestroyAll();
   DeleteThenClear(mSoundManager);
-  if (mEventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  if (mEventsStarted) {
+    sWakeUpEvent = 0;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
 }
 
 str TPlatformData::GetProductName() const {
@@ -155,8 +165,7 @@ void TPlatformData::GetEvent(TEvent* event) {
   }
   if (mQueue.empty()) {
     SDL_Event system;
-    // A failed wait counts as no event.
-    if (!mEventsStarted || SDL_WaitEventTimeout(&system, 1) != 1) {
+    if (!WaitForSystemEvent(&system)) {
       IdleStep();
       *event = TEvent{TEvent::kEventIdle, 0, 0, 0, Modifiers()};
       return;
@@ -165,6 +174,28 @@ void TPlatformData::GetEvent(TEvent* event) {
   }
   *event = mQueue.front();
   mQueue.pop_front();
+}
+
+uint32_t TPlatformData::GetIdleWait() const {
+  const uint32_t tasks = mTaskList->GetIdleWait();
+  return mWindowManager ? std::min(tasks, mWindowManager->GetIdleWait()) : tasks;
+}
+
+bool TPlatformData::WaitForSystemEvent(SDL_Event* system) {
+  if (!mEventsStarted) return false;
+  // Work due on every pass still waits a millisecond for input, so that it does not spin the processor.
+  const uint32_t wait = std::clamp<uint32_t>(GetIdleWait(), 1, kLongestWait);
+  const int got = SDL_WaitEventTimeout(system, int(wait));
+  // A failed wait counts as no event; a wake-up only ends the wait.
+  return got == 1 && system->type != sWakeUpEvent.load();
+}
+
+void TPlatformData::WakeUp() {
+  const uint32_t type = sWakeUpEvent.load();
+  if (type == 0) return;
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
 }
 
 void TPlatformData::IdleStep() {

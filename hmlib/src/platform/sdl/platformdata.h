@@ -40,6 +40,9 @@ class TPlatformData : public TDisplayHost {
 
   static constexpr uint32_t kBackgroundSleepStep = 10;
   static constexpr uint32_t kBackgroundSleepLimit = 1000;
+  // The longest wait for an event even with no idle work due: the window system's own housekeeping
+  // (such as keeping the screen saver off) runs while events are pumped.
+  static constexpr uint32_t kLongestWait = 1000;
 
   // The whole layer: starts the event system, maps the assets, makes the window, asset and string
   // managers, takes the start time and finds the folders. The arguments are not read.
@@ -83,8 +86,14 @@ class TPlatformData : public TDisplayHost {
   // --- events ---
 
   // The next record: the quit record once after a quit request, else the oldest queued record, else one
-  // system event waited for at most 1 ms, else the idle work and an idle tick.
+  // system event waited for until the idle work is due (at least 1 ms, at most kLongestWait), else the
+  // idle work and an idle tick.
   void GetEvent(TEvent* event);
+  // Milliseconds until the idle work is due (TTask::kNotDue: only an event makes it due): the main task
+  // list's and the window manager's.
+  uint32_t GetIdleWait() const;
+  // Ends the event loop's wait from any thread: the idle work runs at once.
+  static void WakeUp();
   // Turns one system event into its records (in the order they are returned) and their side effects.
   void QueueEvent(const SDL_Event& event);
   const EventQueue& GetQueue() const { return mQueue; }
@@ -138,6 +147,8 @@ class TPlatformData : public TDisplayHost {
   void SetBrowserOpener(BrowserOpener opener) { mOpenBrowser = std::move(opener); }
 
  private:
+  // False when the idle step is due: the wait ended without an event, failed or was woken up.
+  bool WaitForSystemEvent(SDL_Event* system);
   void IdleStep();
   void Queue(int32_t type, int32_t data, int32_t x, int32_t y);
   void QueueKeyDown(const SDL_Event& event);

@@ -1,0 +1,123 @@
+// The event loop on an idle screen: the real game at its main menu with no input, for 10 s (or the
+// seconds given): how often the main thread wakes, how much processor time it and the whole process
+// take, and how many frames are drawn. An idle screen should cost nothing measurable: below 0.5% of a
+// core on the main thread. Run it under a display server:
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_idleloop [seconds]
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "support/gamerun.h"
+
+namespace {
+
+constexpr uint32_t kSettleTime = 3000;  // for the menu's entrance and its first sounds
+constexpr double kGoalPercent = 0.5;
+
+using namespace gamewalk;
+
+double ThreadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The calling thread's context switches: every wake-up from a wait is one.
+long ThreadContextSwitches() {
+  std::ifstream status("/proc/thread-self/status");
+  long switches = 0;
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") && status >> value)
+      switches += value;
+  }
+  return switches;
+}
+
+struct TSample {
+  int64_t time = MonotonicMicroseconds();
+  double thread = ThreadCpuSeconds();
+  double process = ProcessCpuSeconds();
+  long switches = ThreadContextSwitches();
+};
+
+// Waits for the menu to settle, samples, waits the measured span and samples again, then quits the game.
+// Between the samples it is due only at the end, so it adds no wake-up of its own.
+class TIdleMeasure : public TAnimTask {
+ public:
+  TIdleMeasure(uint32_t seconds, const TFrameRecorder* frames, bool* reported)
+      : mSpan(seconds * 1000), mFrames(frames), mReported(reported) {
+    SetDelay(kSettleTime, false, true, false);
+  }
+
+  bool Animate() override {
+    if (!mStarted) {
+      mStarted = true;
+      mStart = TSample();
+      mFramesBefore = mFrames->GetFrames().size();
+      SetDelay(mSpan, false, true, false);
+      return true;
+    }
+    Report(TSample());
+    *mReported = true;
+    TPlatform::GetInstance()->Exit(0);
+    return false;
+  }
+
+ private:
+  void Report(const TSample& end) const {
+    const double seconds = double(end.time - mStart.time) * 1e-6;
+    const double thread = 100.0 * (end.thread - mStart.thread) / seconds;
+    const long wakeUps = end.switches - mStart.switches;
+    std::printf("idle main menu, %.1f s\n", seconds);
+    std::printf("  main thread: %.3f%% of a core (goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
+                thread, kGoalPercent, thread < kGoalPercent ? "met" : "missed", wakeUps,
+                double(wakeUps) / seconds);
+    std::printf("  frames drawn: %zu\n", mFrames->GetFrames().size() - mFramesBefore);
+    std::printf("  whole process (sound mixing included): %.3f%% of a core\n",
+                100.0 * (end.process - mStart.process) / seconds);
+  }
+
+  const uint32_t mSpan;
+  const TFrameRecorder* mFrames;
+  bool* mReported;
+  bool mStarted = false;
+  TSample mStart;
+  size_t mFramesBefore = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+    return 2;
+  }
+  bool reported = false;
+  RunGame([seconds, &reported](TPlatform* platform) {
+    auto* frames = new TFrameRecorder;
+    platform->AdoptTask(frames);
+    platform->AdoptTask(new TStepDriver({Screen("language_ok"), Click("language_ok"), Screen("mainmenu_play"),
+                                         [platform, frames, seconds, &reported] {
+                                           platform->AdoptTask(
+                                               new TIdleMeasure(uint32_t(seconds), frames, &reported));
+                                           return true;
+                                         }}));
+  });
+  if (!reported) std::fprintf(stderr, "the game ended before the measure\n");
+  return reported ? 0 : 1;
+}

@@ -1,0 +1,90 @@
+#include "support/gamerun.h"
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdio>
+
+#include "game/shell/gamemain.h"
+#include "game/shell/settings.h"
+#include "platform/hollowmarexec.h"
+#include "platform/platform.h"
+#include "support/tempdir.h"
+#include "window/modalwindow.h"
+#include "window/windowmanager.h"
+
+namespace {
+
+constexpr uint32_t kLookInterval = 20;
+constexpr uint32_t kSettleTime = 200;
+constexpr uint32_t kStepLimit = 60000;
+
+std::function<void(TPlatform*)> gStart;
+
+void StartThenMain(TPlatform* platform, const char* commandLine) {
+  gStart(platform);
+  Main(platform, commandLine);
+}
+
+bool ShowsMainMenu(const TWindowManager& windows) {
+  for (TModalWindow* modal : windows.GetModalStack()) {
+    if (modal->GetChildWindow("mainmenu_play", -1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int64_t MonotonicMicroseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+void RunGame(const std::function<void(TPlatform*)>& start) {
+  TempDir home;
+  setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
+  BrightfoldInit();
+  TPlatform::SetConfig(TSettings::kWindowedKey, "1");
+  gStart = start;
+  char program[] = "game";
+  char* argv[] = {program};
+  HollowmarExec(1, argv, StartThenMain, false);
+  gStart = nullptr;
+}
+
+bool TFrameRecorder::DoTask() {
+  const int64_t now = MonotonicMicroseconds();
+  if (mOpen) mFrames.back().end = now;
+  mOpen = false;
+  if (!mDrawPass) return true;
+  TWindowManager* windows = TWindowManager::GetInstance();
+  TModalWindow* top = windows ? windows->GetTopModalWindow() : nullptr;
+  mFrames.push_back({now, 0, top ? top->GetName().c_str() : "", windows && ShowsMainMenu(*windows)});
+  mOpen = true;
+  return true;
+}
+
+TStepDriver::TStepDriver(std::vector<gamewalk::Step> steps)
+    : mSteps(std::move(steps)), mStepStart(TPlatform::Timer()) {
+  SetDelay(kLookInterval, false, true, false);
+}
+
+bool TStepDriver::Animate() {
+  if (mNext == mSteps.size()) return false;
+  if (mSteps[mNext]()) {
+    ++mNext;
+    mStepStart = TPlatform::Timer();
+    SetDelay(kSettleTime, false, true, false);
+  } else if (TPlatform::Timer() - mStepStart > kStepLimit) {
+    TModalWindow* top = gamewalk::Windows()->GetTopModalWindow();
+    std::fprintf(stderr, "step %zu never finished, on the screen %s\n", mNext,
+                 top ? top->GetName().c_str() : "(none)");
+    TPlatform::GetInstance()->Exit(0);
+    return false;
+  } else {
+    SetDelay(kLookInterval, false, true, false);
+  }
+  return true;
+}
