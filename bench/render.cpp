@@ -1,11 +1,13 @@
 // Drawing under Xvfb with Mesa's software renderer: frames of textured quads as the engine draws them,
 // beside a plain OpenGL program drawing the same quads (the limit), compared by the main thread's CPU
-// time; and a texture lock and unlock. Run with a display (xvfb-run -a bench_render); the ratios come
+// time, with the main thread's minor page faults a frame; and a texture lock and unlock. Both run on the
+// C library's allocator as the game does. Run with a display (xvfb-run -a bench_render); the ratios come
 // at the end (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,11 +53,24 @@ struct Placement {
 };
 constexpr float kAlpha = 0.8f;
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+void ReportFrames(benchmark::State& state, int quads, long faults) {
+  state.counters["cpu_per_quad"] =
+      benchmark::Counter(quads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["faults_per_frame"] = double(faults) / double(state.iterations());
+}
+
 void BM_EngineFrame(benchmark::State& state) {
   Scene& scene = TheScene();
   if (!scene.sprite) return state.SkipWithError("no OpenGL display");
   TRenderer* renderer = TRenderer::GetInstance();
   const int quads = int(state.range(0));
+  const long faults = MinorFaults();
   for (auto _ : state) {
     renderer->BeginDraw(false);
     renderer->Begin2d();
@@ -67,14 +82,14 @@ void BM_EngineFrame(benchmark::State& state) {
     renderer->EndDraw(false);
     glFinish();
   }
-  state.counters["cpu_per_quad"] =
-      benchmark::Counter(quads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportFrames(state, quads, MinorFaults() - faults);
 }
 // The first frames compile the software renderer's shaders: they are not measured.
 BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 
 // The limit: the same blended, textured quads as a plain program draws them, computed into one vertex
-// array each frame and drawn with one indexed draw, under state set once a frame.
+// array each frame, written into a vertex buffer and drawn with one indexed draw from a buffer of
+// indices made once, under state set once a frame.
 class PlainQuads {
  public:
   static constexpr int kMaxQuads = 16384;
@@ -94,8 +109,21 @@ class PlainQuads {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, pixels.data());
+    glGenBuffers(1, &mVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex)) * kMaxQuads * 4, nullptr, GL_STREAM_DRAW);
+    glGenBuffers(1, &mIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint16_t)), mIndices.data(),
+                 GL_STATIC_DRAW);
   }
-  ~PlainQuads() { glDeleteTextures(1, &mTexture); }
+  ~PlainQuads() {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &mVertexBuffer);
+    glDeleteBuffers(1, &mIndexBuffer);
+    glDeleteTextures(1, &mTexture);
+  }
 
   void DrawFrame(int quads) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -132,13 +160,17 @@ class PlainQuads {
         v.rgba[3] = alpha;
       }
     }
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mVertices.size() * sizeof(Vertex)), mVertices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), mVertices[0].rgba);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, mIndices.data());
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex),
+                   reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     glFlush();
   }
 
@@ -147,7 +179,7 @@ class PlainQuads {
     float x, y, u, v;
     uint8_t rgba[4];
   };
-  GLuint mTexture = 0;
+  GLuint mTexture = 0, mVertexBuffer = 0, mIndexBuffer = 0;
   std::vector<uint16_t> mIndices;
   std::vector<Vertex> mVertices;
 };
@@ -163,12 +195,15 @@ void BM_PlainFrame(benchmark::State& state) {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  long faults = 0;
   {
     PlainQuads plain;
+    faults = MinorFaults();
     for (auto _ : state) {
       plain.DrawFrame(quads);
       glFinish();
     }
+    faults = MinorFaults() - faults;
   }
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -176,8 +211,7 @@ void BM_PlainFrame(benchmark::State& state) {
   glPopMatrix();
   glPopClientAttrib();
   glPopAttrib();
-  state.counters["cpu_per_quad"] =
-      benchmark::Counter(quads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportFrames(state, quads, faults);
 }
 BENCHMARK(BM_PlainFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 
@@ -199,10 +233,5 @@ BENCHMARK(BM_LockUnlock1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The software renderer allocates and frees its scene memory every frame. Left to itself, the C library
-  // hands the large blocks back to the system and faults them in again, which at 8,000 quads swamps the
-  // main thread of either program, depending on what ran before; kept, it measures the drawing.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame"}});
 }

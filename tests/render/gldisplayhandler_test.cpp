@@ -42,7 +42,7 @@ TEST_F(GLDisplayHandlerTest, SetDisplayPushesTheWholeDisplay) {
   EXPECT_EQ(width, 1024u);
   EXPECT_EQ(height, 768u);
   EXPECT_FALSE(fullscreen);
-  EXPECT_TRUE(handler->IsSquareOnly());
+  EXPECT_FALSE(handler->IsSquareOnly());  // Mesa has textures of any size
   EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
@@ -110,9 +110,15 @@ TEST_F(GLDisplayHandlerTest, VertexKindsTakeTheirCoordinateSpaces) {
   EXPECT_EQ(mDisplay.Pixel(110, 150), Rgba(0x00FF00FF));
   EXPECT_EQ(mDisplay.Pixel(119, 159), Rgba(0x00FF00FF));
   EXPECT_EQ(mDisplay.Pixel(120, 160), Rgba(0x000000FF));
-  // The clip and viewport are in force again afterwards.
+  // The clip and viewport are in force again afterwards, and no buffer object is left bound, so that
+  // arrays in client memory still draw.
   EXPECT_EQ(GLBox(GL_SCISSOR_BOX), TRect(0, 0, 800, 600));
   EXPECT_EQ(GLBox(GL_VIEWPORT), TRect(0, 0, 800, 600));
+  GLint arrayBuffer = -1, indexBuffer = -1;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+  EXPECT_EQ(arrayBuffer, 0);
+  EXPECT_EQ(indexBuffer, 0);
   EndFrame();
 }
 

@@ -14,27 +14,64 @@ class GLTextureDataTest : public GLTest {
   static TColor32 PatternAt(int x, int y) { return Rgba(Pattern(x, y)); }
 };
 
-TEST_F(GLTextureDataTest, SurfacesAreSquarePowersOfTwo) {
+// Surfaces take the image's size, or on an OpenGL that demands it the square power of two around it.
+TEST_F(GLTextureDataTest, SurfacesFitTheImageUnlessSquaresAreDemanded) {
   struct Case {
-    unsigned width, height, side;
+    bool squareOnly;
+    unsigned width, height, surfaceWidth, surfaceHeight;
     int offsetX, offsetY;
   };
-  const Case cases[] = {
-      {600, 300, 1024, 212, 362}, {512, 512, 512, 0, 0}, {1, 1, 1, 0, 0}, {5, 17, 32, 13, 7}};
+  const Case cases[] = {{false, 600, 300, 600, 300, 0, 0}, {false, 5, 17, 5, 17, 0, 0},
+                        {false, 1, 1, 1, 1, 0, 0},         {true, 600, 300, 1024, 1024, 212, 362},
+                        {true, 512, 512, 512, 512, 0, 0},  {true, 1, 1, 1, 1, 0, 0},
+                        {true, 5, 17, 32, 32, 13, 7}};
+  EXPECT_FALSE(Handler()->IsSquareOnly());  // Mesa has textures of any size
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.width);
+    SCOPED_TRACE(testing::Message() << c.squareOnly << " " << c.width << "x" << c.height);
+    Handler()->SetSquareOnly(c.squareOnly);
     std::shared_ptr<TTexture> texture = TTexture::Create(c.width, c.height, false);
     ASSERT_TRUE(texture);
     const TTextureData* data = texture->GetData();
-    EXPECT_EQ(data->mSurfaceWidth, c.side);
-    EXPECT_EQ(data->mSurfaceHeight, c.side);
+    EXPECT_EQ(data->mSurfaceWidth, c.surfaceWidth);
+    EXPECT_EQ(data->mSurfaceHeight, c.surfaceHeight);
     EXPECT_EQ(data->mOffsetX, c.offsetX);
     EXPECT_EQ(data->mOffsetY, c.offsetY);
+    EXPECT_EQ(texture->GetInternalSize(), std::make_pair(c.surfaceWidth, c.surfaceHeight));
     static_cast<const TGLTextureData*>(data)->Bind();
-    GLint width;
+    GLint width, height;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    EXPECT_EQ(unsigned(width), c.side);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(unsigned(width), c.surfaceWidth);
+    EXPECT_EQ(unsigned(height), c.surfaceHeight);
   }
+}
+
+// Pixels are kept in main memory only while a lock lasts; a lock reads what OpenGL holds, including
+// what was drawn or copied into the texture, and a fill during a lock survives its end.
+TEST_F(GLTextureDataTest, OnlyALockKeepsPixelsInMainMemory) {
+  AddPng("pattern.png", 7, 5, Pattern);
+  std::shared_ptr<TTexture> texture = TTexture::Get("pattern.png");
+  ASSERT_TRUE(texture);
+  auto* data = static_cast<TGLTextureData*>(texture->GetData());
+  EXPECT_EQ(data->GetFootprint().textureBytes, size_t(7 * 5 * 4));
+  EXPECT_EQ(data->GetFootprint().memoryBytes, 0u);
+  TColor32* pixels;
+  unsigned pitch;
+  ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+  EXPECT_EQ(pitch, 7u);
+  EXPECT_EQ(data->GetFootprint().memoryBytes, size_t(7 * 5 * 4));
+  EXPECT_EQ(pixels[4 * pitch + 6], PatternAt(6, 4));
+  pixels[0] = Rgba(0x11223344);
+  Renderer()->FillRect(TURect(5, 3, 7, 5), TColor(0, 1, 0, 1), texture);
+  EXPECT_EQ(pixels[4 * pitch + 6], Rgba(0x00FF00FF));
+  texture->Unlock();
+  EXPECT_EQ(data->GetFootprint().memoryBytes, 0u);
+  const std::vector<TColor32> image = TextureImage(texture);
+  EXPECT_EQ(image[0], Rgba(0x11223344));
+  EXPECT_EQ(image[3 * 7 + 5], Rgba(0x00FF00FF));
+  EXPECT_EQ(image[3 * 7 + 4], PatternAt(4, 3));
+  texture->Unlock();  // without a lock: nothing to store
+  EXPECT_EQ(TextureImage(texture)[0], Rgba(0x11223344));
 }
 
 TEST_F(GLTextureDataTest, SimpleImagesWiderThanTheDisplayStayInMemory) {
@@ -46,12 +83,14 @@ TEST_F(GLTextureDataTest, SimpleImagesWiderThanTheDisplayStayInMemory) {
   auto* wideData = static_cast<TGLTextureData*>(wide->GetData());
   EXPECT_TRUE(wideData->IsMemorySurface());
   EXPECT_EQ(wideData->mSurfaceWidth, 1024u);
-  EXPECT_EQ(wideData->mSurfaceHeight, 128u);
+  EXPECT_EQ(wideData->mSurfaceHeight, 100u);
   EXPECT_FALSE(static_cast<TGLTextureData*>(narrow->GetData())->IsMemorySurface());
   EXPECT_EQ(TextureImage(wide)[size_t(3) * 1024 + 5], PatternAt(5, 3));
 }
 
 TEST_F(GLTextureDataTest, UnlockMakesTheImageOfAnOpaqueSurfaceOpaque) {
+  // A surface larger than the image shows that only the image turns opaque.
+  Handler()->SetSquareOnly(true);
   std::shared_ptr<TTexture> texture = TTexture::Create(3, 2, false);
   ASSERT_TRUE(texture);
   TColor32* pixels;

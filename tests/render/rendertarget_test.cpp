@@ -13,7 +13,7 @@ class GLRenderTargetTest : public GLTest {
     TColor32* pixels;
     unsigned pitch;
     if (!texture || !texture->Lock(&pixels, &pitch)) return nullptr;
-    std::fill_n(pixels, size_t(pitch) * pitch, color);
+    std::fill_n(pixels, size_t(pitch) * texture->GetHeight(), color);
     texture->Unlock();
     return texture;
   }

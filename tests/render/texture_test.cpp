@@ -100,36 +100,60 @@ TEST_F(GLTextureTest, LargeImagesNeedTheSlowOption) {
   EXPECT_EQ(slow->GetWidth(), 2048u);
   EXPECT_EQ(slow->GetHeight(), 300u);
   EXPECT_EQ(data->mSurfaceWidth, 2048u);
-  EXPECT_EQ(data->mSurfaceHeight, 512u);
+  EXPECT_EQ(data->mSurfaceHeight, 300u);
 
   AddPng("edge.png", 1024, 2, White);
   EXPECT_NE(TTexture::Get("edge.png"), nullptr);
 }
 
-TEST_F(GLTextureTest, SurfacesAreSquarePowersOfTwoWithTheImageTopLeft) {
+// Loaded pictures fill surfaces of their own size; where squares are demanded, the picture lies in the
+// square's top-left corner on transparent black. Mipmapped ones too.
+TEST_F(GLTextureTest, PicturesFillTheirSurfaces) {
   AddPng("a.png", 600, 300, [](int x, int y) { return x == 599 && y == 299 ? 0x00FF00FFu : 0xFF0000FFu; });
-  std::shared_ptr<TTexture> texture = TTexture::Get("a.png");
-  ASSERT_TRUE(texture);
-  const TTextureData* data = texture->GetData();
-  EXPECT_EQ(data->mSurfaceWidth, 1024u);
-  EXPECT_EQ(data->mSurfaceHeight, 1024u);
-  EXPECT_EQ(data->mOffsetX, 212);
-  EXPECT_EQ(data->mOffsetY, 362);
-  EXPECT_EQ(texture->GetInternalSize(), std::make_pair(1024u, 1024u));
-  TColor32* pixels;
-  unsigned pitch;
-  ASSERT_TRUE(texture->Lock(&pixels, &pitch));
-  EXPECT_EQ(pitch, 1024u);
-  EXPECT_EQ(pixels[0], Rgba(0xFF0000FF));
-  EXPECT_EQ(pixels[299 * pitch + 599], Rgba(0x00FF00FF));
-  EXPECT_EQ(pixels[300 * pitch], TColor32());
-  texture->Unlock();
+  struct Case {
+    const char* name;
+    bool squareOnly;
+    unsigned pitch, rows;
+  };
+  for (const Case& c : {Case{"a.png", false, 600, 300}, Case{"a.png?mipmap", false, 600, 300},
+                        Case{"a.png?alpha", true, 1024, 1024}}) {
+    SCOPED_TRACE(c.name);
+    Handler()->SetSquareOnly(c.squareOnly);
+    std::shared_ptr<TTexture> texture = TTexture::Get(c.name);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetWidth(), 600u);
+    EXPECT_EQ(texture->GetHeight(), 300u);
+    EXPECT_EQ(texture->GetInternalSize(), std::make_pair(c.pitch, c.rows));
+    TColor32* pixels;
+    unsigned pitch;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    EXPECT_EQ(pitch, c.pitch);
+    EXPECT_EQ(pixels[0], Rgba(0xFF0000FF));
+    EXPECT_EQ(pixels[299 * pitch + 599], Rgba(0x00FF00FF));
+    if (c.squareOnly) {
+      EXPECT_EQ(pixels[300 * pitch], TColor32());
+      EXPECT_EQ(pixels[600], TColor32());
+    }
+    texture->Unlock();
+  }
+}
 
-  // A simple texture's height is only rounded up: offsets and internal size follow it.
-  std::shared_ptr<TTexture> simple = TTexture::GetSimple("a.png");
-  ASSERT_TRUE(simple);
-  EXPECT_EQ(simple->GetData()->mOffsetY, 106);
-  EXPECT_EQ(simple->GetInternalSize(), std::make_pair(1024u, 512u));
+// An odd-sized picture drawn enlarged keeps its edges: filtering at the borders clamps to the picture's
+// own outer pixels on every side, never to anything beyond them.
+TEST_F(GLTextureTest, EnlargedPicturesKeepTheirEdges) {
+  std::shared_ptr<TTexture> texture = SolidTexture("red.png", 5, 3, 0xFF0000FF);
+  ASSERT_TRUE(texture);
+  BeginFrame(0x000000FF);
+  // 20 x 12 pixels from (90.5, 94.5): every pixel whose centre lies inside is wholly red.
+  texture->DrawSprite(TDrawSpec(TVec2(100.5f, 100.5f), 1, 4, 0));
+  const TRect inside(91, 95, 110, 106);
+  const std::vector<TColor32> drawn = mDisplay.Pixels(inside);
+  EndFrame();
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << inside.left + int(i) % inside.Width() << ","
+                                    << inside.top + int(i) / inside.Width());
+    EXPECT_EQ(drawn[i], Rgba(0xFF0000FF));
+  }
 }
 
 TEST_F(GLTextureTest, AlphaComesFromTheFileTheFlagsOrTheOptions) {

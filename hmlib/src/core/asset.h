@@ -52,6 +52,14 @@ class TAssetManager {
     return made;
   }
 
+  // Calls visit(name, asset) for every live asset, in the order of the names.
+  template <class Visit>
+  void ForEachLive(Visit visit) const {
+    for (const auto& [name, weak] : mAssets) {
+      if (std::shared_ptr<TAsset> asset = weak.lock()) visit(name, asset);
+    }
+  }
+
  private:
   static TAssetManager* mInstance;
   std::map<str, std::weak_ptr<TAsset>> mAssets;

@@ -148,7 +148,7 @@ unsigned TTexture::GetHeight() const {
 }
 
 std::pair<unsigned, unsigned> TTexture::GetInternalSize() const {
-  return {(mData->mWidth + 2 * mData->mOffsetX + 1) & ~1u, (mData->mHeight + 2 * mData->mOffsetY + 1) & ~1u};
+  return {mData->mSurfaceWidth, mData->mSurfaceHeight};
 }
 
 bool TTexture::Lock(TColor32** pixels, unsigned* pitch) {

@@ -50,7 +50,8 @@ class TTexture : public TAsset {
   virtual unsigned GetWidth() const;
   virtual unsigned GetHeight() const;
 
-  // The surface size made even: the image with its centring borders.
+  // The surface size, which texture coordinates span: the image with the borders a power-of-two surface
+  // adds, if any.
   std::pair<unsigned, unsigned> GetInternalSize() const;
   bool Lock(TColor32** pixels, unsigned* pitch);
   // Stores the changed pixels in the surface.

@@ -3,7 +3,6 @@
 #include "file/file.h"
 #include "render/displayhost.h"
 #include "render/imageload.h"
-#include "render/renderer.h"
 
 namespace {
 
@@ -112,17 +111,11 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
     }
   }
 
-  const unsigned width = unsigned(image.mPitch);
-  const unsigned height = !HasFlag(kSimple) && TRenderer::GetInstance()->GetTextureSquareFlag()
-                              ? unsigned(image.mPitch)
-                              : unsigned(hmImagePitch(0, image.mHeight));
-  if ((width > kMaxTextureSide || height > kMaxTextureSide) && !HasFlag(kMemorySurface)) return false;
-  if (!CreateSurface(width, height)) return false;
-  mOffsetX = (int(width) - image.mWidth) / 2;
-  mOffsetY = (int(height) - image.mHeight) / 2;
-  mWidth = unsigned(image.mWidth);
-  mHeight = unsigned(image.mHeight);
-  FillSurface(width, height, image.mPixels);
+  // The limit holds for the decoder's square, whatever size the surface takes.
+  const unsigned pitch = unsigned(image.mPitch);
+  if (pitch > kMaxTextureSide && !HasFlag(kMemorySurface)) return false;
+  if (!CreateSurface(unsigned(image.mWidth), unsigned(image.mHeight))) return false;
+  FillSurface(pitch, unsigned(image.mHeight), image.mPixels);
 
   if (alphaName) mAlphaFileName = alphaName;
   mFileName = fullName;

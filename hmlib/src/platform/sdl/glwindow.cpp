@@ -1,10 +1,22 @@
 #include "platform/sdl/glwindow.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <string>
 
 #include "core/debug.h"
+
+namespace {
+
+// OpenGL on the software renderer takes its memory for a frame afresh in many small blocks and frees
+// them when the frame is done. By default the C library hands freed memory at the top of the heap back
+// to the system beyond 128 KiB, so the next frame faults it in again page by page (hundreds of faults a
+// frame at a few thousand quads); up to this much it is kept for the next frame. Blocks of 128 KiB and
+// more (decoded pictures) still go back to the system as soon as they are freed.
+constexpr int kKeptFreeMemory = 16 << 20;
+
+}  // namespace
 
 TGLWindow::~TGLWindow() {
   Close();
@@ -44,6 +56,7 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
     return false;
   }
   MakeCurrent();
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
   // Some displays (a virtual frame buffer among them) cannot pace swaps; frames then run unthrottled.
   if (SDL_GL_SetSwapInterval(1) != 0)
     WriteDbg("Buffer swaps are not tied to the display refresh: %s", SDL_GetError());

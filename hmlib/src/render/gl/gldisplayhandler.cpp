@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #include "render/displayhost.h"
 #include "render/drawspec.h"
@@ -24,6 +26,14 @@ TRect Intersection(const TRect& a, const TRect& b) {
 const TMat4 kIdentity;
 constexpr float kPi = 3.14159265358979f;
 
+// Textures of any size are core from OpenGL 2.0 on, and an extension before.
+bool HasTexturesOfAnySize() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return (version && std::atoi(version) >= 2) ||
+         (extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two"));
+}
+
 }  // namespace
 
 // One draw call: primitives from vertices, through 16-bit indices when there are any.
@@ -34,9 +44,10 @@ struct TGLDisplayHandler::TPrimitives {
   const unsigned short* indices;
   unsigned indexCount;
 
-  void Draw() const {
+  // Vertices and indices are in the bound buffers, the indices from that offset.
+  void Draw(size_t indexOffset) const {
     if (indices)
-      glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+      glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, TGLStreamBuffer::AsPointer(indexOffset));
     else
       glDrawArrays(mode, 0, GLsizei(count));
   }
@@ -57,6 +68,9 @@ void TGLDisplayHandler::SetDisplay(unsigned width, unsigned height) {
   Flush();
   // A new display may come with a new context.
   mState.Forget();
+  mVertexStream.Forget();
+  mIndexStream.Forget();
+  mSquareOnly = !HasTexturesOfAnySize();
   mOrthoNear = -1;
   mOrthoFar = 1;
   mDisplay = TGLViewport{0, 0, int32_t(width), int32_t(height)};
@@ -438,34 +452,49 @@ void TGLDisplayHandler::Submit(TVertexSet::EKind kind, const TPrimitives& primit
   mState.SetTexturing(textured);
   if (textured) mTextureData->Bind();
   mState.EnableVertexArrays();
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(primitives.vertices);
-  glVertexPointer(3, GL_FLOAT, sizeof(TVertex), base + offsetof(TVertex, pos));
-  glTexCoordPointer(2, GL_FLOAT, sizeof(TVertex), base + offsetof(TVertex, uv));
   // In an alpha-only target an untextured draw writes its alpha into the colour channels; textured draws
   // get the same from the texture stage. Otherwise the colours are taken in place: a TColor32 is blue,
   // green, red, alpha in memory.
-  if (InAlphaOnlyTarget() && !textured)
+  const bool alphaAsGrey = InAlphaOnlyTarget() && !textured;
+  const size_t vertexBytes = size_t(primitives.count) * sizeof(TVertex);
+  const size_t colorBytes = size_t(primitives.count) * 4;
+  mVertexStream.Begin(vertexBytes + (alphaAsGrey ? colorBytes : 0));
+  const size_t base = mVertexStream.Write(primitives.vertices, vertexBytes);
+  glVertexPointer(3, GL_FLOAT, sizeof(TVertex), TGLStreamBuffer::AsPointer(base + offsetof(TVertex, pos)));
+  glTexCoordPointer(2, GL_FLOAT, sizeof(TVertex), TGLStreamBuffer::AsPointer(base + offsetof(TVertex, uv)));
+  if (alphaAsGrey)
     glColorPointer(4, GL_UNSIGNED_BYTE, 0,
-                   MakeColorArray(&primitives.vertices->diffuse, sizeof(TVertex), primitives.count, true));
+                   TGLStreamBuffer::AsPointer(mVertexStream.Write(
+                       MakeColorArray(&primitives.vertices->diffuse, sizeof(TVertex), primitives.count, true),
+                       colorBytes)));
   else
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(TVertex), base + offsetof(TVertex, diffuse));
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(TVertex),
+                   TGLStreamBuffer::AsPointer(base + offsetof(TVertex, diffuse)));
+  size_t indexOffset = 0;
+  if (primitives.indices) {
+    const size_t indexBytes = size_t(primitives.indexCount) * sizeof(unsigned short);
+    mIndexStream.Begin(indexBytes);
+    indexOffset = mIndexStream.Write(primitives.indices, indexBytes);
+  }
 
   switch (kind) {
     case TVertexSet::kLit:
       UseProjection(TRenderer::GetInstance()->In2d() ? kProjection2d : kProjectionMatrix);
-      primitives.Draw();
+      primitives.Draw(indexOffset);
       break;
     case TVertexSet::kTransformed:
       UseProjection(kProjectionPixels);
-      primitives.Draw();
+      primitives.Draw(indexOffset);
       break;
     case TVertexSet::kPreScaled:
-      DrawPreScaled(primitives);
+      DrawPreScaled(primitives, indexOffset);
       break;
   }
+  mVertexStream.End();
+  if (primitives.indices) mIndexStream.End();
 }
 
-void TGLDisplayHandler::DrawPreScaled(const TPrimitives& primitives) {
+void TGLDisplayHandler::DrawPreScaled(const TPrimitives& primitives, size_t indexOffset) {
   // Whole-display coordinates, cut to the viewport and clipping rectangle by the scissor.
   const TRect area = mRenderTarget
                          ? TRect(0, 0, int(mRenderTarget->GetWidth()), int(mRenderTarget->GetHeight()))
@@ -477,7 +506,7 @@ void TGLDisplayHandler::DrawPreScaled(const TPrimitives& primitives) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (!area.IsEmpty()) LoadOrtho(0, 0, area.Width(), area.Height());
-  primitives.Draw();
+  primitives.Draw(indexOffset);
   ApplyViewport(viewport);
   SetScissor(mClipRect);
 }

@@ -10,6 +10,7 @@
 #include "render/gl/glletterbox.h"
 #include "render/gl/glquadbatch.h"
 #include "render/gl/glstatecache.h"
+#include "render/gl/glstreambuffer.h"
 #include "render/renderer.h"
 
 class TGLTextureData;
@@ -96,7 +97,10 @@ class TGLDisplayHandler {
   TGLTextureData* GetTextureData() const { return mTextureData; }
   // A new surface for a texture, owned by the caller.
   TTextureData* NewTextureData();
+  // Whether texture surfaces must be square powers of two: only on an OpenGL without textures of other
+  // sizes. SetDisplay asks the context; tests may force it.
   bool IsSquareOnly() const { return mSquareOnly; }
+  void SetSquareOnly(bool squareOnly) { mSquareOnly = squareOnly; }
 
   void SetWorldMatrix(const TMat4* matrix);
   void SetViewMatrix(const TMat4* matrix);
@@ -160,7 +164,7 @@ class TGLDisplayHandler {
   void DrawQuads();
   // Draws under the current state, in the space of the vertex kind.
   void Submit(TVertexSet::EKind kind, const TPrimitives& primitives, bool textured);
-  void DrawPreScaled(const TPrimitives& primitives);
+  void DrawPreScaled(const TPrimitives& primitives, size_t indexOffset);
   void FillOpaqueAlpha(const std::shared_ptr<TTexture>& texture);
   void CopyBackAlpha(const std::shared_ptr<TTexture>& texture);
 
@@ -173,7 +177,7 @@ class TGLDisplayHandler {
   float mOrthoNear = -1, mOrthoFar = 1;
   TRenderer::ECullMode mCullMode = TRenderer::kCullNone;
   TMat4 mWorld, mView, mProjection, mWorldView;
-  const bool mSquareOnly = true;
+  bool mSquareOnly = true;
   TRenderer::EBlendMode mBlendMode = TRenderer::kBlendNormal;
   TURect mClipRect;
   std::shared_ptr<TTexture> mRenderTarget;
@@ -184,6 +188,8 @@ class TGLDisplayHandler {
   TGLLetterbox mLetterbox;
   TGLQuadBatch mQuads;
   TGLStateCache mState;
+  TGLStreamBuffer mVertexStream{TGLStreamBuffer::kVertices};
+  TGLStreamBuffer mIndexStream{TGLStreamBuffer::kIndices};
 
   static TGLDisplayHandler* mTheHandler;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/debug.h"
 #include "render/displayhost.h"
@@ -35,12 +36,20 @@ void FlushDrawing() {
   if (TGLDisplayHandler* display = TGLDisplayHandler::GetInstance()) display->Flush();
 }
 
-// Filtering and wrapping are never changed after the texture object is made.
+// Filtering and wrapping are never changed after the texture object is made. Mipmap levels follow every
+// change of level 0, whatever its size.
 void SetSampling(bool mipmap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmap ? GL_TRUE : GL_FALSE);
+}
+
+// Rows top to bottom − 1 and columns left to right − 1 of pixels, pitch pixels a row, become colour.
+void FillArea(TColor32* pixels, unsigned pitch, const TRect& area, TColor32 color) {
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill_n(pixels + size_t(y) * pitch + area.left, area.Width(), color);
 }
 
 }  // namespace
@@ -51,6 +60,15 @@ TGLTextureData* TGLTextureData::Of(const std::shared_ptr<TTexture>& texture) {
 
 TGLTextureData::~TGLTextureData() {
   if (!IsMemorySurface() && mTextureId != kNoTexture) DeleteTexture();
+}
+
+TGLTextureData::TFootprint TGLTextureData::GetFootprint() const {
+  const size_t surfaceBytes = size_t(mSurfaceWidth) * mSurfaceHeight * sizeof(TColor32);
+  TFootprint footprint;
+  if (mTextureId != kNoTexture)
+    footprint.textureBytes = HasFlag(kMipmap) ? surfaceBytes / 3 * 4 : surfaceBytes;
+  if (mLocked || mMemoryPixels) footprint.memoryBytes = surfaceBytes;
+  return footprint;
 }
 
 void TGLTextureData::Bind() const {
@@ -92,15 +110,20 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
 
   if (!TDisplayHost::HasDrawingContext()) return false;
 
-  // The display handler demands square power-of-two surfaces.
-  const unsigned side = unsigned(hmImagePitch(int(width), int(height)));
-  mSurfaceWidth = mSurfaceHeight = side;
-  mOffsetX = int((side - width) / 2);
-  mOffsetY = int((side - height) / 2);
+  if (display->IsSquareOnly()) {
+    const unsigned side = unsigned(hmImagePitch(int(width), int(height)));
+    mSurfaceWidth = mSurfaceHeight = side;
+  } else {
+    mSurfaceWidth = std::max(width, 1u);
+    mSurfaceHeight = std::max(height, 1u);
+  }
+  mOffsetX = int((mSurfaceWidth - width) / 2);
+  mOffsetY = int((mSurfaceHeight - height) / 2);
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-  if (GLint(side) > maxSide) {
-    WriteDbg("Texture surface of %ux%u pixels refused: OpenGL allows %d a side", side, side, int(maxSide));
+  if (GLint(std::max(mSurfaceWidth, mSurfaceHeight)) > maxSide) {
+    WriteDbg("Texture surface of %ux%u pixels refused: OpenGL allows %d a side", mSurfaceWidth,
+             mSurfaceHeight, int(maxSide));
     return false;
   }
 
@@ -109,12 +132,12 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
   mTextureId = id;
   Bind();
   SetSampling(HasFlag(kMipmap));
-  mPixels.reset(new TColor32[size_t(side) * side]());
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
-  Upload();
+  Clear();
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
-    WriteDbg("Texture surface of %ux%u pixels refused by OpenGL: error 0x%x", side, side, unsigned(error));
+    WriteDbg("Texture surface of %ux%u pixels refused by OpenGL: error 0x%x", mSurfaceWidth, mSurfaceHeight,
+             unsigned(error));
     return false;
   }
   return true;
@@ -129,26 +152,12 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, const TColor32
     return true;
   }
   if (mTextureId == kNoTexture) return false;
+  // Only the image goes up: the rest of a larger surface keeps the cleared value.
   FlushDrawing();
-  if (!HasFlag(kMipmap)) {
-    Bind();
-    if (width == mSurfaceWidth && height == mSurfaceHeight)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_BGRA,
-                   GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-    else
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(std::min(width, mSurfaceWidth)),
-                      GLsizei(std::min(height, mSurfaceHeight)), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                      pixels);
-    return true;
-  }
-  DeleteTexture();
-  GLuint id;
-  glGenTextures(1, &id);
-  mTextureId = id;
   Bind();
-  SetSampling(true);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(width), GLint(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    pixels);
+  TUnpackRect unpack(width, 0, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(std::min(width, mWidth)),
+                  GLsizei(std::min(height, mHeight)), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
   return true;
 }
 
@@ -156,22 +165,26 @@ void TGLTextureData::Clear() {
   const size_t count = size_t(mSurfaceWidth) * mSurfaceHeight;
   if (IsMemorySurface()) {
     std::fill_n(mMemoryPixels.get(), count, TColor32());
-  } else if (mPixels) {
-    std::fill_n(mPixels.get(), count, TColor32());
-    Upload();
+    return;
   }
+  if (mTextureId == kNoTexture) return;
+  if (mLocked) std::fill_n(mLocked.get(), count, TColor32());
+  Upload(std::unique_ptr<TColor32[]>(new TColor32[count]()).get());
 }
 
-void TGLTextureData::ReadBack() {
+std::unique_ptr<TColor32[]> TGLTextureData::ReadBack() {
+  FlushDrawing();
+  std::unique_ptr<TColor32[]> pixels(new TColor32[size_t(mSurfaceWidth) * mSurfaceHeight]);
   Bind();
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.get());
+  return pixels;
 }
 
-void TGLTextureData::Upload() {
+void TGLTextureData::Upload(const TColor32* pixels) {
   FlushDrawing();
   Bind();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0, GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, mPixels.get());
+               GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }
 
 bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
@@ -179,16 +192,21 @@ bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
   if (IsMemorySurface()) {
     *pixels = mMemoryPixels.get();
   } else {
-    if (!mPixels) return false;
-    ReadBack();
-    *pixels = mPixels.get();
+    if (mTextureId == kNoTexture) return false;
+    // A second lock reads the texture again into the pixels the first one handed out.
+    std::unique_ptr<TColor32[]> read = ReadBack();
+    if (mLocked)
+      std::copy_n(read.get(), size_t(mSurfaceWidth) * mSurfaceHeight, mLocked.get());
+    else
+      mLocked = std::move(read);
+    *pixels = mLocked.get();
   }
   *pitch = mSurfaceWidth;
   return true;
 }
 
 void TGLTextureData::Unlock() {
-  TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mPixels.get();
+  TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mLocked.get();
   if (!pixels) return;
   if (!HasFlag(kHasAlpha)) {
     for (unsigned y = 0; y < mHeight; ++y) {
@@ -196,7 +214,9 @@ void TGLTextureData::Unlock() {
       for (unsigned x = 0; x < mWidth; ++x) row[x].SetAlpha(255);
     }
   }
-  if (!IsMemorySurface()) Upload();
+  if (IsMemorySurface()) return;
+  Upload(pixels);
+  mLocked.reset();
 }
 
 void TGLTextureData::ProcessColor() {
@@ -225,17 +245,19 @@ void TGLTextureData::FillRect(int left, int top, int right, int bottom, const TC
   TRect area;
   area.Intersect(TRect(left, top, right, bottom),
                  TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
-  TColor32* pixels = IsMemorySurface() ? mMemoryPixels.get() : mPixels.get();
-  if (area.IsEmpty() || !pixels) return;
+  if (area.IsEmpty()) return;
+  if (IsMemorySurface()) {
+    FillArea(mMemoryPixels.get(), mSurfaceWidth, area, fill);
+    return;
+  }
+  if (mTextureId == kNoTexture) return;
+  // A lock in progress sees the fill, and does not undo it when it ends.
+  if (mLocked) FillArea(mLocked.get(), mSurfaceWidth, area, fill);
   FlushDrawing();
-  for (int y = area.top; y < area.bottom; ++y)
-    std::fill_n(pixels + size_t(y) * mSurfaceWidth + area.left, area.Width(), fill);
-  if (IsMemorySurface()) return;
-  // Only the filled rectangle goes up; the rest of the shadow may be stale, as Lock reads it back anyway.
+  const std::vector<TColor32> block(size_t(area.Width()) * size_t(area.Height()), fill);
   Bind();
-  TUnpackRect unpack(mSurfaceWidth, area.left, area.top);
   glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, area.Width(), area.Height(), GL_BGRA,
-                  GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+                  GL_UNSIGNED_INT_8_8_8_8_REV, block.data());
 }
 
 void TGLTextureData::CopyPixels(int x, int y, const TRect* source,
@@ -318,8 +340,7 @@ void TGLTextureData::DrawSV(int x, int y, const TRect& source, TGLTextureData& d
 }
 
 void TGLTextureData::DrawVV(int x, int y, const TRect& source, TGLTextureData& destination) {
-  ReadBack();
-  UploadRect(mPixels.get(), x, y, source, destination);
+  UploadRect(ReadBack().get(), x, y, source, destination);
 }
 
 void TGLTextureData::UploadRect(const TColor32* pixels, int x, int y, const TRect& source,

@@ -4,10 +4,11 @@
 
 #include "render/texturedata.h"
 
-// The texture surface on OpenGL: the pixels in an OpenGL texture of square power-of-two size, with a
-// shadow copy in main memory for locking; or, for a memory surface, only in main memory, from where they
-// reach the frame buffer and other textures by pixel transfers. Every transfer uses blue, green, red,
-// alpha words; pixel row 0 is the image's top row and texture row 0.
+// The texture surface on OpenGL: the pixels in an OpenGL texture of the image's own size (of square
+// power-of-two size on an OpenGL that demands it), read back into main memory only while a lock lasts;
+// or, for a memory surface, only in main memory, from where they reach the frame buffer and other
+// textures by pixel transfers. Every transfer uses blue, green, red, alpha words; pixel row 0 is the
+// image's top row and texture row 0.
 class TGLTextureData : public TTextureData {
  public:
   // The surface of a texture, or null for an empty pointer; every texture's surface is one of these.
@@ -30,6 +31,13 @@ class TGLTextureData : public TTextureData {
   // Once: magenta pixels become transparent black and all others opaque (the cursor image).
   void ProcessColor();
 
+  // Bytes the surface takes: the OpenGL texture's pixels (mipmap levels included) and pixels kept in
+  // main memory.
+  struct TFootprint {
+    size_t textureBytes = 0, memoryBytes = 0;
+  };
+  TFootprint GetFootprint() const;
+
   bool IsMemorySurface() const { return mMemoryPixels != nullptr; }
   // Binds the OpenGL texture.
   void Bind() const;
@@ -48,12 +56,13 @@ class TGLTextureData : public TTextureData {
   // Writes the source rectangle of pixels (pitch mSurfaceWidth) into the destination's texture at (x, y),
   // cut to the destination's image.
   void UploadRect(const TColor32* pixels, int x, int y, const TRect& source, TGLTextureData& destination);
-  void ReadBack();
-  void Upload();
+  // The whole texture, mSurfaceWidth pixels a row.
+  std::unique_ptr<TColor32[]> ReadBack();
+  void Upload(const TColor32* pixels);
   void DeleteTexture();
 
   unsigned mTextureId = kNoTexture;
-  std::unique_ptr<TColor32[]> mPixels;        // shadow of the OpenGL texture
+  std::unique_ptr<TColor32[]> mLocked;        // the OpenGL texture's pixels while a lock lasts
   std::unique_ptr<TColor32[]> mMemoryPixels;  // the pixels of a memory surface
   bool mColorKeyed = false;
 };

@@ -1,0 +1,97 @@
+// The textures of level 1's screen as the game draws it, once its first course is under way: how many
+// there are, the bytes they take beside their pictures' own pixels (the reference), and the resident
+// memory of the process. Run with a display and the game's data built:
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_texturememory [--list]
+// --list prints every texture, largest first.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/asset.h"
+#include "render/gl/gltexturedata.h"
+#include "render/texture.h"
+#include "support/gameplay.h"
+#include "support/gltestdisplay.h"
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+struct TextureFigures {
+  std::string name;
+  unsigned width = 0, height = 0;
+  size_t pictureBytes = 0;
+  TGLTextureData::TFootprint footprint;
+
+  size_t Bytes() const { return footprint.textureBytes + footprint.memoryBytes; }
+};
+
+std::vector<TextureFigures> LiveTextures() {
+  std::vector<TextureFigures> textures;
+  TAssetManager::GetInstance()->ForEachLive([&](const str& name, const std::shared_ptr<TAsset>& asset) {
+    if (!asset->IsKindOf(TTexture::ClassId())) return;
+    const TGLTextureData* data = static_cast<const TGLTextureData*>(static_cast<TTexture&>(*asset).GetData());
+    TextureFigures figures;
+    figures.name = name.c_str();
+    figures.width = data->mWidth;
+    figures.height = data->mHeight;
+    figures.pictureBytes = size_t(data->mWidth) * data->mHeight * sizeof(TColor32);
+    figures.footprint = data->GetFootprint();
+    if (figures.Bytes() > 0) textures.push_back(figures);
+  });
+  return textures;
+}
+
+// A "Vm..." line of /proc/self/status in MB.
+double StatusMegabytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, std::strlen(key), key) == 0)
+      return std::stod(line.substr(std::strlen(key) + 1)) / 1000;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
+  GLTestDisplay display;
+  if (!display.IsOpen()) {
+    std::fprintf(stderr, "bench_texturememory: no OpenGL display\n");
+    return 1;
+  }
+  GamePlay play;
+  LevelScreen screen(play);
+  screen.StagePictures();
+  play.Platform().SetUpMiniVecDraw();
+  if (!screen.Open()) {
+    std::fprintf(stderr, "bench_texturememory: the level screen did not open (is the game's data built?)\n");
+    return 1;
+  }
+  // The first activities slide in and the chef's animations start.
+  play.Run(5000);
+
+  std::vector<TextureFigures> textures = LiveTextures();
+  std::sort(textures.begin(), textures.end(),
+            [](const TextureFigures& a, const TextureFigures& b) { return a.Bytes() > b.Bytes(); });
+  size_t pictures = 0, inTextures = 0, inMemory = 0;
+  for (const TextureFigures& t : textures) {
+    pictures += t.pictureBytes;
+    inTextures += t.footprint.textureBytes;
+    inMemory += t.footprint.memoryBytes;
+    if (list)
+      std::printf("%-60s %5ux%-5u %8.2f MiB\n", t.name.c_str(), t.width, t.height, double(t.Bytes()) / kMiB);
+  }
+  std::printf("textures:          %zu\n", textures.size());
+  std::printf("pictures' pixels:  %.1f MiB\n", double(pictures) / kMiB);
+  std::printf("texture bytes:     %.1f MiB (OpenGL %.1f MiB, main memory %.1f MiB), %.2fx the pictures\n",
+              double(inTextures + inMemory) / kMiB, double(inTextures) / kMiB, double(inMemory) / kMiB,
+              pictures ? double(inTextures + inMemory) / double(pictures) : 0.0);
+  std::printf("resident memory:   %.0f MB (peak %.0f MB)\n", StatusMegabytes("VmRSS:"),
+              StatusMegabytes("VmHWM:"));
+  return 0;
+}
