@@ -24,7 +24,7 @@ class GLMiniVecDrawTest : public GLTest {
     TColor32* pixels;
     unsigned pitch;
     if (!texture || !texture->Lock(&pixels, &pitch)) return nullptr;
-    std::fill_n(pixels, size_t(pitch) * pitch, TColor32(0, 0, 0, 255));
+    std::fill_n(pixels, size_t(pitch) * height, TColor32(0, 0, 0, 255));
     texture->Unlock();
     return texture;
   }

@@ -101,6 +101,7 @@ class TRenderer {
   bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, ERenderTargetMode mode);
   void EndRenderTarget();
 
+  // Whether texture surfaces must be square powers of two, as the display handler found OpenGL.
   bool GetTextureSquareFlag() const;
 
   TGLDisplayHandler* GetDisplayHandler() const { return mDisplay.get(); }

@@ -160,7 +160,7 @@ void TPlatformData::SetCursor(const std::shared_ptr<TTexture>& image, const TPoi
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface) {
     for (int y = 0; y < height; ++y) {
-      const TColor32* from = pixels + size_t(y + data->mOffsetY) * pitch + data->mOffsetX;
+      const TColor32* from = pixels + size_t(y) * pitch;
       auto* to = reinterpret_cast<TColor32*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
       for (int x = 0; x < width; ++x) to[x] = IsMagenta(from[x]) ? TColor32(0, 0, 0, 0) : from[x];
     }
