@@ -20,8 +20,8 @@ void Decode(const InputFile& file, const ov_callbacks& callbacks) {
     hm_close(handle);
     return;
   }
-  Require(data->mDecodedBytes >= 0 && data->mDecodedBytes <= data->mBufferSize,
-          "%d bytes decoded into a buffer of %d", data->mDecodedBytes, data->mBufferSize);
+  Require(data->GetDecodedBytes() >= 0 && data->GetDecodedBytes() <= data->mBufferSize,
+          "%d bytes decoded into a buffer of %d", data->GetDecodedBytes(), data->mBufferSize);
   // The buffer and its four zero bytes beyond are all there to read.
   if (const char* bytes = data->GetSampleBytes()) {
     volatile char sum = 0;

@@ -118,7 +118,7 @@ TEST_F(SoundTest, CachedWhileHeldDecodedAgainAfter) {
   EXPECT_TRUE(watch.expired());
   const auto again = Get("audio/short.ogg");
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->GetData()->mDecodedBytes, 4 * 4410);
+  EXPECT_EQ(again->GetData()->GetDecodedBytes(), 4 * 4410);
 }
 
 TEST_F(SoundTest, InstancesPlayOnTheirOwnChannels) {
@@ -177,6 +177,31 @@ TEST_F(SoundTest, LoopingSoundRestartsAndNeverReports) {
   EXPECT_EQ(mManager->GetStreamCount(), 1);
   instance->Kill();
   EXPECT_EQ(callback.ended.size(), 1u) << "killing it reports";
+}
+
+// Music starts at once and decodes on a thread of its own while it plays: however far the decoding has
+// come at each mix, the whole sound plays, once, and then reports.
+TEST_F(SoundTest, ALongSoundPlaysWholeWhileItDecodes) {
+  const int frames = int(TSoundData::kBackgroundSeconds + 1) * kRate;
+  WriteOgg("audio/music.ogg", std::vector<int16_t>(frames, 8000), 1);
+  mSandbox.Rescan();
+  const auto sound = Get("audio/music.ogg", kMusic);
+  ASSERT_TRUE(sound);
+  RecordingCallBack callback;
+  sound->Play(false)->SetCompleteAction(&callback);
+  int sounding = 0;
+  for (int block = 0; block < 5000 && callback.ended.empty(); ++block) {
+    const std::vector<int16_t> out = Mix(4410);
+    int blockSounding = 0;
+    for (size_t i = 0; i < out.size(); i += 2) blockSounding += out[i] != 0;
+    sounding += blockSounding;
+    // Caught up with the decoding: it gets time to go on.
+    if (blockSounding < 4410) SDL_Delay(1);
+    mManager->HandleNotifications();
+  }
+  EXPECT_EQ(callback.ended.size(), 1u);
+  EXPECT_NEAR(sounding, frames, 16);
+  EXPECT_TRUE(sound->GetData()->IsDecoded());
 }
 
 TEST_F(SoundTest, KillReportsBeforeItReturns) {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file/hmfile.h"
@@ -50,7 +52,7 @@ TEST_F(SoundDataTest, DecodesWholeFileWithRoomToSpare) {
     EXPECT_EQ(data->mChannelCount, c.channels);
     EXPECT_DOUBLE_EQ(data->mDuration, c.duration);
     EXPECT_EQ(data->mBufferSize, c.bufferSize);
-    EXPECT_EQ(data->mDecodedBytes, c.frames * c.channels * 2);
+    EXPECT_EQ(data->GetDecodedBytes(), c.frames * c.channels * 2);
     // The decoded tone follows the original closely (the codec is lossy).
     const int16_t* samples = data->GetSamples();
     double error = 0, energy = 0;
@@ -60,8 +62,43 @@ TEST_F(SoundDataTest, DecodesWholeFileWithRoomToSpare) {
     }
     EXPECT_LT(error / energy, 0.01) << c.rate;
     // The spare room and the four bytes beyond stay silent.
-    for (int i = data->mDecodedBytes / 2; i < (data->mBufferSize + 4) / 2; ++i) ASSERT_EQ(samples[i], 0);
+    for (int i = data->GetDecodedBytes() / 2; i < (data->mBufferSize + 4) / 2; ++i) ASSERT_EQ(samples[i], 0);
   }
+}
+
+// A long sound decodes on a thread of its own: what it holds once done is what a decode here and now
+// gives, and the progress counts it all.
+TEST_F(SoundDataTest, ALongSoundDecodesInTheBackgroundToTheSameSamples) {
+  const int frames = int(TSoundData::kBackgroundSeconds + 1) * 11025;
+  TFile* file = OpenTone("long.ogg", frames, 1, 11025);
+  ASSERT_NE(file, nullptr);
+  TSoundData background;
+  ASSERT_TRUE(background.Decode(file, true));
+  TFile* again = hm_open("long.ogg", kFileRead);
+  ASSERT_NE(again, nullptr);
+  TSoundData here;
+  ASSERT_TRUE(here.Decode(again));
+  ASSERT_TRUE(here.IsDecoded());
+
+  EXPECT_EQ(background.mSampleRate, 11025);
+  EXPECT_DOUBLE_EQ(background.mDuration, here.mDuration);
+  for (int seen = 0; !background.IsDecoded(); std::this_thread::yield()) {
+    const int decoded = background.GetDecodedBytes();
+    ASSERT_GE(decoded, seen);
+    seen = decoded;
+  }
+  EXPECT_EQ(background.GetDecodedBytes(), frames * 2);
+  EXPECT_EQ(here.GetDecodedBytes(), frames * 2);
+  EXPECT_EQ(background.mBufferSize, here.mBufferSize);
+  EXPECT_EQ(std::memcmp(background.GetSamples(), here.GetSamples(), here.mBufferSize + 4), 0);
+}
+
+TEST_F(SoundDataTest, ASoundGoingWhileItDecodesStopsItsDecoding) {
+  TFile* file = OpenTone("long.ogg", int(TSoundData::kBackgroundSeconds + 1) * 11025, 1, 11025);
+  ASSERT_NE(file, nullptr);
+  auto data = std::make_unique<TSoundData>();
+  ASSERT_TRUE(data->Decode(file, true));
+  data.reset();
 }
 
 TEST_F(SoundDataTest, SourceWithoutSeekingGrowsItsBuffer) {
@@ -71,8 +108,8 @@ TEST_F(SoundDataTest, SourceWithoutSeekingGrowsItsBuffer) {
   callbacks.seek_func = nullptr;  // no length known in advance
   TSoundData data;
   ASSERT_TRUE(data.Decode(file, callbacks));
-  EXPECT_EQ(data.mDecodedBytes, 3 * 44100 * 4);
-  EXPECT_EQ(data.mBufferSize, data.mDecodedBytes);
+  EXPECT_EQ(data.GetDecodedBytes(), 3 * 44100 * 4);
+  EXPECT_EQ(data.mBufferSize, data.GetDecodedBytes());
   EXPECT_DOUBLE_EQ(data.mDuration, 3.0);
 }
 
@@ -119,9 +156,9 @@ TEST_F(SoundDataTest, BufferHoldsWhatTheFileHoldsNotWhatItClaims) {
   mSandbox.Rescan();
   TSoundData data;
   ASSERT_TRUE(data.Decode(hm_open("claims.ogg", kFileRead)));
-  EXPECT_DOUBLE_EQ(data.mDuration, 600.0);                         // what the decoder reports
-  EXPECT_NEAR(data.mDecodedBytes, 80000 * 2, 1024);                // the claim no longer trims the last block
-  EXPECT_NEAR(data.mBufferSize - data.mDecodedBytes, 800 * 2, 1);  // 0.1 s to spare
+  EXPECT_DOUBLE_EQ(data.mDuration, 600.0);               // what the decoder reports
+  EXPECT_NEAR(data.GetDecodedBytes(), 80000 * 2, 1024);  // the claim no longer trims the last block
+  EXPECT_NEAR(data.mBufferSize - data.GetDecodedBytes(), 800 * 2, 1);  // 0.1 s to spare
 }
 
 TEST_F(SoundDataTest, RefusedFileStaysOpenForTheCaller) {
@@ -175,7 +212,7 @@ TEST_F(SoundDataTest, SeekCallbackOriginsAndFailures) {
 
 TEST_F(SoundDataTest, SpoolerDeliversWrapsAndStops) {
   const auto data = DecodedTone(44100, 2, 44100);
-  const int total = data->mDecodedBytes;
+  const int total = data->GetDecodedBytes();
   const char* bytes = data->GetSampleBytes();
   TMemSpooler spooler(data);
   EXPECT_FLOAT_EQ(spooler.GetLength(), 1.0f);
@@ -212,13 +249,14 @@ TEST_F(SoundDataTest, SpoolerPositionAndEmptyData) {
   spooler.SetPosition(-1.0f);
   EXPECT_EQ(spooler.GetPosition(), 0);
   spooler.SetPosition(1e10f);
-  EXPECT_EQ(spooler.GetPosition(), data->mDecodedBytes);
+  EXPECT_EQ(spooler.GetPosition(), data->GetDecodedBytes());
 
-  // Nothing decoded: looping cannot go round.
-  data->mDecodedBytes = 0;
+  // A sound of no length: looping cannot go round.
+  const auto none = DecodedTone(0, 2, 44100);
+  TMemSpooler empty(none);
   char out[16];
   unsigned delivered = 99;
-  EXPECT_FALSE(spooler.StreamToBuffer(16, out, &delivered, true));
+  EXPECT_FALSE(empty.StreamToBuffer(16, out, &delivered, true));
   EXPECT_EQ(delivered, 0u);
 
   // Data gone: nothing to read.

@@ -13,6 +13,7 @@
 
 #include "sound/sdl/soundchannel.h"
 #include "sound/sdl/soundoutput.h"
+#include "sound/sounddata.h"
 #include "support/soundfixtures.h"
 
 namespace {
@@ -100,6 +101,44 @@ TEST(SoundMixerTest, NoticeComesOnceWhenTheEndIsPassed) {
   EXPECT_EQ(MixFrames(mixer, 1)[0], 100);
   MixFrames(mixer, 3000);
   EXPECT_EQ(notices, 2);
+}
+
+// The frames of output that are not silent.
+int Sounding(const std::vector<int16_t>& out) {
+  int frames = 0;
+  for (size_t i = 0; i < out.size(); i += 2) frames += out[i] != 0;
+  return frames;
+}
+
+// A buffer still being decoded plays as far as it is decoded (less what the resampler holds back), waits
+// in silence there without ending, and plays the rest once the count is final: at the mixer's rate and
+// through the resampler alike.
+TEST(SoundMixerTest, SamplesBeingDecodedPlayAsFarAsTheProgressCounts) {
+  for (const int rate : {kRate, kRate / 2}) {
+    TSoundMixer mixer(kRate);
+    const std::vector<int16_t> buffer(2 * 4000, 1000);
+    TDecodeProgress progress;
+    progress.frames = 1000;
+    int notices = 0;
+    TSoundChannel channel;
+    ASSERT_TRUE(channel.Open(&mixer, rate, 2, CountNotice, &notices));
+    channel.Play(buffer.data(), progress);
+    const int decodedOut = 1000 * kRate / rate;
+    const std::vector<int16_t> waiting = MixFrames(mixer, decodedOut + 3000);
+    const int before = Sounding(waiting);
+    EXPECT_GT(before, 0) << rate;
+    EXPECT_LE(before, decodedOut) << rate;
+    EXPECT_NEAR(waiting[0], 1000, 2) << rate;
+    EXPECT_EQ(waiting.back(), 0) << rate << ": caught up, silent";
+    EXPECT_EQ(notices, 0) << rate;
+
+    progress.frames = 4000;
+    progress.done = true;
+    const std::vector<int16_t> rest = MixFrames(mixer, 4000 * kRate / rate);
+    EXPECT_NEAR(rest[0], 1000, 2) << rate << ": on from where it waited";
+    EXPECT_EQ(before + Sounding(rest), 4000 * kRate / rate) << rate << ": nothing lost";
+    EXPECT_EQ(notices, 1) << rate;
+  }
 }
 
 TEST(SoundMixerTest, CancelStopPauseAndResume) {

@@ -56,7 +56,7 @@ class HmsynthTest : public ::testing::Test {
     }
     decoded.rate = data.mSampleRate;
     decoded.channels = data.mChannelCount;
-    decoded.samples.assign(data.GetSamples(), data.GetSamples() + data.mDecodedBytes / 2);
+    decoded.samples.assign(data.GetSamples(), data.GetSamples() + data.GetDecodedBytes() / 2);
     return decoded;
   }
 

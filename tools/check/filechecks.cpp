@@ -47,7 +47,7 @@ void TSoundCheck::Run(TDataCheck& data) {
     if (!file || !sound.Decode(file)) {
       hm_close(file);
       data.Problem(name, "is not an Ogg Vorbis sound the game can decode");
-    } else if (sound.mDecodedBytes == 0) {
+    } else if (sound.GetDecodedBytes() == 0) {
       data.Problem(name, "holds no sound");
     }
   }

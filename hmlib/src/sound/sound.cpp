@@ -94,7 +94,8 @@ std::shared_ptr<TSound> TSound::Get(const str& name, bool, int soundType) {
     WriteDbg("OGG file not found: %s", fileName.c_str());
     return nullptr;
   }
-  if (!sound->mData->Decode(file)) {
+  // Music starts at once and decodes as it plays.
+  if (!sound->mData->Decode(file, true)) {
     WriteDbg("OGG file could not be opened");
     hm_close(file);
     return nullptr;

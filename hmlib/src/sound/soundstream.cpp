@@ -35,9 +35,10 @@ bool TSoundStream::Init(int sampleRate, int channelCount, int bitsPerSample, flo
   if (!data) return false;
   TSoundBufferHeader& header = mChannelRecord.header;
   header.samples = data->GetSamples();
+  header.progress = &data->GetProgress();
   header.channels = channelCount;
   header.sampleRate = sampleRate;
-  header.frames = data->mDecodedBytes / (bitsPerSample / 8) / channelCount;
+  header.frames = data->GetDecodedBytes() / (bitsPerSample / 8) / channelCount;
   header.sampleSize = bitsPerSample;
   return true;
 }
@@ -55,7 +56,7 @@ void TSoundStream::Play(bool) {
 
 void TSoundStream::StartBuffer() {
   const TSoundBufferHeader& header = mChannelRecord.header;
-  mChannelRecord.channel.Play(header.samples, header.frames);
+  mChannelRecord.channel.Play(header.samples, *header.progress);
 }
 
 void TSoundStream::SetVolume(float volume) {

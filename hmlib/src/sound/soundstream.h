@@ -9,13 +9,15 @@
 class TSoundInstance;
 class TSoundManager;
 class TStreamNotify;
+struct TDecodeProgress;
 
-// What the channel plays: the whole decoded buffer of a sound.
+// What the channel plays: the whole decoded buffer of a sound, which may still be being decoded.
 struct TSoundBufferHeader {
   const int16_t* samples = nullptr;
+  const TDecodeProgress* progress = nullptr;  // the frames decoded
   int channels = 0;
   int sampleRate = 0;  // Hz
-  int frames = 0;
+  int frames = 0;      // decoded when the stream was made
   int sampleSize = 0;  // bits
 };
 

@@ -14,13 +14,14 @@ bool TMemSpooler::StreamToBuffer(int count, void* destination, unsigned* deliver
   if (!data->GetSamples()) return true;
   *delivered = 0;
   while (true) {
-    const int left = data->mDecodedBytes - mPosition;
+    const int ready = data->GetDecodedBytes();
+    const int left = ready - mPosition;
     const int copied = std::max(std::min(count, left), 0);
     std::memcpy(out, data->GetSampleBytes() + mPosition, copied);
     mPosition += copied;
     *delivered += copied;
     if (left >= count) return true;
-    if (!loop || data->mDecodedBytes == 0) return false;
+    if (!loop || ready == 0) return false;
     out += copied;
     count -= copied;
     mPosition = 0;
@@ -34,7 +35,7 @@ void TMemSpooler::SetPosition(float seconds) {
   // leave the buffer.
   const double frame = std::trunc(static_cast<double>(seconds) * data->mSampleRate);
   const double byte = 2.0 * data->mChannelCount * frame;
-  mPosition = byte > 0 ? static_cast<int>(std::min<double>(byte, data->mDecodedBytes)) : 0;
+  mPosition = byte > 0 ? static_cast<int>(std::min<double>(byte, data->GetDecodedBytes())) : 0;
 }
 
 float TMemSpooler::GetLength() {

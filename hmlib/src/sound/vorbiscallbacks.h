@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // vorbisfile reads through the engine's file layer: the data source is a TFile handle from hm_open.
 
@@ -18,3 +19,12 @@ long hm_tell_func(void* file);
 
 // The four callbacks in the order ov_open_callbacks takes them.
 ov_callbacks HmOggCallbacks();
+
+// A file read whole into memory, as the data source of OggMemoryCallbacks: the decoder's close callback
+// deletes it.
+struct TOggMemory {
+  std::vector<char> bytes;
+  size_t position = 0;
+};
+
+ov_callbacks OggMemoryCallbacks();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/debug.h"
+#include "sound/sounddata.h"
 #include "sound/soundmixer.h"
 
 namespace {
@@ -54,14 +56,43 @@ void TSoundChannel::Close() {
 void TSoundChannel::Play(const int16_t* samples, int frames) {
   if (!mMixer) return;
   std::lock_guard<std::mutex> lock(mMixer->mLock);
-  mSamples = samples;
+  mProgress = nullptr;
+  mComplete = true;
   mFrames = samples ? std::max(frames, 0) : 0;
+  mOutFrames = std::llround(static_cast<double>(mFrames) * mMixer->GetOutputRate() / mRate);
+  Restart(samples);
+}
+
+void TSoundChannel::Play(const int16_t* samples, const TDecodeProgress& progress) {
+  if (!mMixer) return;
+  std::lock_guard<std::mutex> lock(mMixer->mLock);
+  mProgress = samples ? &progress : nullptr;
+  mComplete = false;
+  mFrames = 0;
+  if (mProgress) {
+    FollowProgress();
+  } else {
+    mComplete = true;
+    mOutFrames = 0;
+  }
+  Restart(samples);
+}
+
+void TSoundChannel::Restart(const int16_t* samples) {
+  mSamples = samples;
   mPosition = 0;
   mSilenceFed = 0;
   mEmitted = 0;
-  mOutFrames = std::llround(static_cast<double>(mFrames) * mMixer->GetOutputRate() / mRate);
   if (mResampler) SDL_AudioStreamClear(mResampler);
   mPlaying = mNoticeArmed = true;
+}
+
+void TSoundChannel::FollowProgress() {
+  // The count is read after the flag: once the flag is up, the count is final.
+  mComplete = mProgress->done.load(std::memory_order_acquire);
+  mFrames = mProgress->frames.load(std::memory_order_acquire);
+  mOutFrames = mComplete ? std::llround(static_cast<double>(mFrames) * mMixer->GetOutputRate() / mRate)
+                         : std::numeric_limits<long>::max();
 }
 
 void TSoundChannel::CancelNotice() {
@@ -97,6 +128,7 @@ void TSoundChannel::SetVolume(int left, int right) {
 
 void TSoundChannel::MixInto(int32_t* sum, int frames, int16_t* resampled) {
   if (!mPlaying || mPaused) return;
+  if (!mComplete) FollowProgress();
   if (mResampler) {
     Accumulate(sum, resampled, Resample(resampled, frames));
   } else {
@@ -122,6 +154,8 @@ int TSoundChannel::Resample(int16_t* resampled, int frames) {
   static const int16_t kSilence[kResamplerFeed] = {};
   while (SDL_AudioStreamAvailable(mResampler) < wanted && mSilenceFed < mRate) {
     const bool tail = mPosition >= mFrames;
+    // Caught up with the decoding: the rest of this block waits in silence.
+    if (tail && !mComplete) break;
     const int feed = tail ? kResamplerFeed / mChannels : std::min(kResamplerFeed, mFrames - mPosition);
     const int16_t* from = tail ? kSilence : mSamples + static_cast<long>(mPosition) * mChannels;
     if (SDL_AudioStreamPut(mResampler, from, feed * inFrameBytes) != 0) break;
@@ -129,8 +163,9 @@ int TSoundChannel::Resample(int16_t* resampled, int frames) {
   }
   const int got = SDL_AudioStreamGet(mResampler, resampled, wanted);
   const int count = got > 0 ? got / outFrameBytes : 0;
-  // Short of the wanted frames only when the converter failed: the channel ends here.
-  mEmitted = got < wanted ? mOutFrames : mEmitted + count;
+  // Short of the wanted frames only when the converter failed (the channel ends here) or the decoding
+  // has not come so far.
+  mEmitted = got < wanted && mComplete ? mOutFrames : mEmitted + count;
   return count;
 }
 
@@ -150,5 +185,5 @@ void TSoundChannel::Accumulate(int32_t* sum, const int16_t* samples, int frames)
 }
 
 bool TSoundChannel::AtEnd() const {
-  return mResampler ? mEmitted >= mOutFrames : mPosition >= mFrames;
+  return mComplete && (mResampler ? mEmitted >= mOutFrames : mPosition >= mFrames);
 }

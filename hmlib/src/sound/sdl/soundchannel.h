@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class TSoundMixer;
+struct TDecodeProgress;
 // SDL's resampler, declared here so that the portable sound code including this header stays free of SDL.
 typedef struct _SDL_AudioStream SDL_AudioStream;
 
@@ -30,6 +31,10 @@ class TSoundChannel {
 
   // Plays frames from their start, replacing whatever the channel played, and arms the notice.
   void Play(const int16_t* samples, int frames);
+  // The same for samples still being decoded: the channel plays what the progress counts, waits in
+  // silence should it catch up, and ends only once the count is final. The progress must outlive the
+  // playing as the samples do.
+  void Play(const int16_t* samples, const TDecodeProgress& progress);
   void CancelNotice();
   // Silences the channel; no notice follows.
   void Stop();
@@ -48,6 +53,10 @@ class TSoundChannel {
   int Resample(int16_t* resampled, int frames);
   void Accumulate(int32_t* sum, const int16_t* samples, int frames) const;
   bool AtEnd() const;
+  // Starts the samples from their first frame and arms the notice.
+  void Restart(const int16_t* samples);
+  // Takes the frames decoded so far, and their length at the mixer's rate once they are all there.
+  void FollowProgress();
 
   TSoundMixer* mMixer = nullptr;
   SDL_AudioStream* mResampler = nullptr;  // only when the rate or layout differs from the mixer's
@@ -59,11 +68,13 @@ class TSoundChannel {
 
   // Changed only under the mixer's lock.
   const int16_t* mSamples = nullptr;
+  const TDecodeProgress* mProgress = nullptr;  // null for samples all there
+  bool mComplete = true;                       // mFrames is final
   int mFrames = 0;
   int mPosition = 0;    // frames of the buffer played, or handed to the resampler
   int mSilenceFed = 0;  // frames of silence handed to the resampler after the buffer
   long mEmitted = 0;    // frames the resampler gave out
-  long mOutFrames = 0;  // the buffer's length at the mixer's rate
+  long mOutFrames = 0;  // the buffer's length at the mixer's rate, once complete
   bool mPlaying = false;
   bool mPaused = false;
   bool mNoticeArmed = false;
