@@ -1,6 +1,7 @@
-// Particle systems: a 20-instruction stream run in blocks and on the stack machine, beside the same
-// arithmetic written in C++; the 2D renderer's drawing and its quads alone; and a frame's update of 20
-// running effects. The drawing benchmark needs a display (xvfb-run -a bench_particle).
+// Particle systems: a 20-instruction stream run in blocks (with and without a data source) and on the
+// stack machine, beside the same arithmetic written in C++ over records in a row (the limit); the 2D
+// renderer's drawing and its quads alone; and a frame's update of 20 running effects. The drawing
+// benchmark needs a display (xvfb-run -a bench_particle). The ratios of CPU time come at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "render/vertexset.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "support/ratioreport.h"
 
 namespace {
 
@@ -62,50 +64,62 @@ World& TheWorld() {
   return world;
 }
 
-std::unique_ptr<TLuaParticleSystem> MotionSystem(bool onTheMachine) {
+// How the stream of kMotion runs.
+enum class EMotion {
+  kInBlocks,        // built-in operations only, in blocks
+  kWithDataSource,  // reading the data source, in blocks
+  kOnTheMachine,    // built-in operations only, on the stack machine
+};
+
+std::unique_ptr<TLuaParticleSystem> MotionSystem(EMotion motion) {
   TheWorld();
   static FAgeSource age;
   auto system = std::make_unique<TLuaParticleSystem>();
   system->RegisterDataSource("dAge", &age);
-  system->Init(str::getFormatted(kMotion, onTheMachine ? "dAge" : "fAge()"));
+  system->Init(str::getFormatted(kMotion, motion == EMotion::kWithDataSource ? "dAge" : "fAge()"));
+  system->SetRunInBlocks(motion != EMotion::kOnTheMachine);
   system->CreateParticles(kParticles);
   return system;
 }
 
-void SetTimePerInstruction(benchmark::State& state) {
-  state.counters["per_particle_instruction"] =
-      benchmark::Counter(double(kParticles) * kInstructions,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void SetTimePerParticle(benchmark::State& state) {
+  state.counters["per_particle"] = benchmark::Counter(
+      double(kParticles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void RunMotion(benchmark::State& state, bool onTheMachine) {
-  std::unique_ptr<TLuaParticleSystem> system = MotionSystem(onTheMachine);
-  if (system->GetAnimStream().size() != size_t(kInstructions) ||
-      (system->GetAnimBatch() != nullptr) == onTheMachine)
+void RunMotion(benchmark::State& state, EMotion motion) {
+  std::unique_ptr<TLuaParticleSystem> system = MotionSystem(motion);
+  if (system->GetAnimStream().size() != size_t(kInstructions) || !system->GetAnimBatch())
     return state.SkipWithError("not the stream meant");
   for (auto _ : state) system->ProcessParticles(16);
-  SetTimePerInstruction(state);
+  SetTimePerParticle(state);
 }
 
-// The stream run one operation at a time over blocks of particles, as streams of built-in operations run.
+// The stream of built-in operations, run one operation at a time over blocks of particles.
 void BM_ParticleStreamInBlocks(benchmark::State& state) {
-  RunMotion(state, false);
+  RunMotion(state, EMotion::kInBlocks);
 }
 BENCHMARK(BM_ParticleStreamInBlocks);
 
-// The stream run on one particle after another, as streams with game operations or data sources run.
+// The same with the age from a data source, which is called particle by particle.
+void BM_ParticleStreamWithDataSource(benchmark::State& state) {
+  RunMotion(state, EMotion::kWithDataSource);
+}
+BENCHMARK(BM_ParticleStreamWithDataSource);
+
+// The stream of built-in operations run on one particle after another by the stack machine.
 void BM_ParticleStreamOnTheMachine(benchmark::State& state) {
-  RunMotion(state, true);
+  RunMotion(state, EMotion::kOnTheMachine);
 }
 BENCHMARK(BM_ParticleStreamOnTheMachine);
 
-// The same three statements on the same records, written in C++.
+// The limit: the same three statements written in C++, over records of the same width lying in a row.
 void BM_PlainCppMotion(benchmark::State& state) {
-  std::unique_ptr<TLuaParticleSystem> system = MotionSystem(false);
-  const std::list<float*>& live = system->GetParticles().mLive;
+  constexpr size_t kWidth = 13;  // the ten standard floats, the age, the velocity
+  std::vector<float> records(kParticles * kWidth, 1.0f);
   const uint32_t elapsed = 16;
   for (auto _ : state) {
-    for (float* p : live) {
+    for (float* p = records.data(); p != records.data() + records.size(); p += kWidth) {
       p[0] += float(elapsed) * p[11] / 1000.0f;
       p[1] += float(elapsed) * p[12] / 1000.0f;
       p[12] += float(elapsed) * 300.0f / 1000.0f;
@@ -113,7 +127,7 @@ void BM_PlainCppMotion(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  SetTimePerInstruction(state);
+  SetTimePerParticle(state);
 }
 BENCHMARK(BM_PlainCppMotion);
 
@@ -199,3 +213,10 @@ void BM_UpdateTwentySystems(benchmark::State& state) {
 BENCHMARK(BM_UpdateTwentySystems)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv,
+                                 {{"BM_ParticleStreamInBlocks", "BM_PlainCppMotion"},
+                                  {"BM_ParticleStreamWithDataSource", "BM_PlainCppMotion"},
+                                  {"BM_ParticleStreamOnTheMachine", "BM_PlainCppMotion"}});
+}

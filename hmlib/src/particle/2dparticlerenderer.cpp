@@ -83,7 +83,8 @@ void T2dParticleRenderer::Reserve(unsigned records) {
   }
 }
 
-void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const std::list<float*>& live, int records) {
+void T2dParticleRenderer::Draw(const TVec3& origin, float alpha, const TParticleRecordList& live,
+                               int records) {
   if (records <= 0) return;
   Reserve(unsigned(records));
   TRenderer* renderer = TRenderer::GetInstance();

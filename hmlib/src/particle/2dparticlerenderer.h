@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 #include "core/vec.h"
@@ -24,7 +23,7 @@ class T2dParticleRenderer : public TParticleRenderer {
   T2dParticleRenderer(const T2dParticleRenderer&) = delete;
   T2dParticleRenderer& operator=(const T2dParticleRenderer&) = delete;
 
-  void Draw(const TVec3& origin, float alpha, const std::list<float*>& live, int records) override;
+  void Draw(const TVec3& origin, float alpha, const TParticleRecordList& live, int records) override;
   // The quads take the texture's size at scale 1 and show its image (which need not fill the texture's
   // surface); an empty texture draws untextured quads of the size before.
   void SetTexture(const std::shared_ptr<TTexture>& texture) override;

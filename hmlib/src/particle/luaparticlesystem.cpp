@@ -163,73 +163,85 @@ void TLuaParticleSystem::CreateParticles(float count) {
   TParticleCollection::RecordList& free = mParticles->mFree;
   while (!free.empty()) {
     float* record = free.front();
+    free.pop_front();
     std::fill_n(record, mParticleSize, 0.0f);
     std::copy_n(prototype, prototypeSize, record);
     particle.mParticle.mValues = record;
     // The init stream's own expiry does not keep the particle from living.
     RunStream(mInitStream, particle, machine);
-    mParticles->mLive.splice(mParticles->mLive.begin(), free, free.begin());
-    ++mParticles->mLiveCount;
+    mParticles->mLive.push_front(record);
     if (!(mSpawnCount > 0)) return;
     mSpawnCount -= 1;
   }
 }
 
+namespace {
+
+// Runs runBlock (records, count, alive) → whether any ended, on the live records a block at a time,
+// newest first; each block's records oldest first, as they lie in the live list's array. The particles
+// it ends go to the front of the free list, the newest first.
+template <class RunBlock>
+void RunLiveInBlocks(TParticleCollection& particles, RunBlock runBlock) {
+  TParticleCollection::RecordList& live = particles.mLive;
+  float** array = live.Array();  // oldest first
+  bool ended = false;
+  for (size_t end = live.size(); end > 0;) {
+    const size_t begin = end - std::min<size_t>(end, TParticleBatch::kBlock);
+    const int count = int(end - begin);
+    bool alive[TParticleBatch::kBlock];
+    std::fill_n(alive, count, true);
+    if (runBlock(array + begin, count, alive)) {
+      for (int i = count - 1; i >= 0; --i) {
+        if (alive[i]) continue;
+        particles.mFree.push_front(array[begin + size_t(i)]);
+        array[begin + size_t(i)] = nullptr;
+        ended = true;
+      }
+    }
+    end = begin;
+  }
+  if (ended) live.RemoveNulls();
+}
+
+}  // namespace
+
 void TLuaParticleSystem::ProcessParticles(int milliseconds) {
   if (mParticles->GetCount() == 0) return;
-  if (GetAnimBatch()) {
-    ProcessInBlocks(uint32_t(milliseconds));
-  } else {
-    ProcessOneByOne(uint32_t(milliseconds));
+  const uint32_t elapsed = uint32_t(milliseconds);
+  if (TParticleBatch* batch = mRunInBlocks ? AnimBatch() : nullptr) {
+    batch->Start(elapsed, *this);
+    RunLiveInBlocks(*mParticles, [batch](float* const* records, int count, bool* alive) {
+      return batch->Run(records, count, alive);
+    });
+    return;
   }
-}
-
-const TParticleBatch* TLuaParticleSystem::GetAnimBatch() {
-  if (mAnimBatchStale) {
-    mAnimBatch = TParticleBatch::Compile(mAnimStream, mMemberSizes);
-    mAnimBatchStale = false;
-  }
-  return mAnimBatch.get();
-}
-
-void TLuaParticleSystem::ProcessOneByOne(uint32_t milliseconds) {
   TParticleStack stack;
   TParticleState particle;
   TParticleMachineState machine;
   StartRun(particle, machine, stack);
-  particle.mElapsed = milliseconds;
-  TParticleCollection::RecordList& live = mParticles->mLive;
-  for (auto record = live.begin(); record != live.end();) {
-    const auto next = std::next(record);
-    particle.mParticle.mValues = *record;
-    RunStream(mAnimStream, particle, machine);
-    if (!particle.mAlive) FreeRecord(record);
-    record = next;
-  }
+  particle.mElapsed = elapsed;
+  RunLiveInBlocks(*mParticles, [&](float* const* records, int count, bool* alive) {
+    bool ended = false;
+    for (int i = count - 1; i >= 0; --i) {
+      particle.mParticle.mValues = records[i];
+      RunStream(mAnimStream, particle, machine);
+      alive[i] = particle.mAlive;
+      ended = ended || !alive[i];
+    }
+    return ended;
+  });
 }
 
-void TLuaParticleSystem::ProcessInBlocks(uint32_t milliseconds) {
-  float* records[TParticleBatch::kBlock];
-  bool alive[TParticleBatch::kBlock];
-  TParticleCollection::RecordList::iterator places[TParticleBatch::kBlock];
-  TParticleCollection::RecordList& live = mParticles->mLive;
-  for (auto record = live.begin(); record != live.end();) {
-    int count = 0;
-    for (; count < TParticleBatch::kBlock && record != live.end(); ++count, ++record) {
-      places[count] = record;
-      records[count] = *record;
-      alive[count] = true;
-    }
-    mAnimBatch->Run(records, count, milliseconds, alive);
-    for (int i = 0; i < count; ++i) {
-      if (!alive[i]) FreeRecord(places[i]);
-    }
-  }
+const TParticleBatch* TLuaParticleSystem::GetAnimBatch() {
+  return AnimBatch();
 }
 
-void TLuaParticleSystem::FreeRecord(TParticleCollection::RecordList::iterator record) {
-  mParticles->mFree.splice(mParticles->mFree.begin(), mParticles->mLive, record);
-  --mParticles->mLiveCount;
+TParticleBatch* TLuaParticleSystem::AnimBatch() {
+  if (mAnimBatchStale) {
+    mAnimBatch = TParticleBatch::Compile(*this, mAnimStream, mMemberSizes);
+    mAnimBatchStale = false;
+  }
+  return mAnimBatch.get();
 }
 
 void TLuaParticleSystem::StartRun(TParticleState& particle, TParticleMachineState& machine,
@@ -242,10 +254,16 @@ void TLuaParticleSystem::StartRun(TParticleState& particle, TParticleMachineStat
 }
 
 void TLuaParticleSystem::RunStream(const Stream& stream, TParticleState& particle,
-                                   TParticleMachineState& machine) const {
+                                   TParticleMachineState& machine) {
   machine.mTop = machine.mNext = 0;
   particle.mAlive = true;
-  for (const PInstruction& instruction : stream) {
+  ContinueStream(stream, 0, particle, machine);
+}
+
+void TLuaParticleSystem::ContinueStream(const Stream& stream, size_t next, TParticleState& particle,
+                                        TParticleMachineState& machine) {
+  for (; next < stream.size(); ++next) {
+    const PInstruction& instruction = stream[next];
     // Too few entries: an operand compiled to nothing, and the operation could only refuse.
     if (instruction.mNumArgs > machine.mNext) return;
     machine.mTop = uint8_t(machine.mNext - instruction.mNumArgs);
@@ -294,6 +312,7 @@ int TLuaParticleSystem::RegisterDataSource(const str& name, TParticleFunction* s
     return 0;
   }
   mDataSources.push_back(source);
+  mAnimBatchStale = true;  // blocks call the sources themselves
   const int base = -int(mDataSources.size());
   SetMemberGlobal(name, MakeMember(base, width));
   return base;

@@ -94,6 +94,13 @@ class TLuaParticleSystem {
   void AccumulateAnimStream();
   // Runs the animation stream on every live particle; the ones it ends are free again.
   void ProcessParticles(int milliseconds);
+  // Whether the animation stream may run in blocks (TParticleBatch), as it does unless turned off; the
+  // stack machine gives every particle the same values.
+  void SetRunInBlocks(bool on) { mRunInBlocks = on; }
+  // The stack machine's run of a stream on a particle, from the instruction next on, with the machine as
+  // it stands.
+  static void ContinueStream(const Stream& stream, size_t next, TParticleState& particle,
+                             TParticleMachineState& machine);
 
   // The Lua functions of the compiler: CompileParam (expression) → result width, and
   // GetParticleMemberParts (handle) → base, width.
@@ -134,11 +141,9 @@ class TLuaParticleSystem {
   void MovePendingTo(Stream& stream);
   // The particle state over the current members; the stack's storage stays the caller's.
   void StartRun(TParticleState& particle, TParticleMachineState& machine, TParticleStack& stack);
-  void RunStream(const Stream& stream, TParticleState& particle, TParticleMachineState& machine) const;
-  // ProcessParticles with the stack machine, and with the block runner.
-  void ProcessOneByOne(uint32_t milliseconds);
-  void ProcessInBlocks(uint32_t milliseconds);
-  void FreeRecord(TParticleCollection::RecordList::iterator record);
+  static void RunStream(const Stream& stream, TParticleState& particle, TParticleMachineState& machine);
+  // The animation stream's block runner, made again when the stream or the members changed.
+  TParticleBatch* AnimBatch();
 
   bool mOwnsRenderer = false;
   TParticleRenderer* mRenderer;
@@ -157,6 +162,7 @@ class TLuaParticleSystem {
   Stream mPendingStream;
   std::unique_ptr<TParticleBatch> mAnimBatch;
   bool mAnimBatchStale = true;  // the stream or the members changed since it was made
+  bool mRunInBlocks = true;
   float mAlpha = 1.0f;
   bool mDone = false;
   float mSpawnCount = 0;

@@ -1,7 +1,7 @@
 #include "particle/particlebatch.h"
 
 #include <algorithm>
-#include <functional>
+#include <set>
 #include <typeinfo>
 #include <utility>
 
@@ -10,14 +10,22 @@
 #include "particle/particlemath.h"
 #include "particle/particleoperations.h"
 
+using hmParticleBlock::EBinary;
+using hmParticleBlock::TRef;
+using hmParticleBlock::TStep;
+
 namespace {
 
-constexpr int kBlock = TParticleBatch::kBlock;
+// The most columns and uniforms a stream may need in blocks.
+constexpr size_t kMaxColumns = 256;
+constexpr size_t kMaxUniforms = 4096;
+// The uniform holding the update's milliseconds.
+constexpr TRef kElapsed{0, true};
 
 // The built-in operations the block runs, told apart by their exact class: a game operation derived
-// from one of them has a Process of its own.
+// from one of them has a Process of its own. Everything else is called as it is, particle by particle.
 enum class EKind {
-  kMachineOnly,
+  kCall,
   kConstant,
   kLoad,
   kAssign,
@@ -40,17 +48,19 @@ enum class EKind {
   kNewIndex,
 };
 
+// A read of a member handle with a negative base: a data source.
+bool IsDataSourceRead(const TParticleFunction& function) {
+  return typeid(function) == typeid(FGetParticleParam) &&
+         MemberBase(static_cast<const FGetParticleParam&>(function).GetMember()) < 0;
+}
+
 EKind KindOf(const TParticleFunction& function) {
   const std::type_info& type = typeid(function);
   if (type == typeid(FPush<float>) || type == typeid(FPush<TVec2>) || type == typeid(FPush<TVec3>) ||
       type == typeid(FPush<TVec4>)) {
     return EKind::kConstant;
   }
-  if (type == typeid(FGetParticleParam)) {
-    // A negative base is a data source, which only the machine runs.
-    const bool member = MemberBase(static_cast<const FGetParticleParam&>(function).GetMember()) >= 0;
-    return member ? EKind::kLoad : EKind::kMachineOnly;
-  }
+  if (type == typeid(FGetParticleParam)) return IsDataSourceRead(function) ? EKind::kCall : EKind::kLoad;
   static const std::pair<const std::type_info*, EKind> kKinds[] = {
       {&typeid(FAssign), EKind::kAssign},   {&typeid(FAdd), EKind::kAdd},
       {&typeid(FSub), EKind::kSub},         {&typeid(FMul), EKind::kMul},
@@ -65,151 +75,7 @@ EKind KindOf(const TParticleFunction& function) {
   for (const auto& [kind, value] : kKinds) {
     if (type == *kind) return value;
   }
-  return EKind::kMachineOnly;
-}
-
-}  // namespace
-
-// The block being run: the records, and the stack as slots of one float of each particle.
-struct TParticleBatch::TBlock {
-  float* const* records;
-  int count;
-  uint32_t elapsed;
-  bool* alive;
-  float (*slots)[kBlock];
-};
-
-struct TParticleBatch::TStep {
-  void (*run)(const TStep& step, TBlock& block) = nullptr;
-  uint16_t out = 0;     // the slot of the first operand, where the result goes
-  uint8_t width = 0;    // the first operand's width; of the values for fFade
-  uint8_t count = 0;    // operands
-  long offset = 0;      // the record offset a load or store addresses
-  uint16_t source = 0;  // the slot a store or copy reads
-  float constant[4] = {};
-  std::vector<uint16_t> operands;  // the slot of every operand, for fFade and fPick
-};
-
-namespace {
-
-using TStep = TParticleBatch::TStep;
-using TBlock = TParticleBatch::TBlock;
-
-// Every particle of the block, component by component: out[c] = f(c, particle).
-template <class F>
-void ForEach(const TStep& step, TBlock& block, uint8_t components, F f) {
-  for (uint8_t c = 0; c < components; ++c) {
-    float* out = block.slots[step.out + c];
-    for (int p = 0; p < block.count; ++p) out[p] = f(c, p);
-  }
-}
-
-void RunConstant(const TStep& step, TBlock& block) {
-  ForEach(step, block, step.width, [&](uint8_t c, int) { return step.constant[c]; });
-}
-
-void RunLoad(const TStep& step, TBlock& block) {
-  ForEach(step, block, step.width, [&](uint8_t c, int p) { return block.records[p][step.offset + c]; });
-}
-
-void RunStore(const TStep& step, TBlock& block) {
-  for (uint8_t c = 0; c < step.width; ++c) {
-    const float* in = block.slots[step.source + c];
-    for (int p = 0; p < block.count; ++p) block.records[p][step.offset + c] = in[p];
-  }
-}
-
-// "newindex": the store, then the stored value as the result.
-void RunStoreAndKeep(const TStep& step, TBlock& block) {
-  RunStore(step, block);
-  ForEach(step, block, 1, [&](uint8_t, int p) { return block.slots[step.source][p]; });
-}
-
-// Operand b lies right after a, as on the machine's stack.
-template <class Op>
-void RunPairwise(const TStep& step, TBlock& block) {
-  ForEach(step, block, step.width, [&](uint8_t c, int p) {
-    return Op()(block.slots[step.out + c][p], block.slots[step.out + step.width + c][p]);
-  });
-}
-
-template <class Op>
-void RunByScalar(const TStep& step, TBlock& block) {
-  const float* scalar = block.slots[step.out + step.width];
-  ForEach(step, block, step.width,
-          [&](uint8_t c, int p) { return Op()(block.slots[step.out + c][p], scalar[p]); });
-}
-
-template <class Compare>
-void RunCompare(const TStep& step, TBlock& block) {
-  ForEach(step, block, 1, [&](uint8_t, int p) {
-    return Compare()(block.slots[step.out][p], block.slots[step.out + 1][p]) ? 1.0f : 0.0f;
-  });
-}
-
-void RunTimeScale(const TStep& step, TBlock& block) {
-  ForEach(step, block, step.width, [&](uint8_t c, int p) {
-    return hmParticle::TimeScaled(block.elapsed, block.slots[step.out + c][p]);
-  });
-}
-
-void RunAge(const TStep& step, TBlock& block) {
-  ForEach(step, block, 1, [&](uint8_t, int) { return float(block.elapsed); });
-}
-
-void RunExpire(const TStep& step, TBlock& block) {
-  ForEach(step, block, 1, [&](uint8_t, int p) {
-    if (block.slots[step.out][p] == 0) return 0.0f;
-    block.alive[p] = false;
-    return 1.0f;
-  });
-}
-
-// The operations that work a particle at a time: its operands gathered, its result scattered.
-template <class Compute>
-void RunPerParticle(const TStep& step, TBlock& block, uint8_t resultWidth, Compute compute) {
-  for (int p = 0; p < block.count; ++p) {
-    float result[TParticleMachineState::kMaxWidth];
-    compute(p, result);
-    for (uint8_t c = 0; c < resultWidth; ++c) block.slots[step.out + c][p] = result[c];
-  }
-}
-
-void RunRange(const TStep& step, TBlock& block) {
-  RunPerParticle(step, block, step.width, [&](int p, float* result) {
-    for (uint8_t c = 0; c < step.width; ++c) {
-      const float a = block.slots[step.out + c][p], b = block.slots[step.out + step.width + c][p];
-      result[c] = a + TLuaParticleSystem::gRandom->RandFloat() * (b - a);
-    }
-  });
-}
-
-void RunPick(const TStep& step, TBlock& block) {
-  RunPerParticle(step, block, step.width, [&](int p, float* result) {
-    const unsigned count = step.count;
-    const unsigned chosen =
-        std::min(unsigned(double(count) * double(TLuaParticleSystem::gRandom->RandFloat())), count - 1);
-    for (uint8_t c = 0; c < step.width; ++c) result[c] = block.slots[step.operands[chosen] + c][p];
-  });
-}
-
-void RunFade(const TStep& step, TBlock& block) {
-  RunPerParticle(step, block, step.width, [&](int p, float* result) {
-    hmParticle::Fade(
-        step.count, step.width, [&](unsigned i, unsigned c) { return block.slots[step.operands[i] + c][p]; },
-        result);
-  });
-}
-
-void RunRadius(const TStep& step, TBlock& block) {
-  RunPerParticle(step, block, 2, [&](int p, float* result) {
-    hmParticle::RandomRadius(*TLuaParticleSystem::gRandom, block.slots[step.out][p], result);
-  });
-}
-
-void RunRotation(const TStep& step, TBlock& block) {
-  RunPerParticle(step, block, 2,
-                 [&](int p, float* result) { hmParticle::Rotation(block.slots[step.out][p], result); });
+  return EKind::kCall;
 }
 
 // The stack before an operation, as the machine will have it for every particle: widths and offsets,
@@ -219,7 +85,6 @@ class TStackModel {
   TStackModel() { mMachine.mStack = &mStack.set; }
 
   unsigned Depth() const { return mDepth; }
-  uint16_t Slot(unsigned entry) const { return uint16_t(mStack.set.mOffsets[entry]); }
   uint8_t Width(unsigned entry) const { return mStack.set.mSizes[entry]; }
   float Value(unsigned entry, unsigned component = 0) const {
     return mStack.set.mValues[mStack.set.mOffsets[entry] + component];
@@ -229,191 +94,486 @@ class TStackModel {
                        [](bool c) { return c; });
   }
 
-  // Lets the operation run on the model as the machine runs it; false when it refuses. Afterwards its
-  // result (when it pushed one) is the top entry.
+  // Lets a built-in operation run on the model as the machine runs it; false when it refuses.
+  // Afterwards its result (when it pushed one) is the top entry.
   bool Apply(TParticleFunction& function, unsigned count, TParticleState& particle, bool constantResult) {
-    const unsigned top = mDepth - count;
-    mMachine.mTop = uint8_t(top);
-    mMachine.mNext = uint8_t(mDepth);
-    mMachine.mNumArgs = uint8_t(count);
+    Enter(count);
     if (!function.Process(particle, mMachine)) return false;
-    mDepth = mMachine.mTop;
-    mConstant.resize(top);
-    mConstant.resize(std::max(mDepth, top), constantResult);
+    Leave(count, constantResult);
     return true;
+  }
+  // The operands give way to an entry of that width, or to nothing, whose value shows only as it runs.
+  void Put(unsigned count, bool entry, uint8_t width) {
+    Enter(count);
+    if (entry) {
+      const float zeros[TParticleMachineState::kMaxWidth] = {};
+      mMachine.Push(zeros, width);
+    }
+    Leave(count, false);
   }
 
  private:
+  void Enter(unsigned count) {
+    mMachine.mTop = uint8_t(mDepth - count);
+    mMachine.mNext = uint8_t(mDepth);
+    mMachine.mNumArgs = uint8_t(count);
+  }
+  void Leave(unsigned count, bool constantResult) {
+    const unsigned top = mDepth - count;
+    mDepth = mMachine.mTop;
+    mConstant.resize(top);
+    mConstant.resize(std::max(mDepth, top), constantResult);
+  }
+
   TParticleStack mStack;
   TParticleMachineState mMachine;
   unsigned mDepth = 0;
   std::vector<bool> mConstant;
 };
 
-// Whether every operand has the width of the first.
-bool SameWidths(const TStackModel& model, unsigned top, unsigned count) {
-  for (unsigned i = 1; i < count; ++i) {
-    if (model.Width(top + i) != model.Width(top)) return false;
+// A value on the stack: its floats.
+struct TValue {
+  uint8_t width = 0;
+  TRef floats[TParticleMachineState::kMaxWidth];
+};
+
+// The columns of a block: taken for results, and given back once no value or record float refers to
+// them.
+class TColumnPool {
+ public:
+  TRef Take() {
+    uint16_t index;
+    if (mFree.empty()) {
+      index = uint16_t(mHolders.size());
+      mHolders.push_back(0);
+    } else {
+      index = mFree.back();
+      mFree.pop_back();
+    }
+    return TRef{index, false};
   }
-  return true;
-}
+  void Hold(TRef ref) {
+    if (!ref.uniform) ++mHolders[ref.index];
+  }
+  void Release(TRef ref) {
+    if (!ref.uniform && --mHolders[ref.index] == 0) mFree.push_back(ref.index);
+  }
+  size_t Count() const { return mHolders.size(); }
+
+ private:
+  std::vector<int> mHolders;
+  std::vector<uint16_t> mFree;
+};
 
 }  // namespace
 
-TParticleBatch::TParticleBatch() = default;
-TParticleBatch::~TParticleBatch() = default;
+// Turns a stream into steps, instruction by instruction, following the stack as the machine would have
+// it. The stream runs in stretches between the calls of game operations, which may read and write the
+// records: a stretch reads the record floats it needs at its start and writes those it changed at its
+// end, and in between a write only changes which column or uniform holds the float. What each stretch
+// reads comes from a first pass over the stream.
+class TParticleBatchCompiler {
+ public:
+  // How a stretch first uses each record float.
+  enum EAccess : uint8_t { kUnused, kReadFirst, kWrittenFirst };
+  using Accesses = std::vector<std::vector<uint8_t>>;
 
-std::unique_ptr<TParticleBatch> TParticleBatch::Compile(const TLuaParticleSystem::Stream& stream,
-                                                        const std::vector<uint8_t>& memberSizes) {
-  std::unique_ptr<TParticleBatch> batch(new TParticleBatch);
-  // A record to try the operations on: they check their operands themselves.
-  std::vector<uint8_t> sizes = memberSizes;
-  TParticleState particle;
-  particle.mParticle.mSizes = sizes.data();
-  particle.mParticle.ResetPartial(0, sizes.data(), unsigned(sizes.size()));
-  std::vector<float> record(particle.mParticle.End(), 0.0f);
-  particle.mParticle.mValues = record.data();
+  // plan: the accesses the first pass learned; null in the first pass.
+  TParticleBatchCompiler(TParticleBatch& batch, const TLuaParticleSystem& system, const Accesses* plan)
+      : mBatch(batch), mSystem(system), mPlan(plan) {
+    std::vector<uint8_t>& sizes = mBatch.mMemberSizes;
+    mParticle.mParticle.mSizes = sizes.data();
+    mParticle.mParticle.ResetPartial(0, sizes.data(), unsigned(sizes.size()));
+    mRecord.assign(mParticle.mParticle.End(), 0.0f);
+    mParticle.mParticle.mValues = mRecord.data();
+    mFields.resize(mRecord.size());
+    mBatch.mUniforms.push_back(0);  // kElapsed
+    BeginStretch();
+  }
 
-  TStackModel model;
-  // For each stack entry, the step of the constant that pushed it, or -1.
-  std::vector<int> producers;
-  // The compiler reads an address operand's value itself: nothing needs it pushed at run time.
-  const auto readAtCompileTime = [&](unsigned entry) {
-    if (producers[entry] >= 0) batch->mSteps[size_t(producers[entry])].run = nullptr;
-  };
-  for (const TLuaParticleSystem::PInstruction& instruction : stream) {
+  // False when the stream needs the machine.
+  bool Compile(const TLuaParticleSystem::Stream& stream) {
+    for (size_t i = 0; i < stream.size() && !mEnded; ++i) {
+      if (!Add(stream[i], i)) return false;
+    }
+    EndStretch();
+    mBatch.mColumns.resize(mColumns.Count());
+    return mPlanHeld;
+  }
+
+  Accesses TakeAccesses() { return std::move(mAccesses); }
+
+ private:
+  bool Add(const TLuaParticleSystem::PInstruction& instruction, size_t index) {
     const unsigned count = instruction.mNumArgs;
     // Too few entries: the machine ends every particle's stream here.
-    if (count > model.Depth()) break;
+    if (count > mValues.size()) return End();
+    const unsigned top = unsigned(mValues.size()) - count;
+    std::vector<TRef> operands;
+    std::vector<uint8_t> widths;
+    for (unsigned i = top; i < mValues.size(); ++i) {
+      widths.push_back(mValues[i].width);
+      operands.insert(operands.end(), mValues[i].floats, mValues[i].floats + mValues[i].width);
+    }
     const EKind kind = KindOf(*instruction.mFunction);
-    if (kind == EKind::kMachineOnly) return nullptr;
-    const unsigned top = model.Depth() - count;
-    TStep step;
-    step.out = model.Slot(top);
-    step.width = count > 0 ? model.Width(top) : 0;
-    step.count = uint8_t(count);
-    // Record addresses come from operand values, which must be the same for every particle.
+    TValue result;
+    bool pushes = true;
+    if (kind == EKind::kCall) {
+      if (!AddCall(instruction, index, top, operands, widths, result, pushes)) return false;
+    } else {
+      // Record addresses come from operand values, which must be the same for every particle.
+      if ((kind == EKind::kAssign && count == 3 && !mModel.AllConstant(top + 1, 1)) ||
+          (kind == EKind::kIndex && count == 2 && !mModel.AllConstant(top, 2)) ||
+          (kind == EKind::kNewIndex && count == 3 && !mModel.AllConstant(top, 2))) {
+        return false;
+      }
+      const long address = Address(kind, *instruction.mFunction, top, count);
+      // Refused as every particle's machine would refuse it: the stream ends here.
+      if (!mModel.Apply(*instruction.mFunction, count, mParticle, kind == EKind::kConstant)) return End();
+      if (mModel.Depth() > top + 1) return false;
+      pushes = mModel.Depth() == top + 1;
+      result.width = pushes ? mModel.Width(top) : 0;
+      if (!AddBuiltIn(kind, top, address, operands, widths, result)) return false;
+    }
+    // The result may be made of operand floats: it holds them before the operands let go.
+    if (pushes) Hold(result);
+    for (unsigned i = top; i < mValues.size(); ++i) Release(mValues[i]);
+    mValues.resize(top);
+    if (pushes) mValues.push_back(result);
+    // The machine's stack wraps around here.
+    return mValues.size() < 255 && mColumns.Count() <= kMaxColumns && mBatch.mUniforms.size() <= kMaxUniforms;
+  }
+
+  bool End() {
+    mEnded = true;
+    return true;
+  }
+
+  // The record offset a member read, "index", "assign" or "newindex" addresses, from the operands'
+  // values before the operation replaces them (the operation itself checks that it lies in the record).
+  long Address(EKind kind, const TParticleFunction& function, unsigned top, unsigned count) const {
     switch (kind) {
-      case EKind::kAssign:
-        if (count != 3 || !model.AllConstant(top + 1, 1)) return nullptr;
-        step.offset = hmParticle::RecordOffset(model.Value(top + 1));
-        step.source = step.out;
-        readAtCompileTime(top + 1);
-        readAtCompileTime(top + 2);  // the width, which the operation does not read
-        break;
+      case EKind::kLoad:
+        return MemberBase(static_cast<const FGetParticleParam&>(function).GetMember());
       case EKind::kIndex:
-        if (count != 2 || !model.AllConstant(top, 2)) return nullptr;
-        step.offset = hmParticle::ComponentOffset(model.Value(top), model.Value(top + 1));
-        step.width = 1;
-        readAtCompileTime(top);
-        readAtCompileTime(top + 1);
-        break;
+        return count == 2 ? hmParticle::ComponentOffset(mModel.Value(top), mModel.Value(top + 1)) : -1;
+      case EKind::kAssign:
+        return count == 3 ? hmParticle::RecordOffset(mModel.Value(top + 1)) : -1;
       case EKind::kNewIndex:
-        if (count != 3 || !model.AllConstant(top, 2)) return nullptr;
-        step.offset =
-            hmParticle::MemberComponentOffset(particle.mParticle, model.Value(top), model.Value(top + 1));
-        step.source = model.Slot(top + 2);
-        step.width = 1;
-        readAtCompileTime(top);
-        readAtCompileTime(top + 1);
-        break;
-      case EKind::kAdd:
-      case EKind::kSub:
-      case EKind::kPick:
-      case EKind::kVec:
-        // Operands of other widths read floats past them, which differ from particle to particle.
-        if (!SameWidths(model, top, count) || (kind == EKind::kVec && step.width == 0)) return nullptr;
-        break;
+        return count == 3 ? hmParticle::MemberComponentOffset(mParticle.mParticle, mModel.Value(top),
+                                                              mModel.Value(top + 1))
+                          : -1;
       default:
-        break;
+        return -1;
     }
-    for (unsigned i = 0; i < count; ++i) step.operands.push_back(model.Slot(top + i));
-    // Refused as every particle's machine would refuse it: the stream ends here.
-    if (!model.Apply(*instruction.mFunction, count, particle, kind == EKind::kConstant)) break;
-    if (model.Depth() > top + 1) return nullptr;
-    if (model.Depth() > 0 && model.Slot(model.Depth() - 1) + model.Width(model.Depth() - 1) > kMaxSlots) {
-      return nullptr;
-    }
-    if (model.Depth() >= 255) return nullptr;  // the machine's stack wraps around here
-    producers.resize(top);
-    producers.resize(model.Depth(), kind == EKind::kConstant ? int(batch->mSteps.size()) : -1);
+  }
+
+  bool AddBuiltIn(EKind kind, unsigned top, long address, const std::vector<TRef>& operands,
+                  const std::vector<uint8_t>& widths, TValue& result) {
+    const uint8_t n = widths.empty() ? 0 : widths[0];
+    const auto each = [&](auto make) {
+      for (uint8_t c = 0; c < result.width; ++c) result.floats[c] = make(c);
+    };
     switch (kind) {
       case EKind::kConstant:
-        step.run = RunConstant;
-        step.width = model.Width(top);
-        for (uint8_t c = 0; c < step.width; ++c) step.constant[c] = model.Value(top, c);
-        break;
+        each([&](uint8_t c) { return NewUniform(mModel.Value(top, c)); });
+        return true;
       case EKind::kLoad:
-        step.run = RunLoad;
-        step.offset = MemberBase(static_cast<const FGetParticleParam&>(*instruction.mFunction).GetMember());
-        step.width = model.Width(top);
-        break;
       case EKind::kIndex:
-        step.run = RunLoad;
-        break;
+        Load(address, result);
+        return true;
       case EKind::kAssign:
-        step.run = RunStore;
-        break;
+        Store(address, operands.data(), n);
+        return true;
       case EKind::kNewIndex:
-        step.run = RunStoreAndKeep;
-        break;
+        Store(address, &operands[2], 1);
+        result.floats[0] = operands[2];
+        return true;
       case EKind::kAdd:
-        step.run = RunPairwise<std::plus<float>>;
-        break;
       case EKind::kSub:
-        step.run = RunPairwise<std::minus<float>>;
-        break;
+        // b's floats are those after a's n, which must lie on the stack.
+        if (operands.size() < 2u * n) return false;
+        each([&](uint8_t c) {
+          return Binary(kind == EKind::kAdd ? EBinary::kAdd : EBinary::kSub, operands[c], operands[n + c]);
+        });
+        return true;
       case EKind::kMul:
-        step.run = RunByScalar<std::multiplies<float>>;
-        break;
       case EKind::kDiv:
-        step.run = RunByScalar<std::divides<float>>;
-        break;
+        each([&](uint8_t c) {
+          return Binary(kind == EKind::kMul ? EBinary::kMul : EBinary::kDiv, operands[c], operands[n]);
+        });
+        return true;
       case EKind::kTimeScale:
-        step.run = RunTimeScale;
-        break;
+        each([&](uint8_t c) { return Binary(EBinary::kTimeScale, operands[c], kElapsed); });
+        return true;
       case EKind::kAge:
-        step.run = RunAge;
-        break;
-      case EKind::kExpire:
-        step.run = RunExpire;
-        break;
+        result.floats[0] = kElapsed;
+        return true;
       case EKind::kLess:
-        step.run = RunCompare<std::less<float>>;
-        break;
       case EKind::kLessEqual:
-        step.run = RunCompare<std::less_equal<float>>;
-        break;
-      case EKind::kRange:
-        step.run = RunRange;
-        break;
+        result.floats[0] =
+            Binary(kind == EKind::kLess ? EBinary::kLess : EBinary::kLessEqual, operands[0], operands[1]);
+        return true;
+      case EKind::kVec:
+        // The first floats from operand 1 on, which must lie on the stack.
+        if (operands.size() < result.width) return false;
+        each([&](uint8_t c) { return operands[c]; });
+        return true;
       case EKind::kPick:
-        step.run = RunPick;
-        break;
+        // Operands of other widths would give results of other widths.
+        if (std::any_of(widths.begin(), widths.end(), [&](uint8_t w) { return w != n; })) return false;
+        AddStep(hmParticleBlock::Pick, operands, widths, result);
+        return true;
+      case EKind::kExpire:
+        AddStep(hmParticleBlock::Expire, operands, widths, result);
+        return true;
+      case EKind::kRange:
+        AddStep(hmParticleBlock::Range, operands, widths, result);
+        return true;
       case EKind::kFade:
-        step.run = RunFade;
-        step.width = model.Width(top);
-        break;
+        AddStep(hmParticleBlock::Fade, operands, widths, result);
+        return true;
       case EKind::kRadius:
-        step.run = RunRadius;
-        break;
+        AddStep(hmParticleBlock::Radius, operands, widths, result);
+        return true;
       case EKind::kRotation:
-        step.run = RunRotation;
+        AddStep(hmParticleBlock::Rotation, operands, widths, result);
+        return true;
+      case EKind::kCall:
         break;
-      case EKind::kVec:  // the vector of its operands is where they lie
-      case EKind::kMachineOnly:
-        continue;
     }
-    batch->mSteps.push_back(std::move(step));
+    return false;
   }
-  auto& steps = batch->mSteps;
-  steps.erase(std::remove_if(steps.begin(), steps.end(), [](const TStep& step) { return !step.run; }),
-              steps.end());
+
+  // A game operation or data source ends a stretch before it and starts one after it.
+  bool AddCall(const TLuaParticleSystem::PInstruction& instruction, size_t index, unsigned top,
+               const std::vector<TRef>& operands, const std::vector<uint8_t>& widths, TValue& result,
+               bool& pushes) {
+    TParticleFunction& function = *instruction.mFunction;
+    const bool source = IsDataSourceRead(function);
+    // A data source is called in place of the read, which would call it.
+    const ParticleMember member = source ? static_cast<const FGetParticleParam&>(function).GetMember() : 0;
+    TParticleFunction* called = source ? mSystem.GetDataSource(-MemberBase(member) - 1) : &function;
+    if (!called) return End();  // no such source: the read refuses every particle
+    // An object that several instructions call may keep something from call to call: the machine's
+    // order of its calls is kept only when each instruction calls an object of its own.
+    if (!mCalled.insert(called).second) return false;
+    const uint8_t announced =
+        source ? uint8_t(MemberWidth(member)) : function.GetReturnSize(int(widths.size()), widths.data());
+    if (announced > TParticleMachineState::kMaxWidth) return false;
+    // A data source is read as a value; an operation announcing no result leaves nothing.
+    pushes = source || announced > 0;
+    result.width = pushes ? announced : 0;
+    EndStretch();
+    TStep& step = AddStep(hmParticleBlock::CallFunction, operands, widths, result);
+    step.function = called;
+    step.announced = announced;
+    step.pushes = pushes;
+    step.instruction = index;
+    for (unsigned i = 0; i < top; ++i) {
+      step.belowWidths.push_back(mValues[i].width);
+      step.below.insert(step.below.end(), mValues[i].floats, mValues[i].floats + mValues[i].width);
+    }
+    mModel.Put(unsigned(widths.size()), pushes, announced);
+    BeginStretch();
+    return true;
+  }
+
+  TRef NewUniform(float value) {
+    mBatch.mUniforms.push_back(value);
+    return TRef{uint16_t(mBatch.mUniforms.size() - 1), true};
+  }
+
+  // a op b, worked out once an update when both are uniform.
+  TRef Binary(EBinary operation, TRef a, TRef b) {
+    TStep step;
+    step.run = hmParticleBlock::Binary(operation, a.uniform, b.uniform);
+    step.operands = {a, b};
+    const TRef out = a.uniform && b.uniform ? NewUniform(0) : mColumns.Take();
+    step.out = {out.index};
+    (out.uniform ? mBatch.mUniformSteps : mBatch.mSteps).push_back(std::move(step));
+    return out;
+  }
+
+  // A step of the operands whose result is new columns.
+  TStep& AddStep(hmParticleBlock::Kernel run, const std::vector<TRef>& operands,
+                 const std::vector<uint8_t>& widths, TValue& result) {
+    TStep step;
+    step.run = run;
+    step.operands = operands;
+    step.widths = widths;
+    for (uint8_t c = 0; c < result.width; ++c) {
+      result.floats[c] = mColumns.Take();
+      step.out.push_back(result.floats[c].index);
+    }
+    mBatch.mSteps.push_back(std::move(step));
+    return mBatch.mSteps.back();
+  }
+
+  // The record floats from offset (inside the record: the model refuses others).
+  void Load(long offset, TValue& value) {
+    for (uint8_t c = 0; c < value.width; ++c) {
+      const size_t at = size_t(offset + c);
+      TField& field = mFields[at];
+      if (!field.known) {
+        // Only the first pass meets floats the stretch did not read at its start: it learns of them.
+        mPlanHeld = mPlanHeld && !mPlan;
+        field = TField{true, false, mColumns.Take()};
+        mColumns.Hold(field.value);
+      }
+      if (mAccesses.back()[at] == kUnused) mAccesses.back()[at] = kReadFirst;
+      value.floats[c] = field.value;
+    }
+  }
+
+  void Store(long offset, const TRef* floats, uint8_t count) {
+    for (uint8_t c = 0; c < count; ++c) {
+      const size_t at = size_t(offset + c);
+      TField& field = mFields[at];
+      mColumns.Hold(floats[c]);
+      if (field.known) mColumns.Release(field.value);
+      field = TField{true, true, floats[c]};
+      if (mAccesses.back()[at] == kUnused) mAccesses.back()[at] = kWrittenFirst;
+    }
+  }
+
+  // The record floats the stretch reads before writing them, known from the first pass, are read at
+  // its start.
+  void BeginStretch() {
+    mAccesses.emplace_back(mFields.size(), kUnused);
+    if (!mPlan) return;
+    const std::vector<uint8_t>& accesses = (*mPlan)[mAccesses.size() - 1];
+    TStep gather;
+    gather.run = hmParticleBlock::Gather;
+    AddRuns(
+        gather, [&](size_t at) { return accesses[at] == kReadFirst; },
+        [&](size_t at) {
+          mFields[at] = TField{true, false, mColumns.Take()};
+          mColumns.Hold(mFields[at].value);
+          gather.out.push_back(mFields[at].value.index);
+        });
+    if (!gather.offsets.empty()) mBatch.mSteps.push_back(std::move(gather));
+  }
+
+  // The record floats the stretch wrote reach the records at its end. Then the records may change:
+  // every float is read again.
+  void EndStretch() {
+    TStep scatter;
+    scatter.run = hmParticleBlock::Scatter;
+    std::vector<TRef> broadcasts;
+    AddRuns(
+        scatter, [&](size_t at) { return mFields[at].dirty; },
+        [&](size_t at) {
+          TRef value = mFields[at].value;
+          if (value.uniform) value = BroadcastOf(value, broadcasts);
+          scatter.operands.push_back(value);
+        });
+    if (!scatter.offsets.empty()) mBatch.mSteps.push_back(std::move(scatter));
+    for (TRef broadcast : broadcasts) mColumns.Release(broadcast);
+    for (TField& field : mFields) {
+      if (field.known) mColumns.Release(field.value);
+      field = TField();
+    }
+  }
+
+  // The floats that take part, in runs of one or two: each run's offset and width, and add (float) for
+  // each float in order.
+  template <class TakesPart, class Add>
+  void AddRuns(TStep& step, TakesPart takesPart, Add add) {
+    for (size_t at = 0; at < mFields.size(); ++at) {
+      if (!takesPart(at)) continue;
+      const bool pair = at + 1 < mFields.size() && takesPart(at + 1);
+      step.offsets.push_back(long(at));
+      step.widths.push_back(pair ? 2 : 1);
+      add(at);
+      if (pair) add(++at);
+    }
+  }
+
+  // A column of the uniform's value, for a scatter.
+  TRef BroadcastOf(TRef uniform, std::vector<TRef>& broadcasts) {
+    TStep step;
+    step.run = hmParticleBlock::Broadcast;
+    step.operands = {uniform};
+    const TRef column = mColumns.Take();
+    mColumns.Hold(column);
+    broadcasts.push_back(column);
+    step.out = {column.index};
+    mBatch.mSteps.push_back(std::move(step));
+    return column;
+  }
+
+  void Hold(const TValue& value) {
+    for (uint8_t c = 0; c < value.width; ++c) mColumns.Hold(value.floats[c]);
+  }
+  void Release(const TValue& value) {
+    for (uint8_t c = 0; c < value.width; ++c) mColumns.Release(value.floats[c]);
+  }
+
+  // What the block knows of a record float.
+  struct TField {
+    bool known = false;  // value holds it
+    bool dirty = false;  // written since the stretch began
+    TRef value;
+  };
+  TParticleBatch& mBatch;
+  const TLuaParticleSystem& mSystem;
+  const Accesses* mPlan;
+  Accesses mAccesses;        // of each stretch so far
+  TParticleState mParticle;  // a record to try the operations on: they check their operands themselves
+  std::vector<float> mRecord;
+  TStackModel mModel;
+  std::vector<TValue> mValues;  // the stack, entry by entry
+  std::vector<TField> mFields;
+  std::set<const TParticleFunction*> mCalled;
+  TColumnPool mColumns;
+  bool mEnded = false;
+  bool mPlanHeld = true;
+};
+
+TParticleBatch::TParticleBatch(const TLuaParticleSystem::Stream& stream,
+                               const std::vector<uint8_t>& memberSizes)
+    : mMemberSizes(memberSizes) {
+  mMachine.stream = &stream;
+  mMachine.machine.mStack = &mMachine.call.set;
+  mMachine.particle.mParticle.mSizes = mMemberSizes.data();
+  mMachine.particle.mParticle.ResetPartial(0, mMemberSizes.data(), unsigned(mMemberSizes.size()));
+}
+
+TParticleBatch::~TParticleBatch() = default;
+
+std::unique_ptr<TParticleBatch> TParticleBatch::Compile(const TLuaParticleSystem& system,
+                                                        const TLuaParticleSystem::Stream& stream,
+                                                        const std::vector<uint8_t>& memberSizes) {
+  // The compiler tries the random operations too: they must not use up the shared generator's draws.
+  const std::unique_ptr<TRandom> draws(TLuaParticleSystem::gRandom ? new TRandom(*TLuaParticleSystem::gRandom)
+                                                                   : nullptr);
+  std::unique_ptr<TParticleBatch> batch(new TParticleBatch(stream, memberSizes));
+  TParticleBatchCompiler learner(*batch, system, nullptr);
+  const bool fits = learner.Compile(stream);
+  const TParticleBatchCompiler::Accesses plan = learner.TakeAccesses();
+  if (fits) {
+    batch.reset(new TParticleBatch(stream, memberSizes));
+    if (!TParticleBatchCompiler(*batch, system, &plan).Compile(stream)) batch.reset();
+  } else {
+    batch.reset();
+  }
+  if (draws) *TLuaParticleSystem::gRandom = *draws;
   return batch;
 }
 
-void TParticleBatch::Run(float* const* records, int count, uint32_t elapsed, bool* alive) const {
-  float slots[kMaxSlots][kBlock];
-  TBlock block{records, count, elapsed, alive, slots};
+void TParticleBatch::Start(uint32_t elapsed, TLuaParticleSystem& system) {
+  mUniforms[kElapsed.index] = float(elapsed);
+  mMachine.particle.mElapsed = elapsed;
+  mMachine.machine.mSystem = &system;
+  hmParticleBlock::TBlock block{nullptr, 0,     nullptr, mColumns.data(), mUniforms.data(), &mMachine,
+                                {},      false, false};
+  for (const TStep& step : mUniformSteps) step.run(step, block);
+}
+
+bool TParticleBatch::Run(float* const* records, int count, bool* alive) {
+  hmParticleBlock::TBlock block{records, count, alive, mColumns.data(), mUniforms.data(), &mMachine,
+                                {},      false, false};
   for (const TStep& step : mSteps) step.run(step, block);
+  return block.anyEnded;
 }

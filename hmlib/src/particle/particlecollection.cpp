@@ -1,6 +1,11 @@
 #include "particle/particlecollection.h"
 
+#include <algorithm>
 #include <cstddef>
+
+void TParticleRecordList::RemoveNulls() {
+  mRecords.erase(std::remove(mRecords.begin(), mRecords.end(), nullptr), mRecords.end());
+}
 
 TParticleCollection::~TParticleCollection() {
   Reset();
@@ -13,13 +18,16 @@ void TParticleCollection::InitNumParticles(int count, int floatsPerRecord, float
   mExternalData = block != nullptr;
   mData = block ? block : new float[size_t(count) * size_t(floatsPerRecord)];
   mNumParticles = count;
+  // Neither list ever holds more than every record: moving records between them never allocates.
+  mLive.reserve(size_t(count));
+  mFree.reserve(size_t(count));
   for (int i = 0; i < count; ++i) mFree.push_front(mData + size_t(i) * size_t(floatsPerRecord));
 }
 
 void TParticleCollection::Reset() {
   if (!mExternalData) delete[] mData;
   mData = nullptr;
-  mLiveCount = mNumParticles = mParticleBytes = 0;
+  mNumParticles = mParticleBytes = 0;
   mExternalData = false;
   mLive.clear();
   mFree.clear();

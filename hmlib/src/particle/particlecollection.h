@@ -1,12 +1,48 @@
 #pragma once
 
-#include <list>
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+// Records in list order, front first, where records are added and taken at the front. They lie in one
+// array with the front at its end, so that adding and taking cost nothing and a walk reads memory in a
+// row.
+class TParticleRecordList {
+ public:
+  using const_iterator = std::vector<float*>::const_reverse_iterator;
+
+  TParticleRecordList() = default;
+  // The records front first.
+  TParticleRecordList(std::initializer_list<float*> records) : mRecords(records.size()) {
+    std::copy(records.begin(), records.end(), mRecords.rbegin());
+  }
+
+  const_iterator begin() const { return mRecords.rbegin(); }
+  const_iterator end() const { return mRecords.rend(); }
+  size_t size() const { return mRecords.size(); }
+  bool empty() const { return mRecords.empty(); }
+  float* front() const { return mRecords.back(); }
+  void push_front(float* record) { mRecords.push_back(record); }
+  void pop_front() { mRecords.pop_back(); }
+  void clear() { mRecords.clear(); }
+  void reserve(size_t count) { mRecords.reserve(count); }
+  bool operator==(const TParticleRecordList& other) const { return mRecords == other.mRecords; }
+
+  // The array, back first: the front is its last element.
+  float** Array() { return mRecords.data(); }
+  // Drops the null places, keeping the order of the rest.
+  void RemoveNulls();
+
+ private:
+  std::vector<float*> mRecords;
+};
 
 // The particle records of a system: a fixed set of records over one float block, each either live or
 // free. Moving records between the lists is the system's work; the records themselves never move.
 class TParticleCollection {
  public:
-  using RecordList = std::list<float*>;
+  using RecordList = TParticleRecordList;
 
   TParticleCollection() = default;
   virtual ~TParticleCollection();
@@ -19,12 +55,11 @@ class TParticleCollection {
   void InitNumParticles(int count, int floatsPerRecord, float* block);
   // No records at all.
   void Reset();
-  int GetCount() const { return mLiveCount; }
+  int GetCount() const { return int(mLive.size()); }
   int GetNumParticles() const { return mNumParticles; }
 
   RecordList mLive;  // newest first
   RecordList mFree;
-  int mLiveCount = 0;
 
  private:
   float* mData = nullptr;

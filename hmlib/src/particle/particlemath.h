@@ -44,9 +44,10 @@ inline bool InRecord(const TParamSet& record, long offset, long count) {
   return offset >= 0 && offset + count <= long(record.End());
 }
 
-// A value per second scaled to an update of that many milliseconds.
-inline float TimeScaled(uint32_t elapsed, float value) {
-  return float(double(float(elapsed) * value) / 1000.0);
+// A value per second scaled to an update of that many milliseconds. The float quotient is the one a
+// quotient in double precision rounds to: rounding twice cannot differ for floats divided in double.
+inline float TimeScaled(float elapsed, float value) {
+  return elapsed * value / 1000.0f;
 }
 
 // A point at the radius from the origin in a random direction.

@@ -120,7 +120,7 @@ bool FTimeScale::Process(TParticleState& particle, TParticleMachineState& machin
   const uint8_t n = machine.GetWidth(0);
   float result[kMaxWidth];
   for (uint8_t i = 0; i < n; ++i)
-    result[i] = hmParticle::TimeScaled(particle.mElapsed, machine.GetOperand(0)[i]);
+    result[i] = hmParticle::TimeScaled(float(particle.mElapsed), machine.GetOperand(0)[i]);
   return machine.Push(result, n);
 }
 
