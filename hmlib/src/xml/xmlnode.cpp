@@ -1,11 +1,14 @@
 #include "xml/xmlnode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/debug.h"
 #include "file/file.h"
 #include "xml/getchar.h"
+#include "xml/xmlarena.h"
 #include "xml/xmlnametable.h"
 #include "xml/xmlscanner.h"
 #include "xml/xmltoken.h"
@@ -15,8 +18,9 @@ namespace {
 
 bool IsSpecialTag(const str& name) {
   const char* text = name.c_str();
-  return std::strcmp(text, "?xml") == 0 || std::strcmp(text, "!DOCTYPE") == 0 ||
-         std::strncmp(text, "!--", 3) == 0;
+  return (text[0] == '?' || text[0] == '!') &&
+         (std::strcmp(text, "?xml") == 0 || std::strcmp(text, "!DOCTYPE") == 0 ||
+          std::strncmp(text, "!--", 3) == 0);
 }
 
 bool IsTagStart(const TXmlToken& token) {
@@ -66,22 +70,24 @@ class TTextTokens {
     mHasPending = false;
     return mPending;
   }
+  // Names, and attribute values, which repeat as often.
   const str& Name(const TXmlToken& token) { return mNames.Get(token.text, token.length); }
+  const str& Value(const TXmlToken& token) { return mNames.Get(token.text, token.length); }
   TXmlBudget& Budget() { return mBudget; }
 
   // Adds the text from the word up to the next tag (or the end) to the element.
   void AddContent(TXmlNode& node, TXmlToken word) {
-    mRun.clear();
+    mRun.Clear();
     for (; !word.IsEndOfSource() && !IsTagStart(word); word = mScanner.Next()) {
-      if (word.length == 0) continue;
+      const size_t length = size_t(std::max(word.length, 0));
       // After a zero byte, content is added at the end of its visible text: such a word goes alone.
-      if (std::memchr(word.text, '\0', size_t(word.length))) {
+      if (std::memchr(word.text, '\0', length)) {
         AddRun(node);
         node.OnContent(word.text, word.length);
-        continue;
+      } else if (length > 0) {
+        mRun.AddWord(word.text, length);
       }
-      if (!mRun.empty()) mRun += ' ';
-      mRun.append(word.text, size_t(word.length));
+      mScanner.AddPlainWords(mRun);
     }
     AddRun(node);
     mPending = word;
@@ -90,14 +96,14 @@ class TTextTokens {
 
  private:
   void AddRun(TXmlNode& node) {
-    if (!mRun.empty()) node.OnContent(mRun.data(), int(mRun.size()));
-    mRun.clear();
+    if (!mRun.Empty()) node.OnContent(mRun.Data(), int(mRun.Size()));
+    mRun.Clear();
   }
 
   TXmlScanner mScanner;
   TXmlNameTable mNames;
   TXmlBudget mBudget;
-  std::string mRun;
+  TXmlText mRun;
   TXmlToken mPending{};
   bool mHasPending = false;
 };
@@ -115,6 +121,7 @@ class TSourceTokens {
     return token;
   }
   const str& Name(const TXmlToken&) const { return mToken; }
+  const str& Value(const TXmlToken&) const { return mToken; }
   TXmlBudget& Budget() { return mBudget; }
   void AddContent(TXmlNode& node, const TXmlToken& word) { node.OnContent(word.text, word.length); }
 
@@ -130,7 +137,29 @@ TXmlNode::TXmlNode(const char* name) : mName(name) {}
 
 TXmlNode::TXmlNode(const str& name) : mName(name) {}
 
-TXmlNode::~TXmlNode() = default;
+// Elements and attributes live in the arena: their destructors run here, and the arena goes with the
+// node that made it, after all of them.
+TXmlNode::~TXmlNode() {
+  for (TXmlNode* child = mFirstChild; child;) {
+    TXmlNode* next = child->mNextSibling;
+    child->~TXmlNode();
+    child = next;
+  }
+  for (TAttribute* attribute = mFirstAttribute; attribute;) {
+    TAttribute* next = attribute->next;
+    attribute->~TAttribute();
+    attribute = next;
+  }
+  if (mOwnsArena) delete mArena;
+}
+
+TXmlArena& TXmlNode::Arena() {
+  if (!mArena) {
+    mArena = new TXmlArena;
+    mOwnsArena = true;
+  }
+  return *mArena;
+}
 
 void TXmlNode::ParseFile(const char* path) {
   TFile file;
@@ -244,7 +273,7 @@ TXmlNode* TXmlNode::ParseTagFrom(Tokens& tokens, bool& closing) {
       case kValue:
         if (child) {
           if (!tokens.Budget().Take()) return nullptr;
-          child->OnAttribute(pending, str(token.text, unsigned(token.length)), token.quoted);
+          child->OnAttribute(pending, tokens.Value(token), token.quoted);
         }
         pending = str();
         state = kAttribute;
@@ -262,47 +291,50 @@ void TXmlNode::OnContent(const char* piece, int length) {
   mContentLength = mContent.overlay(mContentLength, piece, static_cast<unsigned>(length), true);
 }
 
-// Most elements have a few attributes and children: room for four is made at once.
-constexpr size_t kFirstRoom = 4;
-
 void TXmlNode::OnAttribute(const str& name, const str& value, bool quoted) {
-  if (mAttributes.empty()) mAttributes.reserve(kFirstRoom);
-  mAttributes.push_back({name, value, quoted});
+  auto* attribute = new (Arena().Allocate(sizeof(TAttribute))) TAttribute{name, value, quoted};
+  (mLastAttribute ? mLastAttribute->next : mFirstAttribute) = attribute;
+  mLastAttribute = attribute;
 }
 
 TXmlNode* TXmlNode::CreateChild(const str& name) {
-  if (mChildren.empty()) mChildren.reserve(kFirstRoom);
-  mChildren.push_back(std::make_unique<TXmlNode>(name));
-  return mChildren.back().get();
+  TXmlArena& arena = Arena();
+  auto* child = new (arena.Allocate(sizeof(TXmlNode))) TXmlNode(name);
+  child->mArena = &arena;
+  (mLastChild ? mLastChild->mNextSibling : mFirstChild) = child;
+  mLastChild = child;
+  return child;
 }
 
 bool TXmlNode::GetNextChild(str& name, TXmlNode*& child) {
-  if (mChildCursor >= mChildren.size()) return false;
-  child = mChildren[mChildCursor++].get();
+  if (!mChildCursor || !*mChildCursor) return false;
+  child = *mChildCursor;
+  mChildCursor = &child->mNextSibling;
   name = child->mName;
   return true;
 }
 
 TXmlNode* TXmlNode::GetChild(const char* name) const {
-  for (const auto& child : mChildren) {
-    if (std::strcmp(child->mName.c_str(), name) == 0) return child.get();
+  for (TXmlNode* child = mFirstChild; child; child = child->mNextSibling) {
+    if (std::strcmp(child->mName.c_str(), name) == 0) return child;
   }
   return nullptr;
 }
 
 bool TXmlNode::GetNextAttribute(str& name, str& value) {
-  if (mAttributeCursor >= mAttributes.size()) return false;
-  const TAttribute& attribute = mAttributes[mAttributeCursor++];
+  if (!mAttributeCursor || !*mAttributeCursor) return false;
+  TAttribute& attribute = **mAttributeCursor;
+  mAttributeCursor = &attribute.next;
   name = attribute.name;
   value = attribute.value;
   return true;
 }
 
 str TXmlNode::GetAttribute(const char* name, bool* quoted) const {
-  for (const TAttribute& attribute : mAttributes) {
-    if (std::strcmp(attribute.name.c_str(), name) == 0) {
-      if (quoted) *quoted = attribute.quoted;
-      return attribute.value;
+  for (const TAttribute* attribute = mFirstAttribute; attribute; attribute = attribute->next) {
+    if (std::strcmp(attribute->name.c_str(), name) == 0) {
+      if (quoted) *quoted = attribute->quoted;
+      return attribute->value;
     }
   }
   return str();

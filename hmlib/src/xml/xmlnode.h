@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/str.h"
 
 class TGetChar;
+class TXmlArena;
 
 // One element of an XML document, read by a small, forgiving parser: closing tags are not matched by
 // name, declarations, doctypes and comments become empty elements ("?xml", "!DOCTYPE", "!--"), text is
@@ -23,6 +22,7 @@ class TXmlNode {
     str name;
     str value;  // entities decoded
     bool quoted = false;
+    TAttribute* next = nullptr;  // the next in document order
   };
 
   // Elements nested deeper than this stop the parse, with a message.
@@ -61,7 +61,7 @@ class TXmlNode {
   // Walking the tree; names compare exactly.
   const str& GetName() const { return mName; }
   const str& GetContent() const { return mContent; }
-  void ResetChildren() { mChildCursor = 0; }
+  void ResetChildren() { mChildCursor = &mFirstChild; }
   // False at the end (and before ResetChildren).
   bool GetNextChild(str& name, TXmlNode*& child);
   // Calls visit(name, child) for each child in document order; starts the walk of the children anew.
@@ -73,7 +73,7 @@ class TXmlNode {
     while (GetNextChild(name, child)) visit(name, child);
   }
   TXmlNode* GetChild(const char* name) const;
-  void ResetAttributes() { mAttributeCursor = 0; }
+  void ResetAttributes() { mAttributeCursor = &mFirstAttribute; }
   bool GetNextAttribute(str& name, str& value);
   // "" when there is no such attribute (quoted is then left as it was).
   str GetAttribute(const char* name, bool* quoted = nullptr) const;
@@ -87,11 +87,21 @@ class TXmlNode {
   template <class Tokens>
   TXmlNode* ParseTagFrom(Tokens& tokens, bool& closing);
 
+  // The arena of the tree this node belongs to, made by the first node that makes a child (the root).
+  TXmlArena& Arena();
+
   str mName;
   str mContent;
   int32_t mContentLength = 0;
-  std::vector<std::unique_ptr<TXmlNode>> mChildren;
-  size_t mChildCursor = npos;
-  std::vector<TAttribute> mAttributes;
-  size_t mAttributeCursor = npos;
+  // The children and attributes are lists in document order, in the tree's arena; each cursor is the
+  // link to the next one (null before the first reset).
+  TXmlNode* mFirstChild = nullptr;
+  TXmlNode* mLastChild = nullptr;
+  TXmlNode* mNextSibling = nullptr;
+  TXmlNode** mChildCursor = nullptr;
+  TAttribute* mFirstAttribute = nullptr;
+  TAttribute* mLastAttribute = nullptr;
+  TAttribute** mAttributeCursor = nullptr;
+  TXmlArena* mArena = nullptr;
+  bool mOwnsArena = false;
 };

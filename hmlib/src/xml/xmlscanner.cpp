@@ -5,33 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// What a byte is to the tokenizer, as bits.
-enum : uint8_t {
-  kSpace = 1,    // blank, tab, line feed, vertical tab, form feed, carriage return
-  kSpecial = 2,  // '<', '>' and '=', each a token by itself
-  kQuote = 4,
-  kLead = 8,  // from 0xC0 up: the start of a character of several bytes
-  kAmpersand = 16,
-};
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) classes[c] = kSpace;
-  for (int c : {'<', '>', '='}) classes[c] = kSpecial;
-  classes['"'] = kQuote;
-  classes['&'] = kAmpersand;
-  for (int c = 0xC0; c < 0x100; ++c) classes[c] = kLead;
-  return classes;
-}
-constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
-
-uint8_t ClassOf(char c) {
-  return kClasses[static_cast<unsigned char>(c)];
-}
-
-}  // namespace
+using namespace hmXmlBytes;
 
 const char* TXmlScanner::NextUnit(const char* p) const {
   const unsigned char lead = static_cast<unsigned char>(*p);
@@ -39,19 +13,12 @@ const char* TXmlScanner::NextUnit(const char* p) const {
   return std::min(p + 1 + more, mEnd);
 }
 
-TXmlToken TXmlScanner::Next() {
-  const char* p = mNext;
-  while (p < mEnd && ClassOf(*p) == kSpace) ++p;
+TXmlToken TXmlScanner::NextText(const char* p) {
   if (p == mEnd) {
     mNext = p;
     return TXmlToken{p, 0, false, false};
   }
-
   const uint8_t first = ClassOf(*p);
-  if (first == kSpecial) {
-    mNext = p + 1;
-    return TXmlToken{p, 1, false, false};
-  }
   const bool quoted = first == kQuote;
   const char* start = quoted ? p + 1 : p;
   const char* end = start;
@@ -61,6 +28,7 @@ TXmlToken TXmlScanner::Next() {
   for (uint8_t kind; end < mEnd && !((kind = ClassOf(*end)) & stop);) {
     seen |= kind;
     end = kind & kLead ? NextUnit(end) : end + 1;
+    while (end < mEnd && ClassOf(*end) == kPlain) ++end;
   }
   if (quoted) {
     mNext = end < mEnd ? end + 1 : end;
@@ -70,12 +38,70 @@ TXmlToken TXmlScanner::Next() {
     mNext = end;
   }
 
-  TXmlToken token{start, int(end - start), quoted, false};
   // An ampersand within a character of several bytes is decoded too: decoding goes by bytes.
   if ((seen & kAmpersand) || ((seen & kLead) && std::memchr(start, '&', size_t(end - start)))) {
     mDecoded.assign(start, end);
-    token.text = mDecoded.data();
-    token.length = int(hmDecodeEntities(mDecoded.data(), mDecoded.size(), token.escapedAtStart));
+    bool escapedAtStart = false;
+    const int length = int(hmDecodeEntities(mDecoded.data(), mDecoded.size(), escapedAtStart));
+    return TXmlToken{mDecoded.data(), length, quoted, escapedAtStart};
   }
-  return token;
+  // Made in one piece, so that it is handed back in registers rather than through memory.
+  return TXmlToken{start, int(end - start), quoted, false};
+}
+
+// A byte at a time into room made for the text up to the next '<', where the run ends: plain bytes and
+// single blanks between them are copied in one loop, the rest one case at a time. A word that turns out
+// not to be plain is taken back.
+void TXmlScanner::AddPlainWords(TXmlText& text) {
+  const char* p = mNext;
+  const void* tag = std::memchr(p, '<', size_t(mEnd - p));
+  const char* limit = tag ? static_cast<const char*>(tag) : mEnd;
+  size_t size = text.mSize;
+  char* out = text.Room(size_t(limit - p) + 1) - size;  // + 1: the blank before the first word
+  for (;;) {
+    while (p < limit && ClassOf(*p) == kSpace) ++p;
+    if (p == limit || (ClassOf(*p) & (kSpecial | kQuote))) break;
+    // The word that would be taken back, and the text's size before it and its blank.
+    const char* word = p;
+    size_t before = size;
+    if (size > 0) out[size++] = ' ';
+    bool plain = true;
+    for (;;) {
+      while (p + 1 < limit) {
+        const char c = *p;
+        const bool blank = c == ' ' && ClassOf(p[1]) == kPlain;
+        if (ClassOf(c) != kPlain && !blank) break;
+        out[size++] = c;
+        ++p;
+        word = blank ? p : word;
+        before = blank ? size - 1 : before;
+      }
+      if (p == limit) break;
+      const uint8_t kind = ClassOf(*p);
+      if (kind == kPlain || kind == kQuote) {
+        out[size++] = *p++;
+      } else if (kind & kLead) {
+        // The bytes of the character go with it whatever they are, but an entity or a zero byte among
+        // them, or a '<' the run ends at, needs Next.
+        const char* unit = NextUnit(p);
+        plain = unit <= limit;
+        for (const char* b = p + 1; plain && b < unit; ++b) plain = !(ClassOf(*b) & (kAmpersand | kZero));
+        if (!plain) break;
+        while (p < unit) out[size++] = *p++;
+      } else {
+        // A blank ends the word; '>' and '=' end the run; an entity or a zero byte, and name/ before '>',
+        // need Next.
+        plain = (kind & kSpace) || ((kind & kSpecial) && !(*p == '>' && p - word >= 2 && p[-1] == '/'));
+        break;
+      }
+    }
+    if (!plain) {
+      size = before;
+      p = word;
+      break;
+    }
+    if (p == limit || (ClassOf(*p) & kSpecial)) break;
+  }
+  text.mSize = size;
+  mNext = p;
 }
