@@ -5,8 +5,9 @@
 //      the pad count); "USER" chunks stay in the clear;
 //   2  a legacy document that the harness enciphers into the legacy file;
 //   3  the file's bytes as they are, read without a key.
-// Every value found is read back every way; then whatever loaded is saved, and the saved file must load
-// and save again to the same bytes.
+// Every value found is read back every way; then whatever loaded is saved, with its backup the same
+// bytes, and the saved file must load whole and save again to the same bytes but for its head (which
+// numbers the saves).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,11 +62,19 @@ void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
   }
 }
 
-// Loads the preference file, reads it, and saves it (by setting one value).
-void LoadAndSave(const std::vector<str>& keys) {
+// Loads the preference file, reads it, and saves it (by setting one value); whether it loaded whole.
+bool LoadAndSave(const std::vector<str>& keys) {
   TPrefs prefs(true);
   ReadEveryWay(prefs, keys);
   prefs.SetInt("fuzz", 1, -1, true);
+  return !prefs.WasDamaged();
+}
+
+// The file after its first chunk, the head.
+std::string WithoutHead(const std::string& file) {
+  return file.size() < 8
+             ? file
+             : file.substr(std::min<size_t>(file.size(), 8 + size_t{hmReadU32LE(file.data() + 4)}));
 }
 
 }  // namespace
@@ -86,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadAndSave(keys);
   if (form == 3) return 0;  // nothing is saved without a key
   const std::string saved = ReadDiskFile(path);
-  LoadAndSave(keys);
-  Require(ReadDiskFile(path) == saved, "A saved preference file does not load and save again unchanged");
+  Require(ReadDiskFile(path + ".bak") == saved, "A saved preference file's backup differs from it");
+  Require(LoadAndSave(keys), "A saved preference file does not load whole");
+  Require(WithoutHead(ReadDiskFile(path)) == WithoutHead(saved),
+          "A saved preference file does not load and save again unchanged");
   return 0;
 }

@@ -4,67 +4,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "file/file.h"
 #include "platform/platform.h"
+#include "prefsfixture.h"
 #include "support/documents.h"
-#include "support/prefssandbox.h"
-#include "support/savedconfig.h"
-#include "support/tempdir.h"
 
 namespace {
 
-std::string Chunk(const char* tag, const std::string& payload) {
-  std::string chunk(tag, 4);
-  const uint32_t n = static_cast<uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i) chunk += static_cast<char>(n >> (8 * i));
-  return chunk + payload;
+std::string U16(uint16_t n) {
+  return {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
 }
 
-std::string Encrypted(const str& key, const std::string& plain) {
-  TEncrypt cipher(key);
-  std::string out(cipher.EncryptBinary(plain.data(), plain.size(), nullptr, 0, false), '\0');
-  cipher.EncryptBinary(plain.data(), plain.size(), out.data(), out.size(), false);
-  return out;
+std::string U32(uint32_t n) {
+  return U16(static_cast<uint16_t>(n & 0xFFFF)) + U16(static_cast<uint16_t>(n >> 16));
 }
 
-std::string Record(const std::string& key, const std::string& value) {
-  const uint16_t k = static_cast<uint16_t>(key.size() + 1);
-  return std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)} + key + '\0' + value;
+uint32_t Crc(const std::string& bytes, uint32_t crc = 0) {
+  return static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
-class PrefsTest : public testing::Test {
- protected:
-  PrefsTest() {
-    TFile::ShutDownFileSystem();
-    TFile::mUserDir = mUser.path().c_str();
-    mKey = GamePreferenceKey();
-    TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
-    TPlatform::SetConfig(TPlatform::kInstallKey, "");
-  }
-  ~PrefsTest() override {
-    TFile::AddMemoryFile("install.txt", nullptr, 0);
-    TFile::ShutDownFileSystem();
-    TFile::mUserDir = str();
-  }
-
-  std::string PrefsPath() const { return mUser.path() + "/prefs.dat"; }
-  std::string FileBytes() const { return ReadWholeFile(PrefsPath()); }
-  void WriteFile(const std::string& bytes) { mUser.Write("prefs.dat", bytes); }
-  // Registers "install.txt" with this content for the rest of the test.
-  void SetInstallFile(const std::string& content) {
-    mInstallText = content;
-    TFile::AddMemoryFile("install.txt", mInstallText.data(), mInstallText.size());
-  }
-
-  SavedConfig mConfig;
-  TempDir mUser;
-  str mKey;
-  std::string mInstallText;
-};
+// An install key with its zero byte and a number: what the checks of the head, a section and a slot
+// start from.
+std::string Named(const std::string& installKey, uint32_t number) {
+  return installKey + '\0' + U32(number);
+}
 
 // Values of both kinds for the global slot and two players.
 void FillSample(TPrefs& prefs) {
@@ -193,9 +163,14 @@ TEST_F(PrefsTest, AnInstallationWithoutValuesKeepsItsSectionThroughSaves) {
   };
   loadAndSave();
   const std::string saved = FileBytes();
-  EXPECT_NE(saved.find(Chunk("IKEY", Encrypted(mKey, std::string("unused", 7)))), std::string::npos);
+  const std::string unused =
+      Chunk("IKEY", Encrypted(mKey, Named("unused", 0) + U32(~Crc(Named("unused", 0)))));
+  EXPECT_NE(saved.find(unused), std::string::npos);
+  // Saved again the same, but for the head, which numbers the saves.
   loadAndSave();
-  EXPECT_EQ(FileBytes(), saved);
+  const std::string again = FileBytes();
+  const size_t head = 8 + again[4];
+  EXPECT_EQ(again.substr(head), saved.substr(head));
 }
 
 TEST_F(PrefsTest, InstallFileNamesTheInstallation) {
@@ -225,21 +200,35 @@ TEST_F(PrefsTest, InstallFileNamesTheInstallation) {
   EXPECT_STREQ(gamma.GetStr("x", "", -1).c_str(), "z");
 }
 
-// A file written by the chosen key and the sample values, committed so that the format never drifts.
-TEST_F(PrefsTest, GoldenFileReadsBackAndIsWrittenByteForByte) {
-  const std::string golden = ReadWholeFile(HM_TEST_FIXTURES "/prefs.dat");
-  ASSERT_FALSE(golden.empty());
-  WriteFile(golden);
+// Files of both forms written by the chosen key and the sample values, committed so that the format
+// never drifts: one written before the checks, which still reads back and gets them at its next save,
+// and one written with them.
+TEST_F(PrefsTest, GoldenFilesReadBackAndTheCheckedOneIsWrittenByteForByte) {
+  const std::string plain = ReadWholeFile(HM_TEST_FIXTURES "/prefs.dat");
+  const std::string checked = ReadWholeFile(HM_TEST_FIXTURES "/prefs_checked.dat");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(checked.empty());
   TPlatform::SetConfig(TPlatform::kInstallKey, "tolvash");
-  {
+  for (const std::string* golden : {&plain, &checked}) {
+    WriteFile(*golden);
     TPrefs prefs(false);
+    EXPECT_FALSE(prefs.WasDamaged());
     ExpectSample(prefs);
   }
-  WriteFile("");
+  WriteFile(plain);
+  {
+    TPrefs upgraded(true);
+    ASSERT_TRUE(upgraded.SetStr("name", "Bo", 1, true));
+  }
+  EXPECT_EQ(FileBytes(), checked);
+  EXPECT_EQ(BackupBytes(), checked);
+
+  std::remove(PrefsPath().c_str());
+  std::remove((mUser.path() + "/prefs.dat.bak").c_str());
   TPrefs fresh(true);
   FillSample(fresh);
   ASSERT_TRUE(fresh.SetStr("name", "Bo", 1, true));
-  EXPECT_EQ(FileBytes(), golden);
+  EXPECT_EQ(FileBytes(), checked);
 }
 
 TEST_F(PrefsTest, ByteLayout) {
@@ -248,54 +237,70 @@ TEST_F(PrefsTest, ByteLayout) {
   ASSERT_TRUE(prefs.SetStr("k", "v", -1, true));
   TPlatform::SetConfig(TPlatform::kInstallKey, "a");
   TPrefs other(true);
-  ASSERT_TRUE(other.SetStr("name", "Al", 0, true));
+  ASSERT_TRUE(other.SetStr("name", "Al", 0, true));  // the second save
 
-  // Head: the writer's install key, then the sections in order, each slot after its USER chunk.
-  const std::string expected = Chunk("IKEY", Encrypted(mKey, std::string("a", 2))) +
-                               Chunk("IKEY", Encrypted(mKey, std::string("a", 2))) +
-                               Chunk("USER", std::string("\0\0", 2)) + Chunk("USER", std::string("\1\0", 2)) +
-                               Chunk("KVPR", Encrypted(mKey, Record("name", std::string("Al", 3)))) +
-                               Chunk("IKEY", Encrypted(mKey, std::string("b", 2))) +
-                               Chunk("USER", std::string("\0\0", 2)) +
-                               Chunk("KVPR", Encrypted(mKey, Record("k", std::string("v", 2))));
-  EXPECT_EQ(FileBytes(), expected);
+  // The sections in order, each slot after its USER chunk with the slot's check; a section's record
+  // carries its slot count and check.
+  const std::string slotA1 = Chunk("KVPR", Encrypted(mKey, Record("name", std::string("Al", 3))));
+  const std::string slotB0 = Chunk("KVPR", Encrypted(mKey, Record("k", std::string("v", 2))));
+  const std::string rest = Chunk("IKEY", Encrypted(mKey, Named("a", 2) + U32(~Crc(Named("a", 2))))) +
+                           Chunk("USER", U16(0) + U32(Crc(Named("a", 0)))) +
+                           Chunk("USER", U16(1) + U32(Crc(slotA1, Crc(Named("a", 1))))) + slotA1 +
+                           Chunk("IKEY", Encrypted(mKey, Named("b", 1) + U32(~Crc(Named("b", 1))))) +
+                           Chunk("USER", U16(0) + U32(Crc(slotB0, Crc(Named("b", 0))))) + slotB0;
+  // The head: the writer's install key, the save's number and its check, and the check of the rest.
+  const std::string head =
+      Chunk("IKEY", Encrypted(mKey, Named("a", 2) + U32(Crc(Named("a", 2))) + U32(Crc(rest))));
+  EXPECT_EQ(FileBytes(), head + rest);
+  EXPECT_EQ(BackupBytes(), head + rest);
 }
 
-TEST_F(PrefsTest, DamagedFilesKeepWhatCameBeforeAndAreBackedUp) {
+// Files without checks, damaged in every way a reader meets: what can be read is read, past the damage
+// when the value after it is surely the same slot's, and the damaged file is kept beside.
+TEST_F(PrefsTest, DamagedFilesAreReadPastTheirDamageAndKeptBeside) {
   const std::string head = Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
                            Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
                            Chunk("USER", std::string("\0\0", 2)) +
                            Chunk("KVPR", Encrypted(mKey, Record("kept", std::string("yes", 4))));
-  const std::string after = Chunk("KVPR", Encrypted(mKey, Record("lost", std::string("no", 3))));
+  const std::string after = Chunk("KVPR", Encrypted(mKey, Record("later", std::string("too", 4))));
   std::string badPadding = Chunk("KVPR", Encrypted(mKey, "PPPPPPPP").substr(0, 8));  // pad count 0x50
   const std::string overLimit = Chunk("KVPR", std::string((4u << 20) + 8, 'x'));
   struct Case {
     const char* what;
     std::string tail;
+    bool laterRead;
+    TPrefs::ERestored global;
   };
+  const auto inPart = TPrefs::ERestored::kInPart;
   const Case cases[] = {
-      {"short chunk", after.substr(0, 12)},
-      {"length 0", Chunk("KVPR", "") + after},
-      {"length over 4 MiB", overLimit + after},
-      {"bad padding", badPadding + after},
-      {"unknown tag", Chunk("ZZZZ", Encrypted(mKey, Record("odd", "x"))) + after},
-      {"user above 1024", Chunk("USER", std::string("\x01\x04", 2)) + after},
-      {"short user", Chunk("USER", std::string("\x01", 1)) + after},
-      {"short record", Chunk("KVPR", Encrypted(mKey, std::string("\x32\0abc", 5))) + after},
+      {"short chunk", after.substr(0, 12), false, inPart},
+      {"length 0", Chunk("KVPR", "") + after, true, inPart},
+      {"length over 4 MiB", overLimit + after, true, inPart},
+      {"bad padding", badPadding + after, true, inPart},
+      {"unknown tag", Chunk("ZZZZ", Encrypted(mKey, Record("odd", "x"))) + after, true, inPart},
+      {"short record", Chunk("KVPR", Encrypted(mKey, std::string("\x32\0abc", 5))) + after, true, inPart},
+      // The values after these belong to no slot known.
+      {"user above 1024", Chunk("USER", std::string("\x01\x04", 2)) + after, false,
+       TPrefs::ERestored::kIntact},
+      {"short user", Chunk("USER", std::string("\x01", 1)) + after, false, inPart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string damaged = head + c.tail;
     WriteFile(damaged);
-    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
     TPrefs prefs(true);
+    EXPECT_TRUE(prefs.WasDamaged());
+    ASSERT_EQ(prefs.GetRestored().size(), 1u);
+    EXPECT_EQ(prefs.GetRestored()[0], c.global);
     EXPECT_STREQ(prefs.GetStr("kept", "", -1).c_str(), "yes");
-    EXPECT_STREQ(prefs.GetStr("lost", "gone", -1).c_str(), "gone");
+    EXPECT_STREQ(prefs.GetStr("later", "gone", -1).c_str(), c.laterRead ? "too" : "gone");
+    EXPECT_EQ(DamagedBytes(), damaged);
     ASSERT_TRUE(prefs.SetStr("new", "1", -1, true));
-    EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), damaged);
     TPrefs reread(false);
+    EXPECT_FALSE(reread.WasDamaged());
     EXPECT_STREQ(reread.GetStr("kept", "", -1).c_str(), "yes");
     EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
+    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
   }
 }
 
@@ -305,7 +310,7 @@ std::string EncryptedWithoutPadding(const str& key, const std::string& plain) {
   return Encrypted(key, plain).substr(0, plain.size());
 }
 
-TEST_F(PrefsTest, WhatTheWriterCouldNotCarryBackIsLeftOutAndTheFileBackedUp) {
+TEST_F(PrefsTest, WhatTheWriterCouldNotCarryBackIsLeftOutAndTheFileKeptBeside) {
   const std::string head = Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
                            Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
                            Chunk("USER", std::string("\0\0", 2)) +
@@ -330,13 +335,14 @@ TEST_F(PrefsTest, WhatTheWriterCouldNotCarryBackIsLeftOutAndTheFileBackedUp) {
     SCOPED_TRACE(c.what);
     const std::string file = head + c.chunk + after;
     WriteFile(file);
-    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
     TPrefs prefs(true);
+    EXPECT_TRUE(prefs.WasDamaged());
     EXPECT_STREQ(prefs.GetStr("kept", "", -1).c_str(), "yes");
     EXPECT_STREQ(prefs.GetStr("later", "gone", -1).c_str(), c.laterRead ? "yes" : "gone");
     EXPECT_EQ(prefs.GetBinary("big", nullptr, 0, -1), -1);
+    EXPECT_EQ(DamagedBytes(), file);
     ASSERT_TRUE(prefs.SetStr("new", "1", -1, true));
-    EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), file);
+    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
     TPrefs reread(false);
     EXPECT_STREQ(reread.GetStr("later", "gone", -1).c_str(), c.laterRead ? "yes" : "gone");
     EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
@@ -360,7 +366,7 @@ TEST_F(PrefsTest, AnEmptyValueReadsAsEmpty) {
   EXPECT_STREQ(reread.GetStr("none", "default", 0).c_str(), "");
 }
 
-TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsBackedUp) {
+TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsKeptBeside) {
   TPlatform::SetConfig(TPlatform::kEncryptionKey, "OtherKey1AAA");
   {
     TPrefs foreign(true);
@@ -368,12 +374,15 @@ TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsBackedUp) {
     ASSERT_TRUE(foreign.SetStr("x", "1", -1, true));
   }
   const std::string foreignFile = FileBytes();
+  std::remove((mUser.path() + "/prefs.dat.bak").c_str());
   TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
   TPrefs prefs(true);
+  EXPECT_TRUE(prefs.WasDamaged());
+  EXPECT_TRUE(prefs.GetRestored().empty());
   EXPECT_EQ(prefs.GetNumUsers(), 0);
   EXPECT_STREQ(prefs.GetStr("x", "none", -1).c_str(), "none");
   ASSERT_TRUE(prefs.SetStr("x", "2", -1, true));
-  EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), foreignFile);
+  EXPECT_EQ(DamagedBytes(), foreignFile);
 }
 
 TEST_F(PrefsTest, WithoutAKeyTheStoreRefusesToSave) {
@@ -420,7 +429,7 @@ TEST_F(PrefsTest, LegacyStoreOfTenPlayersKeepsEveryValue) {
   EXPECT_STREQ(prefs.GetStr("chosenlanguage", "", -1).c_str(), "en");
 }
 
-TEST_F(PrefsTest, LegacyXmlWithABadChecksumLoadsNothingAndIsBackedUp) {
+TEST_F(PrefsTest, LegacyXmlWithABadChecksumLoadsNothingAndIsKeptBeside) {
   std::string legacy = MakeLegacyPrefsFile(mKey.c_str(), kLegacyDocument);
   const size_t checksum = legacy.rfind("data=\"") + 6;
   legacy.insert(checksum, "9");
@@ -428,8 +437,9 @@ TEST_F(PrefsTest, LegacyXmlWithABadChecksumLoadsNothingAndIsBackedUp) {
   {
     TPrefs prefs(true);
     EXPECT_EQ(prefs.GetNumUsers(), 0);
+    EXPECT_TRUE(prefs.WasDamaged());
   }
-  EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.bak"), legacy);
+  EXPECT_EQ(DamagedBytes(), legacy);
   EXPECT_EQ(FileBytes().compare(0, 4, "IKEY"), 0);
 }
 

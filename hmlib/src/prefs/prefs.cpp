@@ -1,5 +1,8 @@
 #include "prefs/prefs.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/debug.h"
@@ -8,7 +11,7 @@
 TPrefs::TPrefs(bool canSave)
     : TEncrypt(TPlatform::GetConfig(TPlatform::kEncryptionKey, str())),
       mKeyText(TPlatform::GetConfig(TPlatform::kEncryptionKey, str())),
-      mFileName("user:prefs.dat"),
+      mFileName(kFileName),
       mCanSave(canSave) {
   if (mKeyText.empty()) WriteDbg("ERROR: No encryption key set before TPrefs construction!");
   mInstallKey = TPlatform::GetConfig(TPlatform::kInstallKey, str());
@@ -43,8 +46,11 @@ str TPrefs::GetStr(const str& key, const str& defaultValue, int user) const {
   return str(reinterpret_cast<const char*>(value.data()), length);
 }
 
+// Like atoi, but a number beyond an int's range reads as the nearest int rather than anything at all.
 int TPrefs::GetInt(const str& key, int defaultValue, int user) const {
-  return GetStr(key, str::getFormatted("%d", defaultValue), user).to_int();
+  const long long value =
+      std::strtoll(GetStr(key, str::getFormatted("%d", defaultValue), user).c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 int TPrefs::GetBinary(const str& key, void* buffer, unsigned int size, int user) const {
@@ -99,10 +105,12 @@ bool TPrefs::SetValue(const str& key, TValue value, int user, bool save) {
   if (!IsStorable(key, value.size(), slot)) return false;
   if (mCurrent->size() <= static_cast<size_t>(slot)) mCurrent->resize(static_cast<size_t>(slot) + 1);
   (*mCurrent)[static_cast<size_t>(slot)][key] = std::move(value);
+  mUnsaved = true;
   return !save || SavePrefs();
 }
 
 void TPrefs::DeleteUser(unsigned int user) {
   if (mCurrent->empty() || user >= mCurrent->size() - 1) return;
   mCurrent->erase(mCurrent->begin() + user + 1);
+  mUnsaved = true;
 }

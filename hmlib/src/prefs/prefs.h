@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/str.h"
 
 class TXmlNode;
+struct TPrefsImage;
 
 // The preference store: named values of a global slot and of each player, kept in the encrypted file
 // "user:prefs.dat". One file holds a section per installation (install key); the store works on the
@@ -17,14 +20,37 @@ class TXmlNode;
 // Every operation takes a user index: -1 for the global values, 0 and up for the players. Values are
 // bytes; texts and integers are stored as text with a zero byte. The key of the cipher is the
 // configuration value "encryptionkey"; without one the store refuses to save.
+//
+// Every save writes the file and then the same bytes to the backup "user:prefs.dat.bak". The file
+// carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged";
+// the store takes each slot from the newest copy in which it is whole, what no copy has whole from the
+// damaged file as far as it can be read, reports what came back (GetRestored) and writes the result.
 class TPrefs : public TEncrypt {
  public:
   using TValue = std::vector<signed char>;
   using TSlot = std::map<str, TValue>;  // slot 0: the global values; slot u + 1: player u
   using TSlots = std::vector<TSlot>;
 
-  // Reads the file (a legacy XML file is converted and rewritten at once). canSave false keeps the
-  // file untouched whatever is set.
+  // How a slot came back from a damaged file.
+  enum class ERestored {
+    kIntact,      // whole in the file
+    kFromBackup,  // whole in the backup, which it was taken from
+    kInPart,      // read from a damaged copy: some values may be missing or wrong
+    kLost,        // nothing of it could be read
+  };
+
+  // Limits of the file: slot indexes a reader accepts, a key length that fits 16 bits with its zero
+  // byte, and a chunk payload.
+  static constexpr int64_t kMaxSlot = 1024;
+  static constexpr unsigned kMaxKeyLength = 65534;
+  static constexpr uint32_t kMaxChunkSize = 0x400000;
+
+  static constexpr const char* kFileName = "user:prefs.dat";
+  static constexpr const char* kBackupName = "user:prefs.dat.bak";
+  static constexpr const char* kDamagedName = "user:prefs.dat.damaged";
+
+  // Reads the file (a legacy XML file is converted and rewritten at once, a damaged one restored and
+  // rewritten). canSave false keeps every file untouched whatever is set.
   explicit TPrefs(bool canSave);
   // Does not write the file.
   ~TPrefs() = default;
@@ -34,7 +60,8 @@ class TPrefs : public TEncrypt {
   int GetNumUsers() const;
   // The text up to the value's first zero byte, or the default when the user or key has none.
   str GetStr(const str& key, const str& defaultValue, int user) const;
-  // The value's leading decimal number (0 when it has none), or the default.
+  // The value's leading decimal number (0 when it has none; beyond an int, the nearest int), or the
+  // default.
   int GetInt(const str& key, int defaultValue, int user) const;
   // 0 when the user does not exist (nothing written) or after copying the value into buffer; -1 when
   // the user has no such key; otherwise the value's length, which the buffer (null or size bytes) is
@@ -43,7 +70,8 @@ class TPrefs : public TEncrypt {
 
   // Store the value (growing the section to hold the user) and, when save is set, write the file.
   // False, with a message, for a value the file could not carry back (user index above 1023, key over
-  // 65,534 bytes, record over 4 MiB) or when the requested save failed.
+  // 65,534 bytes, record over 4 MiB) or when the requested save failed; a value that could not be
+  // written stays in memory and goes out with the next save.
   bool SetStr(const str& key, const str& value, int user, bool save);
   bool SetInt(const str& key, int value, int user, bool save);
   bool SetBinary(const str& key, const void* data, unsigned int size, int user, bool save);
@@ -52,41 +80,46 @@ class TPrefs : public TEncrypt {
   // Writes the file now, so that values set without saving go out in one write. True when written or
   // when the store may not save.
   bool Save() { return SavePrefs(); }
+  // Values changed since the file was last written.
+  bool HasUnsavedValues() const { return mUnsaved; }
+  // Told after every write of the file that was attempted: whether it went out.
+  void SetSaveObserver(std::function<void(bool written)> observer) { mSaveObserver = std::move(observer); }
+
+  // The file did not load whole: damaged, or missing beside its backup.
+  bool WasDamaged() const { return mDamaged; }
+  // Then, how each slot of the current installation came back (index 0: the global values, u + 1:
+  // player u); empty when the file loaded whole.
+  const std::vector<ERestored>& GetRestored() const { return mRestored; }
 
   // The text's bytes and a zero byte.
   static TValue ToVec(const str& text);
-
- private:
-  enum class EChunk { kRead, kEnd, kDamaged };
-
-  // Limits of the file: slot indexes a reader accepts, a key length that fits 16 bits with its zero
-  // byte, and a chunk payload.
-  static constexpr int64_t kMaxSlot = 1024;
-  static constexpr unsigned kMaxKeyLength = 65534;
-  static constexpr uint32_t kMaxChunkSize = 0x400000;
-
-  // The cipher pads every record to the next whole block.
-  static size_t EncryptedSize(size_t plainSize) { return plainSize - plainSize % 8 + 8; }
   // Whether the loader would take back what the writer makes of a value or an install key; false with a
   // message. Whatever is stored passes here first, so a save never writes a chunk the loader refuses.
   static bool IsStorable(const str& key, size_t valueSize, int64_t slot);
   static bool IsStorableInstallKey(const str& installKey);
+
+ private:
+  // The cipher pads every record to the next whole block.
+  static size_t EncryptedSize(size_t plainSize) { return plainSize - plainSize % 8 + 8; }
   const TSlot* FindSlot(int user) const;
   bool SetValue(const str& key, TValue value, int user, bool save);
 
-  // Reading the chunk form.
+  // Reading.
   void LoadPrefs();
   bool ReadInstallFile();
-  bool ReadChunks(const std::string& bytes, bool keyFromFile);
-  EChunk ReadChunk(const std::string& bytes, size_t& offset, char tag[4], std::string& payload);
+  void RestoreFrom(const TPrefsImage& file, const TPrefsImage* backup, bool fromFile, bool keyFromFile);
+  void SetCurrentSection(const std::optional<str>& head, bool keyFromFile);
+  void KeepStrayBackup();
   // Reading the legacy XML form.
   bool LoadXMLPrefs(bool keyFromFile);
   bool ReadLegacyDocument(TXmlNode& document);
   // Writing.
   bool SavePrefs();
+  bool WritePrefs();
+  std::string BuildFile(uint32_t serial);
   void GetChunk(std::string& out, const TSlot& slot);
   void AppendEncrypted(std::string& out, const char* tag, const void* plain, size_t size);
-  bool BackUpDamagedFile();
+  bool KeepDamagedFile();
 
   std::map<str, TSlots> mInstalls;  // by install key, lower case
   TSlots* mCurrent = nullptr;       // the section of mInstallKey
@@ -94,6 +127,11 @@ class TPrefs : public TEncrypt {
   str mFileName;
   str mInstallKey;
   bool mCanSave;
-  // The file did not load cleanly: it is backed up before a save replaces it.
+  uint32_t mSerial = 0;      // of the save that wrote the file last read or written
+  bool mUnreadable = false;  // a file that is there but cannot be read is never saved over
   bool mDamaged = false;
+  std::vector<ERestored> mRestored;
+  std::string mDamagedBytes;  // kept beside before the first save replaces them
+  bool mUnsaved = false;
+  std::function<void(bool)> mSaveObserver;
 };

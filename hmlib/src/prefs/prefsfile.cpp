@@ -1,48 +1,60 @@
-// The preference file: a sequence of chunks, each a four-letter tag, a little-endian 32-bit payload
-// length and the payload. "IKEY" starts the section of an install key, "USER" (in the clear, a 16-bit
-// slot index) starts a slot, "KVPR" is one value: a 16-bit key length with its zero byte, the key, the
-// zero byte and the value bytes. Every "IKEY" and "KVPR" payload is enciphered on its own.
+// Loading, restoring and writing the preference file (its layout is in prefsformat.h, the reading past
+// damage in prefsreader.cpp).
 
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "core/debug.h"
 #include "core/littleendian.h"
 #include "file/file.h"
 #include "prefs/prefs.h"
+#include "prefs/prefsformat.h"
+#include "prefs/prefsimage.h"
 
 namespace {
 
-const char kBackupName[] = "user:prefs.dat.bak";
+namespace pf = prefsformat;
 
-// length bytes of a payload from start, up to a zero byte.
-str PayloadText(const std::string& payload, size_t start, size_t length) {
-  const char* bytes = payload.data() + start;
-  const void* end = std::memchr(bytes, 0, length);
-  return str(bytes, end ? static_cast<const char*>(end) - bytes : length);
-}
+enum class EStored { kAbsent, kRead, kUnreadable };
 
-str LowerCase(str text) {
-  text.downcase();
-  return text;
-}
-
-// A preference file that is there but cannot be read must never be replaced unseen.
+// A file that is there but cannot be read must never be replaced unseen.
 bool PresentOnDisk(const str& name) {
   const TResourceLocation location = TFile::TranslateResource(name, false);
   return location.kind == TResourceLocation::kDisk && access(location.path.c_str(), F_OK) == 0;
 }
 
-bool WriteWholeFile(const char* name, const void* bytes, size_t size) {
+EStored ReadStored(const str& name, std::string& bytes) {
+  TFile file;
+  if (!file.Open(name, kFileRead)) return PresentOnDisk(name) ? EStored::kUnreadable : EStored::kAbsent;
+  const bool read = file.ReadWhole(bytes);
+  file.Close();
+  return read ? EStored::kRead : EStored::kUnreadable;
+}
+
+bool WriteWholeFile(const str& name, const std::string& bytes) {
   TFile file;
   if (!file.Open(name, kFileWrite)) {
-    WriteDbg("Cannot write %s", name);
+    WriteDbg("Cannot write %s", name.c_str());
     return false;
   }
-  const bool written = file.Write(bytes, size) == size;
+  const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
   return file.Close() && written;
+}
+
+const char* Describe(TPrefs::ERestored state) {
+  switch (state) {
+    case TPrefs::ERestored::kIntact:
+      return "whole";
+    case TPrefs::ERestored::kFromBackup:
+      return "from the backup";
+    case TPrefs::ERestored::kInPart:
+      return "in part";
+    case TPrefs::ERestored::kLost:
+      break;
+  }
+  return "lost";
 }
 
 }  // namespace
@@ -53,22 +65,49 @@ void TPrefs::LoadPrefs() {
   mInstallKey.downcase();
   mCurrent = &mInstalls[mInstallKey];
 
-  TFile file;
-  if (!file.Open(mFileName, kFileRead)) {
-    mDamaged = PresentOnDisk(mFileName);
-    if (mDamaged) WriteDbg("Cannot read the preference file %s: it is kept as it is.", mFileName.c_str());
-    return;
-  }
   std::string bytes;
-  const bool read = file.ReadWhole(bytes);
-  file.Close();
-  if (bytes.compare(0, 2, "<>") == 0) {
+  const EStored stored = ReadStored(mFileName, bytes);
+  if (stored == EStored::kUnreadable) {
+    mUnreadable = true;
+    WriteDbg("Cannot read the preference file %s: it is kept as it is.", mFileName.c_str());
+  }
+  if (stored == EStored::kRead && bytes.compare(0, 2, "<>") == 0) {
     mDamaged = !LoadXMLPrefs(keyFromFile);
+    if (mDamaged) {
+      mDamagedBytes = bytes;
+      mRestored.assign(mCurrent->size(), ERestored::kInPart);
+    }
+    mUnsaved = true;
     SavePrefs();
     return;
   }
-  mDamaged = !read || !ReadChunks(bytes, keyFromFile);
-  if (mDamaged) WriteDbg("The preference file is damaged or has another key: only part of it was read.");
+  const TPrefsImage file = stored == EStored::kRead ? ReadPrefsImage(*this, bytes, {}) : TPrefsImage();
+  if (stored == EStored::kRead && file.whole) {
+    RestoreFrom(file, nullptr, true, keyFromFile);
+    KeepStrayBackup();
+    return;
+  }
+  std::string backupBytes;
+  const bool hasBackup = ReadStored(kBackupName, backupBytes) == EStored::kRead;
+  if (stored == EStored::kAbsent && !hasBackup) return;  // the first start
+
+  std::vector<str> sections;
+  for (const auto& section : file.sections) sections.push_back(section.first);
+  const TPrefsImage backup = hasBackup ? ReadPrefsImage(*this, backupBytes, sections) : TPrefsImage();
+  mDamaged = true;
+  if (stored == EStored::kRead) {
+    mDamagedBytes = bytes;
+    RestoreFrom(file, hasBackup ? &backup : nullptr, true, keyFromFile);
+  } else {
+    RestoreFrom(backup, nullptr, false, keyFromFile);
+  }
+  str summary;
+  for (size_t slot = 0; slot < mRestored.size(); ++slot)
+    summary += str::getFormatted(" %s%s", slot ? "" : "global ", Describe(mRestored[slot]));
+  WriteDbg("The preference file %s was damaged or missing%s; restored:%s", mFileName.c_str(),
+           backup.whole ? " (its backup is whole)" : "", summary.c_str());
+  mUnsaved = true;
+  if (!mUnreadable) SavePrefs();
 }
 
 // "install.txt" names the installation: its content up to a zero byte replaces the install key. An
@@ -86,105 +125,90 @@ bool TPrefs::ReadInstallFile() {
   return false;
 }
 
-// True when the whole file was read.
-bool TPrefs::ReadChunks(const std::string& bytes, bool keyFromFile) {
-  size_t offset = 0;
-  char tag[4];
-  std::string payload;
-  const EChunk first = ReadChunk(bytes, offset, tag, payload);
-  if (first == EChunk::kEnd) return true;
-  if (first == EChunk::kDamaged || tag[0] != 'I') return false;
-  str section = LowerCase(PayloadText(payload, 0, payload.size()));
-  if (!IsStorableInstallKey(section)) return false;
-  mInstalls[section];  // kept even when empty, as the writer wrote it
-  if (keyFromFile) {
-    mInstallKey = section;
-    mCurrent = &mInstalls[mInstallKey];
-  }
-  size_t slot = 0;
-  bool whole = true;
-  for (;;) {
-    const EChunk chunk = ReadChunk(bytes, offset, tag, payload);
-    if (chunk != EChunk::kRead) return whole && chunk == EChunk::kEnd;
-    switch (tag[0]) {
-      case 'K': {
-        if (payload.size() < 2) return false;
-        const size_t keySize = hmReadU16LE(payload.data());
-        if (keySize + 2 > payload.size()) return false;
-        const str key = PayloadText(payload, 2, keySize);
-        // A value the writer could not carry back is left out; the file is then kept as a backup.
-        if (!IsStorable(key, payload.size() - 2 - keySize, slot)) {
-          whole = false;
-          break;
-        }
-        TSlots& slots = mInstalls[section];
-        if (slots.size() <= slot) slots.resize(slot + 1);
-        slots[slot][key] = TValue(payload.begin() + 2 + keySize, payload.end());
-        break;
-      }
-      case 'U': {
-        if (payload.size() < 2) return false;
-        slot = hmReadU16LE(payload.data());
-        if (slot > kMaxSlot) return false;
-        TSlots& slots = mInstalls[section];
-        if (slots.size() <= slot) slots.resize(slot + 1);
-        break;
-      }
-      case 'I':
-        section = LowerCase(PayloadText(payload, 0, payload.size()));
-        if (!IsStorableInstallKey(section)) return false;
-        mInstalls[section];
-        break;
-      default:
-        return false;
-    }
-  }
+// What the file (and its backup) hold, restored into the store. fromFile false: the file is missing
+// and what came back is the backup's.
+void TPrefs::RestoreFrom(const TPrefsImage& file, const TPrefsImage* backup, bool fromFile,
+                         bool keyFromFile) {
+  TPrefsRestored restored = RestorePrefsImages(file, backup);
+  for (auto& [section, slots] : restored.installs) mInstalls[section] = std::move(slots);
+  SetCurrentSection(file.head || !backup ? file.head : backup->head, keyFromFile);
+  mSerial = std::max(file.serial.value_or(0), backup && backup->serial ? *backup->serial : 0);
+  if (!mDamaged) return;
+  mRestored = restored.states[mInstallKey];
+  if (fromFile) return;
+  for (ERestored& state : mRestored)
+    if (state == ERestored::kIntact) state = ERestored::kFromBackup;
 }
 
-TPrefs::EChunk TPrefs::ReadChunk(const std::string& bytes, size_t& offset, char tag[4],
-                                 std::string& payload) {
-  const size_t left = bytes.size() - offset;
-  if (left == 0) return EChunk::kEnd;
-  if (left < 8) return EChunk::kDamaged;
-  const char* header = bytes.data() + offset;
-  std::memcpy(tag, header, 4);
-  const uint32_t length = hmReadU32LE(header + 4);
-  if (length == 0 || length > kMaxChunkSize || length > left - 8) return EChunk::kDamaged;
-  payload.assign(header + 8, header + 8 + length);
-  offset += 8 + length;
-  if (tag[0] == 'U') return EChunk::kRead;
-  if (DecryptBinary(payload.data(), length, payload.data(), length, false) != 0 || GetLastSize() == 0) {
-    return EChunk::kDamaged;
-  }
-  payload.resize(GetLastSize());
-  return EChunk::kRead;
+void TPrefs::SetCurrentSection(const std::optional<str>& head, bool keyFromFile) {
+  if (keyFromFile && head) mInstallKey = *head;
+  mCurrent = &mInstalls[mInstallKey];
+}
+
+// A backup that is not whole (an older version kept damaged files under its name) is kept beside before
+// the next save replaces it, unless a damaged file is kept there already.
+void TPrefs::KeepStrayBackup() {
+  std::string bytes, kept;
+  if (!mCanSave || ReadStored(kBackupName, bytes) != EStored::kRead ||
+      ReadStored(kDamagedName, kept) != EStored::kAbsent || ReadPrefsImage(*this, bytes, {}).whole)
+    return;
+  mDamagedBytes = bytes;
 }
 
 bool TPrefs::SavePrefs() {
   if (!mCanSave) return true;
+  const bool written = WritePrefs();
+  if (written) mUnsaved = false;
+  if (mSaveObserver) mSaveObserver(written);
+  return written;
+}
+
+// The file, then the same bytes as its backup; a damaged file is kept beside first.
+bool TPrefs::WritePrefs() {
   if (mKeyText.empty()) {
     WriteDbg("Preferences not saved: no encryption key is configured.");
     return false;
   }
-  std::string out;
-  const TValue head = ToVec(mInstallKey);
-  AppendEncrypted(out, "IKEY", head.data(), head.size());
-  for (const auto& [installKey, slots] : mInstalls) {
-    const TValue name = ToVec(installKey);
-    AppendEncrypted(out, "IKEY", name.data(), name.size());
-    for (size_t slot = 0; slot < slots.size(); ++slot) {
-      out += "USER";
-      hmAppendU32LE(out, 2);
-      hmAppendU16LE(out, static_cast<uint16_t>(slot));
-      GetChunk(out, slots[slot]);
-    }
+  if (mUnreadable) {
+    WriteDbg("Preferences not saved: %s is there but cannot be read.", mFileName.c_str());
+    return false;
   }
-  if (mDamaged && !BackUpDamagedFile()) return false;
-  if (!WriteWholeFile(mFileName.c_str(), out.data(), out.size())) {
+  if (!KeepDamagedFile()) return false;
+  const std::string out = BuildFile(mSerial + 1);
+  if (!WriteWholeFile(mFileName, out)) {
     WriteDbg("Preferences not saved: the previous file is kept.");
     return false;
   }
+  ++mSerial;
+  if (!WriteWholeFile(kBackupName, out)) WriteDbg("Preferences saved, but not their backup %s.", kBackupName);
   return true;
+}
+
+std::string TPrefs::BuildFile(uint32_t serial) {
+  std::string rest, records, plain;
+  for (const auto& [installKey, slots] : mInstalls) {
+    plain.assign(installKey.c_str(), installKey.length() + 1);
+    hmAppendU32LE(plain, static_cast<uint32_t>(slots.size()));
+    hmAppendU32LE(plain, pf::SectionCheck(installKey, static_cast<uint32_t>(slots.size())));
+    AppendEncrypted(rest, pf::kInstallTag, plain.data(), plain.size());
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+      records.clear();
+      GetChunk(records, slots[slot]);
+      rest.append(pf::kUserTag, 4);
+      hmAppendU32LE(rest, pf::kCheckedUserSize);
+      hmAppendU16LE(rest, static_cast<uint16_t>(slot));
+      hmAppendU32LE(rest,
+                    pf::SlotCheck(installKey, static_cast<uint32_t>(slot), records.data(), records.size()));
+      rest += records;
+    }
+  }
+  plain.assign(mInstallKey.c_str(), mInstallKey.length() + 1);
+  hmAppendU32LE(plain, serial);
+  hmAppendU32LE(plain, pf::HeadCheck(mInstallKey, serial));
+  hmAppendU32LE(plain, pf::Crc(0, rest.data(), rest.size()));
+  std::string out;
+  AppendEncrypted(out, pf::kInstallTag, plain.data(), plain.size());
+  return out + rest;
 }
 
 void TPrefs::GetChunk(std::string& out, const TSlot& slot) {
@@ -194,7 +218,7 @@ void TPrefs::GetChunk(std::string& out, const TSlot& slot) {
     hmAppendU16LE(record, static_cast<uint16_t>(key.length() + 1));
     record.append(key.c_str(), key.length() + 1);
     record.insert(record.end(), value.begin(), value.end());
-    AppendEncrypted(out, "KVPR", record.data(), record.size());
+    AppendEncrypted(out, pf::kValueTag, record.data(), record.size());
   }
 }
 
@@ -206,20 +230,13 @@ void TPrefs::AppendEncrypted(std::string& out, const char* tag, const void* plai
   EncryptBinary(plain, size, &out[out.size() - length], length, false);
 }
 
-// A file that did not load cleanly may still hold what a later version or a repair can read.
-bool TPrefs::BackUpDamagedFile() {
-  TFile file;
-  std::string old;
-  const bool opened = file.Open(mFileName, kFileRead);
-  if (opened ? !file.ReadWhole(old) : PresentOnDisk(mFileName)) {
-    WriteDbg("Preferences not saved: cannot read the damaged file to back it up.");
+// A damaged file may still hold what a repair can read: it is kept beside before it is replaced.
+bool TPrefs::KeepDamagedFile() {
+  if (mDamagedBytes.empty()) return true;
+  if (!WriteWholeFile(kDamagedName, mDamagedBytes)) {
+    WriteDbg("Preferences not saved: cannot keep the damaged file as %s.", kDamagedName);
     return false;
   }
-  file.Close();
-  if (!old.empty() && !WriteWholeFile(kBackupName, old.data(), old.size())) {
-    WriteDbg("Preferences not saved: cannot back up the damaged file.");
-    return false;
-  }
-  mDamaged = false;
+  mDamagedBytes.clear();
   return true;
 }

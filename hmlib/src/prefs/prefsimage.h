@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/str.h"
+#include "prefs/prefs.h"
+
+class TEncrypt;
+
+// What one preference file holds, as far as it can be read, and how sure the reader is of each slot.
+struct TPrefsImage {
+  enum class ESlot {
+    kLost,    // nothing of it was read
+    kInPart,  // damaged: the values read are its own, some may be missing or wrong
+    kIntact,  // read whole (and its check held, in a file that carries checks)
+  };
+  struct TSlotImage {
+    TPrefs::TSlot values;
+    ESlot state = ESlot::kLost;
+  };
+  using TSection = std::vector<TSlotImage>;
+
+  std::map<str, TSection> sections;  // by install key, lower case
+  // The installation that wrote the file, unless its record is damaged.
+  std::optional<str> head;
+  // The number of the save that wrote the file, when it carries checks and its head is sound.
+  std::optional<uint32_t> serial;
+  // Read to its end, every record sound and every check holding.
+  bool whole = false;
+};
+
+// Reads the bytes of a preference file in the chunk form, with or without checks. Past a damaged
+// stretch it goes on at the next sound chunk; a value reaches a slot only when the slot's check vouches
+// for it or nothing damaged lies between the value and its slot's start. A slot whose section record is
+// damaged is placed by its check, trying the section names given (those of another copy of the file).
+TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes, const std::vector<str>& knownSections);
+
+// The installations that come back from a file and its backup, with how each slot came back.
+struct TPrefsRestored {
+  std::map<str, TPrefs::TSlots> installs;
+  std::map<str, std::vector<TPrefs::ERestored>> states;
+};
+
+// Each slot from the newest copy that holds it whole, else what the damaged copies hold of it. A backup
+// of another save than the file's, when whole, is taken whole, with from the file only the slots and
+// sections it has no place for: slots of different saves may be different players (one deleted in
+// between moves the later ones). The backup may be null.
+TPrefsRestored RestorePrefsImages(const TPrefsImage& file, const TPrefsImage* backup);

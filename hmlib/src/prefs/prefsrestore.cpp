@@ -1,0 +1,85 @@
+#include <algorithm>
+
+#include "prefs/prefsimage.h"
+
+namespace {
+
+using ERestored = TPrefs::ERestored;
+using ESlot = TPrefsImage::ESlot;
+
+ERestored FromFile(ESlot state) {
+  switch (state) {
+    case ESlot::kIntact:
+      return ERestored::kIntact;
+    case ESlot::kInPart:
+      return ERestored::kInPart;
+    case ESlot::kLost:
+      break;
+  }
+  return ERestored::kLost;
+}
+
+void Append(TPrefsRestored& out, const str& section, const TPrefsImage::TSlotImage& slot, ERestored state) {
+  out.installs[section].push_back(slot.values);
+  out.states[section].push_back(state);
+}
+
+const TPrefsImage::TSlotImage kLostSlot;
+
+const TPrefsImage::TSlotImage& SlotOf(const TPrefsImage& image, const str& section, size_t index) {
+  const auto found = image.sections.find(section);
+  return found != image.sections.end() && index < found->second.size() ? found->second[index] : kLostSlot;
+}
+
+// The backup whole, and the file's slots where the backup has none.
+TPrefsRestored OverBackup(const TPrefsImage& file, const TPrefsImage& backup) {
+  TPrefsRestored out;
+  for (const auto& [section, slots] : backup.sections) {
+    out.installs[section];
+    for (size_t index = 0; index < slots.size(); ++index) {
+      const TPrefsImage::TSlotImage& newer = SlotOf(file, section, index);
+      const bool same = newer.state == ESlot::kIntact && newer.values == slots[index].values;
+      Append(out, section, slots[index], same ? ERestored::kIntact : ERestored::kFromBackup);
+    }
+  }
+  for (const auto& [section, slots] : file.sections) {
+    out.installs[section];
+    for (size_t index = out.states[section].size(); index < slots.size(); ++index)
+      Append(out, section, slots[index], FromFile(slots[index].state));
+  }
+  return out;
+}
+
+// Slot by slot: whole in the file, whole in the backup, in part in the file, in part in the backup.
+TPrefsRestored SlotBySlot(const TPrefsImage& file, const TPrefsImage* backup) {
+  TPrefsRestored out;
+  std::map<str, size_t> counts;
+  for (const TPrefsImage* image : {&file, backup}) {
+    if (!image) continue;
+    for (const auto& [section, slots] : image->sections)
+      counts[section] = std::max(counts[section], slots.size());
+  }
+  for (const auto& [section, count] : counts) {
+    out.installs[section];
+    for (size_t index = 0; index < count; ++index) {
+      const TPrefsImage::TSlotImage& newer = SlotOf(file, section, index);
+      const TPrefsImage::TSlotImage& older = backup ? SlotOf(*backup, section, index) : kLostSlot;
+      if (newer.state == ESlot::kIntact || (newer.state == ESlot::kInPart && older.state != ESlot::kIntact)) {
+        Append(out, section, newer, FromFile(newer.state));
+      } else if (older.state == ESlot::kIntact) {
+        Append(out, section, older, ERestored::kFromBackup);
+      } else {
+        Append(out, section, older, FromFile(older.state));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TPrefsRestored RestorePrefsImages(const TPrefsImage& file, const TPrefsImage* backup) {
+  const bool sameSave = backup && file.serial && backup->serial && *file.serial == *backup->serial;
+  if (backup && backup->whole && !sameSave) return OverBackup(file, *backup);
+  return SlotBySlot(file, sameSave ? backup : nullptr);
+}

@@ -1,0 +1,255 @@
+// Damage to a preference file written by the store: every change is told, nothing reaches another
+// player, and what a damaged file loses comes back from the backup.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/littleendian.h"
+#include "prefs/prefs.h"
+#include "prefsfixture.h"
+
+namespace {
+
+using ERestored = TPrefs::ERestored;
+
+const char* const kKeys[] = {"chosenlanguage", "curuser",     "efigs_language",
+                             "kx_dishes",      "kx_numstars", "name"};
+constexpr int kPlayers = 3;
+
+// The global values and three players, every value its own.
+void FillThreePlayers(TPrefs& prefs) {
+  prefs.SetInt("curuser", 1, -1, false);
+  prefs.SetInt("chosenlanguage", 1, -1, false);
+  const char* const names[] = {"Ada", "Bo", "Cyrille"};
+  const char* const languages[] = {"en", "fr", "de"};
+  for (int user = 0; user < kPlayers; ++user) {
+    prefs.SetStr("name", names[user], user, false);
+    prefs.SetInt("kx_numstars", 380 + 111 * user, user, false);
+    prefs.SetStr("efigs_language", languages[user], user, false);
+    std::string dishes(20, '\0');
+    for (size_t i = 0; i < dishes.size(); ++i) dishes[i] = static_cast<char>((i * 7 + user) % 3 == 0);
+    dishes[0] = static_cast<char>(user + 2);
+    prefs.SetBinary("kx_dishes", dishes.data(), static_cast<unsigned>(dishes.size()), user, false);
+  }
+}
+
+using TValues = std::map<std::string, std::string>;
+
+// The values of the keys above that the user (-1: the global slot) has.
+TValues ValuesOf(const TPrefs& prefs, int user) {
+  TValues values;
+  for (const char* key : kKeys) {
+    const int size = prefs.GetBinary(key, nullptr, 0, user);
+    if (size < 0 || (size == 0 && user + 1 > prefs.GetNumUsers())) continue;
+    std::string value(static_cast<size_t>(size), '\0');
+    prefs.GetBinary(key, value.data(), static_cast<unsigned>(size), user);
+    values[key] = value;
+  }
+  return values;
+}
+
+// Which slot (-1 global, 0 and up the players) each byte of a sound file belongs to; -2 for the head
+// and the section records.
+std::vector<int> OwnersOfBytes(const std::string& file) {
+  std::vector<int> owners;
+  int owner = -2;
+  for (size_t offset = 0; offset < file.size();) {
+    const uint32_t length = hmReadU32LE(file.data() + offset + 4);
+    if (file.compare(offset, 4, "IKEY") == 0) owner = -2;
+    if (file.compare(offset, 4, "USER") == 0) owner = hmReadU16LE(file.data() + offset + 8) - 1;
+    owners.insert(owners.end(), 8 + length, owner);
+    offset += 8 + length;
+  }
+  return owners;
+}
+
+class PrefsDamageTest : public PrefsTest {
+ protected:
+  std::string BackupPath() const { return mUser.path() + "/prefs.dat.bak"; }
+
+  // Writes the three players; the file and its backup are the same.
+  std::string WriteThreePlayers() {
+    TPrefs prefs(true);
+    FillThreePlayers(prefs);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(BackupBytes(), FileBytes());
+    for (int user = -1; user < kPlayers; ++user) mOriginal[user] = ValuesOf(prefs, user);
+    return FileBytes();
+  }
+
+  void ExpectOriginal(const TPrefs& prefs) {
+    ASSERT_EQ(prefs.GetNumUsers(), kPlayers);
+    for (int user = -1; user < kPlayers; ++user) EXPECT_EQ(ValuesOf(prefs, user), mOriginal[user]) << user;
+  }
+
+  // The slot's value of the key as written, if it had one.
+  std::optional<std::string> Original(int user, const std::string& key) const {
+    const TValues& values = mOriginal.at(user);
+    const auto found = values.find(key);
+    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+
+  std::map<int, TValues> mOriginal;
+};
+
+// One bit flipped at a time, at every bit of a small file of three players. Without a backup the store
+// tells the damage, the slots the flip is not in come back whole, and the damaged slot keeps only its
+// own values (some may be lost, a garbled one is still its own). With the backup everything comes back.
+TEST_F(PrefsDamageTest, EveryBitFlippedIsToldAndReachesNoOtherPlayer) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  ASSERT_EQ(owners.size(), good.size());
+  testing::internal::CaptureStderr();
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " bit " << bit << " of slot " << owners[at]);
+      std::string damaged = good;
+      damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
+      WriteFile(damaged);
+      std::remove(BackupPath().c_str());
+      {
+        TPrefs prefs(false);
+        ASSERT_TRUE(prefs.WasDamaged());
+        ASSERT_EQ(prefs.GetRestored().size(), static_cast<size_t>(kPlayers + 1));
+        for (int user = -1; user < kPlayers; ++user) {
+          const TValues values = ValuesOf(prefs, user);
+          const ERestored state = prefs.GetRestored()[user + 1];
+          if (state == ERestored::kIntact) {
+            EXPECT_EQ(values, mOriginal[user]) << user;
+            continue;
+          }
+          ASSERT_EQ(user, owners[at]) << "a slot the flip is not in is damaged";
+          for (const auto& [key, value] : values) {
+            ASSERT_TRUE(Original(user, key)) << key;
+            for (int other = -1; other < kPlayers; ++other) {
+              if (other == user || Original(other, key) == Original(user, key)) continue;
+              EXPECT_NE(value, Original(other, key))
+                  << key << " of slot " << other << " reached slot " << user;
+            }
+          }
+        }
+      }
+      mUser.Write("prefs.dat.bak", good);
+      TPrefs prefs(false);
+      ASSERT_TRUE(prefs.WasDamaged());
+      ExpectOriginal(prefs);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// The backup is written with every save and never from a damaged file: a file damaged twice comes back
+// whole both times, the damaged one kept beside.
+TEST_F(PrefsDamageTest, TheBackupOutlivesTwoDamagedFiles) {
+  const std::string good = WriteThreePlayers();
+  testing::internal::CaptureStderr();
+  std::string flipped = good;
+  flipped[good.size() - 20] ^= 0x10;  // in the last player's values
+  const std::string cut = good.substr(0, good.size() / 2);
+  for (const std::string* damaged : {&std::as_const(flipped), &cut}) {
+    WriteFile(*damaged);
+    {
+      TPrefs prefs(true);
+      EXPECT_TRUE(prefs.WasDamaged());
+      ExpectOriginal(prefs);
+      EXPECT_EQ(DamagedBytes(), *damaged);
+    }
+    EXPECT_EQ(BackupBytes(), FileBytes());
+    TPrefs prefs(false);
+    EXPECT_FALSE(prefs.WasDamaged());
+    ExpectOriginal(prefs);
+  }
+  // A store that may not save leaves both the damaged file and the backup as they are.
+  WriteFile(flipped);
+  const std::string backup = BackupBytes();
+  {
+    TPrefs prefs(false);
+    ExpectOriginal(prefs);
+  }
+  EXPECT_EQ(FileBytes(), flipped);
+  EXPECT_EQ(BackupBytes(), backup);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(PrefsDamageTest, WhatEachSlotCameBackFrom) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  const auto firstByteOf = [&](int user) {
+    return static_cast<size_t>(std::find(owners.begin(), owners.end(), user) - owners.begin());
+  };
+  testing::internal::CaptureStderr();
+  // The first player's values damaged: the backup gives them back, the others are whole in the file.
+  std::string damaged = good;
+  damaged[firstByteOf(1) - 3] ^= 0x01;
+  WriteFile(damaged);
+  {
+    TPrefs prefs(false);
+    const std::vector<ERestored> expected = {ERestored::kIntact, ERestored::kFromBackup, ERestored::kIntact,
+                                             ERestored::kIntact};
+    EXPECT_EQ(prefs.GetRestored(), expected);
+    ExpectOriginal(prefs);
+  }
+  // No file: everything comes from the backup.
+  std::remove(PrefsPath().c_str());
+  {
+    TPrefs prefs(false);
+    EXPECT_TRUE(prefs.WasDamaged());
+    EXPECT_EQ(prefs.GetRestored(), std::vector<ERestored>(kPlayers + 1, ERestored::kFromBackup));
+    ExpectOriginal(prefs);
+  }
+  // Both copies damaged, in different slots: each slot from the copy that has it whole.
+  std::string backup = good;
+  backup[firstByteOf(2) - 3] ^= 0x01;
+  WriteFile(damaged);
+  mUser.Write("prefs.dat.bak", backup);
+  {
+    TPrefs prefs(false);
+    const std::vector<ERestored> expected = {ERestored::kIntact, ERestored::kFromBackup, ERestored::kIntact,
+                                             ERestored::kIntact};
+    EXPECT_EQ(prefs.GetRestored(), expected);
+    ExpectOriginal(prefs);
+  }
+  // Both cut short: the players of neither are lost, a later one of both is.
+  WriteFile(good.substr(0, firstByteOf(2) + 3));
+  mUser.Write("prefs.dat.bak", good.substr(0, firstByteOf(2) + 3));
+  {
+    TPrefs prefs(false);
+    ASSERT_EQ(prefs.GetRestored().size(), static_cast<size_t>(kPlayers + 1));
+    EXPECT_EQ(prefs.GetRestored()[1], ERestored::kIntact);
+    EXPECT_EQ(prefs.GetRestored()[2], ERestored::kIntact);
+    EXPECT_EQ(prefs.GetRestored()[kPlayers], ERestored::kLost);
+    EXPECT_STREQ(prefs.GetStr("name", "", 1).c_str(), "Bo");
+    EXPECT_STREQ(prefs.GetStr("name", "none", 2).c_str(), "none");
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// A backup of an earlier save than the damaged file's is taken whole (a player deleted in between
+// would move the later ones), with the file's players it has no place for.
+TEST_F(PrefsDamageTest, AnOlderBackupIsTakenWholeWithTheNewerPlayers) {
+  WriteThreePlayers();
+  const std::string older = BackupBytes();
+  {
+    TPrefs prefs(true);
+    ASSERT_TRUE(prefs.SetStr("name", "Dee", kPlayers, true));
+  }
+  std::string newer = FileBytes();
+  newer[newer.size() - 20] ^= 0x04;  // in the new player's values
+  WriteFile(newer);
+  mUser.Write("prefs.dat.bak", older);
+  testing::internal::CaptureStderr();
+  TPrefs prefs(false);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(prefs.GetNumUsers(), kPlayers + 1);
+  for (int user = -1; user < kPlayers; ++user) EXPECT_EQ(ValuesOf(prefs, user), mOriginal[user]) << user;
+  EXPECT_EQ(prefs.GetRestored()[kPlayers + 1], ERestored::kInPart);
+}
+
+}  // namespace
