@@ -41,7 +41,7 @@ bool RDZResult::RecordGame(RState* state, TPrefs* prefs) {
     WriteDbg("DANGERZONE END: Int Block Not Found");
     played = state->AdoptBlock(std::make_unique<RIntBlock>("kx_dzplayed", 0, prefs));
   }
-  played->SetValue(played->GetValue() + 1);
+  played->Add(1);
   played->Save();
   return true;
 }
@@ -53,7 +53,7 @@ int RDZResult::CountWin(RState& state, int kitchen) {
     WriteDbg("DANGERZONE END: No count of wins for kitchen %d", kitchen);
     return -1;
   }
-  count->SetValue(count->GetValue() + 1);
+  count->Add(1);
   const int achievement = count->GetValue() > wins->threshold ? wins->achievement : -1;
   count->Save();
   return achievement;

@@ -1,5 +1,7 @@
 #include "game/kitchen/kitchenprep.h"
 
+#include <algorithm>
+
 #include "game/kitchen/dish.h"
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/kptutorial.h"
@@ -8,13 +10,16 @@
 #include "game/level/loading.h"
 #include "game/level/tolvash.h"
 #include "game/shell/playervalue.h"
+#include "platform/platform.h"
 #include "script/boundglobals.h"
 #include "sprite/sprite.h"
+#include "toolkit/util/localizer.h"
 #include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/spritelayer.h"
 #include "widget/button.h"
 #include "widget/slider.h"
 #include "window/message.h"
+#include "xml/stringtable.h"
 
 TWindow* RKitchenPrepDynamicCreate() {
   return new RKitchenPrep;
@@ -26,6 +31,13 @@ constexpr const char* kSlider = "kitchenprep_recipeslider";
 // The dish the first tutorial has the player buy, which leaving that kitchen preparation gives back.
 constexpr int kTutorialDish = 3;
 constexpr int kTutorialLastLevelsBeat = 6;
+// The star total's face and type size, and how many characters fit at that size: a longer total is
+// drawn smaller, down to the smallest size, so that an int's largest fits whole beside its words.
+constexpr const char* kStarTotalFace = "fonts/title_round.mvec";
+constexpr int kStarTotalSize = 26;
+constexpr int kStarTotalFits = 7;
+constexpr int kStarTotalSmallest = 16;
+constexpr const char* kStarsLabel = "kitchenprep_stars";
 
 }  // namespace
 
@@ -132,8 +144,13 @@ void RKitchenPrep::HandleButtonPress(const str& name) {
 }
 
 void RKitchenPrep::UpdateStarTotal() {
-  SetTextText("kitchenprep_startotal",
-              str::getFormatted("<b>%d</b>", PlayerValue<RIntBlock>("kx_numstars", 0)));
+  const str total = RLocalizer::LocalizeNumber(PlayerValue<RIntBlock>("kx_numstars", 0));
+  const int size = std::clamp(kStarTotalSize * kStarTotalFits / std::max(int(total.length()), 1),
+                              kStarTotalSmallest, kStarTotalSize);
+  SetTextText(
+      "kitchenprep_startotal",
+      str::getFormatted("<font face='%s' size='%d'><b>%s</b></font> %s", kStarTotalFace, size, total.c_str(),
+                        TPlatform::GetInstance()->GetStringTable()->GetString(kStarsLabel).c_str()));
 }
 
 void RKitchenPrep::InitializeIndicators() {
@@ -187,8 +204,8 @@ void RKitchenPrep::GiveBackPurchasedIfTutorial() {
   RIntBlock* bought = PlayerBlock<RIntBlock>("kx_a_numrecipe");
   if (!dish || !stars || !dishes || !bought) return;
   dishes->Set(0, kTutorialDish, 1);
-  stars->SetValue(stars->GetValue() + dish->mStarCost);
-  bought->SetValue(bought->GetValue() - 1);
+  stars->Add(dish->mStarCost);
+  bought->Add(-1);
   stars->Save();
   dishes->Save();
   bought->Save();

@@ -55,6 +55,7 @@ class RKitchenPrep : public RWindow {
   bool IsValidButton(const str& name) const;
   // Tells the tutorial that the button was pressed.
   void HandleButtonPress(const str& name);
+  // The player's stars in the language's digit grouping, and what they are for.
   void UpdateStarTotal();
   // Hides the slots each course does not need.
   void InitializeIndicators();

@@ -204,11 +204,11 @@ bool RRecipeTab::PurchaseDish(RDish* dish, bool counted) {
   VBinaryBlock* dishes = DishesBlock(dish->mId);
   RIntBlock* stars = PlayerBlock<RIntBlock>("kx_numstars");
   if (!dishes || !stars || stars->GetValue() < dish->mStarCost) return false;
-  stars->SetValue(stars->GetValue() - dish->mStarCost);
+  stars->Add(-dish->mStarCost);
   dishes->Set(1, dish->mId, 1);
   RIntBlock* bought = counted ? PlayerBlock<RIntBlock>("kx_a_numrecipe") : nullptr;
   if (bought) {
-    bought->SetValue(bought->GetValue() + 1);
+    bought->Add(1);
     if (RAchievementManager* achievements = RAchievementManager::GetInstance())
       achievements->AwardAchievement(
           RAchievementManager::EAchievement(PurchaseAchievement(bought->GetValue())), true);

@@ -60,7 +60,7 @@ const char* REndLevel::GetRecipeReviewKind(unsigned stars, bool bestSlot, bool w
 bool REndLevel::RecordLevel(RState* state, bool storyMode, int total, int goal, unsigned level) {
   const bool won = total >= goal;
   if (!storyMode || !state) return won;
-  if (RIntBlock* stars = state->GetIntBlock("kx_numstars")) stars->SetValue(stars->GetValue() + total);
+  if (RIntBlock* stars = state->GetIntBlock("kx_numstars")) stars->Add(total);
   if (RIntBlock* beaten = state->GetIntBlock("kx_levelsbeat"); beaten && won) beaten->SetValue(int(level));
   return won;
 }
@@ -84,9 +84,8 @@ std::vector<int> REndLevel::CountDishes(RState* state, const std::list<RScore>& 
   RIntBlock* six = state->GetIntBlock("kx_a_num6");
   for (const RScore& score : scores) {
     if (score.mType < 0 || score.mType >= kDishTypes) continue;
-    if (score.mPoints == kSixStars && six) six->SetValue(six->GetValue() + 1);
-    if ((score.mPoints == kSixStars || score.mPoints == kFiveStars) && five)
-      five->SetValue(five->GetValue() + 1);
+    if (score.mPoints == kSixStars && six) six->Add(1);
+    if ((score.mPoints == kSixStars || score.mPoints == kFiveStars) && five) five->Add(1);
   }
   Climb(five, kFiveStarLadder, reached);
   Climb(six, kPerfectLadder, reached);

@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr int kLevels = 45;
-constexpr unsigned kRailLevels = 3;       // the first levels, played with their preset dishes
-constexpr unsigned kDangerZoneEvery = 3;  // levels between two danger-zone games
+constexpr unsigned kRailLevels = 3;  // the first levels, played with their preset dishes
 
 // The screens a loading screen closes before the next one opens.
 constexpr const char* kPoppedScreens[] = {"kitchenprep", "endlevel",   "tolvash",
@@ -104,7 +102,7 @@ bool RLoading::AfterRails() {
 bool RLoading::DangerZoneReady() {
   const unsigned beaten = LevelsBeaten();
   const unsigned played = unsigned(PlayerValue<RIntBlock>("kx_dzplayed", 0));
-  return beaten != 0 && beaten % kDangerZoneEvery == 0 && beaten > kDangerZoneEvery * played;
+  return beaten != 0 && beaten % kDangerZoneEvery == 0 && beaten > unsigned(kDangerZoneEvery) * played;
 }
 
 bool RLoading::IsStoryReady() {

@@ -23,6 +23,9 @@ class RLoading : public TImage {
   static bool LOADING_SENTSTORY;
 
   static constexpr int kDecisionDelayMs = 1000;
+  // The story's levels, and the levels between two danger-zone games.
+  static constexpr int kLevels = 45;
+  static constexpr int kDangerZoneEvery = 3;
 
   // What one loading screen hands on: Lua texts queued for the screen script, in order, and the Lua text
   // of the transition request.

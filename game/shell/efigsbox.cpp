@@ -1,5 +1,7 @@
 #include "game/shell/efigsbox.h"
 
+#include "core/debug.h"
+#include "file/file.h"
 #include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
@@ -43,15 +45,24 @@ void EFIGSBox::SetLanguage(const str& code) {
   SetLanguage(code, SettingsState());
 }
 
+str EFIGSBox::StringTableName(const str& code) {
+  return str::getFormatted("strings/%s/strings.xml", code.c_str());
+}
+
 void EFIGSBox::InitializeLanguage(RState* state) {
   const RStringBlock* block = state ? state->GetStringBlock(kLanguageKey) : nullptr;
   const str stored = block ? block->GetValue() : str();
-  SetLanguage(IsLanguageCode(stored) ? stored : str(EFIGS_DEFAULT_LANGUAGE), state);
+  const bool usable = IsLanguageCode(stored) && TFile::Exists(StringTableName(stored));
+  if (!usable && !stored.empty()) {
+    WriteDbg("The saved language \"%s\" has no string table: \"%s\" is taken.", stored.c_str(),
+             EFIGS_DEFAULT_LANGUAGE);
+  }
+  SetLanguage(usable ? stored : str(EFIGS_DEFAULT_LANGUAGE), state);
 
   TPlatform* platform = TPlatform::GetInstance();
   if (!platform) return;
   TStringTable* strings = platform->GetStringTable();
-  strings->LoadStringTable(str::getFormatted("strings/%s/strings.xml", mCode.c_str()));
+  strings->LoadStringTable(StringTableName(mCode));
   platform->GetWindowManager()->EnableStringTable(true);
   platform->SetWindowTitle(strings->GetString("app_title").c_str());
 }

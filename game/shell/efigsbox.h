@@ -22,8 +22,8 @@ class EFIGSBox {
   // The same with the settings' current state.
   void SetLanguage(const str& code);
   // Takes the language of the state's block and loads its string table. The code names a folder and
-  // comes from the preference file, so one that is not a language code (lower-case letters) gives
-  // the default language.
+  // comes from the preference file, so one that is not a language code (lower-case letters), or whose
+  // string table the game does not have, gives the default language.
   void InitializeLanguage(RState* state);
   void InitializeLanguageFromSettings();
 
@@ -32,6 +32,8 @@ class EFIGSBox {
   bool HasChosenLanguage() const;
 
   static bool IsLanguageCode(const str& code);
+  // "strings/<code>/strings.xml".
+  static str StringTableName(const str& code);
 
  private:
   str mCode = EFIGS_DEFAULT_LANGUAGE;

@@ -1,22 +1,34 @@
 #include "game/shell/settings.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "file/file.h"
+#include "game/achievement/achievementmanager.h"
+#include "game/kitchen/recipetab.h"
+#include "game/level/loading.h"
+#include "game/powerup/powerupmanager.h"
 #include "game/shell/efigsbox.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
 #include "script/boundglobals.h"
 #include "sound/soundmanager.h"
+#include "text/markupescape.h"
 #include "toolkit/state/state.h"
+#include "toolkit/util/util.h"
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
+#include "xml/stringtable.h"
 
 namespace {
 
 constexpr unsigned kDisplayWidth = 800;
 constexpr unsigned kDisplayHeight = 600;
 
+// A volume of 0 to 1000.
 float Level(int level) {
-  return static_cast<float>(level) / 1000.0f;
+  return static_cast<float>(std::clamp(level, 0, 1000)) / 1000.0f;
 }
 
 }  // namespace
@@ -40,12 +52,20 @@ void TSettings::DeleteSettings() {
 
 // The preference key is the setting "encryptionkey" of the game's settings file, never set here.
 TSettings::TSettings(lua_State* script) : mPrefs(new TPrefs(true)), mLanguage(new EFIGSBox) {
+  mPrefs->SetSaveObserver([this](bool written) { SaveDone(written); });
   if (script) BindGlobals(script);
+  const TRestoredPlayers restored = SettleRestoredPlayers();
+  // Making the player current writes the file: a store that cannot write is told from here on.
   SetCurrentUser(GetCurrentUser());
+  TellRestored(restored);
 }
 
-// The globals go first: they become functions that do nothing.
-TSettings::~TSettings() = default;
+// The globals go first: they become functions that do nothing. What a failed save held gets one more
+// try, told to nobody.
+TSettings::~TSettings() {
+  mPrefs->SetSaveObserver(nullptr);
+  if (mLastSaveFailed) mPrefs->Save();
+}
 
 int TSettings::GetNumUsers() const {
   return mPrefs->GetNumUsers();
@@ -66,7 +86,7 @@ void TSettings::SetCurrentUser(int user) {
 
 void TSettings::CreateNewUser(const str& name) {
   const int user = GetNumUsers();
-  mPrefs->SetStr(kNameKey, name, user, false);
+  if (!mPrefs->SetStr(kNameKey, name, user, false)) return;  // no room for another player
   const int current = GetCurrentUser();
   const int soundLevel = mPrefs->GetInt(kSoundLevelKey, kDefaultLevel, current);
   const int musicLevel = mPrefs->GetInt(kMusicLevelKey, kDefaultLevel, current);
@@ -154,29 +174,33 @@ void TSettings::LoadStateForCurrentUser() {
   mState = std::make_unique<RState>();
   RState& state = *mState;
   TPrefs* prefs = mPrefs.get();
-  const auto number = [&](const char* key) { state.AdoptBlock(std::make_unique<RIntBlock>(key, 0, prefs)); };
+  // Each value within what the game writes: counts that only grow up to an int's largest.
+  const auto number = [&](const char* key, int most) {
+    state.AdoptBlock(std::make_unique<RIntBlock>(key, 0, prefs, 0, most));
+  };
   const auto flag = [&](const char* key) {
     state.AdoptBlock(std::make_unique<RBoolBlock>(key, false, prefs));
   };
-  const auto bytes = [&](const char* key, int size) {
-    state.AdoptBlock(std::make_unique<VBinaryBlock>(key, size, 0, prefs));
+  const auto bytes = [&](const char* key, int size, signed char largest) {
+    state.AdoptBlock(std::make_unique<VBinaryBlock>(key, size, 0, prefs, largest));
   };
   const auto text = [&](const char* key, const str& value) {
     state.AdoptBlock(std::make_unique<RStringBlock>(key, value, prefs));
   };
-  number("kx_levelsbeat");
-  number("kx_numstars");
-  bytes("kx_achievements", 21);
-  bytes("kx_dishes", 75);
-  bytes("kx_powerups", 3);
-  number("kx_dzplayed");
-  number("kx_a_num5");
-  number("kx_a_num6");
-  number("kx_a_numrecipe");
-  number("kx_a_numcboh1");
-  number("kx_a_numcboh2");
-  number("kx_a_numcboh3");
-  bytes("kx_a_unique", 75);
+  constexpr int kDangerZones = RLoading::kLevels / RLoading::kDangerZoneEvery;
+  number("kx_levelsbeat", RLoading::kLevels);
+  number("kx_numstars", INT_MAX);
+  bytes("kx_achievements", RAchievementManager::kNumAchievements, 1);
+  bytes("kx_dishes", RRecipeTab::kNumDishes, 1);
+  bytes("kx_powerups", RPowerupManager::kNumPowerups, SCHAR_MAX);
+  number("kx_dzplayed", kDangerZones);
+  number("kx_a_num5", INT_MAX);
+  number("kx_a_num6", INT_MAX);
+  number("kx_a_numrecipe", RRecipeTab::kNumDishes);
+  number("kx_a_numcboh1", kDangerZones);
+  number("kx_a_numcboh2", kDangerZones);
+  number("kx_a_numcboh3", kDangerZones);
+  bytes("kx_a_unique", RRecipeTab::kNumDishes, 1);
   flag("kx_a_usedcookmaster");
   flag("kx_seenkptutorial");
   flag("kx_seenkptutorial2");
@@ -216,4 +240,84 @@ void TSettings::QuitToMainMenu() {
     if (manager->GetTopModalWindow() == top) break;  // the stack refused it
   }
   manager->PostWindowMessage(new TMessage(TMessage::kTransitionBlackOut, str(), nullptr));
+}
+
+TSettings::TRestoredPlayers TSettings::SettleRestoredPlayers() {
+  TRestoredPlayers restored{mPrefs->GetRestored(), 0};
+  int current = mPrefs->GetInt(RBlock::kCurrentUserKey, -1, -1);
+  for (int user = GetNumUsers() - 1; user >= 0; --user) {
+    const size_t slot = size_t(user) + 1;
+    if (slot >= restored.slots.size() || restored.slots[slot] != TPrefs::ERestored::kLost) continue;
+    mPrefs->DeleteUser(unsigned(user));
+    restored.slots.erase(restored.slots.begin() + std::ptrdiff_t(slot));
+    ++restored.lost;
+    current = current == user ? -1 : current > user ? current - 1 : current;
+  }
+  if (restored.lost) mPrefs->SetInt(RBlock::kCurrentUserKey, current, -1, false);
+  return restored;
+}
+
+// Names the players and the settings (global values) that came back from the backup and in part;
+// nothing is told when the damage was elsewhere (another installation's players, the file's head).
+void TSettings::TellRestored(const TRestoredPlayers& restored) {
+  if (!mPrefs->WasDamaged()) return;
+  std::vector<int> fromBackup, inPart;  // user indexes, -1 for the settings
+  for (size_t slot = 0; slot < restored.slots.size(); ++slot) {
+    const TPrefs::ERestored state = restored.slots[slot];
+    if (state != TPrefs::ERestored::kIntact)
+      (state == TPrefs::ERestored::kFromBackup ? fromBackup : inPart).push_back(int(slot) - 1);
+  }
+  const bool nothing = restored.slots.empty() && restored.lost == 0;
+  if (!nothing && fromBackup.empty() && inPart.empty() && restored.lost == 0) return;
+  // A player whose name did not come back is named after their place.
+  const TPlatform* platform = TPlatform::GetInstance();
+  for (const int user : inPart) {
+    if (user >= 0 && platform && GetUserName(user).empty()) {
+      const str name =
+          platform->GetStringTable()->GetString("restore_unnamed", str::getFormatted("%d", user + 1));
+      mPrefs->SetStr(kNameKey, name, user, true);
+    }
+  }
+  PostNotice([this, fromBackup, inPart, nothing, lost = restored.lost](const TStringTable& strings) {
+    const auto names = [&](const std::vector<int>& users) {
+      str list;
+      for (const int user : users) {
+        if (!list.empty()) list += ", ";
+        list += user < 0 ? strings.GetString("restore_settings") : EscapeMarkup(GetUserName(user));
+      }
+      return list;
+    };
+    str text = strings.GetString("restore_damaged");
+    const auto line = [&](const str& next) {
+      text += "\n";
+      text += next;
+    };
+    if (nothing) line(strings.GetString("restore_nothing"));
+    if (!fromBackup.empty()) line(strings.GetString("restore_from_backup", names(fromBackup)));
+    if (!inPart.empty()) line(strings.GetString("restore_in_part", names(inPart)));
+    if (lost) line(strings.GetString("restore_lost", str::getFormatted("%d", lost)));
+    return text;
+  });
+}
+
+void TSettings::SaveDone(bool written) {
+  const bool told = mLastSaveFailed;
+  mLastSaveFailed = !written;
+  if (written || told) return;
+  PostNotice([](const TStringTable& strings) {
+    return strings.GetString("savefailed_text", EscapeMarkup(TFile::mUserDir));
+  });
+}
+
+void TSettings::PostNotice(std::function<str(const TStringTable&)> text) {
+  mNotices.push_back(std::move(text));
+  if (GetWindowScriptState()) RUtil::DoLuaString("DoModal( 'scripts/notice.lua' );");
+}
+
+str TSettings::TakeNotice() {
+  const TPlatform* platform = TPlatform::GetInstance();
+  if (mNotices.empty() || !platform) return str();
+  const std::function<str(const TStringTable&)> text = std::move(mNotices.front());
+  mNotices.pop_front();
+  return text(*platform->GetStringTable());
 }

@@ -1,24 +1,30 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/str.h"
+#include "prefs/prefs.h"
 
 class EFIGSBox;
 class RState;
 class TBoundGlobals;
-class TPrefs;
+class TStringTable;
 struct lua_State;
 
 // The game's settings and players, one for the whole run. It owns the preference store, where the
 // players are the store's users 0 to count-1 with their names, volumes and language, and builds the
 // saved values (RState) of the current player. It applies the display and sound settings, owns the
 // language box, holds the game mode and the in-game and paused flags, and serves the front-end
-// scripts through fifteen Lua globals.
+// scripts through sixteen Lua globals.
 //
-// The preference file is outside input: "curuser" counts only when it names an existing player.
+// The preference file is outside input: "curuser" counts only when it names an existing player, and the
+// saved values are taken within what the game writes. A damaged file comes back as far as the store
+// can bring it back (players of whom nothing came back are gone), and the player is told once what did;
+// a save that fails is told once, and what it held goes out with the next save or at the end.
 class TSettings {
  public:
   enum EGameMode { kModeStory = 0, kModeAlaCarte = 1 };
@@ -98,6 +104,11 @@ class TSettings {
   // Pops every modal window above the bottom screen and asks for a fade from black.
   void QuitToMainMenu();
 
+  // The notices about the saved games, each shown once in a dialog over the screen on top
+  // ("scripts/notice.lua"): what came back from a damaged file, a save that failed. The oldest notice
+  // not yet shown, taken; "" when none is left (the Lua global "TakeNotice").
+  str TakeNotice();
+
   TPrefs* GetPrefs() const { return mPrefs.get(); }
   RState* GetState() const { return mState.get(); }
   EFIGSBox* GetLanguage() const { return mLanguage.get(); }
@@ -109,6 +120,19 @@ class TSettings {
   TSettings& operator=(const TSettings&) = delete;
 
   int GetCurrentInt(const char* key, int defaultValue) const;
+
+  // How the slots came back from a damaged file (0: the global values), once the players of whom
+  // nothing came back are gone, and how many those were.
+  struct TRestoredPlayers {
+    std::vector<TPrefs::ERestored> slots;
+    int lost = 0;
+  };
+  TRestoredPlayers SettleRestoredPlayers();
+  void TellRestored(const TRestoredPlayers& restored);
+  // Told by the store after every write: a failure is shown once, until a save goes out again.
+  void SaveDone(bool written);
+  // Queues a notice, whose text is made when it is shown, in the language of the moment.
+  void PostNotice(std::function<str(const TStringTable&)> text);
 
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
@@ -122,6 +146,8 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
+  std::deque<std::function<str(const TStringTable&)>> mNotices;
+  bool mLastSaveFailed = false;
   // Last, so that the globals go first.
   std::unique_ptr<TBoundGlobals> mGlobals;
 };

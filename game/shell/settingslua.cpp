@@ -30,4 +30,5 @@ void TSettings::BindGlobals(lua_State* L) {
   bind("InitializeLanguage", mLanguage.get(), &EFIGSBox::InitializeLanguageFromSettings);
   bind("PauseGame", this, &TSettings::PauseGame);
   bind("IsGamePaused", this, &TSettings::IsGamePaused);
+  bind("TakeNotice", this, &TSettings::TakeNotice);
 }

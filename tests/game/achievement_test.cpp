@@ -161,12 +161,16 @@ TEST_F(AchievementTest, ClosingTheScreenUnderAPopupFreesItsSlot) {
   EXPECT_EQ(achievements->GetPopup(0), nullptr);
 }
 
-TEST_F(AchievementTest, ATamperedBlockReadsAsNotEarnedAndRefusesTheWriteButStillAnnounces) {
+// A short block is read as the row of all twenty-one; values outside them are refused and announce nothing.
+TEST_F(AchievementTest, ATamperedShortBlockIsReadAsAWholeRowAndOutsideValuesAreRefused) {
   RAchievementManager* achievements = Start(std::string("\x01\x01\x01\x01\x01", 5));
   EXPECT_TRUE(achievements->AchievementEarned(EAchievement(4)));
   EXPECT_FALSE(achievements->AchievementEarned(RAchievementManager::eNoCookMaster));
   achievements->AwardAchievement(RAchievementManager::eNoCookMaster, true);
-  EXPECT_EQ(Stored(), std::string("\x01\x01\x01\x01\x01", 5)) << "nothing written past the block";
+  std::string row(RAchievementManager::kNumAchievements, '\0');
+  row.replace(0, 5, 5, '\x01');
+  row[RAchievementManager::eNoCookMaster] = 1;
+  EXPECT_EQ(Stored(), row);
   EXPECT_NE(achievements->GetPopup(0), nullptr);
 
   for (int outside : {-1, 21}) {
@@ -175,7 +179,7 @@ TEST_F(AchievementTest, ATamperedBlockReadsAsNotEarnedAndRefusesTheWriteButStill
     achievements->AwardAchievement(EAchievement(outside), false);
   }
   EXPECT_EQ(achievements->GetPopup(1), nullptr) << "nothing announced for them";
-  EXPECT_EQ(Stored(), std::string("\x01\x01\x01\x01\x01", 5));
+  EXPECT_EQ(Stored(), row);
 }
 
 TEST_F(AchievementTest, WithoutAPlayerNothingIsStoredButThePopupShows) {

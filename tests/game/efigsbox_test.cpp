@@ -39,8 +39,9 @@ TEST_F(LanguageTest, ANewPlayerSpeaksTheCurrentPlayersLanguage) {
   EXPECT_EQ(WindowTitle(), str("Tolvash fr"));
 }
 
+// Codes that name no folder, and one without a string table.
 TEST_F(LanguageTest, AStoredCodeThatIsNoLanguageGivesTheDefault) {
-  for (const char* code : {"../../user/x", "EN", "", "de/../fr", "english_long"}) {
+  for (const char* code : {"../../user/x", "EN", "", "de/../fr", "english_long", "xx"}) {
     StorePlayers({"Ada"}, 0);
     {
       TPrefs prefs(true);

@@ -13,6 +13,7 @@
 #include "game/level/loading.h"
 #include "game/level/tolvash.h"
 #include "toolkit/state/state.h"
+#include "widget/text.h"
 #include "window/message.h"
 
 // A player on the kitchen-preparation screen of a small Italian kitchen: dish list, level files, a row
@@ -70,11 +71,17 @@ class KitchenFixture : public FrontEndFixture {
 
   void SetUp() override {
     FrontEndFixture::SetUp();
-    std::vector<std::pair<std::string, std::string>> labels = {{"kp_tip_04", "Pick your menu"},
-                                                               {"kitchenchoice_blurb", "Any dish"},
-                                                               {"kp_tut_1", "Buy it"},
-                                                               {"kp_tut_2", "Choose it"},
-                                                               {"kp_tut_3", "Appetizers"}};
+    std::vector<std::pair<std::string, std::string>> labels = {
+        {"kp_tip_04", "Pick your menu"},
+        {"kitchenchoice_blurb", "Any dish"},
+        {"kp_tut_1", "Buy it"},
+        {"kp_tut_2", "Choose it"},
+        {"kp_tut_3", "Appetizers"},
+        {"kitchenprep_stars", "stars to spend"},
+        {"localizer_number_tens_format", "%%d"},
+        {"localizer_number_thousands_format", "%%d,%%03d"},
+        {"localizer_number_millions_format", "%%d,%%03d,%%03d"},
+        {"localizer_number_billions_format", "%%d,%%03d,%%03d,%%03d"}};
     for (const char* id : {"01", "03", "04", "05", "07", "09", "120"}) {
       labels.emplace_back(std::string("recipe_name_") + id, std::string("Dish ") + id);
       labels.emplace_back(std::string("recipe_description_") + id, "Tasty");
@@ -122,6 +129,7 @@ class KitchenFixture : public FrontEndFixture {
     State()->GetBoolBlock("kx_seenkptutorial2")->SetValue(seenTutorial);
   }
   int Value(const char* key) { return State()->GetIntBlock(key)->GetValue(); }
+  std::string StarTotal() { return Get<TText>("kitchenprep_startotal")->GetText().c_str(); }
   // Builds the screen; the log it wrote.
   std::string Open() {
     const std::string log = Build(kScreen);

@@ -5,6 +5,7 @@
 // preference file. HM_SCREENSHOT_DIR=folder saves every step as kitchenprep_*.png.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/kitchen/recipetab.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/playervalue.h"
 #include "gamewalkfixture.h"
 #include "sprite/sprite.h"
 #include "toolkit/state/state.h"
@@ -135,8 +137,9 @@ TEST_F(GLKitchenPrepWalkTest, TheFirstKitchenPreparationTeachesBuyingAndLeadsInt
       }),
       Check([] {
         EXPECT_TRUE(RRecipeTab::IsDishPurchased(kTutorialDish));
-        EXPECT_EQ(TextOf("kitchenprep_startotal"),
-                  "<b>" + std::to_string(kStarsAfterThreeLevels - kPrice) + "</b>");
+        EXPECT_NE(TextOf("kitchenprep_startotal")
+                      .find("<b>" + std::to_string(kStarsAfterThreeLevels - kPrice) + "</b>"),
+                  std::string::npos);
         EXPECT_FALSE(OnTop("dish_buybutton_3")->IsVisible());
         EXPECT_TRUE(RAchievementManager::GetInstance()->AchievementEarned(RAchievementManager::eRecipe1));
         TWindow* popup = RAchievementManager::GetInstance()->GetPopup(0);
@@ -187,6 +190,17 @@ TEST_F(GLKitchenPrepWalkTest, TheFirstKitchenPreparationTeachesBuyingAndLeadsInt
           EXPECT_EQ(OnTopAs<RSpriteLayer>(slot)->GetRootSprite()->GetChildren().size(), 1u) << slot;
       }),
       Shot("kitchenprep_menu_chosen"),
+      // The most stars a player can have, whole beside their words.
+      Check([] {
+        PlayerBlock<RIntBlock>("kx_numstars")->SetValue(INT_MAX);
+        Prep()->UpdateStarTotal();
+        EXPECT_NE(TextOf("kitchenprep_startotal").find("<b>2,147,483,647</b>"), std::string::npos);
+      }),
+      Shot("kitchenprep_most_stars"),
+      Check([] {
+        PlayerBlock<RIntBlock>("kx_numstars")->SetValue(kStarsAfterThreeLevels - 3 * kPrice);
+        Prep()->UpdateStarTotal();
+      }),
       // Cook!: the loading screen turns the menu into recipes and opens level 4.
       Click("kitchenprep_continue_button"),
       Screen("tolvash_scorer"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ TEST_F(KitchenFixture, TheBookListsTheCoursesDishesOfTheLevelBoughtFirst) {
   EXPECT_EQ(Value("kx_numstars"), 40);
   EXPECT_FALSE(Find("dish_buybutton_1")->IsVisible());
   EXPECT_TRUE(Find("dish_buybutton_3")->IsVisible());
-  EXPECT_STREQ(Get<TText>("kitchenprep_startotal")->GetText().c_str(), "<b>40</b>");
+  EXPECT_EQ(StarTotal(), "<font face='fonts/title_round.mvec' size='26'><b>40</b></font> stars to spend");
   EXPECT_STREQ(Get<TText>("kitchenprep_tip_text")->GetText().c_str(), "Pick your menu");
   EXPECT_TRUE(Get<TButton>("kitchenprep_entrees")->IsOn());
   // Three ribbons for dish 3.
@@ -44,6 +45,14 @@ TEST_F(KitchenFixture, TheBookListsTheCoursesDishesOfTheLevelBoughtFirst) {
   Progress(4, 40);
   ASSERT_EQ(Open(), "");
   EXPECT_EQ(Rows(), (Names{"dish_1", "dish_9", "dish_3", "dish_7", "dish_120"}));
+}
+
+// The total in the language's digit grouping: the most stars a player can have are drawn smaller, whole.
+TEST_F(KitchenFixture, TheStarTotalShowsTheMostStarsWhole) {
+  Progress(3, INT_MAX);
+  ASSERT_EQ(Open(), "");
+  EXPECT_EQ(StarTotal(),
+            "<font face='fonts/title_round.mvec' size='16'><b>2,147,483,647</b></font> stars to spend");
 }
 
 TEST_F(KitchenFixture, TheListIsReadOnceAndAMissingFileIsReadAgainLater) {
@@ -70,7 +79,7 @@ TEST_F(KitchenFixture, BuyingCostsStarsCountsThePurchaseAndIsRefusedWithoutEnoug
   EXPECT_TRUE(achievements->AchievementEarned(RAchievementManager::eRecipe1));
   EXPECT_FALSE(achievements->AchievementEarned(RAchievementManager::eRecipe5));
   EXPECT_FALSE(Find("dish_buybutton_3")->IsVisible());
-  EXPECT_STREQ(Get<TText>("kitchenprep_startotal")->GetText().c_str(), "<b>8</b>");
+  EXPECT_EQ(StarTotal(), "<font face='fonts/title_round.mvec' size='26'><b>8</b></font> stars to spend");
   // Saved at once.
   TPrefs stored(false);
   EXPECT_EQ(stored.GetInt("kx_numstars", -1, 0), 8);
@@ -97,12 +106,13 @@ TEST(RecipeTab, ThePurchaseLadderAwardsByTheNewCount) {
 }
 
 TEST_F(KitchenFixture, ATamperedRowOfDishesReadsNotBoughtAndNeverGrowsPastTheDishes) {
-  // A stored row of two bytes, the second not a plain 1.
+  // A stored row of two bytes, the second not a plain 1: read as a row of every dish, the second not
+  // bought.
   const char shortRow[] = {1, 2};
   TSettings::GetInstance()->GetPrefs()->SetBinary("kx_dishes", shortRow, sizeof shortRow, 0, true);
   State()->LoadBlocks();
   VBinaryBlock* dishes = State()->GetBinaryBlock("kx_dishes");
-  ASSERT_EQ(dishes->GetSize(), 2);
+  ASSERT_EQ(dishes->GetSize(), RRecipeTab::kNumDishes);
   const struct {
     int id;
     bool bought;
@@ -116,7 +126,7 @@ TEST_F(KitchenFixture, ATamperedRowOfDishesReadsNotBoughtAndNeverGrowsPastTheDis
   outside.mId = -1;
   EXPECT_FALSE(RRecipeTab::PurchaseDish(&outside, true));
   EXPECT_EQ(Value("kx_numstars"), 50);
-  EXPECT_EQ(dishes->GetSize(), 2);
+  EXPECT_EQ(dishes->GetSize(), RRecipeTab::kNumDishes);
   RDish inside;
   inside.mId = 10;
   inside.mStarCost = 5;

@@ -76,7 +76,6 @@ TEST_F(PowerupManagerTest, WithoutASavedByteCountsReadZeroAndNothingIsWritten) {
   };
   for (const Case& c : {
            Case{"no player's settings", false, std::string("\x05\x05\x05", 3), kSpatula},
-           Case{"a damaged short block", true, std::string("\x05", 1), kSpices},
            Case{"a value outside the three", true, std::string("\x05\x05\x05", 3), EPowerup(3)},
            Case{"a negative value", true, std::string("\x05\x05\x05", 3), EPowerup(-1)},
        }) {
@@ -89,6 +88,13 @@ TEST_F(PowerupManagerTest, WithoutASavedByteCountsReadZeroAndNothingIsWritten) {
     EXPECT_FALSE(powerups->StartPowerup(c.powerup)) << c.what;
     EXPECT_EQ(Stored(), c.bytes) << c.what;
   }
+}
+
+TEST_F(PowerupManagerTest, AShortBlockIsReadAsTheCountsOfAllThree) {
+  RPowerupManager* powerups = Start(std::string("\x05", 1));
+  EXPECT_EQ(powerups->GetNumberOf(kSpices), 0);
+  powerups->GivePowerup(kSpices);
+  EXPECT_EQ(Stored(), std::string("\x05\x00\x01", 3));
 }
 
 TEST_F(PowerupManagerTest, ACountAtTheTopOfItsByteStaysThere) {

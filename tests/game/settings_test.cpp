@@ -135,9 +135,10 @@ TEST_F(SettingsTest, ATamperedFileNeverMakesBlocksReachPastTheirData) {
   settings->SetCurrentUser(2);
   EXPECT_EQ(settings->GetCurrentUser(), -1);
 
+  // A short row is taken at the length the game writes.
   settings->SetCurrentUser(0);
   VBinaryBlock* dishes = settings->GetState()->GetBinaryBlock("kx_dishes");
-  EXPECT_EQ(dishes->GetSize(), 21);
+  EXPECT_EQ(dishes->GetSize(), 75);
   EXPECT_EQ(dishes->Get(0), 1);
   EXPECT_EQ(dishes->Get(74), 0);
   dishes->Set(1, 74, 1);

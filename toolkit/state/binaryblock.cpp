@@ -4,11 +4,17 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/debug.h"
 #include "prefs/prefs.h"
 
 VBinaryBlock::VBinaryBlock(const str& key, int size, char defaultValue, TPrefs* prefs)
     : RBlock(key, prefs), mDefaultValue(defaultValue), mDefaultSize(std::max(size, 0)) {
   Set(mDefaultValue, 0, mDefaultSize);
+}
+
+VBinaryBlock::VBinaryBlock(const str& key, int size, char defaultValue, TPrefs* prefs, signed char largest)
+    : VBinaryBlock(key, size, defaultValue, prefs) {
+  mLargest = largest;
 }
 
 char VBinaryBlock::Get(int index) const {
@@ -37,6 +43,23 @@ void VBinaryBlock::Read(const TPrefs& prefs, int user) {
   }
   Resize(size);
   prefs.GetBinary(GetName(), mData.data(), static_cast<unsigned>(size), user);
+  if (HoldInRange()) {
+    WriteDbg("Player %d's saved \"%s\" (%d bytes) is not a row of %d bytes from 0 to %d: it is taken as one.",
+             user, GetName().c_str(), size, mDefaultSize, int{*mLargest});
+  }
+}
+
+bool VBinaryBlock::HoldInRange() {
+  if (!mLargest) return false;
+  bool held = GetSize() != mDefaultSize;
+  mData.resize(static_cast<size_t>(mDefaultSize), mDefaultValue);
+  for (char& byte : mData) {
+    const signed char value = static_cast<signed char>(byte);
+    if (value >= 0 && value <= *mLargest) continue;
+    byte = mDefaultValue;
+    held = true;
+  }
+  return held;
 }
 
 void VBinaryBlock::Write(TPrefs& prefs, int user) const {

@@ -1,5 +1,9 @@
 #include "toolkit/state/block.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "core/debug.h"
 #include "prefs/prefs.h"
 
 RBlock::RBlock(const str& key, TPrefs* prefs) : mName(key), mPrefs(prefs) {}
@@ -30,8 +34,18 @@ void RBlock::Save() {
   if (Store()) mPrefs->Save();
 }
 
+void RIntBlock::Add(int amount) {
+  SetValue(static_cast<int>(std::clamp<int64_t>(int64_t{GetValue()} + amount, mLeast, mMost)));
+}
+
 void RIntBlock::Read(const TPrefs& prefs, int user) {
-  SetValue(prefs.GetInt(GetName(), GetDefault(), user));
+  const int stored = prefs.GetInt(GetName(), GetDefault(), user);
+  const int value = std::clamp(stored, mLeast, mMost);
+  if (value != stored) {
+    WriteDbg("Player %d's saved \"%s\" of %d is outside %d to %d: %d is taken.", user, GetName().c_str(),
+             stored, mLeast, mMost, value);
+  }
+  SetValue(value);
 }
 
 void RIntBlock::Write(TPrefs& prefs, int user) const {

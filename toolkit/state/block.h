@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 #include "core/str.h"
 
 class TPrefs;
@@ -67,14 +69,23 @@ class RValueBlock : public RBlock {
   T mValue;
 };
 
-// An integer, stored as decimal text.
+// An integer, stored as decimal text, within the range the game writes: a stored value outside it is
+// taken at the nearer end, and the log says so.
 class RIntBlock : public RValueBlock<int> {
  public:
-  RIntBlock(const str& key, int defaultValue, TPrefs* prefs) : RValueBlock(key, defaultValue, prefs) {}
+  RIntBlock(const str& key, int defaultValue, TPrefs* prefs, int least = INT_MIN, int most = INT_MAX)
+      : RValueBlock(key, defaultValue, prefs), mLeast(least), mMost(most) {}
+
+  // Adds to the value, which stays within the range.
+  void Add(int amount);
 
  protected:
   void Read(const TPrefs& prefs, int user) override;
   void Write(TPrefs& prefs, int user) const override;
+
+ private:
+  int mLeast;
+  int mMost;
 };
 
 // A flag, stored as the integer 1 or 0; a stored value counts as true only when it is exactly 1.

@@ -31,6 +31,17 @@ const char* const kProgramLabels[] = {
     "powerup_01_description",
     "powerup_02_description",
     "powerup_03_description",
+    // The kitchen preparation's star total.
+    "kitchenprep_stars",
+    // What the player is told about the saved games.
+    "restore_damaged",
+    "restore_from_backup",
+    "restore_in_part",
+    "restore_lost",
+    "restore_nothing",
+    "restore_settings",
+    "restore_unnamed",
+    "savefailed_text",
 };
 
 // The number formats and how many values each is given: only %d conversions (with a zero-padded width).
