@@ -111,11 +111,13 @@ bool RActivity::OnMouseDown(const TPoint&) {
 }
 
 bool RActivity::OnMouseUp(const TPoint&) {
-  if (IsClickable() && mMouseHeld) {
-    mMouseHeld = false;
-    TPlatform::GetInstance()->GetWindowManager()->RemoveMouseListener(this);
-    UpdateAnimRules(true);
-  }
+  if (!mMouseHeld) return true;
+  // The release ends the press even when the bar no longer lets the activity be clicked: a gesture
+  // finished by its last move is fading out by now, and holding on to the mouse it would swallow every
+  // press on the other activities until it is deleted.
+  mMouseHeld = false;
+  TPlatform::GetInstance()->GetWindowManager()->RemoveMouseListener(this);
+  if (IsClickable()) UpdateAnimRules(true);
   return true;
 }
 

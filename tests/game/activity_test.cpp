@@ -155,6 +155,25 @@ TEST_F(GestureTest, TheWrongWayCountsNothingAndTheArrowFadesAtTheFirstPress) {
   EXPECT_EQ(gesture->mProgress, 40u);
 }
 
+TEST_F(GestureTest, AReleaseAfterTheFadeHasBegunLetsGoOfTheMouse) {
+  Cook(
+      "<action type=\"gesture\"><id>1</id><gesture>eastwest</gesture><needed>40</needed>"
+      "<maxgesture>40</maxgesture></action><action type=\"click\"><id>2</id><needed>2</needed></action>");
+  auto* gesture = Placed<RGesture>(1);
+  auto* click = Placed<RClick>(2);
+  mPlay.Run(600);
+  const TPoint from = ActivityBot::Centre(gesture);
+  mPlay.Press(from);
+  mPlay.Move(TPoint(from.x + 40, from.y));
+  ASSERT_TRUE(gesture->mFinished);
+  mPlay.Run(100);  // the bar starts the fade-out before the hand lets go
+  ASSERT_FALSE(mSandbox->Bar(0)->CanClickActivity(gesture));
+  mPlay.Release(TPoint(from.x + 40, from.y));
+  EXPECT_FALSE(gesture->mMouseHeld);
+  mBot.Click(click, 1);
+  EXPECT_EQ(click->mProgress, 1u) << "the next press reaches the other activity";
+}
+
 TEST_F(GestureTest, WithoutAGestureNothingCounts) {
   Cook("<action type=\"gesture\"><id>1</id><needed>100</needed><maxgesture>100</maxgesture></action>");
   auto* gesture = Placed<RGesture>(1);
