@@ -9,10 +9,12 @@ steps' amounts grow with that first level, so later dishes ask for more and fast
   recipes.py TABLE DIR      writes them
 
 The table is checked first: every step is of a known kind and scene, its amounts lie in range, its
-requirements name earlier steps, every dish with steps names its recipe file in dishes.tsv as written
-here and every dish that names one has steps.
+requirements name earlier steps, a complex step's gestures fit its scene and its windows, every dish has
+a step whose timing counts (timed or complex), every dish with steps names its recipe file in dishes.tsv
+as written here and every dish that names one has steps.
 """
 
+import math
 import os
 import sys
 from xml.sax.saxutils import escape
@@ -24,6 +26,16 @@ DRAGS = ("northsouth", "southnorth", "eastwest", "westeast")
 CIRCLES = ("circleleft", "circleright")
 KINDS = ("click", "timed", "complex") + DRAGS + CIRCLES
 LAST_LEVEL = 44  # the last first level of a dish: amounts are hardest there
+
+# A quick player's hand, which the amounts are measured against: a click every 150 ms, drags of 400
+# pixels and circles of 400 degrees a second, 300 ms to reach the next activity. The slowest fair hand
+# (300 pixels or degrees a second) must be able to finish a complex step's gesture by the middle of its
+# window when it starts as the window opens.
+CLICK_SECONDS, REACH_SECONDS = 0.15, 0.3
+DRAG_SPEED, CIRCLE_SPEED, SLOW_SPEED = 400, 400, 300
+DEGREES_PER_STEP, CIRCLE_LEAD_IN = 20, 20
+# The thermometer drains 1/225 every 200 ms; three bars share the player's hand.
+DRAIN_PER_SECOND, BARS = 1 / 225 / 0.2, 3
 
 
 class TableError(Exception):
@@ -247,23 +259,61 @@ def scene_season(step):
 
 
 def scene_assemble(step):
+    """Layers piled on a plate, click by click; done on cue (complex), they pile up as the time runs and each
+    cue sounds as its part lands."""
+    sound = {"sound": ("plate", False, 1, 2)} if step.kind == "click" else {}
     return [anim("static", "anims/plate", "plate", 0, -18),
-            anim("frameprogress", f"anims/layers_{step.subject}", "layers", 0, -30, sound=("plate", False, 1, 2))]
+            anim("frameprogress", f"anims/layers_{step.subject}", "layers", 0, -30, **sound)]
 
 
 def complex_steps(step):
-    """The steps of a complex activity: "kind@from-to" or "kind@from-to:needed", windows narrowed around
-    their middle at later levels, amounts grown."""
+    """The steps of a complex activity: "kind@from-to" or "kind@from-to:needed". A click's window narrows
+    around its middle at later levels; a gesture keeps its window and asks for more."""
     steps = []
     for word in step.row["extra"].split():
         kind, _, rest = word.partition("@")
         window, _, amount = rest.partition(":")
         a, b = (float(v) for v in window.split("-"))
-        half = (b - a) / 2 * (1 - 0.35 * step.level)
-        middle = (a + b) / 2
-        needed = 1 if kind == "click" else round(int(amount) * (1 + 0.5 * step.level))
+        half, middle = (b - a) / 2, (a + b) / 2
+        if kind == "click":
+            half *= 1 - 0.35 * step.level
+            needed = 1
+        else:
+            needed = round(int(amount) * (1 + 0.5 * step.level))
         steps.append((kind, middle - half, middle + half, needed))
     return steps
+
+
+def gesture_seconds(kind, needed, speed):
+    """How long a hand at speed (pixels or degrees a second) takes for a gesture of needed."""
+    if kind in DRAGS:
+        return needed / speed
+    if kind in CIRCLES:
+        return (needed * DEGREES_PER_STEP + CIRCLE_LEAD_IN) / speed
+    return 0
+
+
+def work_seconds(step):
+    """How long a quick player's hand is busy with the step once it has reached it."""
+    if step.kind == "click":
+        return step.needed * CLICK_SECONDS
+    if step.kind in ("timed", "complex"):
+        return (step.target or step.needed) / 1000
+    return gesture_seconds(step.kind, step.needed, DRAG_SPEED if step.kind in DRAGS else CIRCLE_SPEED)
+
+
+def boost(step):
+    """The thermometer's boost of the step, in tenths: what the bars drain while a quick player reaches
+    for the step, works it and works the same on the other bars, rounded up; so a quick player keeps every
+    thermometer warm and a slow one lets them cool."""
+    drained = BARS * DRAIN_PER_SECOND * (REACH_SECONDS + work_seconds(step))
+    return min(10, max(1, math.ceil(drained * 10 - 1e-9)))
+
+
+def scene_mix(step):
+    """A bowl that the player fills and whisks on cue."""
+    return [anim("static", step.vessel("bowl"), "bowl", 0, -14),
+            anim("frameprogress", f"anims/batter_{step.subject}", "batter", 0, -32)]
 
 
 def scene_simmer(step, vessel="pot", content=None):
@@ -278,13 +328,35 @@ def scene_simmer(step, vessel="pot", content=None):
                  progress=(20, 100), sound=("boil_loop" if vessel == "pot" else "sizzle_loop", True))]
 
 
+# What a complex activity's click step adds, by the activity's scene: a splash into a pot, pan or bowl, a
+# sparkle onto a plate, nothing but the knife's cut on a board; where it shows and its sound.
+DROPS = {
+    "simmer": ("anims/splash", 0, SURFACE - 16, "splash"),
+    "stirfry": ("anims/splash", 0, SURFACE - 16, "splash"),
+    "mix": ("anims/splash", 0, -44, "splash"),
+    "pour": ("anims/splash", -14, -44, "pour"),
+    "season": ("anims/sparkle", -14, -36, "shake"),
+    "assemble": ("anims/sparkle", 0, -36, "plate"),
+    "chop": None,
+}
+# The tool that turns with a complex activity's circle step, by scene, and where; the pot and the pan also
+# take drags, which move a hand.
+CIRCLE_TOOLS = {"simmer": ("spoon", SURFACE - 30), "stirfry": ("spoon", SURFACE - 30), "mix": ("whisk", -58)}
+DRAG_SCENES = ("simmer", "stirfry")
+
+
 def simple_rules(step, kind, index):
     """The rules of a complex activity's step and the files they show once the step opens."""
     if kind == "click":
-        return [anim("dropfade", "anims/splash", None, 0, SURFACE - 16, progress=(0, 400), sound=("splash", False, 1))], []
+        if not DROPS[step.scene]:
+            return [], []
+        drop, x, y, sound = DROPS[step.scene]
+        return [anim("dropfade", drop, None, x, y, progress=(0, 400), sound=(sound, False, 1))], []
     if kind in CIRCLES:
-        tool = "spoon_ccw" if kind == "circleleft" else "spoon_cw"
-        return [anim("withsimple", f"anims/{tool}", None, 0, SURFACE - 30, sound=("stir", False, 1, 6))], [f"anims/{tool}"]
+        tool, y = CIRCLE_TOOLS[step.scene]
+        tool += "_ccw" if kind == "circleleft" else "_cw"
+        sound = "stir" if tool.startswith("spoon") else "whisk"
+        return [anim("withsimple", f"anims/{tool}", None, 0, y, sound=(sound, False, 1, 6))], [f"anims/{tool}"]
     hand = f"hand{index}"
     y = {"northsouth": -40, "southnorth": -60, "eastwest": -50, "westeast": -50}[kind]
     x = {"eastwest": -20, "westeast": 20}.get(kind, 0)
@@ -307,10 +379,10 @@ def complex_body(step, scene):
 
 
 SCENES = {
-    "chop": (("click",), scene_chop),
-    "pour": (("click",), scene_pour),
-    "season": (("click",), scene_season),
-    "assemble": (("click",), scene_assemble),
+    "chop": (("click", "complex"), scene_chop),
+    "pour": (("click", "complex"), scene_pour),
+    "season": (("click", "complex"), scene_season),
+    "assemble": (("click", "complex"), scene_assemble),
     "fry": (("timed",), scene_fry),
     "boil": (("timed",), scene_boil),
     "bake": (("timed",), scene_bake),
@@ -321,6 +393,7 @@ SCENES = {
     "stir": (CIRCLES, scene_stir),
     "whisk": (CIRCLES, scene_whisk),
     "simmer": (("complex",), scene_simmer),
+    "mix": (("complex",), scene_mix),
     "stirfry": (("complex",), lambda step: scene_simmer(step, "pan", f"anims/cook_{step.subject}")),
 }
 
@@ -345,7 +418,7 @@ def set_amounts(step):
         step.needed = round(amount * (1 + level) / 6) * 6
         step.maxgesture = 36 if level < 0.5 else 18
     else:
-        step.needed = round(amount * (1 - 0.25 * level))
+        step.needed = round(amount * (1 - 0.15 * level))
 
 
 def action(step):
@@ -366,9 +439,9 @@ def action(step):
         out.append(f"    <target>{step.target}</target>")
     if step.maxgesture is not None:
         out.append(f"    <maxgesture>{step.maxgesture}</maxgesture>")
+    out.append(f"    <boost>{boost(step)}</boost>")
     if step.kind == "complex":
         rules, simples = complex_body(step, scene)
-        out.append("    <boost>7</boost>")
     else:
         rules, simples = scene(step), []
     for rule in backdrop(step) + rules:
@@ -437,13 +510,11 @@ def collect(rows, dishes):
         if row["kind"] == "timed" and not 20 <= int(row["extra"]) <= 200:
             problems.append(f"{where}: a timed step's slack must be 20 to 200 percent")
         if row["kind"] == "complex":
-            try:
-                for kind, a, b, needed in complex_steps(step):
-                    if kind not in ("click",) + DRAGS + CIRCLES or not 0 <= a < b <= 100 or needed <= 0:
-                        raise ValueError(kind)
-            except ValueError:
-                problems.append(f"{where}: steps must read kind@from-to[:needed] with 0 <= from < to <= 100")
+            problems += [f"{where}: {problem}" for problem in complex_problems(step)]
         steps.append(step)
+    for key, steps in recipes.items():
+        if not any(step.kind in ("timed", "complex") for step in steps):
+            problems.append(f"dish {key}: no step's timing counts: it needs a timed or complex step")
     for key, dish in dishes.items():
         has = key in recipes
         if has and dish["recipe"] != recipe_path(dish):
@@ -451,6 +522,28 @@ def collect(rows, dishes):
         if not has and dish["recipe"] != "-":
             problems.append(f"dish {key}: dishes.tsv names a recipe but the dish has no steps")
     return problems, recipes
+
+
+def complex_problems(step):
+    """What is wrong with a complex step's list of steps."""
+    try:
+        steps = complex_steps(step)
+        for kind, a, b, needed in steps:
+            if kind not in ("click",) + DRAGS + CIRCLES or not 0 <= a < b <= 100 or needed <= 0:
+                raise ValueError(kind)
+    except ValueError:
+        return ["steps must read kind@from-to[:needed] with 0 <= from < to <= 100"]
+    problems = []
+    set_amounts(step)
+    for kind, a, b, needed in steps:
+        if kind == "click":
+            continue
+        if step.scene not in (CIRCLE_TOOLS if kind in CIRCLES else DRAG_SCENES):
+            problems.append(f"the {step.scene} scene has no place for a {kind} step")
+        elif gesture_seconds(kind, needed, SLOW_SPEED) * 1000 > (b - a) / 2 * step.needed / 100:
+            problems.append(f"its {kind}@{fmt(a)}-{fmt(b)} is too short for its gesture: a slow hand must be done "
+                            "by the middle of the window")
+    return problems
 
 
 def check(rows, dishes):

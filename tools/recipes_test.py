@@ -71,6 +71,14 @@ class AmountTest(unittest.TestCase):
         self.assertLess(b2 - a2, b1 - a1, "narrower windows")
         self.assertAlmostEqual((a2 + b2) / 2, 20)
 
+    def test_a_step_gives_back_what_the_thermometers_drain_while_it_is_worked(self):
+        click, timed = self.amounts("click", 3, "-", 1), self.amounts("timed", 3000, "60", 1)
+        long_complex = self.amounts("complex", 9000, "click@10-30", 1)
+        self.assertEqual(recipes.boost(click), 1, "a few quick clicks give the least boost")
+        self.assertLess(recipes.boost(click), recipes.boost(timed))
+        self.assertLess(recipes.boost(timed), recipes.boost(long_complex))
+        self.assertLessEqual(recipes.boost(self.amounts("complex", 90000, "click@10-30", 1)), 10)
+
     def test_timed_targets_lie_within_the_time_allowed(self):
         for dish, steps in recipes.read(TABLE):
             for step in steps:
@@ -102,6 +110,12 @@ class TableRuleTest(unittest.TestCase):
             (complex_row, {"extra": "click@40-30"}, "steps must read kind@from-to"),
             (complex_row, {"extra": "hop@10-20"}, "steps must read kind@from-to"),
             (timed_row, {"extra": "5"}, "slack must be 20 to 200"),
+            (complex_row, {"scene": "simmer", "extra": "click@10-20 circleleft@40-50:18"},
+             "too short for its gesture"),
+            (complex_row, {"scene": "assemble", "extra": "click@10-20 circleleft@30-80:9"},
+             "the assemble scene has no place for a circleleft step"),
+            (complex_row, {"scene": "mix", "extra": "click@10-20 eastwest@30-80:50"},
+             "the mix scene has no place for a eastwest step"),
         ):
             with self.subTest(change=change):
                 saved = dict(row)
@@ -109,6 +123,13 @@ class TableRuleTest(unittest.TestCase):
                 self.assertIn(expected, "".join(recipes.check(rows, self.dishes())))
                 row.clear()
                 row.update(saved)
+
+    def test_every_dish_has_a_step_whose_timing_counts(self):
+        rows = datatable.read_rows(TABLE)
+        for row in rows:
+            if row["dish"] == "1" and row["kind"] in ("timed", "complex"):
+                row.update({"kind": "click", "scene": "chop", "amount": "3", "extra": "-"})
+        self.assertIn("dish 1: no step's timing counts", "".join(recipes.check(rows, self.dishes())))
 
     def test_the_dish_list_and_the_steps_agree(self):
         dishes = self.dishes()

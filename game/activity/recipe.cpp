@@ -308,7 +308,10 @@ float RRecipe::GetScore() const {
 }
 
 unsigned RRecipe::GetStars() const {
-  const float decay = mBar && mBar->mThermometer ? mBar->mThermometer->GetDecay() : 1;
+  return GetStars(mBar && mBar->mThermometer ? mBar->mThermometer->GetDecay() : 1);
+}
+
+unsigned RRecipe::GetStars(float decay) const {
   const float s = GetScore() * decay;
   if (s <= 40) return 1;
   if (s <= 60) return 2;

@@ -47,6 +47,8 @@ class RRecipe {
   float GetScore() const;
   // 1 to 6, from the score times the thermometer's decay.
   unsigned GetStars() const;
+  // The stars the score gives at that decay of the thermometer.
+  unsigned GetStars(float decay) const;
   // The stars the level window's score display holds for this recipe; 0 without that display.
   unsigned GetActualStars() const;
 

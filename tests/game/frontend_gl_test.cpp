@@ -58,7 +58,7 @@ TEST_F(GLFrontEndTest, FirstStartThroughLanguagePlayerOptionsAndCreditsToQuit) {
       Screen("tolvash_scorer"),
       Check([] {
         EXPECT_TRUE(TSettings::GetInstance()->IsInsideGame());
-        EXPECT_EQ(TextOf("tolvash_goal"), "14");
+        EXPECT_EQ(TextOf("tolvash_goal"), "12");
       }),
       Shot("level_de"),
       Key(SDLK_ESCAPE),

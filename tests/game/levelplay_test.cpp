@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/activity/activity.h"
+#include "game/activity/complex.h"
 #include "game/activity/recipe.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
@@ -45,7 +46,7 @@ TEST_F(LevelPlayTest, TheScreenFileGivesTheLevelWindowItsParts) {
   EXPECT_EQ(RTolvash::gLevel->mNumber, 1u) << "a new player's first level";
   const auto* goal = TWindow::GetCast<TText>(Level()->GetChildWindow("tolvash_goal", -1));
   ASSERT_NE(goal, nullptr);
-  EXPECT_STREQ(goal->GetText().c_str(), "14");
+  EXPECT_STREQ(goal->GetText().c_str(), "12");
   EXPECT_TRUE(Level()->mAppetizersLoaded);
   ASSERT_NE(Level()->mChef, nullptr);
   EXPECT_EQ(Level()->mChef->mCharacter, RCharacterEngine::eItalian);
@@ -72,11 +73,12 @@ TEST_F(LevelPlayTest, TheBotCooksTheLevelWellAndWins) {
 
 TEST_F(LevelPlayTest, TheBotCooksBadlyAndLoses) {
   ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) {
-    // Timers stopped at once, complex activities started and left to themselves.
-    if (activity->mType == RActivityType::eTimed) {
-      mBot.StopAt(static_cast<RTimed*>(activity), 0);
-    } else if (activity->mType == RActivityType::eComplex) {
+    // Timers stopped at once, complex activities (known by their class: they take the kind of their open
+    // step) started and left to themselves.
+    if (RActivity::GetCast<RComplex>(activity)) {
       if (!activity->mMouseHeld && activity->GetProgress() == 0) mBot.Click(activity, 1);
+    } else if (activity->mType == RActivityType::eTimed) {
+      mBot.StopAt(static_cast<RTimed*>(activity), 0);
     } else {
       mBot.Cook(activity);
     }

@@ -1,8 +1,22 @@
+// The story played headless by models of people, to hold the game's difficulty to its aims: a fair
+// player wins every level and danger zone, a careless one loses some levels of every kitchen, a slow
+// one loses stars to the thermometer that a quick one never loses, and timing counts in every recipe.
+// Each run prints what it saw, so the tables show how the difficulty rises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "game/activity/activity.h"
+#include "game/activity/recipe.h"
 #include "game/dangerzone/dangerzone.h"
+#include "game/kitchen/dish.h"
+#include "game/kitchen/recipetab.h"
+#include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "support/gameplay.h"
@@ -34,28 +48,219 @@ TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
 
 INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15));
 
-// Each level of the story, cooked headless by a fair cook: every timer stopped, and every step of a
-// complex activity done, off its moment by up to 150 ms either way. It reports the stars earned against
-// the goal.
-class LevelPlayThrough : public testing::TestWithParam<unsigned> {
- protected:
-  GamePlay mPlay;
-  LevelScreen mScreen{mPlay};
-  ActivityBot mBot{mPlay};
-};
-
-TEST_P(LevelPlayThrough, AFairCookWins) {
-  const unsigned number = GetParam();
-  ASSERT_TRUE(mScreen.MakeLevel(number)) << "level " << number << " lacks dishes with recipes";
-  RTolvash* level = mScreen.Open();
-  ASSERT_NE(level, nullptr) << "level " << number;
-  mBot.PlayFairly(150, number);
-  ASSERT_TRUE(mBot.PlayLevel(level, 600000)) << "level " << number << " did not end";
-  const int stars = level->mScorer->GetTotalScore(), goal = RTolvash::gLevel->mGoal;
-  std::printf("level %2u: %3d stars of goal %3d\n", number, stars, goal);
-  EXPECT_GE(stars, goal) << "level " << number;
+// The players: one quick hand (150 ms between clicks, drags of 400 to 600 pixels a second, circles of
+// 360 to 450 degrees a second, a third of a second to reach the next activity), timing well, so-so or
+// carelessly. The fair and the careless player work the bar with the most left, so their dishes are
+// ready together; the casual one works down the bars.
+PlayerProfile Player(const char* name, unsigned timingErrorMs,
+                     PlayerProfile::EBarOrder order = PlayerProfile::eMostWorkLeft) {
+  PlayerProfile player;
+  player.name = name;
+  player.timingErrorMs = timingErrorMs;
+  player.clickGapMs = 150;
+  player.reachMs = 300;
+  player.dragSpeed[0] = 400;
+  player.dragSpeed[1] = 600;
+  player.circleSpeed[0] = 360;
+  player.circleSpeed[1] = 450;
+  player.barOrder = order;
+  return player;
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, LevelPlayThrough, testing::Range(1u, 46u));
+const PlayerProfile kFair = Player("fair", 150), kCasual = Player("casual", 250, PlayerProfile::eFirstBar),
+                    kCareless = Player("careless", 500);
+
+// The fair player's timing on a slow hand, who dawdles between activities and lets the thermometers
+// drain.
+PlayerProfile SlowPlayer() {
+  PlayerProfile player = Player("slow", 150);
+  player.clickGapMs = 400;
+  player.reachMs = 2500;
+  player.dragSpeed[0] = 150;
+  player.dragSpeed[1] = 250;
+  player.circleSpeed[0] = 150;
+  player.circleSpeed[1] = 200;
+  return player;
+}
+
+// One dish as it was served: the stars its recipe gave when its final dish came (with the thermometer's
+// decay, and as they would be with a full thermometer), and the stars it brought after waiting for the
+// other dishes.
+struct ServedDish {
+  unsigned stars = 0, fullThermometerStars = 0;
+  int served = 0;
+};
+
+struct LevelRun {
+  bool ended = false;
+  int stars = 0, goal = 0;
+  std::vector<ServedDish> dishes;
+
+  bool Won() const { return stars >= goal; }
+};
+
+// A level of the story, made as the play-through's LevelScreen makes it, played through by the player.
+LevelRun PlayStoryLevel(unsigned number, const PlayerProfile& player, uint32_t seed) {
+  LevelRun run;
+  GamePlay play;
+  LevelScreen screen(play);
+  ActivityBot bot(play);
+  if (!screen.MakeLevel(number)) {
+    ADD_FAILURE() << "level " << number << " lacks dishes with recipes";
+    return run;
+  }
+  RTolvash* level = screen.Open();
+  if (!level) {
+    ADD_FAILURE() << "level " << number << " has no level window";
+    return run;
+  }
+  // Each recipe is looked at once, when its final dish has come.
+  std::vector<const RRecipe*> recipes;
+  std::set<const RRecipe*> seen;
+  play.WatchTicks([&] {
+    for (const RActivityBar* bar : level->mBars) {
+      const RRecipe* recipe = bar ? bar->mRecipe : nullptr;
+      if (!recipe || !bar->mFinalPlaced || !seen.insert(recipe).second) continue;
+      recipes.push_back(recipe);
+      ServedDish dish;
+      dish.stars = recipe->GetStars();
+      dish.fullThermometerStars = recipe->GetStars(1.0f);
+      run.dishes.push_back(dish);
+    }
+  });
+  bot.SetPlayer(player, seed);
+  run.ended = bot.PlayLevel(level, 900000);
+  play.WatchTicks({});
+  EXPECT_TRUE(run.ended) << player.name << " did not end level " << number;
+  for (size_t i = 0; i < recipes.size(); ++i)
+    run.dishes[i].served = level->mScorer->GetTotalScoreOfType(recipes[i]->GetRecipeType());
+  run.stars = level->mScorer->GetTotalScore();
+  run.goal = RTolvash::gLevel->mGoal;
+  return run;
+}
+
+// What a player's runs add up to.
+struct Tally {
+  int levels = 0, won = 0, dishes = 0, perfect = 0, lowered = 0;
+
+  void Add(const LevelRun& run) {
+    levels += 1;
+    won += run.Won();
+    for (const ServedDish& dish : run.dishes) {
+      dishes += 1;
+      perfect += dish.served == 6;
+      lowered += dish.stars < dish.fullThermometerStars;
+    }
+  }
+  void Print(const char* name) const {
+    std::printf("%-8s won %2d of %2d levels, %3d of %3d dishes perfect, %d lowered by the thermometer\n",
+                name, won, levels, perfect, dishes, lowered);
+  }
+};
+
+// Seeds each player plays each level with: 1, or the number in HM_PLAYTHROUGH_SEEDS for a closer look by
+// hand.
+unsigned Seeds() {
+  const char* seeds = std::getenv("HM_PLAYTHROUGH_SEEDS");
+  return seeds && std::atoi(seeds) > 0 ? unsigned(std::atoi(seeds)) : 1;
+}
+
+// Each kitchen's fifteen levels of the story, played by the fair, the casual and the careless player. A
+// row per level: the goal, the dishes, then each player's stars (a minus marks a lost level; with more
+// seeds, the mean, the least and the levels won of those played).
+class KitchenPlayThrough : public testing::TestWithParam<unsigned> {};
+
+TEST_P(KitchenPlayThrough, AFairPlayerWinsEveryLevelAndACarelessOneLosesSome) {
+  const unsigned first = 1 + 15 * GetParam(), seeds = Seeds();
+  const PlayerProfile* players[] = {&kFair, &kCasual, &kCareless};
+  Tally tallies[3];
+  // The fair player's stars over the goal per dish, in the kitchen's first and last five levels.
+  double earlyMargin = 0, lateMargin = 0;
+  std::printf("level goal dishes %16s %16s %16s\n", "fair", "casual", "careless");
+  for (unsigned number = first; number < first + 15; ++number) {
+    std::string row;
+    int goal = 0;
+    size_t dishes = 0;
+    for (int p = 0; p < 3; ++p) {
+      int stars = 0, won = 0, least = 1 << 30;
+      for (unsigned seed = 0; seed < seeds; ++seed) {
+        const LevelRun run = PlayStoryLevel(number, *players[p], number + 1000 * seed);
+        tallies[p].Add(run);
+        goal = run.goal;
+        dishes = run.dishes.size();
+        stars += run.stars;
+        least = std::min(least, run.stars);
+        won += run.Won();
+        if (p > 0) continue;
+        EXPECT_TRUE(run.Won()) << "the fair player lost level " << number << ": " << run.stars << " of "
+                               << run.goal;
+        const double margin = double(run.stars - run.goal) / double(dishes ? dishes : 1);
+        if (number < first + 5) earlyMargin += margin;
+        if (number >= first + 10) lateMargin += margin;
+      }
+      char cell[32];
+      if (seeds == 1)
+        std::snprintf(cell, sizeof cell, " %16s", ((won ? "" : "-") + std::to_string(stars)).c_str());
+      else
+        std::snprintf(cell, sizeof cell, " %5.1f %3d %2d/%-2u", double(stars) / seeds, least, won, seeds);
+      row += cell;
+    }
+    std::printf("%5u %4d %6zu%s\n", number, goal, dishes, row.c_str());
+  }
+  for (int p = 0; p < 3; ++p) tallies[p].Print(players[p]->name);
+  EXPECT_LT(tallies[2].won, tallies[2].levels) << "the careless player won every level of the kitchen";
+  EXPECT_LT(lateMargin, earlyMargin) << "the fair player's margin over the goal does not shrink";
+  EXPECT_LT(2 * tallies[0].perfect, tallies[0].dishes) << "most of the fair player's dishes are perfect";
+  EXPECT_EQ(tallies[0].lowered, 0) << "the thermometer cost a quick player stars";
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, KitchenPlayThrough, testing::Range(0u, 3u));
+
+// Every dish's recipe cooked alone on a bar (without a thermometer): on time, and by a cook who is late by
+// the same amount at every timed stop and every cue. A row per dish: its stars as the lateness grows.
+TEST(RecipeTimingPlayThrough, EveryRecipesStarsDependOnTiming) {
+  GamePlay play;
+  LevelScreen screen(play);
+  ActivityBot bot(play);
+  const int lateness[] = {0, 250, 500};
+  std::printf("dish first level  stars on time, 250 and 500 ms late\n");
+  for (int kitchen = 0; kitchen < 3; ++kitchen) {
+    RRecipeTab::LoadDishes(kitchen);
+    for (const RDish* dish : RRecipeTab::GetDishList(kitchen)) {
+      if (dish->mXmlFile.empty()) continue;
+      std::string row;
+      unsigned stars[3] = {};
+      for (int i = 0; i < 3; ++i) {
+        CookingSandbox sandbox(play, CookingSandbox::Course{{dish->mXmlFile.c_str()}});
+        PlayerProfile player;
+        player.lateMs = lateness[i];
+        bot.SetPlayer(player, 1);
+        RActivityBar* bar = sandbox.Bar(0);
+        ASSERT_TRUE(play.RunUntil(
+            [&] {
+              bot.CloseTutorials(sandbox.Level());
+              if (RActivity* next = bot.NextActivity(sandbox.Level())) bot.Cook(next);
+              return bar->mFinalPlaced;
+            },
+            120000))
+            << "dish " << dish->mId << " did not come to its final dish";
+        stars[i] = bar->mRecipe->GetStars();
+        row += " " + std::to_string(stars[i]);
+      }
+      std::printf("%4d %11d %s\n", dish->mId, dish->mMinLevel, row.c_str());
+      EXPECT_EQ(stars[0], 6u) << "dish " << dish->mId << " cooked on time is not perfect";
+      EXPECT_LT(stars[2], stars[0]) << "dish " << dish->mId << "'s stars do not depend on timing";
+    }
+  }
+}
+
+// The busiest level of each kitchen, played by the fair player on a slow hand: its thermometers drain
+// and cost some dishes stars.
+TEST(ThermometerPlayThrough, ASlowPlayerLosesStarsToIt) {
+  Tally slow;
+  for (unsigned number : {15u, 30u, 45u}) slow.Add(PlayStoryLevel(number, SlowPlayer(), number));
+  slow.Print("slow");
+  EXPECT_GT(slow.lowered, 0);
+}
 
 }  // namespace

@@ -353,10 +353,36 @@ RTolvash* LevelScreen::Open() {
   return mLevel;
 }
 
+namespace {
+// A drag moves the pointer this many pixels a move, a circle this many degrees, as a hand on a mouse
+// gives them.
+constexpr int kDragStride = 4;
+constexpr double kCircleStride = 2, kCircleRadius = 40;
+// Degrees a circle turns before its steps count: the engine finds the centre from the first moves.
+constexpr double kCircleLeadIn = 20;
+constexpr double kDegreesPerCircleStep = 20;
+// Presses a player tries on an activity that does not react before giving up on it for now.
+constexpr int kPressTries = 8;
+}  // namespace
+
+void ActivityBot::SetPlayer(const PlayerProfile& player, uint32_t seed) {
+  mPlayer = player;
+  mRandom.seed(seed);
+  DrawSpeeds();
+}
+
 TPoint ActivityBot::Centre(const RActivity* activity) {
   TPoint centre(activity->GetRect().Width() / 2, activity->GetRect().Height() / 3);
   activity->ClientToScreen(&centre);
   return centre;
+}
+
+void ActivityBot::Spend(double ms) {
+  mOwed += ms;
+  const uint32_t whole = uint32_t(mOwed / GamePlay::kTick) * GamePlay::kTick;
+  if (whole == 0) return;
+  mOwed -= whole;
+  mPlay.Run(whole);
 }
 
 void ActivityBot::Click(RActivity* activity, unsigned times) {
@@ -364,33 +390,97 @@ void ActivityBot::Click(RActivity* activity, unsigned times) {
   for (unsigned i = 0; i < times; ++i) {
     mPlay.Press(at);
     mPlay.Release(at);
+    Spend(mPlayer.clickGapMs);
   }
 }
 
-void ActivityBot::PlayFairly(unsigned marginMs, uint32_t seed) {
-  mMarginMs = marginMs;
-  mRandom.seed(seed);
+bool ActivityBot::Start(RTimed* activity) {
+  for (int tries = 0; !activity->mStarted && !activity->mFinished && tries < kPressTries; ++tries) {
+    // A press the screen did not take (another activity still holds the mouse) is tried again a little
+    // later, as a player does when nothing starts.
+    if (tries) mPlay.Run(GamePlay::kTick);
+    Click(activity, 1);
+  }
+  return activity->mStarted;
 }
 
 int ActivityBot::Off() {
-  return mMarginMs ? int(mRandom() % (2 * mMarginMs + 1)) - int(mMarginMs) : 0;
+  const unsigned margin = mPlayer.timingErrorMs;
+  return mPlayer.lateMs + (margin ? int(mRandom() % (2 * margin + 1)) - int(margin) : 0);
+}
+
+void ActivityBot::DrawSpeeds() {
+  auto draw = [&](const unsigned(&bounds)[2]) {
+    return bounds[1] > bounds[0] ? bounds[0] + mRandom() % (bounds[1] - bounds[0] + 1) : bounds[0];
+  };
+  mDragMoveMs = MoveTime(draw(mPlayer.dragSpeed), kDragStride);
+  mCircleMoveMs = MoveTime(draw(mPlayer.circleSpeed), kCircleStride);
+}
+
+double ActivityBot::MoveTime(unsigned speed, double stride) const {
+  if (speed) return stride * 1000 / speed;
+  return mMovesPerTick ? double(GamePlay::kTick) / mMovesPerTick : 0;
+}
+
+double ActivityBot::GestureTime(RActivityType::EActivity kind, unsigned needed) const {
+  if (RActivityType::IsDrag(kind)) return double(needed) / kDragStride * mDragMoveMs;
+  if (RActivityType::IsCircle(kind))
+    return (needed * kDegreesPerCircleStep + kCircleLeadIn) / kCircleStride * mCircleMoveMs;
+  return 0;
+}
+
+namespace {
+// The player has something to do on the activity: it is not done, and it is no complex activity that
+// runs on by itself with all its steps behind it.
+bool HasWork(const RActivity* activity) {
+  if (activity->mType == RActivityType::eFinalDish || activity->mFinished) return false;
+  const auto* complex = ::GetCast<RComplex>(activity);
+  return !complex || !complex->mStarted || !complex->mSimpleActions.empty();
+}
+}  // namespace
+
+RActivity* ActivityBot::NextActivity(const RTolvash* level) const {
+  // Activities of the bar's recipe still to do.
+  auto workLeft = [](const RActivityBar* bar) {
+    if (!bar->mRecipe) return 0;
+    int left = 0;
+    for (const RActivity* activity : bar->mRecipe->mActivities) left += activity && HasWork(activity);
+    return left;
+  };
+  std::vector<RActivityBar*> bars;
+  for (RActivityBar* bar : level->mBars) {
+    if (bar) bars.push_back(bar);
+  }
+  if (mPlayer.barOrder == PlayerProfile::eMostWorkLeft) {
+    std::stable_sort(bars.begin(), bars.end(),
+                     [&](const RActivityBar* a, const RActivityBar* b) { return workLeft(a) > workLeft(b); });
+  }
+  for (RActivityBar* bar : bars) {
+    if (bar->GetRect().left != bar->mTargetPos.x) continue;  // still sliding
+    for (RActivity* activity : bar->mSlots) {
+      if (activity && HasWork(activity) && bar->CanClickActivity(activity)) return activity;
+    }
+  }
+  return nullptr;
 }
 
 bool ActivityBot::PlayLevel(RTolvash* level, uint32_t limit, const std::function<void(RActivity*)>& cook) {
   static const std::string kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
+  RActivity* reaching = nullptr;  // the activity the hand moves to
   return mPlay.RunUntil(
       [&] {
         CloseTutorials(level);
-        for (RActivityBar* bar : level->mBars) {
-          for (RActivity* activity : bar->mSlots) {
-            if (!activity || activity->mType == RActivityType::eFinalDish || activity->mFinished ||
-                !bar->CanClickActivity(activity) || bar->GetRect().left != bar->mTargetPos.x)
-              continue;
-            if (cook)
-              cook(activity);
-            else
-              Cook(activity);
-          }
+        RActivity* next = NextActivity(level);
+        if (next && next != reaching && mPlayer.reachMs) {
+          // The hand moves there first; what it finds there is looked at again.
+          reaching = next;
+          Spend(mPlayer.reachMs);
+        } else if (next) {
+          reaching = nullptr;
+          if (cook)
+            cook(next);
+          else
+            Cook(next);
         }
         return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
       },
@@ -398,7 +488,7 @@ bool ActivityBot::PlayLevel(RTolvash* level, uint32_t limit, const std::function
 }
 
 void ActivityBot::StopAt(RTimed* activity, unsigned stopAt) {
-  Click(activity, 1);
+  if (!Start(activity)) return;
   mPlay.RunUntil([&] { return activity->mFinished || activity->mProgress + GamePlay::kTick / 2 >= stopAt; },
                  activity->mNeeded + 1000);
   if (!activity->mFinished) Click(activity, 1);
@@ -423,10 +513,10 @@ TPoint DragStep(RActivityType::EActivity kind) {
 }  // namespace
 
 void ActivityBot::Drag(RActivity* activity, RActivityType::EActivity kind, int pixels) {
-  constexpr int kStride = 4;
   const TPoint from = Centre(activity), step = DragStep(kind);
+  mMoveMs = mDragMoveMs;
   mPlay.Press(from);
-  for (int done = kStride; done < pixels + kStride; done += kStride) {
+  for (int done = kDragStride; done < pixels + kDragStride; done += kDragStride) {
     const int length = done < pixels ? done : pixels;
     MoveAt(TPoint(from.x + step.x * length, from.y + step.y * length));
   }
@@ -435,21 +525,20 @@ void ActivityBot::Drag(RActivity* activity, RActivityType::EActivity kind, int p
 
 void ActivityBot::Circle(RActivity* activity, RActivityType::EActivity kind, int maxDegrees,
                          const std::function<bool()>& done, int presses) {
-  // A pixel and a half between moves, as a hand on a mouse gives them.
-  constexpr double kRadius = 40, kStrideDegrees = 2;
   const TPoint centre = Centre(activity);
   // Counter-clockwise on the screen is a growing angle with y upwards.
   const double turn = kind == RActivityType::eCircleRight ? -1 : 1;
   auto at = [&](double degrees) {
     const double radians = degrees * 3.14159265358979 / 180;
-    return TPoint(centre.x + int(std::lround(kRadius * std::cos(radians))),
-                  centre.y - int(std::lround(kRadius * std::sin(radians))));
+    return TPoint(centre.x + int(std::lround(kCircleRadius * std::cos(radians))),
+                  centre.y - int(std::lround(kCircleRadius * std::sin(radians))));
   };
+  mMoveMs = mCircleMoveMs;
   double angle = 0;
   for (int press = 0; press < presses && !done(); ++press) {
     mPlay.Press(at(angle));
-    for (double swept = 0; swept < maxDegrees && !done(); swept += kStrideDegrees) {
-      angle += turn * kStrideDegrees;
+    for (double swept = 0; swept < maxDegrees && !done(); swept += kCircleStride) {
+      angle += turn * kCircleStride;
       MoveAt(at(angle));
     }
     mPlay.Release(at(angle));
@@ -458,23 +547,30 @@ void ActivityBot::Circle(RActivity* activity, RActivityType::EActivity kind, int
 
 void ActivityBot::MoveAt(const TPoint& point) {
   mPlay.Move(point);
-  if (mMovesPerTick && ++mMoves % mMovesPerTick == 0) mPlay.Run(GamePlay::kTick);
+  Spend(mMoveMs);
 }
 
 void ActivityBot::CookComplex(RComplex* activity) {
-  // The windows as read: steps leave the schedule as they are scored.
+  // The windows as read, in ms of the activity's time: steps leave the schedule as they are scored.
   struct Step {
-    float middle;
+    double opens, middle;
     RActivityType::EActivity kind;
     unsigned needed;
   };
+  const double length = activity->mNeeded;
   std::vector<Step> schedule;
   for (const RSimpleAction* step : activity->mSimpleActions)
-    schedule.push_back(
-        {(step->mProgressA + step->mProgressB) / 2 + float(Off()), step->mType, step->mNeeded});
-  Click(activity, 1);
+    schedule.push_back({step->mProgressA * length / 100,
+                        (step->mProgressA + step->mProgressB) / 2 * length / 100, step->mType,
+                        step->mNeeded});
+  if (!Start(activity)) return;
   for (const Step& step : schedule) {
-    if (!mPlay.RunUntil([&] { return activity->mFinished || float(activity->GetProgress()) >= step.middle; },
+    DrawSpeeds();
+    // The player aims to be done as the needle reaches the step's mark, the middle of its window; a
+    // gesture starts once its window has opened, a click may come too early and miss.
+    double at = step.middle - GestureTime(step.kind, step.needed) + Off();
+    if (RActivityType::IsGesture(step.kind)) at = std::max(at, step.opens + GamePlay::kTick);
+    if (!mPlay.RunUntil([&] { return activity->mFinished || activity->mProgress >= at; },
                         activity->mNeeded + 1000) ||
         activity->mFinished)
       return;
@@ -493,6 +589,12 @@ void ActivityBot::CookComplex(RComplex* activity) {
 }
 
 void ActivityBot::Cook(RActivity* activity) {
+  DrawSpeeds();
+  // A complex activity takes the kind of its open step: it is known by its class.
+  if (auto* complex = RActivity::GetCast<RComplex>(activity)) {
+    CookComplex(complex);
+    return;
+  }
   switch (activity->mType) {
     case RActivityType::eClick:
       Click(activity, activity->mNeeded - activity->mProgress);
@@ -502,9 +604,6 @@ void ActivityBot::Cook(RActivity* activity) {
       StopAt(timed, unsigned(std::max(0, timed->mTarget + Off())));
       break;
     }
-    case RActivityType::eComplex:
-      CookComplex(static_cast<RComplex*>(activity));
-      break;
     case RActivityType::eFinalDish:
       break;
     default:

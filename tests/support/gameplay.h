@@ -158,22 +158,46 @@ class LevelScreen {
   RTolvash* mLevel = nullptr;
 };
 
+// How a person plays the level screen, as the play-through models players: how far off their timings
+// are, the pace of their hand, and which bar they turn to next. The default is a perfect, instant hand.
+struct PlayerProfile {
+  enum EBarOrder {
+    eFirstBar,      // the first bar with something to do
+    eMostWorkLeft,  // the bar with the most activities left, so the dishes finish together
+  };
+  const char* name = "perfect";
+  unsigned timingErrorMs = 0;  // every timing off by up to this either way
+  int lateMs = 0;              // and later by this (earlier when negative)
+  unsigned clickGapMs = 0;     // from one click to the next
+  unsigned reachMs = 0;        // from one activity to the next
+  // Pixels a second of a drag and degrees a second of a circle, drawn for each gesture between the two
+  // bounds; 0 makes every gesture at the bot's pace (SetPace).
+  unsigned dragSpeed[2] = {0, 0};
+  unsigned circleSpeed[2] = {0, 0};
+  EBarOrder barOrder = eFirstBar;
+};
+
 // Plays activities as a player would, with synthetic mouse events through the window manager: it
 // presses at the activity's centre, drags along the activity's axis and circles around its centre,
-// letting the screen's clock run between steps as the activity needs.
+// letting the screen's clock run between steps as the activity needs and as the player's hand takes.
 class ActivityBot {
  public:
   explicit ActivityBot(GamePlay& play) : mPlay(play) {}
 
-  // A hand's pace: a tick of the screen after every so many moves of a drag or circle; 0 (the start)
-  // makes every gesture within one tick.
+  // A hand's pace when the player sets none: a tick of the screen after every so many moves of a drag or
+  // circle; 0 (the start) makes every gesture within one tick.
   void SetPace(unsigned movesPerTick) { mMovesPerTick = movesPerTick; }
+  // Plays as that player from now on, its timings and speeds drawn from the seed.
+  void SetPlayer(const PlayerProfile& player, uint32_t seed);
 
   // The activity's centre on the screen.
   static TPoint Centre(const RActivity* activity);
 
-  // Press and release, times over.
+  // Press and release, times over, a click gap after each.
   void Click(RActivity* activity, unsigned times);
+  // Presses until the timer (of a timed or complex activity) runs, as a player presses again when
+  // nothing starts; whether it runs.
+  bool Start(RTimed* activity);
   // The first press starts the timer; the second stops it once it has run stopAt ms.
   void StopAt(RTimed* activity, unsigned stopAt);
   // A press, moves of a few pixels along the kind's axis until the drag is that long, a release.
@@ -182,33 +206,43 @@ class ActivityBot {
   // activity reports done() or presses run out.
   void Circle(RActivity* activity, RActivityType::EActivity kind, int maxDegrees,
               const std::function<bool()>& done, int presses = 8);
-  // Starts the complex activity, then does each step at the middle of its window, its gesture whole.
+  // Starts the complex activity, then does each step so that it is scored at the middle of its window
+  // (off by the player's timing error), its gesture whole.
   void CookComplex(RComplex* activity);
-  // A fair cook, not a perfect one: each timer is stopped, and each step of a complex activity done,
-  // off its moment by up to marginMs either way, drawn from the seed.
-  void PlayFairly(unsigned marginMs, uint32_t seed);
-  // Does the activity as well as the bot can: every click, the timer stopped at its target, the whole
-  // gesture, every step of a complex activity in time (each off by the fair margin). A final dish needs
-  // nothing.
+  // Does the activity as well as the player can: every click, the timer stopped at its target, the
+  // whole gesture, every step of a complex activity in time. A final dish needs nothing.
   void Cook(RActivity* activity);
   // Presses OK on every tutorial window of the level that offers it, as a player who has read it;
   // whether one was pressed.
   bool CloseTutorials(const RTolvash* level);
-  // Works every activity the level's bars let it work once its bar has slid in, as cook does it (Cook
-  // when empty), and reads each tutorial to its OK, until the level asks for its end or limit ms have
-  // passed; whether it asked.
+  // The activity the player turns to next: by the player's bar order, the first one placed that the bar
+  // lets it work once the bar has slid in; null when there is none.
+  RActivity* NextActivity(const RTolvash* level) const;
+  // Works the level's activities one at a time in the player's order, each as cook does it (Cook when
+  // empty), reaching for each first, and reads each tutorial to its OK, until the level asks for its end
+  // or limit ms have passed; whether it asked.
   bool PlayLevel(RTolvash* level, uint32_t limit, const std::function<void(RActivity*)>& cook = {});
 
  private:
-  // One move, and a tick when the pace asks for one.
+  // One move, and the time the hand takes for it.
   void MoveAt(const TPoint& point);
-  // How far off its moment the next timing is, in ms: 0 unless playing fairly.
+  // The hand takes ms: the screen runs on in whole ticks as the time adds up.
+  void Spend(double ms);
+  // How far off its moment the next timing is, in ms.
   int Off();
+  // Draws the speeds of the next gestures.
+  void DrawSpeeds();
+  // The ms a move takes at speed units a second, stride units a move: by the bot's pace without a speed.
+  double MoveTime(unsigned speed, double stride) const;
+  // The ms the player's hand needs for the whole gesture of a step at the speeds drawn.
+  double GestureTime(RActivityType::EActivity kind, unsigned needed) const;
 
   GamePlay& mPlay;
+  PlayerProfile mPlayer;
   unsigned mMovesPerTick = 0;
-  unsigned mMoves = 0;
-  unsigned mMarginMs = 0;
+  double mDragMoveMs = 0, mCircleMoveMs = 0;  // a move of a drag and of a circle at the speeds drawn
+  double mMoveMs = 0;                         // a move of the gesture under way
+  double mOwed = 0;                           // ms the hand has taken that the screen has not run yet
   std::mt19937 mRandom;
 };
 

@@ -577,6 +577,13 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "recipes/dish.xml: extern file \"recipes/serve.xml\" is missing"},
       {"recipe with only its final dish", [](DataSet& d) { d.files["recipes/dish.xml"] = Recipe(""); },
        "recipes/dish.xml: has nothing to play before its final dish"},
+      {"recipe whose timing never counts",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe(kClick + std::string("<action type=\"gesture\"><id>2</id><gesture>eastwest</gesture>"
+                                         "<needed>60</needed><maxgesture>60</maxgesture></action>"));
+       },
+       "recipes/dish.xml: has no step whose timing counts: its stars need a timed or complex activity"},
       {"complex step that needs nothing",
        [](DataSet& d) {
          d.files["recipes/dish.xml"] = Recipe(

@@ -41,13 +41,19 @@ void TRecipeCheck::CheckRecipe(TDataCheck& data, const std::string& name, const 
       title.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
     data.Problem(name, "is named \"" + title + "\", not recipe_name_ and its dish's number");
   if (recipe.mActivities.empty()) return;  // refused, as the problems say
-  bool playable = false;
+  bool playable = false, skill = false;
   for (const RActivity* activity : recipe.mActivities) {
     if (activity->mType == RActivity::eFinalDish) continue;
     playable = true;
+    // Clicks and gestures score in full once done; only a timer or the cues of a complex activity score
+    // how well the player times them.
+    skill = skill || dynamic_cast<const RTimed*>(activity);
     CheckActivity(data, name, *activity);
   }
-  if (!playable) data.Problem(name, "has nothing to play before its final dish");
+  if (!playable)
+    data.Problem(name, "has nothing to play before its final dish");
+  else if (!skill)
+    data.Problem(name, "has no step whose timing counts: its stars need a timed or complex activity");
 }
 
 void TRecipeCheck::CheckActivity(TDataCheck& data, const std::string& name, const RActivity& activity) {

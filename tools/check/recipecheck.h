@@ -11,7 +11,8 @@ class TGameData;
 
 // Every recipe (an XML file whose top element is "recipe"), read by the game's own reader with its
 // "extern" files, can be cooked to its end: it reads without a problem, has a final dish and something
-// to play before it, every activity needs a positive amount and can be done (a timed target within its
+// to play before it, one activity whose timing counts (a timed or complex one: clicks and gestures score
+// in full once done), every activity needs a positive amount and can be done (a timed target within its
 // time, a gesture that names a drag or circle a press can make progress on, complex steps with a window
 // inside 0 to 100 and an amount a press can reach), and rules of a kind only where that kind works.
 // Every recipe is named "recipe_name_" and a number, and every dish's recipe by the dish's label
