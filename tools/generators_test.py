@@ -132,6 +132,7 @@ class LevelsTest(unittest.TestCase):
             (0, {"appetizers": "2"}, "level 1: 2 appetizers, but 1 preset"),
             (3, {"entrees": "3"}, "level 4: 3 entrees to choose, the book lists 2"),
             (3, {"level": "3"}, "the levels must be 1 to 45"),
+            (4, {"tip": "kp_tip_01"}, "level 5: the tip kp_tip_01 is level 4's already"),
         ):
             with self.subTest(change=change):
                 rows, dishes, tutorials = self.tables()

@@ -4,9 +4,9 @@ dishes' recipe files from data/dishes.tsv and the tutorials of data/tutorials.ts
 after checking the rules the game relies on: 45 levels numbered 1 to 45, a goal above 0, at most three
 dishes a course (one a bar) and never more than the kitchen's recipe book lists by that level, presets on
 bars 0-2 of dishes of the level's kitchen and course, each bar given once a course, each dish once a
-level, a level with presets choosing exactly its presets, and tutorials of existing levels with at most
-three steps, whose texts exist (data/tutoriallabels.tsv) and that show on a step of a preset dish
-(data/recipes.tsv).
+level, a level with presets choosing exactly its presets, a tip no other level shows, and tutorials of
+existing levels with at most three steps, whose texts exist (data/tutoriallabels.tsv) and that show on a
+step of a preset dish (data/recipes.tsv).
 
   levels.py --list TABLE   the files it writes
   levels.py TABLE DIR      writes them
@@ -55,10 +55,13 @@ def check(rows, dishes, tutorials):
     if sorted(numbers) != list(range(1, LEVELS + 1)):
         errors.append(f"the levels must be 1 to {LEVELS}, each once")
     by_id = {int(dish["id"]): dish for dish in dishes}
+    tips = {}
     for row in rows:
         level = int(row["level"])
         if int(row["goal"]) <= 0:
             errors.append(f"level {level}: the goal must be above 0")
+        if row["tip"] != "-" and tips.setdefault(row["tip"], level) != level:
+            errors.append(f"level {level}: the tip {row['tip']} is level {tips[row['tip']]}'s already")
         preset = presets(row["presets"])
         for letter, course, column in COURSES:
             listed = sum(1 for dish in dishes if dish["kitchen"] == kitchen(level) and dish["course"] == course
