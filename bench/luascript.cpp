@@ -1,10 +1,18 @@
 // The cost of crossing between Lua and the engine: calls from Lua into bound engine functions, and
-// resuming a script's coroutine as screens and animations do on every pass.
+// resuming a script's coroutine as screens and animations do on every pass. Every script state counts
+// its instructions with a count hook (TRunBudget); each loop runs "hooked", as the engine runs it, and
+// "unhooked", without the hook, which shows what the hook costs. The ratios printed at the end are the
+// bound calls over the plain C functions doing the same work (goals: 1.5x with a string, 2x with a
+// table) and each hooked loop over its unhooked twin.
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "script/luabind.h"
 #include "script/luatable.h"
 #include "script/script.h"
+#include "support/ratioreport.h"
 #include "task/tasklist.h"
 
 namespace {
@@ -43,9 +51,17 @@ int RawSum(lua_State* L) {
   return 1;
 }
 
+enum EHook { kHooked, kUnhooked };
+
+// Takes the count hook off the script's state (threads made afterwards have none either).
+void Unhook(TScript& script, EHook hook) {
+  if (hook == kUnhooked) lua_sethook(script.GetState(), nullptr, 0, 0);
+}
+
 // Runs a Lua loop of kCallsPerRun calls of the expression per benchmark iteration.
-void RunLoop(benchmark::State& state, TScript& script, const char* call) {
+void RunLoop(benchmark::State& state, TScript& script, const char* call, EHook hook) {
   lua_State* L = script.GetState();
+  Unhook(script, hook);
   const str code = str("return function() for i = 1, ") + str::getFormatted("%d", kCallsPerRun) + " do " +
                    call + " end end";
   luaL_loadstring(L, code.c_str());
@@ -58,70 +74,90 @@ void RunLoop(benchmark::State& state, TScript& script, const char* call) {
   state.SetItemsProcessed(state.iterations() * kCallsPerRun);
 }
 
-void BM_LuaFunctionCall(benchmark::State& state) {
+// Registers the benchmark hooked and unhooked.
+#define HOOKED_AND_UNHOOKED(function)           \
+  BENCHMARK_CAPTURE(function, hooked, kHooked); \
+  BENCHMARK_CAPTURE(function, unhooked, kUnhooked)
+
+void BM_LuaFunctionCall(benchmark::State& state, EHook hook) {
   TScript script;
   script.DoLuaString("function Plain(n, s) return n end");
-  RunLoop(state, script, "Plain(i, 'label')");
+  RunLoop(state, script, "Plain(i, 'label')", hook);
 }
-BENCHMARK(BM_LuaFunctionCall);
+HOOKED_AND_UNHOOKED(BM_LuaFunctionCall);
 
-void BM_RawCFunctionCall(benchmark::State& state) {
+void BM_RawCFunctionCall(benchmark::State& state, EHook hook) {
   TScript script;
   lua_register(script.GetState(), "Raw", Raw);
-  RunLoop(state, script, "Raw(i)");
+  RunLoop(state, script, "Raw(i)", hook);
 }
-BENCHMARK(BM_RawCFunctionCall);
+HOOKED_AND_UNHOOKED(BM_RawCFunctionCall);
 
-// The plain C functions beside the bound calls below: the goals are 1.5x (string) and 2x (table).
-void BM_RawCallWithString(benchmark::State& state) {
+// The plain C functions beside the bound calls below.
+void BM_RawCallWithString(benchmark::State& state, EHook hook) {
   TScript script;
   lua_register(script.GetState(), "Add", RawAdd);
-  RunLoop(state, script, "Add(i, 'label')");
+  RunLoop(state, script, "Add(i, 'label')", hook);
 }
-BENCHMARK(BM_RawCallWithString);
+HOOKED_AND_UNHOOKED(BM_RawCallWithString);
 
-void BM_RawCallWithTable(benchmark::State& state) {
+void BM_RawCallWithTable(benchmark::State& state, EHook hook) {
   TScript script;
   lua_register(script.GetState(), "Sum", RawSum);
   script.DoLuaString("pair = { 1, 2 }");
-  RunLoop(state, script, "Sum(pair)");
+  RunLoop(state, script, "Sum(pair)", hook);
 }
-BENCHMARK(BM_RawCallWithTable);
+HOOKED_AND_UNHOOKED(BM_RawCallWithTable);
 
-void BM_BoundMemberCall(benchmark::State& state) {
+void BM_BoundMemberCall(benchmark::State& state, EHook hook) {
   TScript script;
   Counter counter;
   hmLua::RegisterGlobal(script.GetState(), "Add", &counter, &Counter::Add);
-  RunLoop(state, script, "Add(i, 'label')");
+  RunLoop(state, script, "Add(i, 'label')", hook);
 }
-BENCHMARK(BM_BoundMemberCall);
+HOOKED_AND_UNHOOKED(BM_BoundMemberCall);
 
-void BM_BoundCallWithTable(benchmark::State& state) {
+void BM_BoundCallWithTable(benchmark::State& state, EHook hook) {
   TScript script;
   Counter counter;
   hmLua::RegisterGlobal(script.GetState(), "Sum", &counter, &Counter::Sum);
   script.DoLuaString("pair = { 1, 2 }");
-  RunLoop(state, script, "Sum(pair)");
+  RunLoop(state, script, "Sum(pair)", hook);
 }
-BENCHMARK(BM_BoundCallWithTable);
+HOOKED_AND_UNHOOKED(BM_BoundCallWithTable);
 
-void BM_CoroutineResume(benchmark::State& state) {
+void BM_CoroutineResume(benchmark::State& state, EHook hook) {
   TScript script;
+  Unhook(script, hook);
   script.DoLuaString("return function() while true do coroutine.yield() end end");
   for (auto _ : state) script.Resume(0);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CoroutineResume);
+HOOKED_AND_UNHOOKED(BM_CoroutineResume);
 
 // A pass of a task list over one waiting script, as the platform's main task list runs it.
-void BM_CoroutineTaskPass(benchmark::State& state) {
+void BM_CoroutineTaskPass(benchmark::State& state, EHook hook) {
   TTaskList tasks;
   auto* script = new TScript();
   tasks.AdoptTask(script);
+  Unhook(*script, hook);
   script->DoLuaString("return function() while true do coroutine.yield() end end");
   for (auto _ : state) tasks.DoAll(TTask::kIdleContext);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CoroutineTaskPass);
+HOOKED_AND_UNHOOKED(BM_CoroutineTaskPass);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/hooked", "BM_RawCallWithString/hooked"},
+                                       {"BM_BoundCallWithTable/hooked", "BM_RawCallWithTable/hooked"},
+                                       {"BM_BoundMemberCall/unhooked", "BM_RawCallWithString/unhooked"},
+                                       {"BM_BoundCallWithTable/unhooked", "BM_RawCallWithTable/unhooked"}};
+  for (const char* name :
+       {"BM_LuaFunctionCall", "BM_RawCFunctionCall", "BM_RawCallWithString", "BM_RawCallWithTable",
+        "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_CoroutineResume", "BM_CoroutineTaskPass"}) {
+    pairs.push_back({std::string(name) + "/hooked", std::string(name) + "/unhooked"});
+  }
+  return RunBenchmarksWithRatios(argc, argv, pairs);
+}

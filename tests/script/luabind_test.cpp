@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "script/boundglobals.h"
 #include "script/luatable.h"
 #include "script/script.h"
 
@@ -172,6 +173,30 @@ TEST_F(LuaBindTest, MemberFunctionsRunOnTheirObject) {
       "assert(n == 3 and total == 5)");
   EXPECT_EQ(a.Total(), 5);
   EXPECT_EQ(b.Total(), 10);
+}
+
+// An object that goes before the script: what a script kept of its functions must not reach it.
+TEST_F(LuaBindTest, BoundGlobalsOfAnObjectThatWentDoNothingWhereverTheyWereKept) {
+  auto counter = std::make_unique<Counter>();
+  auto globals = std::make_unique<TBoundGlobals>(L);
+  globals->Bind("Add", counter.get(), &Counter::Add);
+  globals->Bind("Total", static_cast<const Counter*>(counter.get()), &Counter::Total);
+  Run("keptAdd, keptTotal = Add, Total; Add(1); keptAdd(2); assert(keptTotal() == 3)");
+  EXPECT_EQ(counter->Total(), 3);
+  // Another object takes one of the names over.
+  Counter newer;
+  TBoundGlobals newerGlobals(L);
+  newerGlobals.Bind("Total", static_cast<const Counter*>(&newer), &Counter::Total);
+  globals.reset();
+  counter.reset();
+  Run("Add(5); keptAdd(5); assert(select('#', keptTotal()) == 0 and Total() == 0)");
+  // Revoking leaves alone what is not a binding.
+  Run("plain = function() end");
+  lua_getglobal(L, "plain");
+  lua_pushcfunction(L, &lua_gettop);
+  hmLua::Revoke(L, -2);
+  hmLua::Revoke(L, -1);
+  lua_pop(L, 2);
 }
 
 int YieldTwice(lua_State* L) {

@@ -78,7 +78,7 @@ TEST_F(ScriptTest, NewScriptIsAPausedTaskNamedInItsState) {
 
 TEST_F(ScriptTest, RunTimeErrorsGoThroughAlert) {
   EXPECT_EQ(Log("error('boom')"), "Lua error: [string \"error('boom')\"]:1: boom\n");
-  EXPECT_EQ(Log("error({})"), "Lua error: (error object is a table value)\n");
+  EXPECT_EQ(Log("error({})"), "Lua error: [string \"error({})\"]:1: (error object is a table value)\n");
   // A script may take the errors over; the handler in force when a call starts serves it.
   Log("_ALERT = function(m) alerted = m end");
   EXPECT_EQ(Log("error('again')"), "");

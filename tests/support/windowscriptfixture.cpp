@@ -92,3 +92,27 @@ void WindowScriptFixture::Click(TWindow* window) {
   Send(TEvent::kEventMouseUp, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   Send(TEvent::kEventIdle);  // deletes what the click closed, which posts the modal-closed message
 }
+
+std::string WindowScriptFixture::Press(const char* name) {
+  TWindow* window = Find(name);
+  EXPECT_NE(window, nullptr) << name << " is not on " << TopName();
+  if (!window) return std::string();
+  TRect rect;
+  window->GetWindowRect(&rect);
+  const int x = (rect.left + rect.right) / 2;
+  const int y = (rect.top + rect.bottom) / 2;
+  testing::internal::CaptureStderr();
+  // The pointer comes over the window first: a button it leaves lets go of the mouse.
+  Send(TEvent::kEventMouseMove, x, y);
+  Send(TEvent::kEventMouseDown, x, y);
+  Send(TEvent::kEventMouseUp, x, y);
+  // One tick delivers the messages the click posted, the next deletes what they closed.
+  Send(TEvent::kEventIdle);
+  Send(TEvent::kEventIdle);
+  return testing::internal::GetCapturedStderr();
+}
+
+std::string WindowScriptFixture::TopName() {
+  TModalWindow* top = Manager()->GetTopModalWindow();
+  return top ? top->GetName().c_str() : "(no modal window)";
+}

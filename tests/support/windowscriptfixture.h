@@ -71,6 +71,11 @@ class WindowScriptFixture : public WindowFixture {
   }
   // Sends a mouse-up at the window's centre through the window manager, then an idle tick.
   void Click(TWindow* window);
+  // Presses and releases the mouse at the centre of the named window of the top screen, as a player
+  // clicks, then lets the messages and the windows to delete go; returns what was written to the log.
+  std::string Press(const char* name);
+  // The name of the top modal window.
+  std::string TopName();
 
   FileSandbox mFiles;
   TScreen* mScreen;

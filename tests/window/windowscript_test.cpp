@@ -8,9 +8,11 @@
 #include <string>
 
 #include "script/luabind.h"
+#include "support/documents.h"
 #include "support/luaglobal.h"
 #include "support/windowscriptfixture.h"
 #include "window/message.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -45,11 +47,14 @@ TEST_F(WindowScriptTest, LibraryDefinesItsConstantsAndHelpers) {
           "gDialogWidth, gDialogHeight = 400, 300\n"
           "local x = DistributeX(3); assert(x[1] == 100 and x[3] == 300 and divisor == 4 and d == x)\n"
           "local y = DistributeY(2); assert(y[1] == 100 and divisor == 4)\n"
-          "_GetString = function(...) args = { ... } end; GetString('label')\n"
-          "assert(table.getn(args) == 6 and args[1] == 'label' and args[6] == '')\n"
           "assert(GetConfig(kGameName, 'none') == 'none' and StringToClipboard('x') == false)\n"
           "assert(StartMovie('movie.swf', false, false) == false and not IsMoviePlaying())"),
       "");
+  // The parameters not given are empty.
+  mFiles.Write("assets/strings.xml", StringTableDocument({{"label", "[%1%|%2%|%5%]"}}));
+  mFiles.Rescan();
+  ASSERT_TRUE(mPlatform.GetStringTable()->LoadStringTable("strings.xml"));
+  EXPECT_EQ(Run("assert(GetString('label', 'a') == '[a||]')"), "");
 }
 
 TEST_F(WindowScriptTest, DescriptionFileBuildsATreeUnderTheNewModal) {
@@ -247,27 +252,30 @@ TEST_F(WindowScriptTest, DescriptionsAreReadOnTheCallersThread) {
   EXPECT_EQ(lua_gettop(L), mainTop);
 }
 
-TEST_F(WindowScriptTest, GlobalsOfADestroyedWindowDoNothing) {
-  auto* old = new TWindow;
-  auto* newer = new TWindow;
+// Pokes a global of the test when asked.
+class PokedWindow : public TWindow {
+ public:
+  void Poke() { ++mPokes; }
+  int mPokes = 0;
+};
+
+TEST_F(WindowScriptTest, GlobalsOfADestroyedWindowDoNothingWhereverTheyWereKept) {
+  auto* old = new PokedWindow;
+  auto* newer = new PokedWindow;
   mScreen->AdoptChild(old, true);
   mScreen->AdoptChild(newer, true);
-  lua_pushcfunction(L, [](lua_State* L) {
-    lua_pushboolean(L, true);
-    lua_setglobal(L, "poked");
-    return 0;
-  });
+  hmLua::PushFunction(L, old, &PokedWindow::Poke);
   mScript->BindWindowGlobal(old, "Poke");
-  lua_pushcfunction(L, [](lua_State*) { return 0; });
+  hmLua::PushFunction(L, old, &PokedWindow::Poke);
   mScript->BindWindowGlobal(old, "Other");
-  Run("Kept = function() kept = true end");
-  lua_getglobal(L, "Kept");
+  EXPECT_EQ(Run("kept = Poke; Poke(); Other()"), "");
+  EXPECT_EQ(old->mPokes, 2);
+  hmLua::PushFunction(L, newer, &PokedWindow::Poke);
   mScript->BindWindowGlobal(newer, "Other");
   mScreen->OrphanChild(old);
   delete old;
-  EXPECT_EQ(Run("Poke(); Other()"), "");
-  EXPECT_EQ(Global("poked"), "nil");
-  EXPECT_EQ(Global("kept"), "true");
+  EXPECT_EQ(Run("Poke(); kept(); Other()"), "");
+  EXPECT_EQ(newer->mPokes, 1);
 }
 
 TEST_F(WindowScriptTest, ModalsAreCountedAndNamedByTheirId) {

@@ -23,9 +23,10 @@ void RUtil::DoLuaString(const str& code) {
   }
   // Built without a length limit: long generated code must not be cut into a syntax error.
   const std::string name = "gDoFunction" + std::to_string(LUAFUNCTION_COUNT);
-  const std::string text = name + " = function()\t" + std::string(code.c_str(), code.length()) +
-                           "end;table.insert( gCommandQueue, " + name + " );";
+  const std::string text = name + " = function()\t" + std::string(code.c_str(), code.length()) + "end;";
   script->DoLuaString(str(text.data(), text.size()), int(text.size()));
+  // Queued by the engine, which makes the global gCommandQueue anew when a script replaced it.
+  script->QueueCommand(name.c_str());
   ++LUAFUNCTION_COUNT;
 }
 

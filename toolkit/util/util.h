@@ -20,9 +20,9 @@ class RUtil {
   static int LUAFUNCTION_COUNT;
 
   // Queues the code to run when the screen script next waits for a message: it becomes the body of a
-  // new global function gDoFunction<n>, appended to gCommandQueue (which is taken newest first, one per
-  // wait). The code goes right before the word "end", so it must end with a character that closes a Lua
-  // token, such as ";".
+  // new global function gDoFunction<n>, appended to the script's command queue, gCommandQueue (taken
+  // newest first, one per wait). The code goes right before the word "end", so it must end with a
+  // character that closes a Lua token, such as ";".
   static void DoLuaString(const str& code);
   // Drops everything up to the last '/', then everything from the first '.' on: "anims/chef/idle.xml"
   // gives "idle".

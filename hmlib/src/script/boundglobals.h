@@ -5,9 +5,10 @@
 
 #include "script/luabind.h"
 
-// Lua globals bound to an object that may go before the script does: when the object goes, each global
-// still bound to it becomes a function that does nothing, so a script calling it afterwards reaches no
-// freed memory. A global another object has bound since is left to that one.
+// Lua globals bound to an object that may go before the script does: when the object goes, each
+// function bound here is revoked (hmLua::Revoke), so that it does nothing, whether a script calls it by
+// its global name or kept it in a variable of its own. A global another object has bound since is that
+// one's.
 class TBoundGlobals {
  public:
   // Binds into the state; a null state binds nothing.
@@ -16,19 +17,19 @@ class TBoundGlobals {
   TBoundGlobals(const TBoundGlobals&) = delete;
   TBoundGlobals& operator=(const TBoundGlobals&) = delete;
 
-  // Sets the global to the function (see hmLua::PushFunction); the name must outlive this object.
+  // Sets the global to the function (see hmLua::PushFunction).
   template <class... Binding>
   void Bind(const char* name, Binding... binding) {
     if (!mScript) return;
     hmLua::PushFunction(mScript, binding...);
     Keep(name);
   }
+  // Sets the global to the function at the top of the stack (popped), which hmLua::PushFunction made.
+  void Keep(const char* name);
+  // Revokes every function bound here.
   void Unbind();
 
  private:
-  // Sets the global to the function on top of the stack and remembers which function that was.
-  void Keep(const char* name);
-
   lua_State* mScript;
-  std::vector<std::pair<const char*, int>> mGlobals;  // each bound global's name and registry reference
+  std::vector<int> mFunctions;  // registry references of the bound functions
 };

@@ -27,9 +27,29 @@
 // gets its own), and a TLuaTable* is a view on the argument's stack slot (a callee that keeps the table
 // keeps its NewHandle()). Lua errors are C++ exceptions in the Lua build we link, so one raised inside
 // a call unwinds through these holders and their destructors run.
+//
+// A bound function can be revoked (Revoke): from then on it does nothing and answers nothing, wherever
+// a script kept it. An object that goes before the script revokes its functions (TBoundGlobals).
 namespace hmLua {
 
+// Makes the function at the index (one that PushFunction made) do nothing from now on; other values
+// are left alone.
+void Revoke(lua_State* L, int index);
+
 namespace detail {
+
+// The upvalue of a bound function: whether it was revoked, then what it calls.
+struct TBindingState {
+  bool revoked = false;
+};
+template <class F>
+struct TBinding {
+  TBindingState state;
+  F callable;
+};
+
+// Marks the userdata at the top of the stack as a binding, so that Revoke knows it.
+void MarkBinding(lua_State* L);
 
 // How a bound call holds one argument: the converted value.
 template <class T>
@@ -117,14 +137,15 @@ int Dispatch(lua_State* L, Call call, std::index_sequence<I...>) {
 }
 
 template <class F>
-F& Upvalue(lua_State* L) {
-  return *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
+const TBinding<F>& Upvalue(lua_State* L) {
+  return *static_cast<const TBinding<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
 
 template <class R, class... A>
 int CallFunction(lua_State* L) {
-  R (*function)(A...) = Upvalue<R (*)(A...)>(L);
-  return Dispatch<R, A...>(L, function, std::index_sequence_for<A...>());
+  const TBinding<R (*)(A...)>& binding = Upvalue<R (*)(A...)>(L);
+  if (binding.state.revoked) return 0;
+  return Dispatch<R, A...>(L, binding.callable, std::index_sequence_for<A...>());
 }
 
 template <class C, class M>
@@ -135,7 +156,9 @@ struct TMember {
 
 template <class C, class M, class R, class... A>
 int CallMember(lua_State* L) {
-  const TMember<C, M>& member = Upvalue<TMember<C, M>>(L);
+  const TBinding<TMember<C, M>>& binding = Upvalue<TMember<C, M>>(L);
+  if (binding.state.revoked) return 0;
+  const TMember<C, M>& member = binding.callable;
   return Dispatch<R, A...>(
       L,
       [&member](auto&&... arguments) -> R {
@@ -146,9 +169,12 @@ int CallMember(lua_State* L) {
 
 template <class F>
 void PushClosure(lua_State* L, lua_CFunction dispatcher, const F& callable) {
-  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+  using B = TBinding<F>;
+  static_assert(std::is_trivially_copyable_v<B> && std::is_trivially_destructible_v<B>,
                 "the upvalue is plain memory that Lua frees without a finaliser");
-  new (lua_newuserdata(L, sizeof(F))) F(callable);
+  static_assert(std::is_standard_layout_v<B>, "Revoke reaches the state as the binding's first member");
+  new (lua_newuserdata(L, sizeof(B))) B{TBindingState{}, callable};
+  MarkBinding(L);
   lua_pushcclosure(L, dispatcher, 1);
 }
 

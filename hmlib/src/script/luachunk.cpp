@@ -3,7 +3,9 @@
 #include <string>
 
 #include "file/file.h"
+#include "script/luastring.h"
 #include "script/luavalue.h"
+#include "script/runbudget.h"
 
 namespace hmLua {
 
@@ -120,6 +122,8 @@ void OpenLibraries(lua_State* L) {
   lua_pushcfunction(L, LuaGetN);
   lua_setfield(L, -2, "getn");
   lua_pop(L, 1);
+  OpenBoundedStringFunctions(L);
+  TRunBudget::GuardCatchers(L);
 }
 
 }  // namespace hmLua

@@ -12,8 +12,9 @@
 namespace hmLua {
 
 // Opens the base, string and table libraries, with our own dofile, loadfile and loadstring in place
-// of Lua's (resource names through the file layer; no binary chunks), without load, and with Lua
-// 5.0's table.getn.
+// of Lua's (resource names through the file layer; no binary chunks), without load, with Lua 5.0's
+// table.getn, the bounded string functions (luastring.h) and the catchers that a run out of budget
+// gets through (TRunBudget::GuardCatchers).
 void OpenLibraries(lua_State* L);
 
 // Compiles source text and pushes the function (0), or pushes the message and returns the error

@@ -10,11 +10,14 @@
 #include "script/luatable.h"
 #include "script/luavalue.h"
 #include "script/scriptcode.h"
+#include "script/scripterror.h"
 
 namespace {
 
-// The registry key under which a state records the script that owns it; its address is unique.
+// The registry keys under which a state records the script that owns it and the function that makes
+// the closures run inside the coroutine; their addresses are unique.
 const char kOwnerKey = 0;
+const char kClosureMakerKey = 0;
 
 const char kDumpTableSource[] = R"lua(
 function _Internal_DumpEntry( key, value, indent )
@@ -40,15 +43,29 @@ function DumpTable( t )
 end
 )lua";
 
-// Wraps a call of f with up to six arguments into a function of none.
-const char kGetClosureSource[] =
-    "function GetClosure( f, ... ) local a1, a2, a3, a4, a5, a6 = ...; "
+// Wraps a call of f with up to six arguments into a function of none. Kept in the registry, where no
+// script can replace it.
+const char kClosureMakerSource[] =
+    "return function( f, ... ) local a1, a2, a3, a4, a5, a6 = ...; "
     "return function() f( a1, a2, a3, a4, a5, a6 ) end end";
 
-const char* ErrorText(lua_State* L, int index) {
-  if (lua_gettop(L) == 0) return "nil";
-  if (lua_isstring(L, index)) return lua_tostring(L, index);
-  return lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, index));
+// Hands the message to _ALERT, or writes it when a script made _ALERT unusable; leaves what _ALERT
+// returned (nil when it failed) at the top of the stack.
+void AlertMessage(lua_State* L, const str& message) {
+  hmLua::GetGlobal(L, "_ALERT");
+  lua_pushstring(L, message.c_str());
+  if (lua_isfunction(L, -2) && lua_pcall(L, 1, 1, 0) == 0) return;
+  WriteDbg("Lua error: %s", message.c_str());
+  lua_pop(L, lua_isfunction(L, -2) ? 1 : 2);
+  lua_pushnil(L);
+}
+
+// The error handler of every protected call the script makes: the message, led by the script line
+// that caused it, goes to _ALERT, and the error value becomes what _ALERT returns.
+int HandleError(lua_State* L) {
+  const str message = hmLua::Blame(L, hmLua::ErrorText(L, 1));
+  AlertMessage(L, message);
+  return 1;
 }
 
 // A handle's destructor may defer another: the list is emptied before any is deleted.
@@ -68,7 +85,7 @@ bool IsMainThread(lua_State* L) {
 str TScript::mLuaPath = "assets/?;?;../?;../../?";
 
 int LuaError(lua_State* L) {
-  WriteDbg("Lua error: %s", ErrorText(L, -1));
+  WriteDbg("Lua error: %s", lua_gettop(L) == 0 ? "nil" : hmLua::ErrorText(L, -1).c_str());
   return 0;
 }
 
@@ -97,11 +114,12 @@ void TScript::LuaInit() {
   hmLua::OpenLibraries(L);
   hmLua::RegisterGlobal(L, "_ALERT", &LuaError);
   hmLua::RegisterGlobal(L, "DebugOut", &LuaDebugOut);
-  if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "DumpTable") == 0) {
+  if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "=DumpTable") == 0) {
     CallWithHandler(0, 0);
   }
   lua_settop(L, top);
   if (!mOwnedState) return;
+  mBudget.Install(L);
   // Only the owner is named: a script on a thread may be deleted long before the state.
   TLuaObjectWrapper::MainThread(L);
   lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
@@ -135,10 +153,33 @@ void TScript::DeleteDeferredTables() {
   if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
 }
 
-void TScript::PushErrorHandler(int index) {
-  hmLua::GetGlobal(mState, "_ALERT");
-  lua_insert(mState, index);
-}
+// One run of Lua that a script starts: bounded by the budget of the script owning the state, and told
+// to that script.
+class TScript::TRun {
+ public:
+  explicit TRun(TScript* owner) : mOwner(owner) {
+    if (!mOwner) return;
+    mOwner->mBudget.Begin();
+    mOwner->OnRunStart();
+  }
+  ~TRun() {
+    if (!mOwner) return;
+    mOwner->OnRunEnd(mFailed);
+    mOwner->mBudget.End();
+  }
+  TRun(const TRun&) = delete;
+  TRun& operator=(const TRun&) = delete;
+
+  // Sets the run's end from a Lua status: anything but success and a yield is a failure.
+  int End(int status) {
+    mFailed = status != 0 && status != LUA_YIELD;
+    return status;
+  }
+
+ private:
+  TScript* mOwner;
+  bool mFailed = false;
+};
 
 int TScript::CallWithHandler(int argumentCount, int resultCount) {
   lua_State* L = mState;
@@ -147,32 +188,86 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
     WriteDbg("TScript: a call of %d arguments without a function on the stack", argumentCount);
     return LUA_ERRRUN;
   }
-  PushErrorHandler(function);
-  const int status = lua_pcall(L, argumentCount, resultCount, function);
+  lua_pushcfunction(L, &HandleError);
+  lua_insert(L, function);
+  int status;
+  {
+    TRun run(mOwner);
+    status = run.End(lua_pcall(L, argumentCount, resultCount, function));
+  }
   lua_remove(L, function);
   return status;
 }
 
-void TScript::Alert(const char* message) {
-  // A script may have replaced _ALERT with something that fails; its error value is not kept.
+void TScript::Alert(const str& message) {
   const int top = lua_gettop(mState);
-  hmLua::GetGlobal(mState, "_ALERT");
-  lua_pushstring(mState, message);
-  CallWithHandler(1, 0);
+  AlertMessage(mState, message);
   lua_settop(mState, top);
+}
+
+void TScript::ShowError(const str& message) {
+  lua_State* L = mState;
+  const int top = lua_gettop(L);
+  hmLua::GetGlobal(L, "LuaErrorMessage");
+  if (!lua_isnil(L, -1)) {
+    lua_pushstring(L, message.c_str());
+    CallWithHandler(1, 0);
+  }
+  lua_settop(L, top);
+}
+
+void TScript::ReportError(const str& message) {
+  Alert(message);
+  ShowError(message);
+}
+
+int TScript::ResumeNested(lua_State* L) {
+  lua_State* thread = lua_tothread(L, 1);
+  TScript* owner = GetOwner(L);
+  if (!thread || thread == L || !owner)
+    return luaL_argerror(L, 1, "another thread of a script's state expected");
+  const int count = lua_gettop(L) - 1;
+  if (!lua_checkstack(thread, count + LUA_MINSTACK)) return luaL_error(L, "too many values to resume with");
+  lua_xmove(L, thread, count);
+  lua_setlevel(L, thread);  // nested resumes count as nested C calls, so that their depth is bounded
+  int status;
+  {
+    TRun run(owner);
+    status = run.End(lua_resume(thread, count));
+  }
+  if (status == 0 || status == LUA_YIELD) {
+    const int results = lua_gettop(thread);
+    if (!lua_checkstack(L, results + 1)) return luaL_error(L, "too many values to resume with");
+    lua_pushboolean(L, 1);
+    lua_xmove(thread, L, results);
+    return results + 1;
+  }
+  owner->ReportError(hmLua::Blame(thread, hmLua::ErrorText(thread, -1)));
+  lua_pushboolean(L, 0);
+  lua_xmove(thread, L, 1);
+  return 2;
+}
+
+void TScript::PushClosureMaker() {
+  lua_State* L = mState;
+  lua_pushlightuserdata(L, const_cast<char*>(&kClosureMakerKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_isnil(L, -1)) return;
+  lua_pop(L, 1);
+  if (hmLua::LoadText(L, kClosureMakerSource, sizeof kClosureMakerSource - 1, "=GetClosure") != 0 ||
+      CallWithHandler(0, 1) != 0) {
+    return;  // the error value stands in for the maker, and calling it fails
+  }
+  lua_pushlightuserdata(L, const_cast<char*>(&kClosureMakerKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 int TScript::RunFunction(int argumentCount, int resultCount) {
   lua_State* L = mState;
   DeleteDeferredTables();
   if (CoroutineActive() && resultCount <= 1) {
-    hmLua::GetGlobal(L, "GetClosure");
-    const bool defined = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (!defined && hmLua::LoadText(L, kGetClosureSource, sizeof kGetClosureSource - 1, "GetClosure") == 0) {
-      CallWithHandler(0, 0);
-    }
-    hmLua::GetGlobal(L, "GetClosure");
+    PushClosureMaker();
     lua_insert(L, -(argumentCount + 2));
     const int status = CallWithHandler(argumentCount + 1, 1);
     if (status != 0) return status;
@@ -231,8 +326,13 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   }
   lua_xmove(mState, co, valueCount);
   OnResume();
+  lua_setlevel(mState, co);
   mCoroutineRunning = true;
-  int status = lua_resume(co, argumentCount);
+  int status;
+  {
+    TRun run(mOwner);
+    status = run.End(lua_resume(co, argumentCount));
+  }
   mCoroutineRunning = false;
   if (status == LUA_YIELD) {
     lua_settop(co, 0);  // what it yielded is not used
@@ -240,7 +340,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   }
   str error;
   if (status != 0) {
-    error = ErrorText(co, -1);
+    error = hmLua::Blame(co, hmLua::ErrorText(co, -1));
     WriteDbg(errorFormat, error.c_str());
   }
   mCoroutine.reset();
@@ -274,7 +374,7 @@ bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
   const int top = lua_gettop(L);
   bool ran = false;
   if (luaL_loadbuffer(L, code.GetCode().c_str(), code.GetSize(), chunkName.c_str()) != 0) {
-    Alert(lua_tostring(L, -1));
+    Alert(hmLua::ErrorText(L, -1));
   } else {
     const int status = RunFunction(0, 1);
     ran = status == 0;
@@ -299,11 +399,7 @@ void TScript::DoLuaString(const str& text, int length) {
   if (status != 0 && lua_isstring(L, -1)) {
     const char* message = lua_pushfstring(L, "Lua Error: %s\n\twhen %s", lua_tostring(L, -1), stage);
     WriteDbg("DoLuaString %s %s", message, text.c_str());
-    hmLua::GetGlobal(L, "LuaErrorMessage");
-    if (!lua_isnil(L, -1)) {
-      lua_insert(L, -2);
-      CallWithHandler(1, 0);
-    }
+    ShowError(message);
   }
   lua_settop(L, top);
 }

@@ -7,6 +7,7 @@
 
 #include "core/color.h"
 #include "core/str.h"
+#include "script/runbudget.h"
 #include "task/animtask.h"
 
 class TLuaTable;
@@ -20,6 +21,9 @@ class TScriptCode;
 // The coroutine always runs on a Lua thread of its own, so GetState() is never suspended and an error
 // in the coroutine leaves it usable. Every state opens the base, string and table libraries only, and
 // loads files through the engine's file layer; binary chunks come only from TScriptCode.
+//
+// Every run of Lua that the script starts (a call, a resume) is bounded by the state's TRunBudget, and
+// its errors are told with the script line that caused them (hmLua::Blame) before they reach _ALERT.
 class TScript : public TAnimTask {
   HM_CLASS(TScript, TAnimTask)
 
@@ -84,6 +88,16 @@ class TScript : public TAnimTask {
   // The script that owns L's Lua state (the one that made it or was given its main thread), or null.
   static TScript* GetOwner(lua_State* L);
 
+  // Lua (a thread, values...): resumes the thread with the values as a run of its own, with a budget
+  // nested in the current run's. Answers true and what the thread yielded or returned; or, when the
+  // thread failed, false and the error, after reporting it (ReportError). Library code uses it to run
+  // script code that may wait without letting its errors end the code that called it.
+  static int ResumeNested(lua_State* L);
+
+  // Reports an error of script code: the debug log through _ALERT (written directly when a script made
+  // _ALERT unusable) and a script-defined LuaErrorMessage.
+  void ReportError(const str& message);
+
   // The search path that RunScript hands to TScriptCode::Get.
   static str mLuaPath;
 
@@ -92,6 +106,12 @@ class TScript : public TAnimTask {
   virtual void OnCoroutineError(const char* message) {}
   // Told just before the coroutine runs again (or for the first time).
   virtual void OnResume() {}
+  // Told by the script that owns the state around every run of Lua it starts (nested runs included), so
+  // that a run that fails can be undone where it left things half done.
+  virtual void OnRunStart() {}
+  virtual void OnRunEnd(bool failed) {}
+  // Calls the script's LuaErrorMessage with the message, when it defines one.
+  void ShowError(const str& message);
   // Opens the libraries and defines _ALERT, DebugOut, the table dump functions and (when this script
   // owns its state) _SCRIPT.
   void LuaInit();
@@ -100,10 +120,14 @@ class TScript : public TAnimTask {
   int CallWithHandler(int argumentCount, int resultCount);
 
  private:
+  class TRun;
+
   void DeleteDeferredTables();
-  void PushErrorHandler(int index);
-  // Calls _ALERT with the message; the stack is left as it was.
-  void Alert(const char* message);
+  // Hands the message to _ALERT, or writes it when _ALERT is not a function or fails; the stack is left
+  // as it was.
+  void Alert(const str& message);
+  // Pushes the function that wraps a call and its arguments into a function of none.
+  void PushClosureMaker();
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
   int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
 
@@ -111,7 +135,9 @@ class TScript : public TAnimTask {
     void operator()(lua_State* L) const { lua_close(L); }
   };
 
-  // Declared first, so closed last: everything below lives in the state. Set when this script owns it.
+  // The budget of the state this script owns; it outlives the state.
+  TRunBudget mBudget;
+  // Declared before all below, so closed after them: they live in the state. Set when this script owns it.
   std::unique_ptr<lua_State, TCloseState> mOwnedState;
   lua_State* mState;
   std::unique_ptr<TLuaThread> mThreadAnchor;  // set for a script made by NewThread

@@ -21,6 +21,14 @@ void SendMouseEvent(TWindow* window, const TEvent& event) {
   window->HandleEvent(&copy, false);
 }
 
+bool InTree(const TWindow* root, const TWindow* window) {
+  if (root == window) return true;
+  for (const TWindow* child : root->GetChildren()) {
+    if (InTree(child, window)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TWindowManager::TWindowManager() = default;
@@ -185,6 +193,15 @@ void TWindowManager::OnDestroyWindow(TWindow* window) {
     if (!modal) break;
     if (modal->GetDefaultFocus() == window) modal->SetDefaultFocus(nullptr);
   }
+}
+
+bool TWindowManager::HasWindow(const TWindow* window) const {
+  if (!window) return false;
+  if (mScreen && InTree(mScreen, window)) return true;
+  for (const TWindow* overlay : mOverlayWindows) {
+    if (InTree(overlay, window)) return true;
+  }
+  return false;
 }
 
 void TWindowManager::SetFocusWindow(TWindow* window) {

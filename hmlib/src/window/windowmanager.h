@@ -70,6 +70,9 @@ class TWindowManager {
   // Called by every window's destructor: forgets the window as focus, capture, default focus and
   // message target.
   void OnDestroyWindow(TWindow* window);
+  // True when the window is in the screen's tree or an overlay's. The pointer is only compared, so it
+  // may be one that a script kept after its window was deleted.
+  bool HasWindow(const TWindow* window) const;
 
   // The window script: windows that scripts create go into its current parent, and messages that no
   // window takes end in it. The platform's main task list runs and owns it.

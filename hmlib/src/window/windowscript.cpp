@@ -1,27 +1,13 @@
 #include "window/windowscript.h"
 
-#include <cctype>
-
 #include "core/debug.h"
 #include "platform/flashhost.h"
+#include "script/boundglobals.h"
 #include "script/luatable.h"
 #include "window/message.h"
 #include "window/scriptwidgets.h"
 #include "window/window.h"
 #include "window/windowstyle.h"
-
-namespace {
-
-bool IsIdentifier(const str& name) {
-  const char* c = name.c_str();
-  if (!std::isalpha(static_cast<unsigned char>(*c)) && *c != '_') return false;
-  for (; *c; ++c) {
-    if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_') return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 TWindowScript::~TWindowScript() {
   StopMovie();
@@ -38,20 +24,6 @@ void TWindowScript::PopWindow() {
 void TWindowScript::NewModalWindow(TWindow* window) {
   mParents.clear();
   mParents.push_back(window);
-}
-
-void TWindowScript::AddWindowType(const str& name, int classId) {
-  // The name becomes Lua code.
-  if (!IsIdentifier(name)) {
-    WriteDbg("AddWindowType: \"%s\" is not a Lua name", name.c_str());
-    return;
-  }
-  const char* n = name.c_str();
-  DoLuaString(
-      str::getFormatted("function %s( table )\tCreating( '%s', table );\ttable.typename='%s';\n"
-                        "\treturn function() DoWindow( table ) end end;",
-                        n, n, n));
-  mWindowTypes[name] = classId;
 }
 
 int TWindowScript::GetXSellWindowClassId() const {

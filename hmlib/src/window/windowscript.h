@@ -2,12 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/str.h"
 #include "window/scriptwidgets.h"
 #include "window/windowscriptbase.h"
 
+class TBoundGlobals;
 class TFlashHost;
 class TLuaTable;
 class TMessage;
@@ -63,9 +65,8 @@ class TWindowScript : public TWindowScriptBase {
   // each wait that brought no message) ask for passes.
   uint32_t GetIdleWait() const override;
 
-  // Binds the function at the top of the stack (popped) as the Lua global of that name for the window:
-  // when the window is destroyed while the global is still its own, the global becomes a function that
-  // does nothing.
+  // Binds the function at the top of the stack (popped; made by hmLua::PushFunction) as the Lua global of
+  // that name for the window: when the window is destroyed, the function is revoked and does nothing.
   void BindWindowGlobal(TWindow* window, const char* name);
   // Forgets the window on the parent stack and unbinds its globals.
   void OnDestroyWindow(TWindow* window) override;
@@ -98,7 +99,8 @@ class TWindowScript : public TWindowScriptBase {
   // Lua SetCommand (a button name, a function).
   int SetCommand(lua_State* L);
   void SetWindowName(const str& name);
-  void DestroyWindow(const str& name);
+  // Lua DestroyWindow (a window name): only a window that a script made; none without a name.
+  int DestroyWindow(lua_State* L);
   void SelectLayer(int layer);
   void FitToChildren();
   bool EnableWindow(const str& name, bool enable);
@@ -121,8 +123,13 @@ class TWindowScript : public TWindowScriptBase {
   void StopMovie();
 
  protected:
+  // Hands a failed flow's error to the script's LuaErrorMessage, and puts a flow that waits for commands
+  // in its place.
   void OnCoroutineError(const char* message) override;
   void OnResume() override { mWaitsForNextPass = false; }
+  // A run that failed leaves the parent stack and the default style as it found them.
+  void OnRunStart() override;
+  void OnRunEnd(bool failed) override;
 
  private:
   void BindGlobals();
@@ -133,8 +140,9 @@ class TWindowScript : public TWindowScriptBase {
   TWindow* FindUnderParent(const str& name) const;
   // Pushes the message for Lua: the Lua message a wrapper carries, or the message boxed.
   void PushMessage(lua_State* L, std::unique_ptr<TMessage> message);
-  // Appends the value at the top of the stack to the Lua array of that name (popped).
-  void AppendToQueue(const char* queue);
+  // Pushes the value of that name that the screen library handed over; false, pushing nothing, when the
+  // library did not load.
+  bool PushFromLibrary(const char* name);
   int PostFromLua(lua_State* L, bool toParent);
 
   std::vector<TWindow*> mParents;
@@ -144,7 +152,14 @@ class TWindowScript : public TWindowScriptBase {
   bool mStringTable = false;
   std::unique_ptr<TFlashHost> mMovie;
   std::unique_ptr<TScriptWidgets> mWidgets;
-  std::map<str, TWindow*> mWindowGlobals;  // globals bound to a window, by name
+  std::map<TWindow*, std::unique_ptr<TBoundGlobals>> mWindowGlobals;  // the globals bound to each window
+  std::unordered_set<TWindow*> mScriptWindows;                        // the windows scripts made
+  std::unique_ptr<TLuaTable> mLibrary;  // what the screen library handed over (its TypeFunction)
+  struct TRunMark {
+    size_t parents;  // the depth of the parent stack
+    int style;       // a registry reference of the default style
+  };
+  std::vector<TRunMark> mRunMarks;  // one for each run under way, the innermost last
   bool mStartingIdleFlow = false;
 };
 

@@ -37,4 +37,15 @@ class TWindowScriptBase : public TScript {
   // Hands the message (which may be empty), with the optional command, to the Lua code that waits for
   // it; true when the script took them.
   virtual bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) = 0;
+  // Queues the function that the Lua global of that name holds: the screen flow runs queued commands at
+  // its waits that bring nothing, the latest first.
+  void QueueCommand(const str& name);
+  // Lua (a queue's name, "gMessageQueue" or "gCommandQueue"): pushes that global queue. Scripts may read
+  // and empty the queues; one that a script replaced by something other than a table is reported and
+  // made anew, so that later messages and commands are not lost.
+  static int PushQueue(lua_State* L);
+
+ protected:
+  // Appends the value at the top of the stack (popped) to the global queue of that name.
+  void AppendToQueue(const char* queue);
 };

@@ -3,15 +3,19 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <utility>
 
 #include "core/debug.h"
 #include "platform/flashhost.h"
 #include "platform/platform.h"
+#include "script/boundglobals.h"
 #include "script/luabind.h"
 #include "script/luachunk.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
+#include "script/scripterror.h"
 #include "window/messagelua.h"
 #include "window/modalwindow.h"
 #include "window/screeninit.h"
@@ -30,14 +34,18 @@ bool StringToClipboard(const str& text) {
   return platform && platform->StringToClipboard(text);
 }
 
-// What a window's global becomes once the window is gone.
-int DoNothing(lua_State*) {
-  return 0;
-}
-
 TModalWindow* TopModal() {
   TWindowManager* manager = TWindowManager::GetInstance();
   return manager ? manager->GetTopModalWindow() : nullptr;
+}
+
+bool IsIdentifier(const str& name) {
+  const char* c = name.c_str();
+  if (!std::isalpha(static_cast<unsigned char>(*c)) && *c != '_') return false;
+  for (; *c; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -45,9 +53,9 @@ TModalWindow* TopModal() {
 TWindowScript::TWindowScript(lua_State* state, std::unique_ptr<TScriptWidgets> widgets)
     : TWindowScriptBase(state), mWidgets(widgets ? std::move(widgets) : std::make_unique<TScriptWidgets>()) {
   BindGlobals();
-  for (const TScriptWidgets::TType& type : mWidgets->GetTypes()) AddWindowType(type.name, type.classId);
   InstallMessageMetatable(GetState());
   RunLibrary();
+  for (const TScriptWidgets::TType& type : mWidgets->GetTypes()) AddWindowType(type.name, type.classId);
 }
 
 void TWindowScript::BindGlobals() {
@@ -94,30 +102,58 @@ void TWindowScript::BindGlobals() {
 void TWindowScript::RunLibrary() {
   lua_State* L = GetState();
   const int top = lua_gettop(L);
-  if (hmLua::LoadText(L, kScreenInit, kScreenInitLength, "gScreenInit") != 0) {
+  if (hmLua::LoadText(L, kScreenInit, kScreenInitLength, "=gScreenInit") != 0) {
     WriteDbg("Lua error: %s", lua_tostring(L, -1));
   } else {
-    CallWithHandler(0, 0);
+    // What only the library may call.
+    lua_newtable(L);
+    lua_pushcfunction(L, &TScript::ResumeNested);
+    lua_setfield(L, -2, "ResumeNested");
+    lua_pushcfunction(L, &TWindowScriptBase::PushQueue);
+    lua_setfield(L, -2, "Queue");
+    if (CallWithHandler(1, 1) == 0 && lua_istable(L, -1)) mLibrary = std::make_unique<TLuaTable>(L);
   }
   lua_settop(L, top);
 }
 
+bool TWindowScript::PushFromLibrary(const char* name) {
+  lua_State* L = GetState();
+  if (!mLibrary) {
+    WriteDbg("The screen library did not load: it has no %s", name);
+    return false;
+  }
+  mLibrary->Push(L);
+  lua_getfield(L, -1, name);
+  lua_remove(L, -2);
+  return true;
+}
+
 void TWindowScript::BindWindowGlobal(TWindow* window, const char* name) {
-  hmLua::SetGlobal(GetState(), name);
-  mWindowGlobals[name] = window;
+  std::unique_ptr<TBoundGlobals>& globals = mWindowGlobals[window];
+  if (!globals) globals = std::make_unique<TBoundGlobals>(GetState());
+  globals->Keep(name);
+}
+
+void TWindowScript::AddWindowType(const str& name, int classId) {
+  // Scripts call it by its name.
+  if (!IsIdentifier(name)) {
+    WriteDbg("AddWindowType: \"%s\" is not a Lua name", name.c_str());
+    return;
+  }
+  mWindowTypes[name] = classId;
+  lua_State* L = GetState();
+  const int top = lua_gettop(L);
+  if (PushFromLibrary("TypeFunction")) {
+    lua_pushstring(L, name.c_str());
+    if (CallWithHandler(1, 1) == 0) hmLua::SetGlobal(L, name.c_str());
+  }
+  lua_settop(L, top);
 }
 
 void TWindowScript::OnDestroyWindow(TWindow* window) {
   mParents.erase(std::remove(mParents.begin(), mParents.end(), window), mParents.end());
-  for (auto global = mWindowGlobals.begin(); global != mWindowGlobals.end();) {
-    if (global->second != window) {
-      ++global;
-      continue;
-    }
-    lua_pushcfunction(GetState(), DoNothing);
-    hmLua::SetGlobal(GetState(), global->first.c_str());
-    global = mWindowGlobals.erase(global);
-  }
+  mWindowGlobals.erase(window);
+  mScriptWindows.erase(window);
 }
 
 int TWindowScript::CreateCustomWindow(lua_State* L) {
@@ -134,6 +170,7 @@ int TWindowScript::CreateCustomWindow(lua_State* L) {
 bool TWindowScript::InitWindow(TWindow* window, lua_State* L) {
   TWindow* parent = GetParentWindow();
   if (!parent || !parent->AdoptChild(window, true)) return false;
+  mScriptWindows.insert(window);
   TLuaTable description(L, lua_gettop(L));
   TWindowStyle style(&description);
   window->Init(style);
@@ -152,19 +189,6 @@ void TWindowScript::PushMessage(lua_State* L, std::unique_ptr<TMessage> message)
   } else {
     hmLua::Push<TMessage*>(L, message.release());
   }
-}
-
-void TWindowScript::AppendToQueue(const char* queue) {
-  lua_State* L = GetState();
-  hmLua::GetGlobal(L, queue);
-  if (!lua_istable(L, -1)) {
-    WriteDbg("%s is not a table: an entry for it is dropped", queue);
-    lua_pop(L, 2);
-    return;
-  }
-  lua_insert(L, -2);
-  lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
-  lua_pop(L, 1);
 }
 
 bool TWindowScript::OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) {
@@ -221,8 +245,8 @@ uint32_t TWindowScript::GetIdleWait() const {
 }
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
-  if (L != GetCoroutine())
-    return luaL_error(L, "HandleGetMessage: only the screen coroutine waits for messages");
+  // Script code that the flow runs waits on a thread of its own, whose wait passes through to the flow.
+  if (L == GetState()) return hmLua::ScriptError(L, "only the screen flow waits for messages");
   if (lua_gettop(L) == 1) {
     const uint32_t delay = uint32_t(std::max(0, hmLua::ToInt(hmLua::ToNumber(L, 1))));
     SetDelay(delay, true, true, false);
@@ -243,6 +267,9 @@ int TWindowScript::PostFromLua(lua_State* L, bool toParent) {
   if (toParent) {
     TModalWindow* top = TopModal();
     wrapper->SetTarget(top ? top->GetParent() : nullptr);
+  } else if (!manager->HasWindow(wrapper->GetTarget())) {
+    // A message the script kept may name a window that has gone since.
+    wrapper->SetTarget(nullptr);
   }
   manager->PostWindowMessage(wrapper.release());
   return 0;
@@ -256,8 +283,37 @@ int TWindowScript::PostWindowMessageToParent(lua_State* L) {
   return PostFromLua(L, true);
 }
 
+int TWindowScript::DestroyWindow(lua_State* L) {
+  const str name = hmLua::Get<str>(L, 1);
+  // An empty name would find the first window without one (a misspelt variable reads nil).
+  if (name.empty()) return hmLua::ScriptError(L, "DestroyWindow: no window name given");
+  TWindow* window = FindUnderParent(name);
+  TWindowManager* manager = TWindowManager::GetInstance();
+  if (!window || !window->GetParent() || !manager) return 0;
+  // A widget's own parts (a slider's handle, a button's pictures) and windows that engine or game code
+  // made keep their makers' pointers to them.
+  if (!mScriptWindows.count(window)) {
+    return hmLua::ScriptError(L, "DestroyWindow: \"%s\" was not made by a script", name.c_str());
+  }
+  // So may a window of an engine or game class keep pointers to the windows described inside it.
+  for (const TWindow* above = window->GetParent(); above != GetParentWindow(); above = above->GetParent()) {
+    if (std::strcmp(above->GetTypeName(), "TWindow") != 0 &&
+        std::strcmp(above->GetTypeName(), "TModalWindow") != 0) {
+      return hmLua::ScriptError(L, "DestroyWindow: \"%s\" belongs to the %s \"%s\"", name.c_str(),
+                                above->GetTypeName(), above->GetName().c_str());
+    }
+  }
+  window->GetParent()->OrphanChild(window);
+  manager->SafeDestroyWindow(window);
+  return 0;
+}
+
 int TWindowScript::SetCommand(lua_State* L) {
   const str name = hmLua::Get<str>(L, 1);
+  if (!lua_isfunction(L, 2)) {
+    return hmLua::ScriptError(L, "SetCommand: the command of \"%s\" is a %s, not a function", name.c_str(),
+                              luaL_typename(L, 2));
+  }
   lua_settop(L, 2);
   auto command = std::make_unique<TLuaFunction>(L);
   TWindow* window = FindUnderTopModal(name);
@@ -268,14 +324,7 @@ int TWindowScript::SetCommand(lua_State* L) {
 void TWindowScript::OnCoroutineError(const char* message) {
   lua_State* L = GetState();
   const int top = lua_gettop(L);
-  hmLua::GetGlobal(L, "LuaErrorMessage");
-  if (lua_isfunction(L, -1)) {
-    lua_pushstring(L, message);
-    CallWithHandler(1, 0);
-  }
-  lua_settop(L, top);
-  // The failed flow may have stopped halfway through building a screen.
-  NewModalWindow(TopModal());
+  ShowError(message);
   if (mStartingIdleFlow) return;  // the idle flow itself failed to start
   mStartingIdleFlow = true;
   if (hmLua::LoadText(L, kIdleFlowSource, sizeof kIdleFlowSource - 1, "=idle flow") == 0 &&
@@ -284,4 +333,24 @@ void TWindowScript::OnCoroutineError(const char* message) {
   }
   mStartingIdleFlow = false;
   lua_settop(L, top);
+}
+
+void TWindowScript::OnRunStart() {
+  lua_State* L = GetState();
+  hmLua::GetGlobal(L, "gCurrentDefaultStyle");
+  mRunMarks.push_back({mParents.size(), luaL_ref(L, LUA_REGISTRYINDEX)});
+}
+
+void TWindowScript::OnRunEnd(bool failed) {
+  const TRunMark mark = mRunMarks.back();
+  mRunMarks.pop_back();
+  lua_State* L = GetState();
+  if (failed) {
+    // A run stopped halfway through a description: later windows must not land inside the half-made
+    // window, nor take its style.
+    if (mParents.size() > mark.parents) mParents.resize(mark.parents);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, mark.style);
+    hmLua::SetGlobal(L, "gCurrentDefaultStyle");
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, mark.style);
 }

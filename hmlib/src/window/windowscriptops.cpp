@@ -92,14 +92,6 @@ void TWindowScript::SetWindowName(const str& name) {
   if (TWindow* parent = GetParentWindow()) parent->SetName(name);
 }
 
-void TWindowScript::DestroyWindow(const str& name) {
-  TWindow* window = FindUnderParent(name);
-  TWindowManager* manager = TWindowManager::GetInstance();
-  if (!window || !window->GetParent() || !manager) return;
-  window->GetParent()->OrphanChild(window);
-  manager->SafeDestroyWindow(window);
-}
-
 void TWindowScript::SelectLayer(int layer) {
   if (auto* layered = TWindow::GetCast<TLayeredWindow>(GetParentWindow())) layered->SetCurrentLayer(layer);
 }

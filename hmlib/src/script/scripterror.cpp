@@ -1,0 +1,43 @@
+#include "script/scripterror.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace hmLua {
+
+str ScriptWhere(lua_State* L, int level) {
+  lua_Debug frame;
+  for (; lua_getstack(L, level, &frame); ++level) {
+    lua_getinfo(L, "Sl", &frame);
+    if (frame.currentline <= 0 || frame.source[0] == '=') continue;
+    return str::getFormatted("%s:%d:", frame.short_src, frame.currentline);
+  }
+  return str();
+}
+
+str Blame(lua_State* L, const str& message) {
+  const str where = ScriptWhere(L);
+  if (where.empty() || std::strncmp(message.c_str(), where.c_str(), where.length()) == 0) return message;
+  return where + " " + message;
+}
+
+str ErrorText(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return str(text, length);
+  }
+  return str::getFormatted("(error object is a %s value)", luaL_typename(L, index));
+}
+
+int ScriptError(lua_State* L, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const char* message = lua_pushvfstring(L, format, arguments);
+  va_end(arguments);
+  const str where = ScriptWhere(L);
+  lua_pushfstring(L, where.empty() ? "%s%s" : "%s %s", where.c_str(), message);
+  return lua_error(L);
+}
+
+}  // namespace hmLua

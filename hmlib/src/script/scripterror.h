@@ -1,0 +1,28 @@
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+#include "core/str.h"
+
+// Errors told in terms of the script that caused them. An error raised inside the engine's own Lua
+// (the screen library, chunks named with a leading '=') or inside a C function names a line that a
+// script writer cannot act on; these helpers find the innermost line of script code on the call stack
+// instead. A thread that died of an error keeps its call stack, so its error can be placed afterwards.
+namespace hmLua {
+
+// "chunk:line:" of the innermost function on L's call stack, from the level on, that is script code
+// (neither a C function nor one of the engine's own chunks); empty when there is none.
+str ScriptWhere(lua_State* L, int level = 0);
+
+// The message led by ScriptWhere(L), unless it already starts with it or there is no script code on
+// the stack.
+str Blame(lua_State* L, const str& message);
+
+// The error value at the index as text: a string or number as it is, anything else named by its type.
+str ErrorText(lua_State* L, int index);
+
+// Raises a Lua error with the formatted message led by the position of the script code that called.
+// For bound functions that refuse their arguments; it does not return.
+int ScriptError(lua_State* L, const char* format, ...);
+
+}  // namespace hmLua

@@ -1,0 +1,103 @@
+// Hostile scripts against the game's own flow, scripts/mainloop.lua with the real main menu: whatever
+// a script breaks, the menu still answers and its loop still builds it again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontendfixture.h"
+#include "game/shell/efigsbox.h"
+#include "support/stagedasset.h"
+#include "widget/button.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+struct MainLoopCase {
+  const char* what;
+  const char* lua;      // Lua text run while the menu waits
+  const char* credits;  // the credits screen in place of the game's; null keeps the game's
+  const char* message;  // what the log must hold once Credits is pressed; "" when nothing may go wrong
+};
+
+std::ostream& operator<<(std::ostream& out, const MainLoopCase& c) {
+  return out << c.what;
+}
+
+const MainLoopCase kCases[] = {
+    {"a menu command that fails", "OpenCredits = function() local broken = nil; broken.field = 1 end",
+     nullptr, "]:1: attempt to index local 'broken' (a nil value)"},
+    {"a menu command that runs for ever", "OpenCredits = function() while true do end end", nullptr,
+     "]:1: stopped after running for 100 million Lua instructions without waiting"},
+    {"a screen that fails to build", "",
+     "MakeDialog { Window { name = 'half', w = 10, h = 10 } }\nerror('no')", "scripts/credits.lua:2: no"},
+    {"the library's state overwritten",
+     "gMessageQueue = 5; gCommandQueue = 5; WaitForMessage = nil; GetClosure = 5", nullptr,
+     "gCommandQueue was replaced by a number value; it is made a new table"},
+};
+
+class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInterface<MainLoopCase> {
+ protected:
+  void SetUp() override {
+    FrontEndFixture::SetUp();
+    WriteStrings("en", {{"app_title", "Tolvash"}});
+    TSettings* settings = TSettings::CreateSettings();
+    settings->LoadStateForCurrentUser();
+    settings->CreateNewUser("Ana");
+    settings->GetLanguage()->MarkChosenLanguage();
+    for (const char* script : {"scripts/mainloop.lua", "scripts/looks.lua", "scripts/menu.lua",
+                               "scripts/mainmenu.lua", "scripts/quit.lua", "scripts/credits.lua"}) {
+      WriteScript(script, StagedAsset("data", script));
+    }
+    testing::internal::CaptureStderr();  // labels and sounds that the sandbox has not
+    const bool started = mScript->RunScript("scripts/mainloop.lua");
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    ASSERT_NE(Find("mainmenu_credits"), nullptr);
+  }
+
+  // Runs the named button's click on the top screen (the sandbox has no pictures, which give the menu's
+  // buttons their size), then lets the messages and the windows to delete go; returns the log.
+  std::string Click(const char* name) {
+    auto* button = GetCast<TButton>(Find(name));
+    EXPECT_NE(button, nullptr) << name << " is not on " << TopName();
+    if (!button) return std::string();
+    testing::internal::CaptureStderr();
+    button->DoCommand();
+    Send(TEvent::kEventIdle);
+    Send(TEvent::kEventIdle);
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
+  const MainLoopCase& hostile = GetParam();
+  if (hostile.credits) WriteScript("scripts/credits.lua", hostile.credits);
+  std::string log = Run(hostile.lua);
+  log += Click("mainmenu_credits");
+  if (*hostile.message) {
+    EXPECT_THAT(log, HasSubstr(hostile.message));
+  } else {
+    EXPECT_THAT(log, Not(HasSubstr("rror")));
+  }
+  if (Find("credits")) Click("back");
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+
+  // The menu answers: Quit asks, and No goes back to the menu.
+  Click("mainmenu_quit");
+  ASSERT_NE(Find("quit_no"), nullptr) << TopName();
+  Click("quit_no");
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+
+  // Leaving a game for the menu pops every screen: the main loop builds the menu again.
+  EXPECT_THAT(Run("QuitToMainMenu()"), Not(HasSubstr("rror")));
+  Send(TEvent::kEventIdle);
+  Send(TEvent::kEventIdle);
+  EXPECT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopHostileTest, testing::ValuesIn(kCases));
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Screen scripts written as an attacker would, run against the window script with the standard
+// widgets: whatever a script does, the game goes on, the error names the script and line, the screen
+// below still answers a click and the next DoModal works.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/asset.h"
+#include "support/windowscriptfixture.h"
+#include "widget/slider.h"
+#include "widget/standardwidgets.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// The screen the flow waits on: it opens the hostile dialog, answers a probe (which runs what the
+// hostile script left in Later), opens a plain dialog and closes.
+const char kBelow[] = R"lua(
+originalStyle = gCurrentDefaultStyle
+MakeDialog { name = "below",
+  Button { name = "open", x = 10, y = 10, w = 100, h = 40,
+           command = function() opened = DoModal("scripts/hostile.lua") end },
+  Button { name = "probe", x = 10, y = 60, w = 100, h = 40,
+           command = function() probes = (probes or 0) + 1; if Later then Later() end end },
+  Button { name = "plain", x = 10, y = 110, w = 100, h = 40,
+           command = function() plained = DoModal("scripts/plain.lua") end },
+  Button { name = "done", x = 10, y = 160, w = 100, h = 40, close = true },
+}
+)lua";
+
+const char kPlain[] = R"lua(
+MakeDialog { name = "plain", Button { name = "ok", x = 500, y = 500, w = 100, h = 40, close = true } }
+)lua";
+
+// The hostile dialog: the go button's command is line 4, a description of the dialog line 6, and what
+// runs after the dialog is described line 8.
+std::string HostileDialog(const std::string& go, const std::string& extra, const std::string& after) {
+  return "MakeDialog { name = 'hostile',\n"
+         "  Button { name = 'ok', x = 300, y = 300, w = 100, h = 40, close = true },\n"
+         "  Button { name = 'go', x = 300, y = 200, w = 100, h = 40, command = function()\n" +
+         go + "\n  end },\n" + extra + "\n}\n" + after + "\n";
+}
+
+struct HostileCase {
+  const char* what;
+  const char* go;                   // the go button's command (line 4)
+  const char* extra;                // a description in the dialog (line 6)
+  const char* after;                // Lua run after the dialog is described (line 8)
+  std::vector<const char*> clicks;  // in the dialog, in turn
+  const char* message;              // what the log must hold; "" when nothing may go wrong
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
+  return out << c.what;
+}
+
+const HostileCase kCases[] = {
+    {"a command that fails",
+     "local broken = nil; broken.field = 1",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: attempt to index local 'broken' (a nil value)"},
+    {"a command that runs for ever",
+     "while true do end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running"},
+    {"a command that catches its own end",
+     "while true do pcall(function() while true do end end) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running"},
+    {"a pattern that recurses once per item",
+     "string.find(string.rep('a', 2e5), string.rep('a?', 2e5))",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: pattern too complex"},
+    {"a pattern that backtracks for ever",
+     "string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running"},
+    {"endless recursion",
+     "local function f() return 1 + f() end f()",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stack overflow"},
+    {"a wait inside a C call",
+     "table.foreach({ 1 }, function() WaitForMessage() end)",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: attempt to yield across metamethod/C-call boundary"},
+    {"a command that is not a function",
+     "SetCommand('ok', 42)",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: SetCommand: the command of \"ok\" is a number, not a function"},
+    {"DestroyWindow with a misspelt name, beside a slider",
+     "DestroyWindow(misspelt)",
+     "TSlider { name = 'slider', x = 10, y = 400, w = 200, h = 20 },",
+     "",
+     {"go"},
+     "hostile.lua:4: DestroyWindow: no window name given"},
+    {"DestroyWindow of a button's own picture",
+     "DestroyWindow('image0')",
+     "Button { name = 'pictured', x = 10, y = 450, w = 50, h = 50, graphics = { 'missing.png' } },",
+     "",
+     {"go"},
+     "hostile.lua:4: DestroyWindow: \"image0\" was not made by a script"},
+    {"DestroyWindow of a window described inside a widget",
+     "DestroyWindow('caption')",
+     "Button { name = 'captioned', x = 10, y = 450, w = 50, h = 50,"
+     " Text { name = 'caption', w = 50, h = 20, label = '#x' } },",
+     "",
+     {"go"},
+     "hostile.lua:4: DestroyWindow: \"caption\" belongs to the TButton \"captioned\""},
+    {"a command that destroys its own button", "DestroyWindow('go')", "", "", {"go"}, ""},
+    {"an _ALERT that fails",
+     "_ALERT = function() error('no') end; local broken = nil; broken.field = 1",
+     "",
+     "",
+     {"go"},
+     "Lua error: assets/scripts/hostile.lua:4: attempt to index local 'broken'"},
+    {"the library's state overwritten",
+     "gMessageQueue = 5; gCommandQueue = 5; WaitForMessage = nil; GetClosure = 5; HandleGetMessage = nil",
+     "",
+     "",
+     {"go"},
+     "gMessageQueue was replaced by a number value; it is made a new table"},
+    {"a screen file that fails halfway through a description",
+     "",
+     "SetStyle({ font = { 'none', 99 } }), Window { name = 'half', function() error('half built') end },",
+     "",
+     {},
+     "hostile.lua:6: half built"},
+    {"a window described by a string", "", "Button 'go',", "", {}, "hostile.lua:6: "},
+    {"a screen file that runs for ever",
+     "",
+     "",
+     "while true do end",
+     {},
+     "hostile.lua:8: stopped after running"},
+    {"a description whose __index runs for ever",
+     "",
+     "Window(setmetatable({ name = 'trap' }, { __index = function() while true do end end })),",
+     "",
+     {},
+     "hostile.lua:6: stopped after running"},
+    {"a message kept after its target went",
+     "keptMessage = gLastMessage",
+     "Window { name = 'panel', x = 0, y = 0, w = 200, h = 100,"
+     " Button { name = 'pressed', x = 10, y = 10, w = 50, h = 30 } },",
+     "Later = function() PostMessage(keptMessage) end",
+     {"pressed", "go"},
+     ""},
+    {"a bound global kept after its window went",
+     "",
+     "XSellWindow { name = 'xsell', x = 0, y = 0, w = 10, h = 10 },",
+     "keptLink, keptSetup = LaunchGameLink, SetupXSell; Later = function() keptLink(1); keptSetup() end",
+     {},
+     ""},
+};
+
+class HostileScriptTest : public WindowScriptFixture, public testing::WithParamInterface<HostileCase> {
+ protected:
+  HostileScriptTest() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {}
+
+  void SetUp() override {
+    mScript->AddWindowType("TSlider", TSlider::ClassId());
+    WriteScript("scripts/below.lua", kBelow);
+    WriteScript("scripts/plain.lua", kPlain);
+    ASSERT_EQ(Run("return function() below = DoModal('scripts/below.lua') end"), "");
+    ASSERT_EQ(TopName(), "below");
+  }
+
+  TAssetManager mAssets;
+};
+
+TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
+  const HostileCase& hostile = GetParam();
+  WriteScript("scripts/hostile.lua", HostileDialog(hostile.go, hostile.extra, hostile.after));
+  std::string log = Press("open");
+  for (const char* name : hostile.clicks) {
+    if (TopName() == "hostile") log += Press(name);
+  }
+  if (*hostile.message) {
+    EXPECT_THAT(log, HasSubstr(hostile.message));
+  } else {
+    EXPECT_THAT(log, Not(HasSubstr("rror")));
+  }
+  // A dialog that was built closes as usual; one that failed to build is gone already.
+  if (TopName() == "hostile") {
+    EXPECT_THAT(Press("ok"), Not(HasSubstr("rror")));
+  }
+  EXPECT_EQ(TopName(), "below");
+  EXPECT_EQ(mScript->GetParentWindow(), Manager()->GetTopModalWindow());
+  EXPECT_EQ(Run("assert(rawequal(gCurrentDefaultStyle, originalStyle))"), "");
+
+  // The screen below answers a click, and runs what the hostile script left for later.
+  EXPECT_THAT(Press("probe"), Not(HasSubstr("rror")));
+  EXPECT_EQ(Global("probes"), "1");
+  // The next DoModal works, and so does Lua text that the game runs.
+  Press("plain");
+  ASSERT_EQ(TopName(), "plain");
+  Press("ok");
+  EXPECT_EQ(Global("plained"), "ok");
+  EXPECT_EQ(Run("viaText = 'ran'"), "");
+  EXPECT_EQ(Global("viaText"), "ran");
+  // The flow that waited in DoModal all along goes on when its screen closes.
+  Press("done");
+  EXPECT_EQ(Global("below"), "done");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileScriptTest, testing::ValuesIn(kCases));
+
+}  // namespace
