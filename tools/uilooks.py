@@ -160,13 +160,13 @@ def medal(w, h, look):
     return body
 
 
-# The card of the pop-up that announces an achievement, from y 12 down, with a round gold seat for the
-# medal, which the pop-up draws centred at (48, 58).
+# The card of the pop-up that announces an achievement, from y 22 to 96, with a round gold seat for the
+# medal, which the pop-up draws centred at (48, 58). The card is low, so that between two stacked cards
+# (114 pixels apart) a screen's headline stays in sight.
 def popup(w, h, look):
-    body = k.shadowed(k.rect(3, 12, w - 6, h - 20, 18, k.CREAM, k.ORANGE_DEEP, 2.5))
-    body += f'<path d="M24 17.5 H{w - 24}" stroke="{k.PAPER}" stroke-width="4" stroke-linecap="round"/>'
-    body += k.circle(48, 58, 38, k.GOLD, "#D99A12", 2.5)
-    body += k.circle(48, 58, 33, "#FFE39A")
+    body = k.shadowed(k.rect(3, 22, w - 6, 74, 18, k.CREAM, k.ORANGE_DEEP, 2.5))
+    body += k.circle(48, 58, 34, k.GOLD, "#D99A12", 2.5)
+    body += k.circle(48, 58, 30, "#FFE39A")
     return body
 
 

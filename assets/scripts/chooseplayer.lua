@@ -53,11 +53,11 @@ for i = 0, 9 do
            label = "" } })
 end
 for _, button in ipairs({
-  { "chooseplayer_new_button", 140, "chooseplayer_new", NewPlayer, RDisableButton },
-  { "chooseplayer_rename_button", 320, "chooseplayer_rename", RenamePlayer, RDisableButton },
-  { "chooseplayer_delete_button", 500, "chooseplayer_delete", DeletePlayer, RDisableButton },
+  { "chooseplayer_new_button", 80, "chooseplayer_new", NewPlayer, RDisableButton },
+  { "chooseplayer_rename_button", 300, "chooseplayer_rename", RenamePlayer, RDisableButton },
+  { "chooseplayer_delete_button", 520, "chooseplayer_delete", DeletePlayer, RDisableButton },
 }) do
-  table.insert(content, CaptionedButton { name = button[1], size = "small", x = button[2], y = 386,
+  table.insert(content, CaptionedButton { name = button[1], size = "medium", x = button[2], y = 386,
                                           label = button[3], command = button[4], type = button[5] })
 end
 table.insert(content, CaptionedButton { name = "chooseplayer_ok_button", size = "small", x = 320, y = 448,

@@ -35,7 +35,7 @@ MakeDialog {
   REndLevel { name = "endlevel_window", x = 0, y = 0, w = 800, h = 600, image = kPaper,
     Words { name = "endlevel_volume", x = 20, y = 6, w = 760, h = 26, flags = kCentred, size = 17 },
     RSpriteLayer { name = "endlevel_progress", x = 135, y = 0, w = 530, h = 166 },
-    Words { name = "endlevel_title_text", x = 240, y = 99, w = 320, h = 38, flags = kCentred, face = kTitleFace,
+    Words { name = "endlevel_title_text", x = 240, y = 100, w = 320, h = 34, flags = kCentred, face = kTitleFace,
             size = 26 },
     Bitmap { name = "endlevel_critic", x = 20, y = 184, alpha = true },
     Words { name = "endlevel_score_title", x = 204, y = 196, w = 100, h = 44, flags = kCentred, size = 15,

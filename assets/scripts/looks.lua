@@ -8,12 +8,22 @@ kCentred = kHAlignCenter + kVAlignCenter
 kClickSound = "audio/sfx/click.ogg"
 kHoverSound = "audio/sfx/hover.ogg"
 
--- Looks of a push button of a size ("large" 240x60 or "small" 160x48): up, down, over; and disabled.
+-- The push buttons' sizes: the picture's width and height, and the caption's face.
+kPushSizes = {
+  large = { w = 240, h = 60, face = 26 },
+  wide = { w = 240, h = 48, face = 24 },
+  medium = { w = 200, h = 48, face = 22 },
+  small = { w = 160, h = 48, face = 22 },
+}
+-- Looks of a push button of each size: up, down, over; and disabled, for the sizes that have one.
 kPushLooks = {
   large = { "ui/button_large_up.png", "ui/button_large_down.png", "ui/button_large_over.png" },
+  wide = { "ui/button_wide_up.png", "ui/button_wide_down.png", "ui/button_wide_over.png" },
+  medium = { "ui/button_medium_up.png", "ui/button_medium_down.png", "ui/button_medium_over.png" },
   small = { "ui/button_small_up.png", "ui/button_small_down.png", "ui/button_small_over.png" },
 }
-kDisabledLooks = { large = "ui/button_large_disabled.png", small = "ui/button_small_disabled.png" }
+kDisabledLooks = { large = "ui/button_large_disabled.png", medium = "ui/button_medium_disabled.png",
+                   small = "ui/button_small_disabled.png" }
 
 -- Looks of a toggle or radio button: off, on, off with the pointer over it, on with the pointer over it.
 kToggleLooks = {
@@ -33,14 +43,16 @@ function Caption(name, label, x, w, h, size)
 end
 
 kCaptionInset = 8
+-- The button's lip and shadow below its face.
+kButtonLip = 9
 
--- A push button with its caption: t.name, t.x, t.y, t.label, t.size ("large" or "small"), and any of
--- the button's own keys (command, close, default). The caption's windows are t.name .. "_up" and its
--- shadow. With t.type set (RDisableButton) the button is of that type, with its disabled look in layer 3.
+-- A push button with its caption: t.name, t.x, t.y, t.label, t.size (a key of kPushSizes, "large" when
+-- none), and any of the button's own keys (command, close, default). The caption's windows are
+-- t.name .. "_up" and its shadow. With t.type set (RDisableButton) the button is of that type, with its
+-- disabled look in layer 3.
 function CaptionedButton(t)
   local size = t.size or "large"
-  local w, h, face = 240, 51, 26
-  if size == "small" then w, h, face = 160, 39, 22 end
+  local look = kPushSizes[size]
   local make = t.type or Button
   local button = { name = t.name, x = t.x, y = t.y, graphics = kPushLooks[size], command = t.command,
                    close = t.close, default = t.default, sound = kClickSound, rolloversound = kHoverSound }
@@ -49,8 +61,9 @@ function CaptionedButton(t)
     table.insert(button, Bitmap { name = "disabled", image = kDisabledLooks[size], alpha = true })
     table.insert(button, SelectLayer(kAllLayers))
   end
-  -- The caption keeps off the button's rounded ends.
-  table.insert(button, Caption(t.name .. "_up", t.label, kCaptionInset, w - 2 * kCaptionInset, h, face))
+  -- The caption keeps off the button's rounded ends, on the face above the button's lip.
+  table.insert(button, Caption(t.name .. "_up", t.label, kCaptionInset, look.w - 2 * kCaptionInset,
+                               look.h - kButtonLip, look.face))
   return make(button)
 end
 

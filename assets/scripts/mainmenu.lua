@@ -17,9 +17,10 @@ local content = { name = "mainmenu_content", x = 0, y = 0, w = 800, h = 600,
   Text { name = "mainmenu_welcome_text", x = 200, y = 140, w = 400, h = 32, flags = kCentred,
          font = { kBodyFace, 22, kCocoa }, label = "" },
 }
+-- The five buttons down the calm middle of the wall, apart from each other and clear of the counter.
 for i, button in ipairs(buttons) do
-  table.insert(content, CaptionedButton { name = button[1], x = 280, y = 117 + 57 * i, label = button[1],
-                                          command = button[2] })
+  table.insert(content, CaptionedButton { name = button[1], size = "wide", x = 280, y = 121 + 55 * i,
+                                          label = button[1], command = button[2] })
 end
 -- The achievements, a smaller button on the cupboards below the menu.
 table.insert(content, CaptionedButton { name = "mainmenu_achievements", size = "small", x = 320, y = 520,

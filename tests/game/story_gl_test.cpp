@@ -48,7 +48,7 @@ TEST_F(GLStoryTest, TheFirstPageShowsItsTextsPicturesAndChef) {
   EXPECT_STREQ(page->mXmlFile.c_str(), "story/story01.xml");
   ASSERT_EQ(page->mObjects.size(), 7u);
 
-  // The chef stands at the picture's corner, his feet at (360, 470); he waves once his delay has passed.
+  // The chef stands in the kitchen, his feet on its floor at (360, 408); he waves once his delay has passed.
   const TRect chef(260, 170, 460, 480);
   BeginFrame(0x000000FF);
   const std::vector<TColor32> still = mDisplay.Pixels(chef);
