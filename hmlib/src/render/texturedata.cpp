@@ -114,8 +114,7 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
   // The limit holds for the decoder's square, whatever size the surface takes.
   const unsigned pitch = unsigned(image.mPitch);
   if (pitch > kMaxTextureSide && !HasFlag(kMemorySurface)) return false;
-  if (!CreateSurface(unsigned(image.mWidth), unsigned(image.mHeight))) return false;
-  FillSurface(pitch, unsigned(image.mHeight), image.mPixels);
+  if (!CreateFilledSurface(unsigned(image.mWidth), unsigned(image.mHeight), pitch, image.mPixels)) return false;
 
   if (alphaName) mAlphaFileName = alphaName;
   mFileName = fullName;

@@ -31,6 +31,13 @@ class TTextureData {
   virtual bool FillSurface(unsigned width, unsigned height, const TColor32* pixels) = 0;
   // Allocates the surface for an image of that size and sets the surface size.
   virtual bool CreateSurface(unsigned width, unsigned height) = 0;
+  // CreateSurface, then FillSurface with the image's pixels (pitch pixels a row), which a surface may do
+  // in one step: loading a picture no longer clears its surface only to fill it.
+  virtual bool CreateFilledSurface(unsigned width, unsigned height, unsigned pitch, const TColor32* pixels) {
+    if (!CreateSurface(width, height)) return false;
+    FillSurface(pitch, height, pixels);
+    return true;
+  }
   // Copies the source rectangle (null: the whole image) to (x, y) of the destination's image, or of the
   // screen when the destination is empty.
   virtual void CopyPixels(int x, int y, const TRect* source,

@@ -89,6 +89,15 @@ void TGLTextureData::DeleteTexture() {
 }
 
 bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
+  return MakeSurface(width, height, nullptr, 0);
+}
+
+bool TGLTextureData::CreateFilledSurface(unsigned width, unsigned height, unsigned pitch,
+                                         const TColor32* pixels) {
+  return MakeSurface(width, height, pixels, pitch);
+}
+
+bool TGLTextureData::MakeSurface(unsigned width, unsigned height, const TColor32* pixels, unsigned pitch) {
   TGLDisplayHandler* display = TRenderer::GetInstance()->GetDisplayHandler();
   unsigned displayWidth;
   display->GetDisplay(&displayWidth, nullptr, nullptr);
@@ -105,6 +114,7 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
     mSurfaceHeight = height;
     mOffsetX = mOffsetY = 0;
     mMemoryPixels.reset(new TColor32[size_t(width) * height]());
+    if (pixels) FillSurface(pitch, height, pixels);
     return true;
   }
 
@@ -134,12 +144,20 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height) {
   SetSampling(HasFlag(kMipmap));
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
-  Clear();
+  // Pixels that make up the whole surface go up at once; a surface left larger by them is cleared first.
+  const bool whole = pixels && mSurfaceWidth == width && mSurfaceHeight == height;
+  if (whole) {
+    TUnpackRect unpack(pitch, 0, 0);
+    Upload(pixels);
+  } else {
+    Clear();
+  }
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     WriteDbg("Texture surface of %ux%u pixels refused by OpenGL: error 0x%x", mSurfaceWidth, mSurfaceHeight,
              unsigned(error));
     return false;
   }
+  if (pixels && !whole) FillSurface(pitch, height, pixels);
   return true;
 }
 

@@ -21,6 +21,7 @@ class TGLTextureData : public TTextureData {
 
   bool CreateSurface(unsigned width, unsigned height) override;
   bool FillSurface(unsigned width, unsigned height, const TColor32* pixels) override;
+  bool CreateFilledSurface(unsigned width, unsigned height, unsigned pitch, const TColor32* pixels) override;
   void Clear() override;
   bool Lock(TColor32** pixels, unsigned* pitch) override;
   void Unlock() override;
@@ -44,6 +45,9 @@ class TGLTextureData : public TTextureData {
 
  private:
   static constexpr unsigned kNoTexture = ~0u;
+
+  // CreateSurface, then FillSurface with the pixels when there are any.
+  bool MakeSurface(unsigned width, unsigned height, const TColor32* pixels, unsigned pitch);
 
   // The source rectangle of this OpenGL surface with its top-left at (x, y) of the screen or of the
   // active render target, texel for texel.
