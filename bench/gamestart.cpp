@@ -4,7 +4,9 @@
 //   peer engine drew the same files' menu in 1.30 s on this machine;
 // - the opening of level 1: the longest time the screen stands still (from one frame on the screen to
 //   the next) between the press of the story page's Continue and a second after the level's first frame.
-//   The goal is 0.5 s.
+//   The goal is 0.5 s;
+// - the resident memory of the process five seconds into level 1 (llvmpipe's own memory included), and
+//   its peak so far. The goal is 150 MB.
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_gamestart [runs]
 // Each run writes the span of its level opening on the monotonic clock to stderr: with
 // `perf record -k CLOCK_MONOTONIC`, `perf report --time start,end` shows where that time went.
@@ -22,18 +24,21 @@
 
 namespace {
 
-constexpr double kPeerFirstFrame = 1.30;  // s, the peer engine on the same files
-constexpr double kLevelOpenGoal = 0.5;    // s
-constexpr int64_t kAfterLevel = 1000000;  // µs of the level watched after its first frame
+constexpr double kPeerFirstFrame = 1.30;        // s, the peer engine on the same files
+constexpr double kLevelOpenGoal = 0.5;          // s
+constexpr int64_t kAfterLevel = 1000000;        // µs of the level watched after its first frame
+constexpr int64_t kMemoryAfterLevel = 5000000;  // µs into the level when its memory is read
+constexpr double kResidentGoal = 150;           // MB
 constexpr const char* kChildFlag = "--run";
 
 using namespace gamewalk;
 
 // What one run hands back, in µs: the main menu's first frame on the monotonic clock, and the level's
-// longest still screen with the screens on either side of it.
+// longest still screen with the screens on either side of it; in MB the level's resident memory.
 struct TRunFigures {
   int64_t menuFrame = 0;
   int64_t levelGap = 0;
+  double resident = 0, peak = 0;
   char before[64] = "";
   char after[64] = "";
 };
@@ -76,8 +81,10 @@ int RunOnce(int pipe) {
                     const auto level = std::find_if(frames.begin(), frames.end(),
                                                     [](const TFrameRecord& f) { return f.top == "tolvash"; });
                     if (level == frames.end() || level->end == 0 ||
-                        MonotonicMicroseconds() < level->end + kAfterLevel + 100000)
+                        MonotonicMicroseconds() < level->end + kMemoryAfterLevel)
                       return false;
+                    figures.resident = StatusMegabytes("VmRSS:");
+                    figures.peak = StatusMegabytes("VmHWM:");
                     const auto menu = std::find_if(frames.begin(), frames.end(),
                                                    [](const TFrameRecord& f) { return f.mainMenu && f.end; });
                     figures.menuFrame = menu == frames.end() ? 0 : menu->end;
@@ -130,6 +137,8 @@ int main(int argc, char** argv) {
   }
   std::vector<double> firstFrames;
   std::vector<double> levelGaps;
+  std::vector<double> residents;
+  std::vector<double> peaks;
   for (int run = 0; run < runs; ++run) {
     TRunFigures figures;
     int64_t started = 0;
@@ -139,9 +148,13 @@ int main(int argc, char** argv) {
     }
     firstFrames.push_back(double(figures.menuFrame - started) * 1e-6);
     levelGaps.push_back(double(figures.levelGap) * 1e-6);
+    residents.push_back(figures.resident);
+    peaks.push_back(figures.peak);
     std::printf(
-        "run %d: first main-menu frame %.3f s; level 1 opens with a still screen of %.3f s (%s to %s)\n",
-        run + 1, firstFrames.back(), levelGaps.back(), figures.before, figures.after);
+        "run %d: first main-menu frame %.3f s; level 1 opens with a still screen of %.3f s (%s to %s); "
+        "%.0f MB resident in it (peak %.0f MB)\n",
+        run + 1, firstFrames.back(), levelGaps.back(), figures.before, figures.after, figures.resident,
+        figures.peak);
   }
   const double firstFrame = Median(firstFrames);
   const double levelGap = Median(levelGaps);
@@ -150,5 +163,8 @@ int main(int argc, char** argv) {
               kPeerFirstFrame, firstFrame / kPeerFirstFrame);
   std::printf("  level 1, longest still screen while it opens: %.3f s; / goal (%.1f s): %.2f\n", levelGap,
               kLevelOpenGoal, levelGap / kLevelOpenGoal);
+  const double resident = Median(residents);
+  std::printf("  level 1, resident memory: %.0f MB (peak %.0f MB); / goal (%.0f MB): %.2f\n", resident,
+              Median(peaks), kResidentGoal, resident / kResidentGoal);
   return 0;
 }

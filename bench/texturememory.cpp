@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "render/gl/gltexturedata.h"
 #include "render/texture.h"
 #include "support/gameplay.h"
+#include "support/gamerun.h"
 #include "support/gltestdisplay.h"
 
 namespace {
@@ -43,16 +43,6 @@ std::vector<TextureFigures> LiveTextures() {
     if (figures.Bytes() > 0) textures.push_back(figures);
   });
   return textures;
-}
-
-// A "Vm..." line of /proc/self/status in MB.
-double StatusMegabytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, std::strlen(key), key) == 0)
-      return std::stod(line.substr(std::strlen(key) + 1)) / 1000;
-  }
-  return 0;
 }
 
 }  // namespace

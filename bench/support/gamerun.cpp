@@ -4,6 +4,9 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 #include "game/shell/gamemain.h"
 #include "game/shell/settings.h"
@@ -34,6 +37,14 @@ bool ShowsMainMenu(const TWindowManager& windows) {
 }
 
 }  // namespace
+
+double StatusMegabytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, std::strlen(key), key) == 0) return std::stod(line.substr(std::strlen(key))) / 1000;
+  }
+  return 0;
+}
 
 int64_t MonotonicMicroseconds() {
   timespec now;

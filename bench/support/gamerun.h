@@ -19,6 +19,9 @@ void RunGame(const std::function<void(TPlatform*)>& start);
 // Microseconds on the monotonic clock, which all processes share.
 int64_t MonotonicMicroseconds();
 
+// A "Vm..." figure of this process's /proc status (key "VmRSS:", "VmHWM:", ...) in MB; 0 when missing.
+double StatusMegabytes(const char* key);
+
 // A frame the window manager drew: when its draw pass began, when the event loop came round again
 // after it, and the windows it showed.
 struct TFrameRecord {
