@@ -61,19 +61,38 @@ const char* RCharacterEngine::GetRoot(ECharacter character) {
   }
 }
 
+std::vector<str> RCharacterEngine::GetAnimationNames(ECharacter character) {
+  const char* folder = GetFolder(character);
+  const char* root = GetRoot(character);
+  std::vector<str> names;
+  auto add = [&](const char* use, unsigned count) {
+    for (unsigned number = 1; number <= count; ++number)
+      names.push_back(str::getFormatted("characters/%s/%s_%s_%02u.xml", folder, root, use, number));
+  };
+  add("enter", 1);
+  add("exit", 1);
+  add("happy", kHappy);
+  add("sad", kSad);
+  add("idle", kIdle);
+  return names;
+}
+
+void RCharacterEngine::DecodeAhead(ECharacter character) {
+  TAnimatedTexture::DecodeAhead(GetAnimationNames(character));
+}
+
 void RCharacterEngine::InitCharacter(ECharacter character) {
   mCharacter = character;
   const char* folder = GetFolder(character);
   const char* root = GetRoot(character);
-  auto animation = [&](const char* use, unsigned number) {
-    return TAnimatedTexture::Get(
-        str::getFormatted("characters/%s/%s_%s_%02u.xml", folder, root, use, number));
-  };
-  mEnter = animation("enter", 1);
-  mExit = animation("exit", 1);
-  for (unsigned i = 0; i < kHappy; ++i) mHappy[i] = animation("happy", i + 1);
-  for (unsigned i = 0; i < kSad; ++i) mSad[i] = animation("sad", i + 1);
-  for (unsigned i = 0; i < kIdle; ++i) mIdle[i] = animation("idle", i + 1);
+  const std::vector<str> names = GetAnimationNames(character);
+  auto next = names.begin();
+  auto animation = [&next] { return TAnimatedTexture::Get(*next++); };
+  mEnter = animation();
+  mExit = animation();
+  for (auto& happy : mHappy) happy = animation();
+  for (auto& sad : mSad) sad = animation();
+  for (auto& idle : mIdle) idle = animation();
   for (unsigned i = 0; i < kVoices; ++i) {
     mHappyVoices[i] = str::getFormatted("audio/vo/%s/%s_happy_%02u.ogg", folder, root, i + 1);
     mSadVoices[i] = str::getFormatted("audio/vo/%s/%s_sad_%02u.ogg", folder, root, i + 1);

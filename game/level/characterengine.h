@@ -61,9 +61,13 @@ class RCharacterEngine {
   // The kitchen's folder and file root: "italian" "it", "asian" "jp", "french" "fr".
   static const char* GetFolder(ECharacter character);
   static const char* GetRoot(ECharacter character);
+  // The names of the character's animations: enter, exit, happy, sad and idle, in that order.
+  static std::vector<str> GetAnimationNames(ECharacter character);
 
   // Loads every animation and voice line of the character.
   void InitCharacter(ECharacter character);
+  // Starts decoding the character's animation sheets on other threads, for a screen about to make it.
+  static void DecodeAhead(ECharacter character);
   // Reads the offsets file unless offsets were read already.
   void LoadOffsets();
   // Where the animation of that file stands.

@@ -12,6 +12,7 @@
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
 #include "platform/platform.h"
+#include "render/picturesahead.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "script/boundglobals.h"
@@ -92,6 +93,7 @@ void ForEachRecipe(RLevel* level, Visit visit) {
 
 RTolvash::RTolvash() : mAnimManager(KParticle::KAnimManager::Create()) {
   gTolvash = this;
+  DecodeAhead();
   RLoading::LOADING_SENTSTORY = false;
   RLoading::LOADING_SENTPREP = false;
   if (TModalWindow* modal = TopModal()) modal->SetDefaultFocus(this);
@@ -132,6 +134,14 @@ void RTolvash::PostChildrenInit(TWindowStyle& style) {
   SetTextText("tolvash_goal", goal);
   CheckCourses();
   StartWindowAnimation(kTick, true, true, false);
+  TPicturesAhead::Drop();
+}
+
+void RTolvash::DecodeAhead() {
+  const unsigned location = unsigned(RKitchenChoice::GetCurrentKitchen());
+  if (location > eFrench) return;
+  RCharacterEngine::DecodeAhead(RCharacterEngine::ECharacter(location));
+  TPicturesAhead::Start({kKitchens[location].background});
 }
 
 void RTolvash::InitializeForLocation() {

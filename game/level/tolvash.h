@@ -70,6 +70,9 @@ class RTolvash : public RWindow {
   RRecipe* GetBestRecipe(const RRecipe* exclude) const;
   RRecipe* GetWorstRecipe(const RRecipe* exclude) const;
   void InitializeForLocation();
+  // The kitchen's chef and background, the largest pictures of the screen, decode on other threads
+  // while the screen is built.
+  void DecodeAhead();
   void InitBackgroundAnim();
   // The power-up counts beside their buttons; "0" in a la carte play.
   void ResetPowerupCount();

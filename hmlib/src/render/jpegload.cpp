@@ -5,79 +5,17 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <string>
 
 #include "core/debug.h"
-#include "file/hmfile.h"
 #include "render/imageload.h"
 
 namespace {
 
-constexpr size_t kInputBufferSize = 4096;
 constexpr long kMaxDecoderMemory = 16777216;
 // A progressive file may repeat scans without end, each costing a pass over the whole picture; real
 // files carry about ten.
 constexpr int kMaxScans = 100;
-
-// The library's standard stdio source, reading through the file layer.
-struct TFileSource {
-  jpeg_source_mgr pub;
-  TFile* file;
-  JOCTET* buffer;
-  boolean startOfFile;
-};
-
-void init_source_tfile(j_decompress_ptr cinfo) {
-  reinterpret_cast<TFileSource*>(cinfo->src)->startOfFile = TRUE;
-}
-
-boolean fill_input_buffer_tfile(j_decompress_ptr cinfo) {
-  TFileSource* source = reinterpret_cast<TFileSource*>(cinfo->src);
-  size_t count = hm_read(source->file, source->buffer, kInputBufferSize);
-  if (count == 0) {
-    if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-    // A truncated file decodes as far as its data goes.
-    WARNMS(cinfo, JWRN_JPEG_EOF);
-    source->buffer[0] = 0xFF;
-    source->buffer[1] = JPEG_EOI;
-    count = 2;
-  }
-  source->pub.next_input_byte = source->buffer;
-  source->pub.bytes_in_buffer = count;
-  source->startOfFile = FALSE;
-  return TRUE;
-}
-
-void skip_input_data_tfile(j_decompress_ptr cinfo, long count) {
-  if (count < 1) return;
-  jpeg_source_mgr* source = cinfo->src;
-  while (count > long(source->bytes_in_buffer)) {
-    count -= long(source->bytes_in_buffer);
-    fill_input_buffer_tfile(cinfo);
-  }
-  source->next_input_byte += count;
-  source->bytes_in_buffer -= size_t(count);
-}
-
-void term_source_tfile(j_decompress_ptr) {}
-
-void jpeg_stdio_src_tfile(j_decompress_ptr cinfo, TFile* file) {
-  if (!cinfo->src) {
-    TFileSource* source = static_cast<TFileSource*>(
-        (*cinfo->mem->alloc_small)(j_common_ptr(cinfo), JPOOL_PERMANENT, sizeof(TFileSource)));
-    source->buffer = static_cast<JOCTET*>(
-        (*cinfo->mem->alloc_small)(j_common_ptr(cinfo), JPOOL_PERMANENT, kInputBufferSize * sizeof(JOCTET)));
-    cinfo->src = &source->pub;
-  }
-  TFileSource* source = reinterpret_cast<TFileSource*>(cinfo->src);
-  source->pub.init_source = init_source_tfile;
-  source->pub.fill_input_buffer = fill_input_buffer_tfile;
-  source->pub.skip_input_data = skip_input_data_tfile;
-  source->pub.resync_to_restart = jpeg_resync_to_restart;
-  source->pub.term_source = term_source_tfile;
-  source->file = file;
-  source->pub.bytes_in_buffer = 0;
-  source->pub.next_input_byte = nullptr;
-}
 
 // The library's default error handler ends the process; this one returns to the decoder.
 struct TJpegError {
@@ -111,8 +49,11 @@ void LimitScans(j_common_ptr cinfo) {
   std::longjmp(error->jump, 1);
 }
 
-// Decodes the JPEG file open in file; name is for messages. On failure everything allocated is released.
-bool JpegLoadImage(TFile* file, const char* name, TColor32** pixels, int* width, int* height, int* pitch) {
+}  // namespace
+
+bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32** pixels, int* width,
+                     int* height, int* pitch) {
+  *pixels = nullptr;
   jpeg_decompress_struct cinfo{};
   TJpegError error;
   cinfo.err = jpeg_std_error(&error.pub);
@@ -132,7 +73,8 @@ bool JpegLoadImage(TFile* file, const char* name, TColor32** pixels, int* width,
   jpeg_progress_mgr progress{};
   progress.progress_monitor = LimitScans;
   cinfo.progress = &progress;
-  jpeg_stdio_src_tfile(&cinfo, file);
+  // A truncated file decodes as far as its data goes; an empty one fails.
+  jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(bytes), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width > JDIMENSION(kMaxImageSide) || cinfo.image_height > JDIMENSION(kMaxImageSide)) {
     WriteDbg("JPEG error in %s: %ux%u pixels is larger than %d a side", name, unsigned(cinfo.image_width),
@@ -165,16 +107,11 @@ bool JpegLoadImage(TFile* file, const char* name, TColor32** pixels, int* width,
   return true;
 }
 
-}  // namespace
-
 bool EzJpegLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch) {
   *pixels = nullptr;
-  if (!fileName) return false;
-  TFile* file = hm_open(fileName, kFileRead);
-  if (!file) return false;
-  const bool decoded = JpegLoadImage(file, fileName, pixels, width, height, pitch);
-  hm_close(file);
-  return decoded;
+  std::string bytes;
+  return ReadPictureFile(fileName, &bytes) &&
+         JpegDecodeImage(bytes.data(), bytes.size(), fileName, pixels, width, height, pitch);
 }
 
 void EzJpegFreeImage(TColor32* pixels) {

@@ -1,18 +1,32 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/debug.h"
-#include "file/hmfile.h"
 #include "render/imageload.h"
 
 namespace {
 
 constexpr int kSignatureSize = 8;
 
-void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
-  TFile* file = static_cast<TFile*>(png_get_io_ptr(png));
-  if (hm_read(file, data, length) != length) png_error(png, "Read Error");
+// A file's bytes, read from the front.
+struct TByteReader {
+  const unsigned char* next;
+  size_t left;
+
+  bool Read(void* data, size_t length) {
+    if (length > left) return false;
+    std::memcpy(data, next, length);
+    next += length;
+    left -= length;
+    return true;
+  }
+};
+
+void ReadFromBytes(png_structp png, png_bytep data, png_size_t length) {
+  if (!static_cast<TByteReader*>(png_get_io_ptr(png))->Read(data, length)) png_error(png, "Read Error");
 }
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
@@ -20,12 +34,14 @@ void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
   png_longjmp(png, 1);
 }
 
-// Decodes the PNG file open in file; name is for messages. On failure everything allocated is released.
-bool PngLoadImage(TFile* file, const char* name, TColor32** pixels, int* width, int* height, int* pitch,
-                  int* hasAlpha) {
+}  // namespace
+
+bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32** pixels, int* width,
+                    int* height, int* pitch, int* hasAlpha) {
+  *pixels = nullptr;
+  TByteReader reader{static_cast<const unsigned char*>(bytes), size};
   png_byte signature[kSignatureSize];
-  if (hm_read(file, signature, kSignatureSize) != kSignatureSize || png_sig_cmp(signature, 0, kSignatureSize))
-    return false;
+  if (!reader.Read(signature, kSignatureSize) || png_sig_cmp(signature, 0, kSignatureSize)) return false;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(name), OnPngError, nullptr);
   if (!png) return false;
@@ -46,7 +62,7 @@ bool PngLoadImage(TFile* file, const char* name, TColor32** pixels, int* width, 
 
   // The size is checked before anything is allocated for the image.
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-  png_set_read_fn(png, file, ReadFromFile);
+  png_set_read_fn(png, &reader, ReadFromBytes);
   png_set_sig_bytes(png, kSignatureSize);
   png_read_info(png, info);
   png_uint_32 imageWidth, imageHeight;
@@ -89,17 +105,12 @@ bool PngLoadImage(TFile* file, const char* name, TColor32** pixels, int* width, 
   return true;
 }
 
-}  // namespace
-
 bool EzPngLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch,
                     int* hasAlpha) {
   *pixels = nullptr;
-  if (!fileName) return false;
-  TFile* file = hm_open(fileName, kFileRead);
-  if (!file) return false;
-  const bool decoded = PngLoadImage(file, fileName, pixels, width, height, pitch, hasAlpha);
-  hm_close(file);
-  return decoded;
+  std::string bytes;
+  return ReadPictureFile(fileName, &bytes) &&
+         PngDecodeImage(bytes.data(), bytes.size(), fileName, pixels, width, height, pitch, hasAlpha);
 }
 
 void EzPngFreeImage(TColor32* pixels) {

@@ -3,6 +3,7 @@
 #include "file/file.h"
 #include "render/displayhost.h"
 #include "render/imageload.h"
+#include "render/picturesahead.h"
 
 namespace {
 
@@ -11,37 +12,6 @@ constexpr unsigned kMaxTextureSide = 1024;
 bool Contains(const str& text, const char* part) {
   return text.find(part) != str::npos;
 }
-
-// A decoded image, released by the free function of the decoder that made it.
-class TDecodedImage {
- public:
-  TDecodedImage() = default;
-  TDecodedImage(const TDecodedImage&) = delete;
-  TDecodedImage& operator=(const TDecodedImage&) = delete;
-  ~TDecodedImage() { Free(); }
-
-  bool DecodePng(const str& name, int* hasAlpha) {
-    mPng = true;
-    return EzPngLoadImage(name.c_str(), &mPixels, &mWidth, &mHeight, &mPitch, hasAlpha);
-  }
-  bool DecodeJpeg(const str& name) {
-    mPng = false;
-    return EzJpegLoadImage(name.c_str(), &mPixels, &mWidth, &mHeight, &mPitch);
-  }
-  void Free() {
-    if (mPng)
-      EzPngFreeImage(mPixels);
-    else
-      EzJpegFreeImage(mPixels);
-    mPixels = nullptr;
-  }
-
-  TColor32* mPixels = nullptr;
-  int mWidth = 0, mHeight = 0, mPitch = 0;
-
- private:
-  bool mPng = false;
-};
 
 }  // namespace
 
@@ -71,20 +41,15 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
            LoadFile((fileName + ".jpg" + options).c_str(), alphaName);
   }
 
-  TDecodedImage image;
-  if (Contains(fileName, ".png")) {
-    int hasAlpha = 0;
-    if (!image.DecodePng(fileName, &hasAlpha)) return false;
-    if (HasFlag(kDetectAlpha)) {
-      if (hasAlpha)
-        SetFlag(kHasAlpha);
-      else
-        ClearFlag(kHasAlpha);
-    }
-  } else if (Contains(fileName, ".jpg")) {
-    if (!image.DecodeJpeg(fileName)) return false;
-  } else {
-    return false;
+  std::unique_ptr<TDecodedPicture> ahead = TPicturesAhead::Take(fileName);
+  TDecodedPicture loaded;
+  if (!ahead && !loaded.Load(fileName)) return false;
+  TDecodedPicture& image = ahead ? *ahead : loaded;
+  if (Contains(fileName, ".png") && HasFlag(kDetectAlpha)) {
+    if (image.mHasAlpha)
+      SetFlag(kHasAlpha);
+    else
+      ClearFlag(kHasAlpha);
   }
 
   if (alphaName) {
@@ -95,15 +60,9 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
       return LoadFile(fileName.c_str(), (alpha + ".jpg").c_str()) ||
              LoadFile(fileName.c_str(), (alpha + ".png").c_str());
     }
-    TDecodedImage mask;
-    bool decoded = false;
-    if (Contains(alpha, ".png")) {
-      if (!mask.DecodePng(alpha, nullptr)) return false;
-      decoded = true;
-    } else if (Contains(alpha, ".jpg")) {
-      if (!mask.DecodeJpeg(alpha)) return false;
-      decoded = true;
-    }
+    TDecodedPicture mask;
+    const bool decoded = Contains(alpha, ".png") || Contains(alpha, ".jpg");
+    if (decoded && !mask.Load(alpha)) return false;
     // An alpha image of another size is ignored.
     if (decoded && mask.mPitch == image.mPitch) {
       const size_t count = size_t(image.mPitch) * size_t(image.mPitch);
@@ -114,7 +73,8 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
   // The limit holds for the decoder's square, whatever size the surface takes.
   const unsigned pitch = unsigned(image.mPitch);
   if (pitch > kMaxTextureSide && !HasFlag(kMemorySurface)) return false;
-  if (!CreateFilledSurface(unsigned(image.mWidth), unsigned(image.mHeight), pitch, image.mPixels)) return false;
+  if (!CreateFilledSurface(unsigned(image.mWidth), unsigned(image.mHeight), pitch, image.mPixels))
+    return false;
 
   if (alphaName) mAlphaFileName = alphaName;
   mFileName = fullName;

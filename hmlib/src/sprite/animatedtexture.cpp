@@ -6,6 +6,7 @@
 #include "core/mat.h"
 #include "file/file.h"
 #include "render/drawspec.h"
+#include "render/picturesahead.h"
 #include "render/texturedata.h"
 #include "xml/xmlnode.h"
 
@@ -40,8 +41,19 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const str& name, const s
   if (std::shared_ptr<TAnimatedTexture> found = InternalGet(GetHandle(name, image, mask))) return found;
   std::shared_ptr<TAnimatedTexture> texture = InternalNew(name, image, mask);
   // A failure drops the only holder, so the next request tries afresh.
-  if (!texture->ParseAnimation(image, mask) || !texture->LoadTextures()) return nullptr;
+  if (!ParseAnimation(image, mask, &texture->mAnimation) || !texture->LoadTextures()) return nullptr;
   return texture;
+}
+
+void TAnimatedTexture::DecodeAhead(const std::vector<str>& names) {
+  std::vector<str> sheets;
+  for (const str& name : names) {
+    TAnimatedTextureData animation;
+    animation.mAnimationName = name;
+    if (!InternalGet(GetHandle(name, str(), str())) && ParseAnimation(str(), str(), &animation))
+      sheets.push_back(animation.mDirectory + animation.mImageName);
+  }
+  TPicturesAhead::Start(sheets);
 }
 
 str TAnimatedTexture::GetHandle(const str& name, const str& image, const str& mask) {
@@ -62,23 +74,23 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::InternalGet(const str& handl
   return assets ? assets->GetAssetAs<TAnimatedTexture>(handle) : nullptr;
 }
 
-bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask) {
-  const str file = FindAnimationFile(mAnimation.mAnimationName);
+bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask, TAnimatedTextureData* animation) {
+  const str file = FindAnimationFile(animation->mAnimationName);
   bool parsed = false;
   if (Contains(file, ".xml")) {
     TXmlNode document;
     document.ParseFile(file.c_str());
-    parsed = mAnimation.ParseXml(document);
+    parsed = animation->ParseXml(document);
   } else if (Contains(file, ".anm")) {
     TFile in;
     std::string bytes;
     parsed =
-        in.Open(file, kFileRead) && in.ReadWhole(bytes) && mAnimation.ParseAnm(bytes.data(), bytes.size());
+        in.Open(file, kFileRead) && in.ReadWhole(bytes) && animation->ParseAnm(bytes.data(), bytes.size());
   }
   if (!parsed) return false;
-  mAnimation.mDirectory = FolderOf(mAnimation.mAnimationName);
-  if (!image.empty()) mAnimation.mImageName = image;
-  if (!mask.empty()) mAnimation.mMaskName = mask;
+  animation->mDirectory = FolderOf(animation->mAnimationName);
+  if (!image.empty()) animation->mImageName = image;
+  if (!mask.empty()) animation->mMaskName = mask;
   return true;
 }
 

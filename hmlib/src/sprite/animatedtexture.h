@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/rect.h"
 #include "core/str.h"
@@ -21,6 +22,9 @@ class TAnimatedTexture : public TTexture {
   static std::shared_ptr<TAnimatedTexture> Get(const str& name, const str& image = str(),
                                                const str& mask = str());
   static str GetHandle(const str& name, const str& image, const str& mask);
+  // Starts decoding the sheets of the named animations (as Get names them, no image or mask given) on
+  // other threads, for a screen about to get them (render/picturesahead.h); live ones are left alone.
+  static void DecodeAhead(const std::vector<str>& names);
 
   using TTexture::DrawSprite;
   // Draws the current frame (nothing when it is -1), centred on its registration point unless the spec
@@ -45,8 +49,9 @@ class TAnimatedTexture : public TTexture {
   static std::shared_ptr<TAnimatedTexture> InternalNew(const str& name, const str& image, const str& mask);
   static std::shared_ptr<TAnimatedTexture> InternalGet(const str& handle);
 
-  // Finds and reads the animation file, then applies the image and mask given.
-  bool ParseAnimation(const str& image, const str& mask);
+  // Finds and reads the animation file of animation->mAnimationName, then applies the image and mask
+  // given.
+  static bool ParseAnimation(const str& image, const str& mask, TAnimatedTextureData* animation);
   // Loads the sheet from the animation's folder, else by its name alone.
   bool LoadTextures();
 
