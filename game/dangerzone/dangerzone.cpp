@@ -90,7 +90,6 @@ void RDangerZone::PostChildrenInit(TWindowStyle& style) {
   if (TText* goal = FindUnder<TText>(GetParent(), "dangerzone_goal")) {
     goal->SetText(str("/") + RLocalizer::LocalizeNumber(mSettings.mGoal));
   }
-  AddDangerSlotWindows(style);
   StartTimer();
   if (!mPlayable) {
     // Not played: no board, so the game never ends, least of all as a win.
@@ -98,6 +97,8 @@ void RDangerZone::PostChildrenInit(TWindowStyle& style) {
     RGame::PostChildrenInit(style);
     return;
   }
+  // Only a game that can be played has its slots on the board. Before the pieces, which lie over them.
+  AddDangerSlotWindows(style);
   RMatch3::PostChildrenInit(style);
   ChangeState(kHappy);
 }

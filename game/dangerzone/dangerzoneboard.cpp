@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // The inspector's places are laid out around the default board, whatever size the board takes.
-constexpr unsigned kLastDefaultCell = 7;
+constexpr unsigned kLastDefaultCell = RMatch3Board::kDefaultGridSize - 1;
 
 }  // namespace
 

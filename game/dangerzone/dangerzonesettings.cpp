@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "core/debug.h"
+#include "game/dangerzone/match3board.h"
+#include "game/powerup/powerupmanager.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -42,8 +44,9 @@ bool RDangerZoneSettings::ParseFile(const char* name) {
     WriteDbg("DANGERZONE: %s holds no danger zone", name);
     return false;
   }
-  if (!IsPlayable()) {
-    WriteDbg("DANGERZONE: %s gives no time or no goal", name);
+  const str fault = Fault();
+  if (!fault.empty()) {
+    WriteDbg("DANGERZONE: %s %s", name, fault.c_str());
     return false;
   }
   return true;
@@ -80,4 +83,16 @@ bool RDangerZoneSettings::Parse(TXmlNode& document) {
 int RDangerZoneSettings::TotalMilliseconds() const {
   const int64_t total = int64_t{mMinutes} * 60000 + int64_t{mSeconds} * 1000;
   return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
+}
+
+str RDangerZoneSettings::Fault() const {
+  if (TotalMilliseconds() <= 0 || mGoal <= 0) return "gives no time or no goal";
+  if (mPowerup < 0 || mPowerup >= RPowerupManager::kNumPowerups)
+    return str::getFormatted("gives power-up %d, not one of the three", mPowerup);
+  for (const RMatch3Slot& s : mSlots) {
+    // A negative coordinate was read as a large one.
+    if (s.x >= RMatch3Board::kDefaultGridSize || s.y >= RMatch3Board::kDefaultGridSize)
+      return str::getFormatted("has a danger slot off the board, at %d,%d", int(s.x), int(s.y));
+  }
+  return "";
 }

@@ -8,7 +8,7 @@
 class TXmlNode;
 
 // One danger-zone game as its level file describes it: the time limit, the power-up a win gives, the
-// goal score and the danger slots, from "levels/dangerzone/level%02d.xml":
+// goal score and the danger slots (cells of the 8-by-8 board), from "levels/dangerzone/level%02d.xml":
 //   <dangerzone> <minutes>2</minutes> <seconds>30</seconds> <powerup>1</powerup> <goal>4000</goal>
 //                <slot x="0" y="3"/> <slot x="7" y="5"/> </dangerzone>
 // The first top-level "dangerzone" element counts; its children come in any order, the last of a kind
@@ -18,14 +18,16 @@ class RDangerZoneSettings {
   // A game is played after every third level: the file that follows the levels beaten, numbered from 1.
   static str LevelFileName(unsigned levelsBeat);
 
-  // Reads the file of the game after this many levels beaten. A missing file, or one without time or
-  // goal, is a data error: false, with a message (the values read stay, for the data check).
+  // Reads the file of the game after this many levels beaten. A missing file, or one that cannot be
+  // played, is a data error: false, with a message (the values read stay, for the data check).
   bool ParseLevel(unsigned levelsBeat);
   bool ParseFile(const char* name);
   // Reads the "dangerzone" element among the children of a parsed document; false when there is none.
   bool Parse(TXmlNode& document);
-  // Time and goal above 0: a game that can be played.
-  bool IsPlayable() const { return mGoal > 0 && TotalMilliseconds() > 0; }
+  // Why the game cannot be played ("" when it can): it needs time and a goal above 0, one of the three
+  // power-ups and its danger slots on the board.
+  str Fault() const;
+  bool IsPlayable() const { return Fault().empty(); }
   // The time limit, kept within an int's range.
   int TotalMilliseconds() const;
 

@@ -27,6 +27,8 @@ class RMatch3Board {
   static constexpr int kMaxDraws = 64;
   // Shuffles after which ShuffleToSolveable repairs the board in place.
   static constexpr int kMaxShuffles = 100;
+  // Cells a side of a board that its screen does not size.
+  static constexpr unsigned kDefaultGridSize = 8;
 
   RMatch3Board(RMatch3View* view, RandomSource random);
   virtual ~RMatch3Board();
@@ -142,8 +144,8 @@ class RMatch3Board {
   RMatch3View* mView;
   RandomSource mRandom;
   int mPiecesMoving = 0;
-  unsigned mGridW = 8;
-  unsigned mGridH = 8;
+  unsigned mGridW = kDefaultGridSize;
+  unsigned mGridH = kDefaultGridSize;
   unsigned mNumKinds = 0;
   // [x][y], mGridW columns of mGridH cells; null is an empty cell.
   std::vector<std::vector<std::unique_ptr<RMatch3Token>>> mGrid;

@@ -42,7 +42,8 @@ class RCEIdler : public TAnimTask {
 // activities, idles now and then and walks out at the end; after that it refuses every request.
 class RCharacterEngine {
  public:
-  enum ECharacter { eItalian = 0, eAsian = 1, eFrench = 2 };
+  // Of a fixed type: any other value stands for the Italian chef.
+  enum ECharacter : int { eItalian = 0, eAsian = 1, eFrench = 2 };
   enum EEmotion { eEnter = 0, eExit = 1, eHappy = 2, eSad = 3, eIdle = 4 };
 
   static constexpr unsigned kHappy = 3, kSad = 3, kIdle = 2, kVoices = 10;

@@ -20,7 +20,9 @@ class KLuaParticleSystem;
 // for the whole run of the program, made by the game's start-up.
 class RPowerupManager {
  public:
-  enum EPowerup { eCookMaster = 0, eSpatulaTime = 1, eSecretSpices = 2 };
+  // Of a fixed type: a value read from a file or a script may lie outside the three and is refused
+  // where it is used.
+  enum EPowerup : int { eCookMaster = 0, eSpatulaTime = 1, eSecretSpices = 2 };
   static constexpr int kNumPowerups = 3;
   static constexpr uint32_t kSpatulaTimeMs = 15000;
   // The effect lasts until it is removed.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/filesandbox.h"
+#include "support/logged.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -42,8 +43,19 @@ TEST(DangerZoneSettings, ReadsTheFirstDangerZoneWithTheLastValueOfEachKind) {
            Case{"<dangerzone><minutes>1</minutes><seconds>-60</seconds><goal>10</goal></dangerzone>", 1, -60,
                 0, 10, "", false},
            Case{"<dangerzone><seconds>99999999999999999999</seconds><goal>10</goal><slot y=\"4\"/>"
-                "<slot x=\"-1\" y=\"2\"/></dangerzone>",
-                0, 2147483647, 0, 10, "0,4 4294967295,2 ", true},
+                "<powerup>2</powerup></dangerzone>",
+                0, 2147483647, 2, 10, "0,4 ", true},
+           // Values no game could use: a power-up outside the three, slots off the board.
+           Case{"<dangerzone><seconds>9</seconds><goal>10</goal><powerup>3</powerup></dangerzone>", 0, 9, 3,
+                10, "", false},
+           Case{"<dangerzone><seconds>9</seconds><goal>10</goal><powerup>-1</powerup></dangerzone>", 0, 9, -1,
+                10, "", false},
+           Case{"<dangerzone><seconds>9</seconds><goal>10</goal><slot x=\"-1\" y=\"2\"/></dangerzone>", 0, 9,
+                0, 10, "4294967295,2 ", false},
+           Case{"<dangerzone><seconds>9</seconds><goal>10</goal><slot x=\"100000000\" y=\"7\"/></dangerzone>",
+                0, 9, 0, 10, "100000000,7 ", false},
+           Case{"<dangerzone><seconds>9</seconds><goal>10</goal><slot x=\"7\" y=\"8\"/></dangerzone>", 0, 9,
+                0, 10, "7,8 ", false},
        }) {
     TXmlNode document;
     document.ParseString(c.document);
@@ -80,6 +92,21 @@ TEST(DangerZoneSettings, AMissingOrEmptyFileIsADataError) {
     RDangerZoneSettings settings;
     EXPECT_FALSE(settings.ParseLevel(levelsBeat)) << levelsBeat;
   }
+}
+
+TEST(DangerZoneSettings, AGameThatCannotBePlayedIsNamedInTheLogWithItsFault) {
+  FileSandbox sandbox;
+  sandbox.Write("assets/levels/dangerzone/level01.xml",
+                "<dangerzone><minutes>2</minutes><goal>3000</goal><powerup>7</powerup></dangerzone>");
+  sandbox.Write(
+      "assets/levels/dangerzone/level02.xml",
+      "<dangerzone><minutes>2</minutes><goal>3000</goal><slot x=\"100000000\" y=\"3\"/></dangerzone>");
+  sandbox.Rescan();
+  RDangerZoneSettings settings;
+  EXPECT_EQ(Logged([&] { EXPECT_FALSE(settings.ParseLevel(3)); }),
+            "DANGERZONE: levels/dangerzone/level01.xml gives power-up 7, not one of the three\n");
+  EXPECT_EQ(Logged([&] { EXPECT_FALSE(RDangerZoneSettings().ParseLevel(6)); }),
+            "DANGERZONE: levels/dangerzone/level02.xml has a danger slot off the board, at 100000000,3\n");
 }
 
 }  // namespace

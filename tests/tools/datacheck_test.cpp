@@ -446,17 +446,19 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        [](DataSet& d) {
          d.files["levels/dangerzone/level05.xml"] = "<dangerzone><minutes>2</minutes></dangerzone>";
        },
-       "levels/dangerzone/level05.xml: is not a danger zone that can be played"},
+       "levels/dangerzone/level05.xml: is not a danger zone that can be played: gives no time or no goal"},
       {"danger zone with an unknown power-up",
        [](DataSet& d) {
          d.files["levels/dangerzone/level02.xml"] = DataSet::DangerZone("<powerup>3</powerup>");
        },
-       "levels/dangerzone/level02.xml: gives power-up 3, not 0, 1 or 2"},
+       "levels/dangerzone/level02.xml: is not a danger zone that can be played: gives power-up 3, not one of "
+       "the three"},
       {"danger slot off the board",
        [](DataSet& d) {
          d.files["levels/dangerzone/level14.xml"] = DataSet::DangerZone("<slot x=\"8\" y=\"2\"/>");
        },
-       "levels/dangerzone/level14.xml: has danger slot 8,2 outside the board"},
+       "levels/dangerzone/level14.xml: is not a danger zone that can be played: has a danger slot off the "
+       "board, at 8,2"},
       {"danger slot named twice",
        [](DataSet& d) {
          d.files["levels/dangerzone/level01.xml"] =
