@@ -271,6 +271,33 @@ TEST(XmlNodeTest, DamagedCompressedDocumentsGiveEmptyTrees) {
   EXPECT_EQ(Parse(withSize(4, 0xFFFFFFFFu)), Parse(plain));
 }
 
+TEST(XmlNodeTest, ACompressedFileMayHoldTextUpToTheBoundAndIsRefusedByNameAboveIt) {
+  FileSandbox sandbox;
+  // Text of exactly the bound: one element padded with blanks.
+  std::string plain = "<a>x</a>";
+  plain.insert(3, kZxmlMaxText - plain.size(), ' ');
+  const std::string whole = hmCompressZxml(plain.data(), plain.size());
+  ASSERT_FALSE(whole.empty());
+  std::string over = whole;
+  std::string declared;
+  hmAppendU32LE(declared, kZxmlMaxText + 1);
+  over.replace(8, 4, declared);
+  sandbox.Write("assets/whole.xml", whole);
+  sandbox.Write("assets/over.xml", over);
+  sandbox.Rescan();
+  TXmlNode read;
+  read.ParseFile("whole.xml");
+  EXPECT_EQ(DumpXmlTree(read), "(a{x})");
+  testing::internal::CaptureStderr();
+  TXmlNode refused;
+  refused.ParseFile("over.xml");
+  EXPECT_EQ(DumpXmlTree(refused), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Compressed XML document over.xml refused: it declares " + std::to_string(kZxmlMaxText + 1) +
+                " bytes of text, over the " + std::to_string(kZxmlMaxText) + " a compressed text may hold\n");
+  EXPECT_TRUE(hmCompressZxml(plain.data(), plain.size() + 1).empty()) << "nor is one made";
+}
+
 TEST(XmlNodeTest, ParseFileFromEveryKindOfStore) {
   FileSandbox sandbox;
   const std::string plain = "<menu>\r\n<item id=\"1\">Start</item>\r\n</menu>\r\n";

@@ -169,7 +169,7 @@ void TXmlNode::ParseFile(const char* path) {
     file.Close();
     std::string container;
     if (file.Open(path, kFileRead) && file.ReadWhole(container))
-      DecompressAndParse(container.data(), container.size());
+      DecompressAndParse(container.data(), container.size(), (str("XML document ") + path).c_str());
     return;
   }
   // Whatever could be read is parsed, as a byte at a time would have read it.
@@ -187,9 +187,9 @@ void TXmlNode::ParseString(const char* text, size_t length) {
   ParseText(text, length);
 }
 
-void TXmlNode::DecompressAndParse(const char* container, size_t size) {
+void TXmlNode::DecompressAndParse(const char* container, size_t size, const char* what) {
   std::string text;
-  if (!hmInflateZxml(container, size, text, "XML document")) return;
+  if (!hmInflateZxml(container, size, text, what)) return;
   ParseText(text.data(), text.size());
 }
 

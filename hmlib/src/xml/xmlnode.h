@@ -40,8 +40,9 @@ class TXmlNode {
   void ParseString(const char* text, size_t length = npos);
   // Parses length bytes of plain text.
   void ParseText(const char* text, size_t length);
-  // Inflates a compressed document and parses it; a damaged one leaves the node empty, with a message.
-  void DecompressAndParse(const char* container, size_t size);
+  // Inflates a compressed document and parses it; a damaged one leaves the node empty, with a message
+  // naming what it is.
+  void DecompressAndParse(const char* container, size_t size, const char* what = "XML document");
   // Parses elements and text into this node until the source ends or a closing tag ends this node.
   void Parse(TGetChar* source);
   // Reads one tag after its '<'; returns the new child to parse into, or null. Sets closing for a closing

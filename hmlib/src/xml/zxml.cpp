@@ -27,7 +27,8 @@ bool hmInflateZxml(const char* data, size_t size, std::string& text, const char*
   const size_t streamSize = std::min<size_t>(hmReadU32LE(data + 4), present);
   const uint32_t textSize = hmReadU32LE(data + 8);
   if (textSize > kZxmlMaxText) {
-    WriteDbg("Damaged compressed %s: it declares %u bytes of text", what, textSize);
+    WriteDbg("Compressed %s refused: it declares %u bytes of text, over the %u a compressed text may hold",
+             what, textSize, kZxmlMaxText);
     return false;
   }
   // The text grows as the stream inflates, never past its declared size: a size the stream does not
