@@ -10,6 +10,5 @@ int main(int argc, char** argv) {
   // For developers and tests: keep the display in a window whatever the player stored.
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--windowed") == 0) TPlatform::SetConfig(TSettings::kWindowedKey, "1");
-  HollowmarExec(argc, argv, Main, false);
-  return 0;
+  return HollowmarExec(argc, argv, Main, false);
 }

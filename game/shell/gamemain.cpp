@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int32_t kEventQuitAlias = 3;
+// Every archive the build packs the game's data into (cmake/Assets.cmake).
+constexpr const char* kDataArchives = "audio.hmp data.hmp fonts.hmp graphics.hmp";
 
 void StartUp(TPlatform* platform) {
   platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
@@ -59,6 +61,7 @@ void TearDown() {
 
 void BrightfoldInit() {
   TPlatform::SetConfig(TPlatform::kPublisherName, buildinfo::kPublisher);
+  TPlatform::SetConfig(TPlatform::kRequiredArchives, kDataArchives);
 }
 
 bool HandleGameEvent(TPlatform* platform, TEvent* event) {

@@ -4,7 +4,8 @@ class TPlatform;
 struct TEvent;
 
 // The game's own entry. main() calls BrightfoldInit, then hands Main to the engine, which calls it once
-// its platform layer, window manager, window script and renderer exist.
+// its platform layer, window manager, window script and renderer exist. BrightfoldInit names the
+// publisher and the archives of the game's data, without which the engine does not start the game.
 void BrightfoldInit();
 // Brings up the settings and the game's managers, registers the game's window types, runs
 // "scripts/mainloop.lua", which opens the first screen, then pumps events into the window manager until

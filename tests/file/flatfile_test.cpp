@@ -62,23 +62,28 @@ TEST_F(FlatFileTest, MapsEntriesToTypedLocations) {
   EXPECT_EQ(Read("b.txt"), std::string("\x6e\x6f\x70\x71\x72"));
 }
 
-TEST_F(FlatFileTest, DamagedArchivesAddOnlyWhatIsSound) {
+TEST_F(FlatFileTest, DamagedArchivesAddOnlyWhatIsSoundAndCheckAsDamaged) {
+  using EState = TFlatFile::EState;
   const std::string good = TwoEntryArchive();
   struct Case {
     const char* what;
     std::string bytes;
     std::vector<std::string> mapped;
+    EState state;
   } cases[] = {
-      {"wrong magic", "HMPX" + good.substr(4), {}},
-      {"shorter than the magic", "HM", {}},
+      {"whole", good, {"b.txt", "images/a.png"}, EState::kWhole},
+      {"wrong magic", "HMPX" + good.substr(4), {}, EState::kDamaged},
+      {"shorter than the magic", "HM", {}, EState::kDamaged},
+      {"empty", "", {}, EState::kDamaged},
       {"table ends early",
        "HMPK" + U32(3) + Entry("a", 0, 4) +
            "\x05"
            "ab",
-       {"a"}},
-      {"data area cut short", good.substr(0, 112), {"images/a.png"}},
-      {"no entries", "HMPK" + U32(0), {}},
-      {"negative count", "HMPK" + U32(0x80000000u) + Entry("x", 0, 1), {}},
+       {"a"},
+       EState::kDamaged},
+      {"data area cut short", good.substr(0, 112), {"images/a.png"}, EState::kDamaged},
+      {"no entries", "HMPK" + U32(0), {}, EState::kWhole},
+      {"negative count", "HMPK" + U32(0x80000000u) + Entry("x", 0, 1), {}, EState::kDamaged},
   };
   for (const Case& c : cases) {
     TFile::ShutDownFileSystem();
@@ -90,7 +95,9 @@ TEST_F(FlatFileTest, DamagedArchivesAddOnlyWhatIsSound) {
     }
     EXPECT_EQ(mapped, c.mapped) << c.what;
     EXPECT_EQ(TFlatFile::mFlatFiles.size(), c.bytes.compare(0, 4, "HMPK") == 0 ? 1u : 0u) << c.what;
+    EXPECT_EQ(TFlatFile::CheckArchive(sandbox.Assets("pack.hmp").c_str()), c.state) << c.what;
   }
+  EXPECT_EQ(TFlatFile::CheckArchive(sandbox.Assets("other.hmp").c_str()), EState::kMissing);
 }
 
 TEST_F(FlatFileTest, LooseFilesBeatArchiveEntries) {

@@ -8,10 +8,12 @@
 
 #include "core/buildinfo.h"
 #include "file/file.h"
+#include "file/flatfilewriter.h"
 #include "platform/hollowmarexec.h"
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
 #include "support/filesandbox.h"
+#include "support/savedconfig.h"
 #include "task/task.h"
 #include "window/message.h"
 #include "window/windowmanager.h"
@@ -189,6 +191,29 @@ TEST(CommandLineTest, ArgumentsAreJoinedEachFollowedByABlank) {
   char* argv[] = {program, a, b};
   EXPECT_STREQ(JoinArguments(1, argv).c_str(), "");
   EXPECT_STREQ(JoinArguments(3, argv).c_str(), "a b c ");
+}
+
+TEST(RequiredArchivesTest, ThePlayerIsToldOfTheFirstArchiveThatCannotBeUsedWhole) {
+  SavedConfig config;
+  FileSandbox files;
+  TFlatFileWriter whole;
+  whole.Add("a.txt", "a");
+  ASSERT_TRUE(whole.Write(files.Assets("whole.hmp").c_str()));
+  files.Write("assets/cut.hmp", std::string("HMPK\x05\0\0\0", 8));
+  const struct {
+    const char* required;
+    const char* told;
+  } cases[] = {
+      {"", ""},
+      {"whole.hmp", ""},
+      {" whole.hmp\tgone.hmp cut.hmp",
+       "The game's data file \"gone.hmp\" is missing.\nPlease reinstall Tolvash."},
+      {"whole.hmp cut.hmp", "The game's data file \"cut.hmp\" is damaged.\nPlease reinstall Tolvash."},
+  };
+  for (const auto& c : cases) {
+    TPlatform::SetConfig(TPlatform::kRequiredArchives, c.required);
+    EXPECT_STREQ(CheckRequiredArchives().c_str(), c.told) << c.required;
+  }
 }
 
 TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {

@@ -433,11 +433,17 @@ TEST_F(SoundTest, PlayBeforeSoundStartsFailsAndLeavesNothing) {
   mManager->HandleNotifications();
 }
 
-TEST_F(SoundTest, MissingFileIsReported) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Get("audio/missing.ogg?group=3"), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("OGG file not found: audio/missing.ogg"),
-            std::string::npos);
+TEST_F(SoundTest, AMissingOrDamagedFileIsReportedByName) {
+  mSandbox.Write("assets/audio/damaged.ogg", "OggS and then nothing a decoder could use");
+  mSandbox.Rescan();
+  for (const auto& [name, message] :
+       {std::pair<const char*, const char*>{"audio/missing.ogg?group=3",
+                                            "OGG file not found: audio/missing.ogg"},
+        {"audio/damaged.ogg", "OGG file could not be opened: audio/damaged.ogg"}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Get(name), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(message), std::string::npos) << name;
+  }
 }
 
 // On a real audio device (the silent driver under test): completion arrives in real time, on this thread.

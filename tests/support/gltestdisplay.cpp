@@ -91,11 +91,14 @@ std::vector<TColor32> ReadBackPixels(const TRect& rect, int height) {
 }
 
 void WriteScreenshot(const std::string& name, const TRect& rect, int height) {
+  if (std::getenv("HM_SCREENSHOT_DIR"))
+    WriteScreenshotPixels(name, rect.Width(), ReadBackPixels(rect, height));
+}
+
+void WriteScreenshotPixels(const std::string& name, int width, const std::vector<TColor32>& pixels) {
   const char* folder = std::getenv("HM_SCREENSHOT_DIR");
-  if (!folder) return;
-  const std::vector<TColor32> pixels = ReadBackPixels(rect, height);
-  const int width = rect.Width();
-  const std::string png = EncodeRgbaPng(width, rect.Height(), [&](int x, int y) {
+  if (!folder || width <= 0) return;
+  const std::string png = EncodeRgbaPng(width, int(pixels.size() / size_t(width)), [&](int x, int y) {
     const TColor32 c = pixels[size_t(y) * width + x];
     return uint32_t(c.Red()) << 24 | uint32_t(c.Green()) << 16 | uint32_t(c.Blue()) << 8 | 255u;
   });

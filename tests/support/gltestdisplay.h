@@ -57,3 +57,5 @@ class GLTestDisplay : public TDisplayHost {
 std::vector<TColor32> ReadBackPixels(const TRect& rect, int height);
 // When HM_SCREENSHOT_DIR is set, writes the back buffer's rectangle there as name.png.
 void WriteScreenshot(const std::string& name, const TRect& rect, int height);
+// When HM_SCREENSHOT_DIR is set, writes the pixels (rows from the top, width a row) there as name.png.
+void WriteScreenshotPixels(const std::string& name, int width, const std::vector<TColor32>& pixels);

@@ -1,5 +1,7 @@
 #include "file/flatfile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,8 +56,11 @@ void TFlatFile::ReadFlatFile(std::map<str, TResourceLocation>& map, const str& a
   }
 }
 
-bool TFlatFile::ReadTable(const str& archivePath, std::vector<TEntry>& entries) {
+bool TFlatFile::ReadTable(const str& archivePath, std::vector<TEntry>& entries, bool* whole) {
   entries.clear();
+  bool ignored = true;
+  if (!whole) whole = &ignored;
+  *whole = false;
   TFile archive;
   if (!archive.OpenPath(archivePath, kFileRead)) return false;
   char magic[4];
@@ -66,21 +71,35 @@ bool TFlatFile::ReadTable(const str& archivePath, std::vector<TEntry>& entries) 
   uint32_t count = 0;
   if (!ReadU32(archive, count)) count = 0;
   const uint64_t fileSize = static_cast<uint64_t>(archive.Size());
+  // A negative count reads as no entries.
+  *whole = static_cast<int32_t>(count) >= 0;
   for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
     TEntry entry;
     if (!ReadEntry(archive, entry)) {
       WriteDbg("Packed archive %s: the table ends after %d of %d entries", archivePath.c_str(), i,
                static_cast<int32_t>(count));
+      *whole = false;
       break;
     }
     if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize) {
       WriteDbg("Packed archive %s: the data of %s lies outside the file", archivePath.c_str(),
                entry.name.c_str());
+      *whole = false;
       continue;
     }
     entries.push_back(entry);
   }
   return true;
+}
+
+TFlatFile::EState TFlatFile::CheckArchive(const str& archivePath) {
+  if (access(archivePath.c_str(), F_OK) != 0) return EState::kMissing;
+  TFile archive;
+  if (!archive.OpenPath(archivePath, kFileRead)) return EState::kUnreadable;
+  archive.Close();
+  std::vector<TEntry> entries;
+  bool whole = false;
+  return ReadTable(archivePath, entries, &whole) && whole ? EState::kWhole : EState::kDamaged;
 }
 
 TFlatFile::~TFlatFile() {

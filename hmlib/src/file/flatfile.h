@@ -25,8 +25,13 @@ class TFlatFile : public TFileData {
   static void ReadFlatFile(std::map<str, TResourceLocation>& map, const str& archivePath);
   // Reads an archive's entry table. False when the file cannot be read or is not an archive. Entries
   // whose data lies outside the file are left out, and a table that ends early keeps the entries
-  // before the cut; both with a message.
-  static bool ReadTable(const str& archivePath, std::vector<TEntry>& entries);
+  // before the cut; both with a message, and *whole, when given, turns false.
+  static bool ReadTable(const str& archivePath, std::vector<TEntry>& entries, bool* whole = nullptr);
+
+  enum class EState { kWhole, kMissing, kUnreadable, kDamaged };
+  // Whether the archive at the path can be used whole: kDamaged when it is not an archive, its table
+  // ends early or an entry's data lies outside the file (a truncated copy), with a message.
+  static EState CheckArchive(const str& archivePath);
 
   // Disk paths of the archives read so far; an entry's location holds its archive's index here.
   static std::vector<str> mFlatFiles;

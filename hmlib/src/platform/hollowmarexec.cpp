@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sstream>
+#include <string>
 
+#include "core/buildinfo.h"
+#include "file/file.h"
+#include "file/flatfile.h"
+#include "platform/sdl/errorbox.h"
 #include "platform/sdl/platformdata.h"
 #include "render/renderer.h"
 
@@ -26,10 +32,29 @@ bool FindCheatCode(int argc, char** argv, str* code) {
   return found;
 }
 
-void HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
+str CheckRequiredArchives() {
+  static const char* const kFaults[] = {"", "is missing", "cannot be read", "is damaged"};
+  std::istringstream names(TPlatform::GetConfig(TPlatform::kRequiredArchives, str()).c_str());
+  for (std::string archive; names >> archive;) {
+    const TFlatFile::EState state = TFlatFile::CheckArchive(TFile::mAssetsDir + "/" + archive.c_str());
+    if (state != TFlatFile::EState::kWhole) {
+      return str::getFormatted("The game's data file \"%s\" %s.\nPlease reinstall %s.", archive.c_str(),
+                               kFaults[int(state)], buildinfo::kProductName);
+    }
+  }
+  return str();
+}
+
+int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
   try {
     auto* data = new TPlatformData(argc, argv, flag);
     TPlatform* platform = new TPlatform(data);
+    const str fault = CheckRequiredArchives();
+    if (!fault.empty()) {
+      ShowErrorBox(buildinfo::kProductName, fault.c_str());
+      delete platform;
+      return 1;
+    }
     TRenderer::GetInstance();
     data->SetGameMain(main);
     data->SetCommandLine(JoinArguments(argc, argv));
@@ -40,9 +65,11 @@ void HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
     platform->InitSound();
     main(platform, data->GetCommandLine().c_str());
     delete platform;
+    return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Unhandled exception: %s\n", error.what());
   } catch (...) {
     std::fputs("Unhandled exception\n", stderr);
   }
+  return 1;
 }

@@ -5,8 +5,13 @@
 
 // The whole life of the engine: builds the platform layer, the facade and the renderer, reads the command
 // line, starts sound, runs the game's main function until it returns, then tears everything down. The
-// flag is handed to the platform layer, which does not read it.
-void HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
+// flag is handed to the platform layer, which does not read it. The program's exit status: 0, or 1 when
+// the start failed. An archive the configuration value "requiredarchives" names that cannot be used
+// whole fails it before a window opens: a message box names the archive and asks the player to reinstall.
+int HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
+
+// What the player is told when a required archive cannot be used whole; "" when every one can.
+str CheckRequiredArchives();
 
 // The arguments after the program's name, each followed by one blank.
 str JoinArguments(int argc, char** argv);

@@ -37,6 +37,8 @@ class TPlatform {
   static constexpr const char* kComputerId = "computerid";
   static constexpr const char* kCheatMode = "cheatmode";
   static constexpr const char* kCheatCode = "cheatcode";
+  // The archives of the assets folder the program cannot run without, names separated by blanks.
+  static constexpr const char* kRequiredArchives = "requiredarchives";
 
   // The kind of an extended mouse event (the event's data).
   enum ExtendedMouseEvents {

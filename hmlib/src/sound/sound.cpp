@@ -96,7 +96,7 @@ std::shared_ptr<TSound> TSound::Get(const str& name, bool, int soundType) {
   }
   // Music starts at once and decodes as it plays.
   if (!sound->mData->Decode(file, true)) {
-    WriteDbg("OGG file could not be opened");
+    WriteDbg("OGG file could not be opened: %s", fileName.c_str());
     hm_close(file);
     return nullptr;
   }

@@ -1,0 +1,160 @@
+// The real game started as a player starts it, on a copy of its data folder with an archive missing or
+// damaged.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/buildinfo.h"
+#include "game/shell/gamemain.h"
+#include "platform/platform.h"
+#include "support/gltestdisplay.h"
+#include "support/savedconfig.h"
+#include "support/tempdir.h"
+#include "support/xdisplay.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuiltAssets = fs::path(HM_BUILD_DIR) / "assets";
+
+// The game's archives as the build packed them.
+std::set<std::string> BuiltArchives() {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kBuiltAssets)) {
+    if (entry.path().extension() == ".hmp") names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(GameDataArchivesTest, TheGameRequiresEveryArchiveTheBuildPacks) {
+  SavedConfig config;
+  BrightfoldInit();
+  std::istringstream required(TPlatform::GetConfig(TPlatform::kRequiredArchives, str()).c_str());
+  std::set<std::string> names;
+  for (std::string name; required >> name;) names.insert(name);
+  EXPECT_EQ(names, BuiltArchives());
+  EXPECT_EQ(names.count("data.hmp"), 1u);
+}
+
+// The program and its data folder laid out as installed: bin/game beside assets/, which holds the built
+// data but for what a case changes. The program finds the folder beside its own.
+class GLDamagedGameDataTest : public testing::Test {
+ protected:
+  struct Ending {
+    bool boxShown = false;
+    int status = -1;  // the exit status, -1 when the game did not end by itself
+    std::string log;
+  };
+
+  void SetUp() override {
+    fs::create_directories(Program().parent_path());
+    fs::copy_file(fs::path(HM_BUILD_DIR) / "game" / "game", Program());
+  }
+
+  fs::path Program() const { return fs::path(mInstall.path()) / "bin" / "game"; }
+  fs::path Assets() const { return fs::path(mInstall.path()) / "assets"; }
+
+  // A fresh data folder: links to the built files, then the case's change.
+  void LayOutAssets() const {
+    fs::remove_all(Assets());
+    fs::create_directories(Assets());
+    for (const fs::directory_entry& entry : fs::directory_iterator(kBuiltAssets))
+      fs::create_symlink(entry.path(), Assets() / entry.path().filename());
+  }
+
+  // Starts the game, waits for its message box, keeps a screenshot of it, answers it with the Return
+  // key, and waits for the game to end. Each wait gives up after a minute, ending the game.
+  Ending Run(const std::string& screenshot) const {
+    Ending ending;
+    const std::string logPath = mInstall.path() + "/game.log";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    std::string program = Program().string(), windowed = "--windowed";
+    char* argv[] = {program.data(), windowed.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program;
+      return ending;
+    }
+    XDisplay display;
+    EXPECT_TRUE(display.IsOpen());
+    int status = 0;
+    bool ended = false;
+    for (int poll = 0; poll < 1200 && !ended && display.IsOpen(); ++poll) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (ended || ending.boxShown) {
+        usleep(50000);
+        continue;
+      }
+      const unsigned long box = display.FindWindow(buildinfo::kProductName);
+      int width = 0;
+      const std::vector<TColor32> pixels = box ? display.Pixels(box, &width) : std::vector<TColor32>();
+      // Drawn once it holds more than its background.
+      if (std::any_of(pixels.begin(), pixels.end(),
+                      [&](TColor32 c) { return c.Word() != pixels[0].Word(); })) {
+        WriteScreenshotPixels(screenshot, width, pixels);
+        display.PressKey(box, "Return");
+        ending.boxShown = true;
+      }
+      usleep(50000);
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    if (ended && WIFEXITED(status)) ending.status = WEXITSTATUS(status);
+    ending.log = ReadWholeFile(logPath);
+    return ending;
+  }
+
+  TempDir mInstall;
+};
+
+TEST_F(GLDamagedGameDataTest, AMissingOrDamagedArchiveEndsTheStartWithAMessageBoxNamingIt) {
+  const struct {
+    const char* what;
+    const char* archive;
+    size_t keep;  // bytes of the built archive the copy keeps; none: the archive is missing
+    const char* fault;
+  } cases[] = {
+      {"data_missing", "data.hmp", 0, "is missing"},
+      {"graphics_missing", "graphics.hmp", 0, "is missing"},
+      {"data_truncated", "data.hmp", 300000, "is damaged"},
+  };
+  for (const auto& c : cases) {
+    LayOutAssets();
+    fs::remove(Assets() / c.archive);
+    if (c.keep) {
+      const std::string bytes = ReadWholeFile((kBuiltAssets / c.archive).string());
+      ASSERT_LT(c.keep, bytes.size());
+      std::ofstream(Assets() / c.archive, std::ios::binary) << bytes.substr(0, c.keep);
+    }
+    const Ending ending = Run(std::string("damagedgamedata_") + c.what);
+    EXPECT_TRUE(ending.boxShown) << c.what;
+    EXPECT_EQ(ending.status, 1) << c.what;
+    const std::string message =
+        std::string("The game's data file \"") + c.archive + "\" " + c.fault + ".\nPlease reinstall Tolvash.";
+    EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
+  }
+}
+
+}  // namespace

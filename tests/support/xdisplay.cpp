@@ -1,0 +1,75 @@
+#include "support/xdisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string Title(Display* display, Window window) {
+  // The UTF-8 title of newer programs, else the older one.
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+    XTextProperty text{};
+    if (XGetTextProperty(display, window, &text, XInternAtom(display, property, False)) && text.value) {
+      std::string title(reinterpret_cast<const char*>(text.value), text.nitems);
+      XFree(text.value);
+      return title;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+XDisplay::XDisplay() : mDisplay(XOpenDisplay(nullptr)) {}
+
+XDisplay::~XDisplay() {
+  if (mDisplay) XCloseDisplay(mDisplay);
+}
+
+unsigned long XDisplay::FindWindow(const std::string& title) const {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
+        Title(mDisplay, children[i]) == title)
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::vector<TColor32> XDisplay::Pixels(unsigned long window, int* width) const {
+  *width = 0;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(mDisplay, window, &attributes)) return {};
+  XImage* image = XGetImage(mDisplay, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<TColor32> pixels;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      pixels.emplace_back(uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255);
+    }
+  }
+  *width = image->width;
+  XDestroyImage(image);
+  return pixels;
+}
+
+void XDisplay::PressKey(unsigned long window, const char* key) const {
+  XEvent event{};
+  event.xkey.display = mDisplay;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(mDisplay);
+  event.xkey.same_screen = True;
+  event.xkey.keycode = XKeysymToKeycode(mDisplay, XStringToKeysym(key));
+  for (int type : {KeyPress, KeyRelease}) {
+    event.type = type;
+    XSendEvent(mDisplay, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+  }
+  XFlush(mDisplay);
+}

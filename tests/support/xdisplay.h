@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/color.h"
+
+struct _XDisplay;
+
+// Other programs' windows on the test's display server ($DISPLAY), through Xlib: what a player sees of
+// them and the keys a player presses in them.
+class XDisplay {
+ public:
+  XDisplay();
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+  // A shown top-level window with this title, or 0.
+  unsigned long FindWindow(const std::string& title) const;
+  // The window's pixels, rows from the top, opaque; *width receives its width.
+  std::vector<TColor32> Pixels(unsigned long window, int* width) const;
+  // Presses and releases the key (an X key name, such as "Return") in the window.
+  void PressKey(unsigned long window, const char* key) const;
+
+ private:
+  _XDisplay* mDisplay = nullptr;
+};
