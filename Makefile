@@ -1,8 +1,9 @@
-# The two commands of the README. Both run scripts/setup first, so a fresh machine needs nothing else.
+# The commands of the README. Each runs scripts/setup first, so a fresh machine needs nothing else.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup format fuzz
+.PHONY: run test sanitize setup format fuzz
 
 setup:
 	BUILD_DIR=$(abspath $(BUILD_DIR)) scripts/setup
@@ -13,12 +14,23 @@ run: setup
 	$(BUILD_DIR)/game/game
 
 # Tests never touch the user's files: HOME and the XDG folders point into a temporary folder.
-test: setup
-	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+# $(call suite,<build folder>,<further environment>)
+suite = @tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	HOME=$$tmp XDG_DATA_HOME=$$tmp/data XDG_CONFIG_HOME=$$tmp/config XDG_CACHE_HOME=$$tmp/cache \
-	XDG_RUNTIME_DIR=$$tmp SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+	XDG_RUNTIME_DIR=$$tmp SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 $(2) \
 	xvfb-run -a -s "-screen 0 1024x768x24" \
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS)
+
+test: setup
+	$(call suite,$(BUILD_DIR))
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own
+# ($(SANITIZE_DIR)); any report fails its test. The one suppression is a leak of the system's D-Bus
+# library (scripts/sanitize.supp).
+sanitize:
+	BUILD_DIR=$(abspath $(SANITIZE_DIR)) CMAKE_ARGS="-DHM_SANITIZE=ON $(CMAKE_ARGS)" scripts/setup
+	$(call suite,$(SANITIZE_DIR),LSAN_OPTIONS=suppressions=$(abspath scripts/sanitize.supp):print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

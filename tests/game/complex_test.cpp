@@ -111,7 +111,8 @@ TEST_F(ComplexTest, QualityCountsStepsStillToComeAsFull) {
   delete complex->mSimpleActions.front();
   complex->mSimpleActions.pop_front();
   EXPECT_EQ(complex->GetQuality(), 80u);
-  complex->mSimpleActions.clear();
+  delete complex->mSimpleActions.front();
+  complex->mSimpleActions.pop_front();
   EXPECT_FLOAT_EQ(complex->mScore->GetScore(), 70) << "the base is not counted";
 }
 

@@ -95,12 +95,15 @@ TEST_F(GLFinalDishTest, OnceEveryBarIsAtItsFinalDishTheStarsGoToTheScoreOnce) {
   EXPECT_TRUE(mSandbox->Level()->AllBarsInFinal());
   EXPECT_TRUE(mPlay.RunUntil([&] { return dish->mFinished; }, RFinalDish::kServeTime + 100));
   EXPECT_GE(dish->mProgress, RFinalDish::kServeTime);
+  // The served dish goes from its bar soon after; the recipe stays.
+  const RRecipe* recipe = dish->mRecipe;
   mPlay.Run(GamePlay::kTick);
-  EXPECT_TRUE(dish->mRecipe->mDone);
+  EXPECT_TRUE(recipe->mDone);
   EXPECT_EQ(mSandbox->Level()->mScorer->GetTotalScoreOfType(7), 3);
   mPlay.Run(1000);
+  EXPECT_EQ(mSandbox->Placed(0, 9), nullptr) << "served";
   EXPECT_EQ(mSandbox->Level()->mScorer->GetTotalScoreOfType(7), 3) << "once";
-  EXPECT_TRUE(dish->mRecipe->mScores == std::list<float>{70} || dish->mRecipe->mScores.size() == 1)
+  EXPECT_TRUE(recipe->mScores == std::list<float>{70} || recipe->mScores.size() == 1)
       << "the final dish's own score does not count";
 }
 
