@@ -21,14 +21,15 @@ def layout(count, width, height):
     return columns, rows
 
 
-def sheet(frames, width, height, defs=""):
-    """One SVG with every frame (an SVG body drawn in a width x height box) in its cell."""
+def sheet(frames, width, height, defs="", origin=(0, 0)):
+    """One SVG with every frame (an SVG body drawn in a width x height box, whose top-left is origin in
+    the body's coordinates) in its cell."""
     columns, rows = layout(len(frames), width, height)
     cells = ""
     for i, frame in enumerate(frames):
         x, y = (i % columns) * width, (i // columns) * height
-        cells += (f'<svg x="{x}" y="{y}" width="{width}" height="{height}" viewBox="0 0 {width} {height}" '
-                  f'overflow="hidden">{frame}</svg>')
+        cells += (f'<svg x="{x}" y="{y}" width="{width}" height="{height}" '
+                  f'viewBox="{origin[0]} {origin[1]} {width} {height}" overflow="hidden">{frame}</svg>')
     return svgkit.svg(columns * width, rows * height, cells, defs)
 
 
@@ -56,10 +57,9 @@ def play(count, delay, order=None):
 
 
 def pack(rows):
-    """Animations laid out together on shared sheets, so that many small animations make few pictures: the
-    rows of one drawing go onto sheets of their own, each animation a block of its frames, the blocks
-    stacked down a sheet up to the side limit. A list of (sheet number, drawing, [(row, x, y, columns)]),
-    with each sheet's width and height."""
+    """Each animation's sheet: its frames in a block of as many columns as the side limit allows. An
+    animation loads its whole sheet, so a sheet shared by several would cost each of them the pixels of
+    all. A list of {"name": the animation's base name, "blocks": [(row, x, y, columns)], "width", "height"}."""
     sheets = []
     for row in rows:
         w, h, count = int(row["width"]), int(row["height"]), int(row["frames"])
@@ -67,29 +67,23 @@ def pack(rows):
         height = (count + columns - 1) // columns * h
         if height > MAX_SIDE:
             raise ValueError(f"{row['resource']}: {count} frames of {w}x{h} do not fit on a {MAX_SIDE}-pixel sheet")
-        last = next((sheet for sheet in reversed(sheets) if sheet["drawing"] == row["drawing"]), None)
-        if last is None or last["height"] + height > MAX_SIDE:
-            last = {"drawing": row["drawing"], "blocks": [], "width": 0, "height": 0,
-                    "number": sum(1 for sheet in sheets if sheet["drawing"] == row["drawing"]) + 1}
-            sheets.append(last)
-        last["blocks"].append((row, 0, last["height"], columns))
-        last["width"] = max(last["width"], columns * w)
-        last["height"] += height
+        name = os.path.splitext(os.path.basename(row["resource"]))[0]
+        sheets.append({"name": name, "blocks": [(row, 0, 0, columns)], "width": columns * w, "height": height})
     return sheets
 
 
 def sheet_name(folder, sheet):
-    return f"{folder}/sheet_{sheet['drawing']}_{sheet['number']}"
+    return f"{folder}/{sheet['name']}"
 
 
 def packed_names(rows, folder):
-    """The files of a picture table whose animations share sheets: the sheets, then each animation's XML."""
+    """The files of a picture table of animations: the sheets, then each animation's XML."""
     yield from (sheet_name(folder, sheet) + ".png" for sheet in pack(rows))
     yield from (row["resource"] for row in rows)
 
 
 def write_packed(rows, out, drawings, tool, folder):
-    """Writes the shared sheets of a table of animations (all in folder) and each animation's XML."""
+    """Writes the sheets of a table of animations (all in folder) and each animation's XML."""
     unknown = [row["drawing"] for row in rows if row["drawing"] not in drawings]
     if unknown:
         sys.stderr.write(f"{tool}: no drawing {', '.join(unknown)}\n")

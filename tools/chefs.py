@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the three chefs of data/chefs.tsv and their ten animations each (enter, exit, happy 1-3, sad
 1-3, idle 1-2): a cartoon chef posed by a handful of joint angles and face parts, keyframed and eased,
-each frame 200x300 with the registration point at the feet (100, 290). The level screen draws the chef
-at (64, 305) moved by characters/offsets.xml, which this writes too: every animation stands the chef in
-the doorway left of the middle row, feet at (64, 400).
+each frame drawn in 200x300 with the registration point at the feet (100, 290) and cut to the box that
+the animation reaches (CROPS). The level screen draws the chef at (64, 305) moved by
+characters/offsets.xml, which this writes too: every animation stands the chef in the doorway left of the
+middle row, feet at (64, 400).
 
   chefs.py --list TABLE   the files it writes
   chefs.py TABLE DIR      writes characters/<kitchen>/<root>_<animation>.xml and .svg (the sheet),
@@ -23,6 +24,14 @@ import svgkit
 FW, FH = 200, 300  # a frame
 FOOT_X, FOOT_Y = 100, 290  # the registration point
 STAND = (0, 95)  # offset from the level screen's chef place (64, 305) to the doorway's floor (64, 400)
+
+# The box of the frame (left, top, right, bottom) that each animation's drawings reach in every kitchen,
+# measured on the drawn sheets with 4 pixels to spare: the sheets hold only these boxes, since the level
+# loads every sheet whole and the empty frame around the chef cost as much memory and loading as the chef.
+CROPS = {"enter_01": (45, 66, 197, 300), "exit_01": (46, 66, 196, 300), "happy_01": (51, 64, 182, 300),
+         "happy_02": (0, 16, 200, 300), "happy_03": (41, 70, 199, 300), "idle_01": (51, 70, 147, 300),
+         "idle_02": (0, 67, 199, 300), "sad_01": (51, 70, 161, 300), "sad_02": (36, 70, 195, 300),
+         "sad_03": (3, 70, 196, 300)}
 
 SKIN_SHADE = 0.16
 
@@ -416,11 +425,14 @@ def write(rows, out):
         chef = Chef(row)
         for name in ANIMATIONS:
             frames, regs, delay = frames_of(chef, name)
+            left, top, right, bottom = CROPS[name]
+            w, h = right - left, bottom - top
+            regs = [(x - left, y - top) for x, y in regs]
             stem = f"{row['root']}_{name}"
             folder = os.path.join(out, "characters", row["kitchen"])
-            svgkit.write(os.path.join(folder, stem + ".svg"), animkit.sheet(frames, FW, FH))
+            svgkit.write(os.path.join(folder, stem + ".svg"), animkit.sheet(frames, w, h, origin=(left, top)))
             svgkit.write(os.path.join(folder, stem + ".xml"),
-                         animkit.xml(stem, stem, len(frames), FW, FH, None, animkit.play(len(frames), delay), regs))
+                         animkit.xml(stem, stem, len(frames), w, h, None, animkit.play(len(frames), delay), regs))
         svgkit.write(os.path.join(out, portrait(row)[:-4] + ".svg"), portrait_svg(chef))
     svgkit.write(os.path.join(out, "characters", "offsets.xml"), offsets(rows))
 

@@ -4,8 +4,9 @@ pots, pans, bowls and oven of each kitchen, the tools (knife, spoon, whisk, roll
 grater, hand), the ingredients being chopped, rolled, stirred, fried, boiled and baked frame by frame,
 and the effects (steam, bubbles, flames, spatter, splash, flour puff, sparkle). Every row is an animation
 (its sheet and XML, registration point at the frame's centre); its drawing is a function here, given the
-frame, the frame count and the row's words. The animations of one drawing share sheets (anims/sheet_<drawing>_N), so
-the whole set is a few dozen pictures.
+frame, the frame count and the row's words. Each animation has a sheet of its own (anims/<name>.png beside
+anims/<name>.xml): the engine loads an animation's whole sheet, so shared sheets cost every animation the
+pixels of all the others.
 
   cookanims.py --list TABLE   the files it writes
   cookanims.py TABLE DIR      writes them (sheets as SVG)
@@ -23,7 +24,7 @@ STEEL, STEEL_LIGHT, STEEL_SHADE = "#B9C0C8", "#E3E7EB", "#7E8790"
 WOOD, WOOD_LIGHT, WOOD_SHADE = "#C98B4F", "#E3B07A", "#94602F"
 HANDLE = "#3B2A26"
 WHITE = "#FFFFFF"
-FOLDER = "anims"  # every animation of the table lies here, its frames on the sheets of its drawing
+FOLDER = "anims"  # every animation of the table lies here, beside its sheet
 DRAWINGS = {}
 
 

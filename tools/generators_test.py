@@ -39,20 +39,20 @@ class SheetTest(unittest.TestCase):
 
 
 class PackTest(unittest.TestCase):
-    def test_animations_share_sheets_within_the_side_limit(self):
-        rows = [{"resource": f"anims/a{i}.xml", "width": "104", "height": "40", "drawing": "chop" if i < 30 else "pot",
-                 "args": "-", "frames": "8", "delay": "100"} for i in range(34)]
+    def test_each_animation_has_a_sheet_of_its_own_within_the_side_limit(self):
+        rows = [{"resource": f"anims/a{i}.xml", "width": str(w), "height": "40", "drawing": "chop",
+                 "args": "-", "frames": str(n), "delay": "100"} for i, (w, n) in enumerate([(104, 8), (300, 7), (1024, 25)])]
         sheets = animkit.pack(rows)
-        self.assertEqual([(s["drawing"], s["number"]) for s in sheets], [("chop", 1), ("chop", 2), ("pot", 1)])
-        placed = [block for sheet in sheets for block in sheet["blocks"]]
-        self.assertEqual([block[0] for block in placed], rows)
-        for sheet in sheets:
-            self.assertLessEqual(sheet["height"], animkit.MAX_SIDE)
-            tops = [y for _, _, y, _ in sheet["blocks"]]
-            self.assertEqual(tops, [40 * i for i in range(len(tops))], "blocks stacked without overlap")
-        text = animkit.xml("a1", "sheet_chop_1", 8, 104, 40, (52, 20), animkit.play(8, 100), place=(0, 40, 8, 832, 1000))
-        self.assertIn('<img name="sheet_chop_1" w="832" h="1000"/>', text)
-        self.assertIn('<frame x="728" y="40" w="104" h="40"', text)
+        self.assertEqual([(s["name"], s["width"], s["height"]) for s in sheets],
+                         [("a0", 832, 40), ("a1", 900, 120), ("a2", 1024, 1000)])
+        self.assertEqual([s["blocks"] for s in sheets], [[(row, 0, 0, c)] for row, c in zip(rows, (8, 3, 1))])
+        self.assertEqual(animkit.sheet_name("anims", sheets[1]), "anims/a1")
+        text = animkit.xml("a1", "a1", 7, 300, 40, (150, 20), animkit.play(7, 100), place=(0, 0, 3, 900, 120))
+        self.assertIn('<img name="a1" w="900" h="120"/>', text)
+        self.assertIn('<frame x="0" y="80" w="300" h="40"', text)
+        too_many = dict(rows[0], frames="300")
+        with self.assertRaises(ValueError):
+            animkit.pack([too_many])
 
 
 class ReachTest(unittest.TestCase):
