@@ -304,7 +304,8 @@ struct DataSet {
         files[name + ".png"] = Picture(8, 8);
       } else if (kind == "animation") {
         files[name + ".xml"] = Anim(name.substr(name.rfind('/') + 1), 16);
-        files[name + ".png"] = Picture(16, 16);
+        // A chef stands clear of its frame's edges.
+        files[name + ".png"] = name.rfind("characters/", 0) == 0 ? FramedPicture(16, 16) : Picture(16, 16);
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) {
         files[name] = sound;
       } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
@@ -331,6 +332,12 @@ struct DataSet {
 
   static std::string Picture(int width, int height) {
     return EncodeRgbaPng(width, height, [](int x, int y) { return 0xF28C28FFu; });
+  }
+  // Opaque within a transparent border of one pixel.
+  static std::string FramedPicture(int width, int height) {
+    return EncodeRgbaPng(width, height, [=](int x, int y) {
+      return x == 0 || y == 0 || x == width - 1 || y == height - 1 ? 0u : 0xF28C28FFu;
+    });
   }
 
   void WriteTo(const TempDir& dir) const {
@@ -442,6 +449,9 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "backgrounds/anim/fish.xml: is no animation"},
       {"frame off its sheet", [](DataSet& d) { d.files["anims/knife.xml"] = Anim("knife", 20); },
        "anims/knife.xml: frame 1 does not lie on its 16x16 sheet"},
+      {"chef cut off by its frame",
+       [](DataSet& d) { d.files["characters/french/fr_sad_02.png"] = DataSet::Picture(16, 16); },
+       "characters/french/fr_sad_02.xml: frame 1 cuts the chef off at its edge"},
       {"danger zone without a goal",
        [](DataSet& d) {
          d.files["levels/dangerzone/level05.xml"] = "<dangerzone><minutes>2</minutes></dangerzone>";

@@ -1,10 +1,18 @@
 #include "animationcheck.h"
 
+#include <cstring>
 #include <set>
 
 #include "programfiles.h"
 #include "sprite/animatedtexturedata.h"
 #include "xml/xmlnode.h"
+
+namespace {
+
+// The chefs' animations, whose frames are cut close around the chef.
+constexpr const char* kChefFolder = "characters/";
+
+}  // namespace
 
 void TAnimationCheck::Run(TDataCheck& data) {
   std::set<std::string> animations;
@@ -31,19 +39,34 @@ bool TAnimationCheck::CheckAnimation(TDataCheck& data, const std::string& name) 
   const std::string image = animation.mImageName.c_str();
   std::string sheet = data.FindPicture(name.substr(0, name.rfind('/') + 1) + image);
   if (sheet.empty()) sheet = data.FindPicture(image);
-  int width = 0, height = 0;
   if (image.empty() || sheet.empty()) {
     data.Problem(name, "names the sheet \"" + image + "\", which is missing");
     return true;
   }
-  if (!data.PictureSize(sheet, width, height)) return true;
+  TDecodedPicture picture;
+  if (!data.LoadPicture(sheet, picture)) return true;
+  const int width = picture.mWidth, height = picture.mHeight;
   for (size_t i = 0; i < animation.mFrames.size(); ++i) {
     const TAnimationFrame& frame = animation.mFrames[i];
     if (frame.mX < 0 || frame.mY < 0 || frame.mW <= 0 || frame.mH <= 0 || frame.mX + frame.mW > width ||
         frame.mY + frame.mH > height) {
       data.Problem(name, "frame " + std::to_string(i + 1) + " does not lie on its " + std::to_string(width) +
                              "x" + std::to_string(height) + " sheet");
+    } else if (name.compare(0, std::strlen(kChefFolder), kChefFolder) == 0 && !EdgesClear(picture, frame)) {
+      data.Problem(name, "frame " + std::to_string(i + 1) + " cuts the chef off at its edge");
     }
+  }
+  return true;
+}
+
+bool TAnimationCheck::EdgesClear(const TDecodedPicture& picture, const TAnimationFrame& frame) {
+  auto clear = [&](int x, int y) { return picture.mPixels[size_t(y) * picture.mPitch + x].Alpha() == 0; };
+  const int right = frame.mX + frame.mW - 1, bottom = frame.mY + frame.mH - 1;
+  for (int x = frame.mX; x <= right; ++x) {
+    if (!clear(x, frame.mY) || !clear(x, bottom)) return false;
+  }
+  for (int y = frame.mY; y <= bottom; ++y) {
+    if (!clear(frame.mX, y) || !clear(right, y)) return false;
   }
   return true;
 }

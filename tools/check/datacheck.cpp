@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "file/file.h"
-#include "render/imageload.h"
 
 TDataCheck::TDataCheck(const std::string& assetsFolder) : mFolder(assetsFolder) {
   TFile::ShutDownFileSystem();
@@ -39,18 +38,10 @@ std::string TDataCheck::FindPicture(const std::string& name) const {
   return std::string();
 }
 
-bool TDataCheck::PictureSize(const std::string& name, int& width, int& height) {
-  TColor32* pixels = nullptr;
-  int pitch = 0, alpha = 0;
-  const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-  const bool loaded = png ? EzPngLoadImage(name.c_str(), &pixels, &width, &height, &pitch, &alpha)
-                          : EzJpegLoadImage(name.c_str(), &pixels, &width, &height, &pitch);
-  if (!loaded) {
-    Problem(name, "is not a picture the game can load");
-    return false;
-  }
-  png ? EzPngFreeImage(pixels) : EzJpegFreeImage(pixels);
-  return true;
+bool TDataCheck::LoadPicture(const std::string& name, TDecodedPicture& picture) {
+  if (picture.Load(name.c_str())) return true;
+  Problem(name, "is not a picture the game can load");
+  return false;
 }
 
 bool TDataCheck::Read(const std::string& name, std::string& bytes) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render/picturesahead.h"
+
 // One run of the data check over a staged assets folder: the file layer maps the folder (archives and
 // loose files) as the game does, the checks read through it, and every problem is printed as
 // "name: what is wrong".
@@ -21,8 +23,8 @@ class TDataCheck {
   // The picture a name without extension stands for, as the game finds it (".png", then ".jpg"); "" when
   // there is none. A name with an extension stands for itself.
   std::string FindPicture(const std::string& name) const;
-  // The size of a picture; false (with a problem reported) when it does not decode.
-  bool PictureSize(const std::string& name, int& width, int& height);
+  // Decodes a picture; false (with a problem reported) when it does not decode.
+  bool LoadPicture(const std::string& name, TDecodedPicture& picture);
   // The whole file; false (with a problem reported) when it cannot be read.
   bool Read(const std::string& name, std::string& bytes);
 
