@@ -3,8 +3,10 @@
 // - start to the first frame that shows the main menu, from the moment the program is started; the
 //   peer engine drew the same files' menu in 1.30 s on this machine;
 // - the opening of level 1: the longest time the screen stands still (from one frame on the screen to
-//   the next) between the press of the story page's Continue and a second after the level's first frame.
-//   The goal is 0.5 s;
+//   the next) between the press of the story page's Continue and a second after the level's first frame,
+//   with a frame asked for every 16 ms (an idle screen draws nothing, and the loading screen waits a
+//   second by design before it opens the level), so that a still screen is the game busy. The goal is
+//   0.5 s;
 // - the resident memory of the process five seconds into level 1 (llvmpipe's own memory included), and
 //   its peak so far. The goal is 150 MB.
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_gamestart [runs]
@@ -21,6 +23,8 @@
 
 #include "platform/platform.h"
 #include "support/gamerun.h"
+#include "task/animtask.h"
+#include "window/windowmanager.h"
 
 namespace {
 
@@ -61,6 +65,16 @@ void FindLevelGap(const std::vector<TFrameRecord>& frames, int64_t start, TRunFi
   }
 }
 
+// Asks for a frame every 16 ms, as a screen with something moving would.
+class TFrameEveryTick : public TAnimTask {
+ public:
+  TFrameEveryTick() { SetDelay(16, true, true, false); }
+  bool Animate() override {
+    if (TWindowManager* windows = TWindowManager::GetInstance()) windows->InvalidateScreen();
+    return true;
+  }
+};
+
 // One run inside the child process: the first start up to level 1, then the figures on the pipe.
 int RunOnce(int pipe) {
   TRunFigures figures;
@@ -68,6 +82,7 @@ int RunOnce(int pipe) {
   RunGame([&](TPlatform* platform) {
     auto* recorder = new TFrameRecorder;
     platform->AdoptTask(recorder);
+    platform->AdoptTask(new TFrameEveryTick);
     auto clicked = std::make_shared<int64_t>(0);
     std::vector<Step> steps = NewPlayer("Bench");
     steps.insert(steps.end(),
