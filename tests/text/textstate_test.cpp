@@ -120,6 +120,9 @@ TEST_F(TextStateTest, TagLimits) {
   const std::string longTag = "<" + std::string(200, 'x') + ">";
   ASSERT_TRUE(Parse(longTag));
   EXPECT_EQ(mTag.length, TTextState::kMaxTagLength);
+  // Without any ">" after it, even a long run of characters leaves the "<" a character.
+  EXPECT_FALSE(Parse("<" + std::string(200, 'x')));
+  EXPECT_FALSE(Parse("<" + std::string(127, 'x')));
 }
 
 TEST(Utf8Test, DecodesWithinTheTextAndReplacesWhatIsNotUtf8) {

@@ -53,7 +53,11 @@ bool TTextState::ParseTag(const char* text, const char* end, TTextTag* tag) {
   bool quoted = false, keepCase = false;
   const char* p = text + 1;
   for (;;) {
-    if (count == kMaxTagLength) break;  // the rest of an over-long tag is text
+    if (count == kMaxTagLength) {
+      // The rest of an over-long tag is text, but only a "<" that some ">" closes is a tag at all.
+      if (!std::memchr(p, '>', size_t(end - p))) return false;
+      break;
+    }
     if (p == end) return false;
     const char c = *p++;
     if (c == '>') break;
