@@ -130,7 +130,7 @@ void RMoveAnim::Enable(bool on) {
 
 bool RMoveAnim::ReadElement(const str& name, const TXmlNode& element) {
   if (name == "maxoffset") {
-    mMaxOffset = element.GetContent().to_int();
+    mMaxOffset = std::max(0, element.GetContent().to_int());
     return true;
   }
   if (name != "moves") return false;

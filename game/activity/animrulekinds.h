@@ -80,7 +80,7 @@ class RMoveAnim : public RAnimRule {
 
   RAnimRule* mMoved = nullptr;
   bool mReset = false;
-  int mMaxOffset = -1;  // -1: no limit
+  int mMaxOffset = -1;  // -1 (no "maxoffset"): no limit
 };
 
 // "alphaprogress": progress sets the alpha of the sprite and of the "for" rules' sprites; the sound

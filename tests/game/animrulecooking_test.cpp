@@ -15,7 +15,7 @@ float SpriteX(const RAnimRule* rule) {
 }
 
 // The recipe file's rules on a gesture activity: the knife moves with the drag, at most "maxoffset"
-// pixels, and goes back to its place once the work is done.
+// pixels (a negative limit holds it in place), and goes back to its place once the work is done.
 TEST_F(AnimRuleCookingTest, AMoveRuleCarriesTheKnifeAlongTheDrag) {
   Cook(
       "<action type=\"gesture\"><id>1</id><gesture>eastwest</gesture><needed>100</needed>"
@@ -23,6 +23,8 @@ TEST_F(AnimRuleCookingTest, AMoveRuleCarriesTheKnifeAlongTheDrag) {
       "<anim type=\"static\"><id>knife</id><xoff>10</xoff></anim>"
       "<anim type=\"moveanim\"><id>slide</id><moves>knife</moves><moves>nothing</moves>"
       "<maxoffset>40</maxoffset></anim>"
+      "<anim type=\"static\"><id>spoon</id><xoff>20</xoff></anim>"
+      "<anim type=\"moveanim\"><id>held</id><moves>spoon</moves><maxoffset>-5</maxoffset></anim>"
       "<anim type=\"moveanim\"><id>lost</id><moves>nothing</moves></anim></action>");
   auto* gesture = Placed<RGesture>(1);
   ASSERT_NE(gesture, nullptr);
@@ -38,6 +40,7 @@ TEST_F(AnimRuleCookingTest, AMoveRuleCarriesTheKnifeAlongTheDrag) {
   mPlay.Move(TPoint(centre.x + 30, centre.y));
   mPlay.Run(GamePlay::kTick);
   EXPECT_FLOAT_EQ(SpriteX(knife), 40);
+  EXPECT_FLOAT_EQ(SpriteX(gesture->GetAnimRule("spoon")), 20);
   mPlay.Move(TPoint(centre.x + 70, centre.y));
   mPlay.Run(GamePlay::kTick);
   EXPECT_FLOAT_EQ(SpriteX(knife), 50);
