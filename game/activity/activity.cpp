@@ -216,6 +216,9 @@ bool RActivity::UseCookmaster() {
   }
   MarkToDelete();
   mScore->mBase = 100.0f;
+  // A complex activity scores its steps, not its base: spent before any step was scored, the power-up
+  // finishes it as a perfect one rather than at the 0 of an empty mean.
+  if (!mScore->mIncludeBase && mScore->mScores.empty()) mScore->mScores.push_back(100.0f);
   if (mBar && mBar->mRecipe) mBar->mRecipe->mPerfectAllowed = false;
   return true;
 }

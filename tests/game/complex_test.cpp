@@ -122,6 +122,30 @@ TEST_F(ComplexTest, NoScoredStepScoresZero) {
   EXPECT_EQ(complex->mScore->GetScore(), 0);
 }
 
+// Spent before any step is scored, the cook master finishes the activity as a perfect one; spent later,
+// the steps scored so far make its score.
+TEST_F(ComplexTest, TheCookMasterFinishesItAsAPerfectOneBeforeAnyStepIsScored) {
+  RComplex* complex = CookSteps(Step("click", 10, 20) + Step("click", 60, 80));
+  mSandbox->Level()->mCookMasterArmed = true;
+  mBot.Click(complex, 1);
+  EXPECT_TRUE(complex->mFinished);
+  EXPECT_FLOAT_EQ(complex->mScore->GetScore(), 100);
+  ASSERT_TRUE(RunUntilRemoved(1));
+  EXPECT_EQ(Recipe()->mScores, (std::list<float>{100}));
+
+  mSandbox.reset();
+  complex = CookSteps(Step("click", 0, 100) + Step("click", 60, 80));
+  mBot.Click(complex, 1);
+  mPlay.RunUntil([&] { return complex->GetProgress() >= 25; }, 2000);
+  mBot.Click(complex, 1);
+  ASSERT_EQ(complex->mScore->mScores.size(), 1u);
+  const float first = complex->mScore->mScores.front();
+  mSandbox->Level()->mCookMasterArmed = true;
+  mBot.Click(complex, 1);
+  EXPECT_TRUE(complex->mFinished);
+  EXPECT_FLOAT_EQ(complex->mScore->GetScore(), first);
+}
+
 TEST_F(ComplexTest, AStepsRulesStartWhenItOpensAndStopWhenItIsDone) {
   Cook(
       "<action type=\"complex\"><id>1</id><needed>1000</needed><simple><type>eastwest</type>"
