@@ -4,7 +4,9 @@
 #include "core/event.h"
 #include "core/rect.h"
 #include "game/achievement/achievementmanager.h"
+#include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/recipetab.h"
+#include "game/level/loading.h"
 #include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/gamewindowtypes.h"
@@ -55,6 +57,10 @@ void TearDown() {
   RAchievementManager::DeleteAchievementManager();
   RPowerupManager::DeletePowerupManager();
   VSoundManager::DeleteSoundManager();
+  // The flow between screens starts afresh should the game run again in this process.
+  RLoading::LOADING_SENTPREP = RLoading::LOADING_SENTSTORY = false;
+  RKitchenChoice::ALACARTE_CURRENTLOCATION = RKitchenChoice::kItalian;
+  RStory::STORY_MAP.clear();
 }
 
 }  // namespace

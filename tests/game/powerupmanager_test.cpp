@@ -15,6 +15,7 @@
 #include "support/tempdir.h"
 #include "task/clock.h"
 #include "toolkit/particle/animmanager.h"
+#include "toolkit/util/mousemonitor.h"
 #include "window/modalwindow.h"
 #include "xml/stringtable.h"
 
@@ -32,6 +33,8 @@ class PowerupManagerTest : public testing::Test {
   ~PowerupManagerTest() override {
     RPowerupManager::DeletePowerupManager();
     TSettings::DeleteSettings();
+    // The spatula-time effect reads the mouse.
+    MouseMonitor::Unload();
   }
 
   // The player "Ada" with these saved bytes, then the settings and the manager.

@@ -7,15 +7,23 @@
 #include "file/file.h"
 #include "file/flatfile.h"
 #include "game/achievement/achievementmanager.h"
+#include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/recipetab.h"
+#include "game/level/loading.h"
+#include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
+#include "game/shell/story.h"
 #include "platform/config.h"
+#include "platform/flashhost.h"
 #include "platform/platform.h"
 #include "render/displayhost.h"
 #include "render/renderer.h"
 #include "sound/soundmanager.h"
+#include "text/textgraphic.h"
 #include "toolkit/sound/soundmanager.h"
+#include "toolkit/transition/transitionmanager.h"
+#include "toolkit/util/mousemonitor.h"
 
 namespace {
 
@@ -40,9 +48,21 @@ GlobalState GlobalState::Take() {
   state.gameSoundManager = VSoundManager::GetInstance();
   state.achievementManager = RAchievementManager::GetInstance();
   state.powerupManager = RPowerupManager::GetInstance();
+  state.transitionManager = gTransitionManager;
+  state.mouseMonitor = MouseMonitor::IsLoaded();
   state.renderer = TRenderer::HasInstance();
   state.dishLists = !(RRecipeTab::RECIPETAB_ITALIAN.empty() && RRecipeTab::RECIPETAB_ASIAN.empty() &&
-                      RRecipeTab::RECIPETAB_FRENCH.empty());
+                      RRecipeTab::RECIPETAB_FRENCH.empty() && !RRecipeTab::RECIPETAB_DISH_OFF &&
+                      !RRecipeTab::RECIPETAB_DISH_ON && !RRecipeTab::RECIPETAB_DISH_OVER);
+  state.level = RTolvash::gLevel;
+  state.levelWindow = RTolvash::gTolvash;
+  state.sentPrep = RLoading::LOADING_SENTPREP;
+  state.sentStory = RLoading::LOADING_SENTSTORY;
+  state.alaCarteKitchen = RKitchenChoice::ALACARTE_CURRENTLOCATION;
+  state.storyMap = RStory::STORY_MAP;
+  state.legacyLineWrap = TTextGraphic::mLegacyLineWrap;
+  state.moviePlaying = gbFlashPlaying;
+  state.reportMissingSounds = VSoundManager::SOUNDMANAGER_REPORT_MISSING;
   state.resourceMap = TFile::mResourceMap;
   state.ignoredFiles = TFile::mIgnoredFiles;
   state.archives = TFlatFile::mFlatFiles;
@@ -63,6 +83,14 @@ void GlobalState::Restore() const {
   TDisplayHost::SetInstance(displayHost);
   if (!renderer) TRenderer::ShutDown();
   if (!dishLists) RRecipeTab::DeleteDishLists();
+  if (!mouseMonitor) MouseMonitor::Unload();
+  RLoading::LOADING_SENTPREP = sentPrep;
+  RLoading::LOADING_SENTSTORY = sentStory;
+  RKitchenChoice::ALACARTE_CURRENTLOCATION = alaCarteKitchen;
+  RStory::STORY_MAP = storyMap;
+  TTextGraphic::mLegacyLineWrap = legacyLineWrap;
+  gbFlashPlaying = moviePlaying;
+  VSoundManager::SOUNDMANAGER_REPORT_MISSING = reportMissingSounds;
 }
 
 std::vector<std::string> GlobalState::Differences(const GlobalState& other) const {
@@ -80,6 +108,17 @@ std::vector<std::string> GlobalState::Differences(const GlobalState& other) cons
   check(gameSoundManager == other.gameSoundManager, "the game's sound manager");
   check(achievementManager == other.achievementManager, "the achievement manager");
   check(powerupManager == other.powerupManager, "the power-up manager");
+  check(transitionManager == other.transitionManager, "the transition manager");
+  check(mouseMonitor == other.mouseMonitor, "the mouse monitor");
+  check(level == other.level, "the level");
+  check(levelWindow == other.levelWindow, "the level window");
+  check(sentPrep == other.sentPrep, "the loading screen's kitchen-preparation flag");
+  check(sentStory == other.sentStory, "the loading screen's story flag");
+  check(alaCarteKitchen == other.alaCarteKitchen, "the a-la-carte kitchen");
+  check(storyMap == other.storyMap, "the story map");
+  check(legacyLineWrap == other.legacyLineWrap, "the legacy line wrap");
+  check(moviePlaying == other.moviePlaying, "the movie-playing flag");
+  check(reportMissingSounds == other.reportMissingSounds, "the report of missing sounds");
   check(SameMap(resourceMap, other.resourceMap), "the file layer's resource map");
   check(ignoredFiles == other.ignoredFiles, "the file layer's ignored names");
   check(archives == other.archives, "the file layer's archives");

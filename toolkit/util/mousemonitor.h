@@ -10,6 +10,7 @@ class MouseMonitor {
   static MouseMonitor* Get();
   // Deletes the instance; the next Get makes a new one at (0, 0).
   static void Unload();
+  static bool IsLoaded() { return thePtr != nullptr; }
 
   void SetMouseLocation(const TPoint& location) { mLocation = location; }
   TPoint GetMouseLocation() const { return mLocation; }
