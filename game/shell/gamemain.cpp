@@ -32,6 +32,7 @@ constexpr const char* kDataArchives = "audio.hmp data.hmp fonts.hmp graphics.hmp
 void StartUp(TPlatform* platform) {
   platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
   TSettings::CreateSettings()->InitGameToSettings();
+  RStory::LoadStoryMap();
   RTransitionManager::CreateTransitionManager();
   RAchievementManager::CreateAchievementManager();
   RPowerupManager::CreatePowerupManager();
@@ -42,21 +43,20 @@ void StartUp(TPlatform* platform) {
   platform->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
   TWindowManager* windows = platform->GetWindowManager();
   RegisterGameWindowTypes(windows);
-  RStory::LoadStoryMap();
   if (TWindowScriptBase* script = windows->GetScript()) script->RunScript("scripts/mainloop.lua");
   MouseMonitor::Get();
 }
 
 void TearDown() {
   MouseMonitor::Unload();
-  RRecipeTab::DeleteDishLists();
-  // A game closed in the kitchen preparation leaves the level it made.
-  RTolvash::DeleteLevel();
   TSettings::DeleteSettings();
   RTransitionManager::DeleteTransitionManager();
   RAchievementManager::DeleteAchievementManager();
   RPowerupManager::DeletePowerupManager();
   VSoundManager::DeleteSoundManager();
+  // A game closed in the kitchen preparation leaves the level it made.
+  RTolvash::DeleteLevel();
+  RRecipeTab::DeleteDishLists();
   // The flow between screens starts afresh should the game run again in this process.
   RLoading::LOADING_SENTPREP = RLoading::LOADING_SENTSTORY = false;
   RKitchenChoice::ALACARTE_CURRENTLOCATION = RKitchenChoice::kItalian;

@@ -94,6 +94,7 @@ TPlatform::~TPlatform() {
   mData->DeleteWindowManager();
   mData->GetTaskList()->DestroyAll();
   if (mStartedUp) mData->DeleteSoundManager();
+  mData->DeleteMiniVecDraw();
   if (mStartedUp || !mHadRenderer) TRenderer::ShutDown();
   mPlatform = nullptr;
   mData->DeleteStringTable();

@@ -75,6 +75,8 @@ class TPlatformData : public TDisplayHost {
   THmMiniVecDraw* GetMiniVecDraw() const { return mMiniVecDraw.get(); }
   // Makes the glyph rasteriser unless it exists and calibrates it on the current OpenGL context.
   void SetUpMiniVecDraw();
+  // Shut-down deletes it before the renderer it draws through.
+  void DeleteMiniVecDraw();
   TTaskList* GetTaskList() const { return mTaskList.get(); }
   void DeleteWindowManager();
   void DeleteAssetManager();

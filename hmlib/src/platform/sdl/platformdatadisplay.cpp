@@ -80,6 +80,10 @@ void TPlatformData::SetUpMiniVecDraw() {
   mMiniVecDraw->Calibrate();
 }
 
+void TPlatformData::DeleteMiniVecDraw() {
+  mMiniVecDraw.reset();
+}
+
 void TPlatformData::FitDisplayToWindow() {
   int width, height;
   mWindow->GetDrawableSize(&width, &height);
