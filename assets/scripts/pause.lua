@@ -2,6 +2,9 @@
 -- Escape there. An armed power-up goes back to the player (a level window binds the function).
 if ResetCursorAndPowerups then ResetCursorAndPowerups() end
 PauseGame(true)
+-- However the screen was opened, the game is paused until Resume: losing the foreground now opens no
+-- second one.
+InsideGame(false)
 MakeDialog {
   Window { name = "pause", x = 0, y = 0, w = 800, h = 600,
     DialogBackground("dialog_pause", 400, 300, "pause_title"),

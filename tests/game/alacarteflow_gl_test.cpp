@@ -2,8 +2,10 @@
 // kitchen: Play asks for the story or à la carte, the kitchen choice opens the kitchens reached, the
 // kitchen preparation offers every dish of the chosen kitchen without buying, the level is that kitchen's
 // with a goal of 1 and no power-ups, its end records nothing, and the next loading screen goes back to the
-// kitchen preparation. The pause screen and the kitchen preparation's quit lead back to the menu, after
-// which the story goes on in story mode. HM_SCREENSHOT_DIR=folder saves the screens in German and English.
+// kitchen preparation. The pause screen (one, even when the game loses the foreground under it: Resume goes
+// back to the level) and the kitchen preparation's quit lead back to the menu, after which the story goes
+// on in story mode.
+// HM_SCREENSHOT_DIR=folder saves the screens in German and English.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +147,14 @@ TEST_F(GLAlaCarteFlowTest, ALaCartePlaysAKitchenReachedInRoundsAndLeavesTheStory
       Screen("tolvash_scorer"),
       Check([] { ExpectAlaCarteLevel(RCharacterEngine::eAsian, "asian"); }),
       Shot("alacarte_level_de"),
+      Key(SDLK_ESCAPE),
+      Screen("pause_mainmenu"),
+      // Losing the foreground over the pause screen opens no second one: Resume goes back to the level.
+      Foreground(false),
+      Foreground(true),
+      Click("pause_resume"),
+      UntilAtMost(400, [] { return !Paused(); }),
+      Check([] { EXPECT_FALSE(Paused()); }),
       Key(SDLK_ESCAPE),
       Screen("pause_mainmenu"),
       Click("pause_mainmenu"),

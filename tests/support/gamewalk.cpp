@@ -1,5 +1,7 @@
 #include "support/gamewalk.h"
 
+#include <memory>
+
 #include "widget/text.h"
 
 namespace gamewalk {
@@ -83,9 +85,24 @@ Step Type(const char* text) {
   };
 }
 
+Step UntilAtMost(int passes, std::function<bool()> condition) {
+  auto waited = std::make_shared<int>(0);
+  return [passes, condition, waited] { return condition() || ++*waited >= passes; };
+}
+
 Step Check(std::function<void()> check) {
   return [check] {
     check();
+    return true;
+  };
+}
+
+Step Foreground(bool gained) {
+  return [gained] {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
     return true;
   };
 }

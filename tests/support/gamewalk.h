@@ -47,7 +47,11 @@ Step Type(const char* text);
 inline Step Until(std::function<bool()> condition) {
   return condition;
 }
+// Waits until the condition holds, at most that many passes; a check after it tells whether it did.
+Step UntilAtMost(int passes, std::function<bool()> condition);
 Step Check(std::function<void()> check);
+// The game's window gains or loses the foreground.
+Step Foreground(bool gained);
 // The first start: the language offered taken (or the one whose button is named), then a new player of
 // that name at the main menu.
 std::vector<Step> NewPlayer(const char* name, const char* languageButton = nullptr);
