@@ -7,6 +7,8 @@ find_package(benchmark REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Xlib: the X server's own size of the game's window (SDL reports the size it asked for).
+find_package(X11 REQUIRED)
 # The C++ build of Lua: its errors are exceptions, so they unwind through C++ frames.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)

@@ -14,6 +14,7 @@
 #include "sound/sound.h"
 #include "support/enginerun.h"
 #include "support/filesandbox.h"
+#include "support/privatedisplay.h"
 #include "support/soundfixtures.h"
 #include "task/animtask.h"
 #include "window/screen.h"
@@ -34,17 +35,21 @@ uint32_t WindowPixel(int x, int y, int windowHeight) {
   return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
 }
 
-// Draws a frame of one colour and puts it on the window, where the test reads it before the buffers swap
-// (after a swap the back buffer may hold any earlier frame).
-void PresentFrame(const TColor& color, const std::function<void()>& check) {
+// Draws a frame and puts it on the window, where the test reads it before the buffers swap (after a swap
+// the back buffer may hold any earlier frame).
+void Present(const std::function<void(TRenderer*)>& draw, const std::function<void()>& check) {
   TRenderer* renderer = TRenderer::GetInstance();
   ASSERT_TRUE(renderer->BeginDraw(false));
   renderer->Begin2d();
-  renderer->FillRect(TURect(0, 0, 800, 600), color);
+  draw(renderer);
   renderer->End2d();
   TGLDisplayHandler::GetInstance()->EndDraw(true);
   check();
   renderer->EndDraw(true);
+}
+
+void PresentFrame(const TColor& color, const std::function<void()>& check) {
+  Present([&](TRenderer* renderer) { renderer->FillRect(TURect(0, 0, 800, 600), color); }, check);
 }
 
 // Due on every pass, so that the event loop waits no longer than a millisecond at a time.
@@ -67,6 +72,46 @@ void Settle(TPlatform* platform) {
   delete polling;
   TRenderer* renderer = TRenderer::GetInstance();
   if (renderer->BeginDraw(false)) renderer->EndDraw(true);
+}
+
+TRect OutputRect() {
+  return TGLDisplayHandler::GetInstance()->GetOutputRect();
+}
+
+// Handles events and draws frames until the condition holds, for at most about five seconds (a window
+// manager answers in its own time); true when it held.
+bool WaitFor(TPlatform* platform, const std::function<bool()>& condition) {
+  for (int pass = 0; pass < 500; ++pass) {
+    Settle(platform);
+    if (condition()) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+// Presents the display black with a red square in its top-left and its bottom-right corner, and reads
+// the window's corners, of the window's size as given.
+void PresentCorners(const TRect& window) {
+  Present(
+      [](TRenderer* renderer) {
+        renderer->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1));
+        renderer->FillRect(TURect(0, 0, 8, 8), TColor(1, 0, 0, 1));
+        renderer->FillRect(TURect(792, 592, 800, 600), TColor(1, 0, 0, 1));
+      },
+      [&] {
+        const int width = window.Width(), height = window.Height();
+        EXPECT_EQ(WindowPixel(0, 0, height), 0xFF0000u);
+        EXPECT_EQ(WindowPixel(width - 1, height - 1, height), 0xFF0000u);
+        EXPECT_EQ(WindowPixel(width / 2, height / 2, height), 0u);
+      });
+}
+
+void PushWindowEvent(SDL_Window* window, Uint8 kind) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = kind;
+  event.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&event);
 }
 
 // Logs the input that reaches it.
@@ -196,39 +241,61 @@ TEST_F(GLEngineTest, TheEventLoopSleepsUntilTheIdleWorkIsDueOrAFinishedSoundWake
   });
 }
 
-TEST_F(GLEngineTest, FullScreenScalesTheDisplayOntoTheScreenAndBack) {
-  RunEngine([](TPlatform* platform) {
-    TPlatformData* data = platform->GetPlatformData();
-    platform->SetDisplay(800, 600, false);
-    EXPECT_TRUE(platform->SetFullscreen(true));
-    EXPECT_TRUE(platform->IsFullscreen());
-    EXPECT_TRUE(platform->SetFullscreen(true));  // nothing to do
+// Full screen on a display server of the test's own, with and without a window manager. The display
+// fills the window as the server has it, corner to corner: the whole screen, or the old 800x600 window
+// where no window manager resized it. While the player is elsewhere the window leaves full screen (and
+// the window manager minimises it); back, it fills the screen again.
+TEST_F(GLEngineTest, FullScreenFillsTheWindowAsTheServerHasItAndLeavesWhileThePlayerIsElsewhere) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "with a window manager" : "without a window manager");
+    PrivateDisplay server(manager);
+    ASSERT_TRUE(server.IsReady()) << server.GetProblem();
+    RunEngine([manager](TPlatform* platform) {
+      TPlatformData* data = platform->GetPlatformData();
+      // In the background the platform would sleep up to a second a pass.
+      data->SetSleeper([](uint32_t) {});
+      platform->SetDisplay(800, 600, false);
+      EXPECT_TRUE(platform->SetFullscreen(true));
+      EXPECT_TRUE(platform->IsFullscreen());
+      EXPECT_TRUE(platform->SetFullscreen(true));  // nothing to do
+      unsigned displayWidth = 0, displayHeight = 0;
+      bool fullscreen = false;
+      platform->GetDisplay(&displayWidth, &displayHeight, &fullscreen);
+      EXPECT_EQ(displayWidth, 800u);
+      EXPECT_EQ(displayHeight, 600u);
+      EXPECT_TRUE(fullscreen);
 
-    // The test display is 1024x768: the display fills it, scaled. (Without a window manager the display
-    // server keeps the window's old size, so only the middle of the frame can be read back here.)
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
-    const TRect output = TRect(0, 0, width, height);
-    EXPECT_EQ(TGLDisplayHandler::GetInstance()->GetOutputRect(), TGLLetterbox::Fit(800, 600, width, height));
-    EXPECT_EQ(data->WindowToDisplay(width / 2, height / 2), TPoint(400, 300));
-    unsigned displayWidth = 0, displayHeight = 0;
-    bool fullscreen = false;
-    platform->GetDisplay(&displayWidth, &displayHeight, &fullscreen);
-    EXPECT_EQ(displayWidth, 800u);
-    EXPECT_EQ(displayHeight, 600u);
-    EXPECT_TRUE(fullscreen);
-    Settle(platform);
-    PresentFrame(TColor(1, 0, 0, 1), [&] {
-      EXPECT_EQ(WindowPixel(output.Width() / 2, output.Height() / 2, output.Height()), 0xFF0000u);
+      const TRect window =
+          manager ? TRect(0, 0, PrivateDisplay::kWidth, PrivateDisplay::kHeight) : TRect(0, 0, 800, 600);
+      ASSERT_TRUE(WaitFor(platform, [&] { return OutputRect() == window; }));
+      EXPECT_EQ(data->WindowToDisplay(window.Width() / 2, window.Height() / 2), TPoint(400, 300));
+      PresentCorners(window);
+
+      SDL_Window* game = SDL_GL_GetCurrentWindow();
+      PushWindowEvent(game, SDL_WINDOWEVENT_FOCUS_LOST);
+      EXPECT_TRUE(WaitFor(platform, [&] {
+        const Uint32 flags = SDL_GetWindowFlags(game);
+        return !(flags & SDL_WINDOW_FULLSCREEN) && (!manager || (flags & SDL_WINDOW_MINIMIZED));
+      }));
+      EXPECT_TRUE(platform->IsFullscreen()) << "still a full-screen game";
+      PushWindowEvent(game, SDL_WINDOWEVENT_RESTORED);
+      EXPECT_TRUE(WaitFor(platform, [&] {
+        const Uint32 flags = SDL_GetWindowFlags(game);
+        return (flags & SDL_WINDOW_FULLSCREEN) && !(flags & SDL_WINDOW_MINIMIZED) && OutputRect() == window;
+      }));
+      PresentCorners(window);
+
+      EXPECT_TRUE(platform->SetFullscreen(false));
+      EXPECT_FALSE(platform->IsFullscreen());
+      ASSERT_TRUE(WaitFor(platform, [&] { return OutputRect() == TRect(0, 0, 800, 600); }));
+      PresentCorners(TRect(0, 0, 800, 600));
+      // A windowed game stays where it is while the player is elsewhere.
+      PushWindowEvent(game, SDL_WINDOWEVENT_FOCUS_LOST);
+      for (int pass = 0; pass < 20; ++pass) Settle(platform);
+      EXPECT_FALSE(SDL_GetWindowFlags(game) & SDL_WINDOW_MINIMIZED);
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     });
-
-    EXPECT_TRUE(platform->SetFullscreen(false));
-    EXPECT_FALSE(platform->IsFullscreen());
-    EXPECT_EQ(TGLDisplayHandler::GetInstance()->GetOutputRect(), TRect(0, 0, 800, 600));
-    Settle(platform);
-    PresentFrame(TColor(0, 1, 0, 1), [] { EXPECT_EQ(WindowPixel(799, 599, 600), 0x00FF00u); });
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  });
+  }
 }
 
 }  // namespace

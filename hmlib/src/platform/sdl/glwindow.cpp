@@ -1,6 +1,7 @@
 #include "platform/sdl/glwindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <malloc.h>
 
 #include <string>
@@ -15,6 +16,25 @@ namespace {
 // frame at a few thousand quads); up to this much it is kept for the next frame. Blocks of 128 KiB and
 // more (decoded pictures) still go back to the system as soon as they are freed.
 constexpr int kKeptFreeMemory = 16 << 20;
+
+// The window's size as the X server has it; false on other video systems.
+bool ServerSize(SDL_Window* window, int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Window root;
+  int x, y;
+  unsigned w, h, border, depth;
+  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
+    return false;
+  *width = int(w);
+  *height = int(h);
+  return true;
+#else
+  return false;
+#endif
+}
 
 }  // namespace
 
@@ -41,6 +61,9 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
+  // The platform layer takes a full-screen window off the screen itself when the player leaves, whatever
+  // its display mode.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   mWindow =
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width), int(height), flags);
@@ -57,6 +80,7 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
   }
   MakeCurrent();
   mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+  UpdateSize();
   // Some displays (a virtual frame buffer among them) cannot pace swaps; frames then run unthrottled.
   if (SDL_GL_SetSwapInterval(1) != 0)
     WriteDbg("Buffer swaps are not tied to the display refresh: %s", SDL_GetError());
@@ -73,7 +97,12 @@ void TGLWindow::Swap() {
 
 bool TGLWindow::SetFullscreen(unsigned width, unsigned height, bool fullscreen) {
   if (!mWindow) return false;
-  if (fullscreen) return SetFullscreenMode(width, height);
+  const bool switched = fullscreen ? SetFullscreenMode(width, height) : SetWindowed(width, height);
+  UpdateSize();
+  return switched;
+}
+
+bool TGLWindow::SetWindowed(unsigned width, unsigned height) {
   if (SDL_SetWindowFullscreen(mWindow, 0) != 0) {
     WriteDbg("Cannot leave full screen: %s", SDL_GetError());
     return false;
@@ -103,7 +132,16 @@ bool TGLWindow::SetFullscreenMode(unsigned width, unsigned height) {
 void TGLWindow::Show() {
   if (!mWindow) return;
   SDL_ShowWindow(mWindow);
+  SDL_RestoreWindow(mWindow);
   SDL_RaiseWindow(mWindow);
+  UpdateSize();
+}
+
+void TGLWindow::Minimize() {
+  if (!mWindow) return;
+  if (SDL_SetWindowFullscreen(mWindow, 0) != 0) WriteDbg("Cannot leave full screen: %s", SDL_GetError());
+  SDL_MinimizeWindow(mWindow);
+  UpdateSize();
 }
 
 void TGLWindow::SetTitle(const char* latin1) {
@@ -122,8 +160,15 @@ void TGLWindow::SetTitle(const char* latin1) {
 }
 
 void TGLWindow::GetDrawableSize(int* width, int* height) const {
-  *width = *height = 0;
-  if (mWindow) SDL_GL_GetDrawableSize(mWindow, width, height);
+  *width = mWidth;
+  *height = mHeight;
+}
+
+void TGLWindow::UpdateSize() {
+  mWidth = mHeight = 0;
+  if (!mWindow) return;
+  SDL_GL_GetDrawableSize(mWindow, &mWidth, &mHeight);
+  ServerSize(mWindow, &mWidth, &mHeight);
 }
 
 void TGLWindow::WarpMouse(int x, int y) {
@@ -135,6 +180,7 @@ void TGLWindow::Close() {
   mContext = nullptr;
   if (mWindow) SDL_DestroyWindow(mWindow);
   mWindow = nullptr;
+  mWidth = mHeight = 0;
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   mVideoStarted = false;
 }

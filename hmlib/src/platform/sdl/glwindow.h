@@ -25,11 +25,19 @@ class TGLWindow {
   // (the drawable is then larger than asked for); or a window of that size centred on its display.
   // False, with a message, when the system refused.
   bool SetFullscreen(unsigned width, unsigned height, bool fullscreen);
-  // Shows the window and brings it to the front.
+  // Shows the window, out of its minimised state, and brings it to the front.
   void Show();
+  // Leaves full screen, which gives the desktop its display mode back, and asks the window manager to
+  // minimise the window.
+  void Minimize();
   // The title is Latin-1 text.
   void SetTitle(const char* latin1);
+  // The drawable's size as of the last UpdateSize.
   void GetDrawableSize(int* width, int* height) const;
+  // Reads the drawable's size again; switches call it, and so must whoever hears of a change to the
+  // window. On X11 the server's size counts: SDL reports the size it asked for, which a window manager
+  // may not grant, and with no window manager a full-screen window keeps its old size.
+  void UpdateSize();
   // Moves the pointer to the point in window pixels.
   void WarpMouse(int x, int y);
 
@@ -37,9 +45,11 @@ class TGLWindow {
 
  private:
   bool SetFullscreenMode(unsigned width, unsigned height);
+  bool SetWindowed(unsigned width, unsigned height);
   void Close();
 
   SDL_Window* mWindow = nullptr;
   void* mContext = nullptr;
   bool mVideoStarted = false;
+  int mWidth = 0, mHeight = 0;
 };

@@ -118,6 +118,10 @@ class TPlatformData : public TDisplayHost {
   bool SetDisplay(unsigned width, unsigned height, bool fullscreen);
   // Switches keeping the display's size; true when nothing was to do or the switch worked.
   bool SetFullscreen(bool fullscreen);
+  // A full-screen game whose player went elsewhere leaves the screen (out of full screen, which gives the
+  // desktop its display mode back, and minimised); called again when the player is back, it fills the
+  // screen again. It stays a full-screen game throughout. Nothing without full screen.
+  void SwapDisplayMode();
   bool IsFullscreen() const override { return mFullscreen; }
   void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
   bool HasWindow() const;
@@ -184,6 +188,7 @@ class TPlatformData : public TDisplayHost {
   EventQueue mQueue;
   bool mCursorShown = true;
   bool mFullscreen = false;
+  bool mSwappedOut = false;  // full screen, but off the screen while the player is elsewhere
   TPlatform::ECursorMode mCursorMode = TPlatform::kCursorModeNormal;
   str mWindowTitle;
   SDL_Cursor* mCursor = nullptr;

@@ -48,6 +48,7 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   const bool switched = mWindow->SetFullscreen(width, height, fullscreen);
   mWindow->Show();
   mFullscreen = fullscreen && switched;
+  mSwappedOut = false;
   mWindow->MakeCurrent();
 
   TRenderer* renderer = TRenderer::GetInstance();
@@ -110,6 +111,19 @@ bool TPlatformData::SetFullscreen(bool fullscreen) {
   GetDisplay(&width, &height, &current);
   if (current == fullscreen) return true;
   return SetDisplay(width, height, fullscreen);
+}
+
+void TPlatformData::SwapDisplayMode() {
+  if (!mFullscreen || !HasWindow()) return;
+  mSwappedOut = !mSwappedOut;
+  if (mSwappedOut) {
+    mWindow->Minimize();
+    return;
+  }
+  unsigned width = 0, height = 0;
+  GetDisplay(&width, &height, nullptr);
+  mWindow->SetFullscreen(width, height, true);
+  mWindow->Show();
 }
 
 void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {

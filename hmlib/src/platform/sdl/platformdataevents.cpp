@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/flashhost.h"
+#include "platform/sdl/glwindow.h"
 #include "platform/sdl/platformdata.h"
 #include "window/windowmanager.h"
 
@@ -199,9 +200,12 @@ void TPlatformData::QueueWheel(const SDL_Event& event) {
 }
 
 void TPlatformData::QueueWindowEvent(const SDL_Event& event) {
+  // Whatever changed, the window may have another size now.
+  if (mWindow) mWindow->UpdateSize();
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
+      if (mSwappedOut) SwapDisplayMode();
       SetForeground(true);
       Queue(TEvent::kEventActivate, 1, 0, 0);
       break;
@@ -209,6 +213,7 @@ void TPlatformData::QueueWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       SetForeground(false);
       Queue(TEvent::kEventActivate, 0, 0, 0);
+      if (mFullscreen && !mSwappedOut) SwapDisplayMode();
       break;
     case SDL_WINDOWEVENT_LEAVE: {
       const TPoint mouse = GetMouse();
