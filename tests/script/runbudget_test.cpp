@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/luabind.h"
+#include "script/luavalue.h"
 #include "script/script.h"
 #include "support/faketime.h"
 #include "support/luaglobal.h"
@@ -15,6 +16,19 @@ namespace {
 
 using testing::HasSubstr;
 
+// Calls its argument as the engine calls script functions: a run of its own on the caller's thread.
+int CallAsEngine(lua_State* L) {
+  lua_pushvalue(L, 1);
+  TScript::GetOwner(L)->RunFunction(0, 0);
+  return 0;
+}
+
+// Reads t.key as the engine reads a description, which catches what a metamethod raises.
+int ReadKey(lua_State* L) {
+  if (hmLua::PushField(L, 1, "key")) lua_pop(L, 1);
+  return 0;
+}
+
 constexpr char kStopped[] = "stopped after running for 100 million Lua instructions without waiting";
 
 class RunBudgetTest : public ::testing::Test {
@@ -22,6 +36,8 @@ class RunBudgetTest : public ::testing::Test {
   RunBudgetTest() : mScript(new TScript()), L(mScript->GetState()) {
     mTasks.AdoptTask(mScript);
     lua_register(L, "Nested", &TScript::ResumeNested);
+    lua_register(L, "CallAsEngine", &CallAsEngine);
+    lua_register(L, "ReadKey", &ReadKey);
   }
 
   std::string Log(const std::string& code) {
@@ -48,9 +64,22 @@ TEST_F(RunBudgetTest, RunsThatNeverWaitAreStoppedWhereverScriptsCatchErrors) {
        "done = false\nwhile true do pcall(function() while true do end end) end"},
       {"a loop that catches with xpcall",
        "done = false\nwhile true do xpcall(function() while true do end end, function(m) return m end) end"},
+      {"a loop that catches with an xpcall whose handler runs for ever",
+       "done = false\nlocal function endless() while true do end end while true do xpcall(endless, endless) "
+       "end"},
+      {"a loop told by an _ALERT that runs for ever",
+       "done = false\n_ALERT = function() while true do end end while true do end"},
       {"a loop over coroutines",
        "done = false\nwhile true do coroutine.resume(coroutine.create(function() while true do end end)) "
        "end"},
+      {"a loop over nested runs that each run for ever",
+       "done = false\nwhile true do Nested(coroutine.create(function() while true do end end)) end"},
+      // These run on the loop's own thread, and each stop starts that thread's count afresh.
+      {"a loop over engine calls of functions that run for ever",
+       "done = false\nwhile true do CallAsEngine(function() while true do end end) end"},
+      {"a loop over engine reads through a metamethod that runs for ever",
+       "done = false\nlocal t = setmetatable({}, { __index = function() while true do end end })"
+       " while true do ReadKey(t) end"},
       {"endless recursion through a metamethod",
        "done = false\nlocal t = setmetatable({}, { __index = function(t, k) while true do end end })\n"
        "local x = t.key"},

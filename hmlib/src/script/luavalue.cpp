@@ -6,6 +6,7 @@
 
 #include "core/debug.h"
 #include "script/luatable.h"
+#include "script/runbudget.h"
 
 namespace hmLua {
 
@@ -83,6 +84,10 @@ bool PushIndexed(lua_State* L, int index) {
     return KeepUnlessNil(L);
   }
   lua_pop(L, 1);
+  if (TRunBudget::IsSpent(L)) {
+    lua_pop(L, 1);
+    return false;
+  }
   lua_pushcfunction(L, IndexWithMetamethods);
   lua_insert(L, -2);
   lua_pushvalue(L, index);
@@ -90,6 +95,7 @@ bool PushIndexed(lua_State* L, int index) {
   if (lua_pcall(L, 2, 1, 0) != 0) {
     WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
     lua_pop(L, 1);
+    TRunBudget::StopSoon(L);
     return false;
   }
   return KeepUnlessNil(L);

@@ -49,25 +49,6 @@ const char kClosureMakerSource[] =
     "return function( f, ... ) local a1, a2, a3, a4, a5, a6 = ...; "
     "return function() f( a1, a2, a3, a4, a5, a6 ) end end";
 
-// Hands the message to _ALERT, or writes it when a script made _ALERT unusable; leaves what _ALERT
-// returned (nil when it failed) at the top of the stack.
-void AlertMessage(lua_State* L, const str& message) {
-  hmLua::GetGlobal(L, "_ALERT");
-  lua_pushstring(L, message.c_str());
-  if (lua_isfunction(L, -2) && lua_pcall(L, 1, 1, 0) == 0) return;
-  WriteDbg("Lua error: %s", message.c_str());
-  lua_pop(L, lua_isfunction(L, -2) ? 1 : 2);
-  lua_pushnil(L);
-}
-
-// The error handler of every protected call the script makes: the message, led by the script line
-// that caused it, goes to _ALERT, and the error value becomes what _ALERT returns.
-int HandleError(lua_State* L) {
-  const str message = hmLua::Blame(L, hmLua::ErrorText(L, 1));
-  AlertMessage(L, message);
-  return 1;
-}
-
 // A handle's destructor may defer another: the list is emptied before any is deleted.
 void DeleteTables(std::vector<std::unique_ptr<TLuaTable>>& tables) {
   std::vector<std::unique_ptr<TLuaTable>> doomed;
@@ -195,8 +176,36 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
     TRun run(mOwner);
     status = run.End(lua_pcall(L, argumentCount, resultCount, function));
   }
+  // A run may fail because the run around it is out of budget, and that one's script code may be on
+  // this thread.
+  if (status != 0) TRunBudget::StopSoon(L);
   lua_remove(L, function);
   return status;
+}
+
+// The error handler of every protected call the script makes: the message, led by the script line
+// that caused it, goes to _ALERT, and the error value becomes what _ALERT returns.
+int TScript::HandleError(lua_State* L) {
+  const str message = hmLua::Blame(L, hmLua::ErrorText(L, 1));
+  AlertMessage(L, message);
+  return 1;
+}
+
+void TScript::AlertMessage(lua_State* L, const str& message) {
+  hmLua::GetGlobal(L, "_ALERT");
+  if (lua_isfunction(L, -1) && !TRunBudget::IsSpent(L)) {
+    lua_pushstring(L, message.c_str());
+    int status;
+    {
+      TRun run(GetOwner(L));
+      status = run.End(lua_pcall(L, 1, 1, 0));
+    }
+    if (status == 0) return;
+    TRunBudget::StopSoon(L);
+  }
+  lua_pop(L, 1);  // the error, or the _ALERT that is not a function
+  WriteDbg("Lua error: %s", message.c_str());
+  lua_pushnil(L);
 }
 
 void TScript::Alert(const str& message) {
@@ -243,6 +252,7 @@ int TScript::ResumeNested(lua_State* L) {
     return results + 1;
   }
   owner->ReportError(hmLua::Blame(thread, hmLua::ErrorText(thread, -1)));
+  TRunBudget::StopSoon(L);
   lua_pushboolean(L, 0);
   lua_xmove(thread, L, 1);
   return 2;

@@ -122,6 +122,10 @@ class TScript : public TAnimTask {
  private:
   class TRun;
 
+  static int HandleError(lua_State* L);
+  // Hands the message to _ALERT, as a run of its own, or writes it when a script made _ALERT unusable
+  // or the run is out of budget; leaves what _ALERT returned (nil when it failed) at the top of the stack.
+  static void AlertMessage(lua_State* L, const str& message);
   void DeleteDeferredTables();
   // Hands the message to _ALERT, or writes it when _ALERT is not a function or fails; the stack is left
   // as it was.
