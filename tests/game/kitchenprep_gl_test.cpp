@@ -17,12 +17,15 @@
 #include "game/kitchen/recipetab.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/efigsbox.h"
 #include "game/shell/playervalue.h"
 #include "gamewalkfixture.h"
 #include "sprite/sprite.h"
+#include "text/textgraphic.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/spritelayer.h"
+#include "widget/text.h"
 #include "xml/stringtable.h"
 
 namespace {
@@ -197,7 +200,23 @@ TEST_F(GLKitchenPrepWalkTest, TheFirstKitchenPreparationTeachesBuyingAndLeadsInt
         EXPECT_NE(TextOf("kitchenprep_startotal").find("<b>2,147,483,647</b>"), std::string::npos);
       }),
       Shot("kitchenprep_most_stars"),
+      // In every language, on one line within its window; German, the longest, kept as a picture.
       Check([] {
+        TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
+        for (const char* language : {"fr", "it", "es", "de"}) {
+          ASSERT_TRUE(strings->LoadStringTable(EFIGSBox::StringTableName(language).c_str()));
+          Prep()->UpdateStarTotal();
+          const TText* total = OnTopAs<TText>("kitchenprep_startotal");
+          TRect bounds;
+          total->GetTextGraphic()->GetTextBounds(&bounds);
+          EXPECT_TRUE(total->GetTextGraphic()->GetLineCount() == 1 && bounds.right <= total->GetWindowWidth())
+              << language << ": " << total->GetText().c_str();
+        }
+      }),
+      Shot("kitchenprep_most_stars_de"),
+      Check([] {
+        ASSERT_TRUE(TPlatform::GetInstance()->GetStringTable()->LoadStringTable(
+            EFIGSBox::StringTableName(EFIGSBox::EFIGS_DEFAULT_LANGUAGE).c_str()));
         PlayerBlock<RIntBlock>("kx_numstars")->SetValue(kStarsAfterThreeLevels - 3 * kPrice);
         Prep()->UpdateStarTotal();
       }),
