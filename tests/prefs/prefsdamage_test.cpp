@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,6 +71,14 @@ std::vector<int> OwnersOfBytes(const std::string& file) {
   return owners;
 }
 
+// Where each record (chunk) of a sound file starts.
+std::vector<size_t> RecordStarts(const std::string& file) {
+  std::vector<size_t> starts;
+  for (size_t offset = 0; offset < file.size(); offset += 8 + hmReadU32LE(file.data() + offset + 4))
+    starts.push_back(offset);
+  return starts;
+}
+
 class PrefsDamageTest : public PrefsTest {
  protected:
   std::string BackupPath() const { return mUser.path() + "/prefs.dat.bak"; }
@@ -96,12 +105,38 @@ class PrefsDamageTest : public PrefsTest {
     return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
   }
 
+  // Read without a backup: the damage is told, every slot the damage is not in (a slot for which
+  // inDamage is false) comes back whole, and a damaged slot keeps only its own values (some may be lost,
+  // a garbled one is still its own).
+  void ExpectEachSlotKeepsItsOwn(const std::function<bool(int)>& inDamage) {
+    std::remove(BackupPath().c_str());
+    TPrefs prefs(false);
+    ASSERT_TRUE(prefs.WasDamaged());
+    const std::vector<ERestored>& restored = prefs.GetRestored();  // slots past its end are lost
+    for (int user = -1; user < kPlayers; ++user) {
+      const TValues values = ValuesOf(prefs, user);
+      if (size_t(user + 1) < restored.size() && restored[size_t(user + 1)] == ERestored::kIntact) {
+        EXPECT_EQ(values, mOriginal[user]) << user;
+        continue;
+      }
+      ASSERT_TRUE(inDamage(user)) << "a slot the damage is not in is damaged: " << user;
+      for (const auto& [key, value] : values) {
+        if (value.empty()) continue;  // what a slot without the key reads
+        ASSERT_TRUE(Original(user, key)) << key;
+        for (int other = -1; other < kPlayers; ++other) {
+          if (other == user || Original(other, key) == Original(user, key)) continue;
+          EXPECT_NE(value, Original(other, key)) << key << " of slot " << other << " reached slot " << user;
+        }
+      }
+    }
+  }
+
   std::map<int, TValues> mOriginal;
 };
 
 // One bit flipped at a time, at every bit of a small file of three players. Without a backup the store
-// tells the damage, the slots the flip is not in come back whole, and the damaged slot keeps only its
-// own values (some may be lost, a garbled one is still its own). With the backup everything comes back.
+// tells the damage and only the slot the flip is in may lose values, never to another slot. With the
+// backup everything comes back.
 TEST_F(PrefsDamageTest, EveryBitFlippedIsToldAndReachesNoOtherPlayer) {
   const std::string good = WriteThreePlayers();
   const std::vector<int> owners = OwnersOfBytes(good);
@@ -113,34 +148,34 @@ TEST_F(PrefsDamageTest, EveryBitFlippedIsToldAndReachesNoOtherPlayer) {
       std::string damaged = good;
       damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
       WriteFile(damaged);
-      std::remove(BackupPath().c_str());
-      {
-        TPrefs prefs(false);
-        ASSERT_TRUE(prefs.WasDamaged());
-        ASSERT_EQ(prefs.GetRestored().size(), static_cast<size_t>(kPlayers + 1));
-        for (int user = -1; user < kPlayers; ++user) {
-          const TValues values = ValuesOf(prefs, user);
-          const ERestored state = prefs.GetRestored()[user + 1];
-          if (state == ERestored::kIntact) {
-            EXPECT_EQ(values, mOriginal[user]) << user;
-            continue;
-          }
-          ASSERT_EQ(user, owners[at]) << "a slot the flip is not in is damaged";
-          for (const auto& [key, value] : values) {
-            ASSERT_TRUE(Original(user, key)) << key;
-            for (int other = -1; other < kPlayers; ++other) {
-              if (other == user || Original(other, key) == Original(user, key)) continue;
-              EXPECT_NE(value, Original(other, key))
-                  << key << " of slot " << other << " reached slot " << user;
-            }
-          }
-        }
-      }
+      ExpectEachSlotKeepsItsOwn([&](int user) { return user == owners[at]; });
       mUser.Write("prefs.dat.bak", good);
       TPrefs prefs(false);
       ASSERT_TRUE(prefs.WasDamaged());
       ExpectOriginal(prefs);
     }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// A file cut short at each record's start (where the file without checks read as whole, the slots
+// after the cut gone): the damage is told, the slots wholly before the cut come back whole, and the backup
+// gives back the rest.
+TEST_F(PrefsDamageTest, AFileCutAtARecordsStartIsToldAndTheBackupGivesBackTheRest) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  testing::internal::CaptureStderr();
+  for (const size_t cut : RecordStarts(good)) {
+    if (cut == 0) continue;
+    SCOPED_TRACE(testing::Message() << "cut at byte " << cut << ", in slot " << owners[cut]);
+    WriteFile(good.substr(0, cut));
+    // The slots whose records all lie before the cut: those before the cut's own.
+    const int firstCutSlot = owners[cut] == -2 ? owners[cut - 1] + 1 : owners[cut];
+    ExpectEachSlotKeepsItsOwn([&](int user) { return user >= firstCutSlot; });
+    mUser.Write("prefs.dat.bak", good);
+    TPrefs prefs(false);
+    ASSERT_TRUE(prefs.WasDamaged());
+    ExpectOriginal(prefs);
   }
   testing::internal::GetCapturedStderr();
 }
