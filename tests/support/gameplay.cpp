@@ -218,7 +218,9 @@ constexpr int kBarWidth = 696;
 
 void LoadCourse(RRecipe** recipes, const CookingSandbox::Course& course) {
   for (unsigned bar = 0; bar < RLevel::kBars; ++bar) {
-    if (!course.bars[bar].empty()) recipes[bar] = new RRecipe(course.bars[bar].c_str());
+    if (course.bars[bar].empty()) continue;
+    delete recipes[bar];  // the level's own preset dish
+    recipes[bar] = new RRecipe(course.bars[bar].c_str());
   }
 }
 }  // namespace
