@@ -185,6 +185,8 @@ class WaitingTask : public TTask {
 };
 
 TEST(TaskListTest, TheIdleWaitIsTheShortestOfTheTasksLeavingTheList) {
+  // Before the list, whose tasks write to it as the list deletes them.
+  Journal journal;
   TTaskList list;
   EXPECT_EQ(list.GetIdleWait(), TTask::kNotDue);
   list.AdoptTask(new WaitingTask(TTask::kNotDue));
@@ -204,7 +206,6 @@ TEST(TaskListTest, TheIdleWaitIsTheShortestOfTheTasksLeavingTheList) {
   delete soon;
 
   // A task with no time of its own looks at something on every pass.
-  Journal journal;
   list.AdoptTask(new ScriptedTask(journal, "polling"));
   EXPECT_EQ(list.GetIdleWait(), 0u);
 }
