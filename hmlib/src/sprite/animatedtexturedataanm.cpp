@@ -54,6 +54,7 @@ class TAnmReader {
 
   void Take(void* out, size_t count) {
     const size_t available = count < Remaining() ? count : Remaining();
+    if (available == 0) return;  // empty data may have no address at all
     std::memcpy(out, mBytes + mPosition, available);
     mPosition += available;
   }
