@@ -2,6 +2,16 @@
 
 #include "support/globalstatecheck.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Under the sanitizers no library is unloaded before the process ends. The system's OpenGL driver,
+// unloaded when a display closes, keeps blocks that only its own data points to: unloaded, they read as
+// leaks whose frames have no names (so that no suppression could match them); loaded, its data is read by
+// the leak check like any other library's.
+extern "C" int dlclose(void*) {
+  return 0;
+}
+#endif
+
 // The main of every test program: GoogleTest, with the check that no test leaves global state behind.
 // Appended after the result printer, it hears of a test's end first, so the printer sees its failure.
 int main(int argc, char** argv) {
