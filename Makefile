@@ -14,23 +14,24 @@ run: setup
 	$(BUILD_DIR)/game/game
 
 # Tests never touch the user's files: HOME and the XDG folders point into a temporary folder.
-# $(call suite,<build folder>,<further environment>)
+# $(call suite,<build folder>,<further environment>,<further ctest arguments>)
 suite = @tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	HOME=$$tmp XDG_DATA_HOME=$$tmp/data XDG_CONFIG_HOME=$$tmp/config XDG_CACHE_HOME=$$tmp/cache \
 	XDG_RUNTIME_DIR=$$tmp SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 $(2) \
 	xvfb-run -a -s "-screen 0 1024x768x24" \
-	ctest --test-dir $(1) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS) $(3)
 
 test: setup
 	$(call suite,$(BUILD_DIR))
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own
 # ($(SANITIZE_DIR)); any report fails its test. The one suppression is a leak of the system's D-Bus
-# library (scripts/sanitize.supp).
+# library (scripts/sanitize.supp). SANITIZE_TESTS takes further ctest arguments: CI gives "-LE gl", the
+# tests without a display.
 sanitize:
 	BUILD_DIR=$(abspath $(SANITIZE_DIR)) CMAKE_ARGS="-DHM_SANITIZE=ON $(CMAKE_ARGS)" scripts/setup
 	$(call suite,$(SANITIZE_DIR),LSAN_OPTIONS=suppressions=$(abspath scripts/sanitize.supp):print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1)
+	UBSAN_OPTIONS=print_stacktrace=1,$(SANITIZE_TESTS))
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
