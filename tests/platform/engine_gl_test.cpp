@@ -241,6 +241,36 @@ TEST_F(GLEngineTest, TheEventLoopSleepsUntilTheIdleWorkIsDueOrAFinishedSoundWake
   });
 }
 
+// Counts the frames it is drawn in.
+class FrameProbe : public TWindow {
+ public:
+  void Draw() override { ++mFrames; }
+  int mFrames = 0;
+};
+
+// An idle screen draws nothing, and frames do not clear the display: what covered the window, or took its
+// picture while it was minimised, would stay until something else asked for a frame.
+TEST_F(GLEngineTest, AWindowEventDrawsTheIdleScreenAgain) {
+  RunEngine([](TPlatform* platform) {
+    platform->SetDisplay(800, 600, false);
+    TWindowManager* manager = platform->GetWindowManager();
+    auto* probe = new FrameProbe;
+    probe->SetWindowSize(800, 600);
+    manager->GetScreen()->AdoptChild(probe, true);
+    ASSERT_TRUE(WaitFor(platform, [&] { return probe->mFrames > 0 && !manager->IsInvalid(); }));
+    int frames = probe->mFrames;
+    Settle(platform);
+    EXPECT_EQ(probe->mFrames, frames) << "an idle screen was drawn";
+    SDL_Window* game = SDL_GL_GetCurrentWindow();
+    for (const Uint8 kind : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
+      SCOPED_TRACE(int(kind));
+      frames = probe->mFrames;
+      PushWindowEvent(game, kind);
+      EXPECT_TRUE(WaitFor(platform, [&] { return probe->mFrames > frames; }));
+    }
+  });
+}
+
 // Full screen on a display server of the test's own, with and without a window manager. The display
 // fills the window as the server has it, corner to corner: the whole screen, or the old 800x600 window
 // where no window manager resized it. While the player is elsewhere the window leaves full screen (and

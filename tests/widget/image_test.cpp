@@ -60,6 +60,33 @@ TEST_F(GLImageTest, OpaqueOnlyAtFullAlpha) {
   EXPECT_FALSE(Opaque(Make<TImage>("Bitmap { name = 'clear', image = 'wide.png', alpha = true }", "clear")));
 }
 
+// A screen-sized container without a picture draws nothing, so the screens below it must still be drawn:
+// frames do not clear the display, and a dimmed dialog in such a container would otherwise shade whatever
+// the last frame left, darker with every frame. Given a picture, it hides them.
+TEST_F(GLImageTest, OnlyAContainerWithAPictureHidesTheScreensBelowIt) {
+  WriteSolidPng("shade.png", 8, 8, 0x00000080);
+  WriteSolidPng("screen.png", 800, 600, kWhite);
+  MakeImage("image = 'wide.png', scale = 4");  // red over the dialog below, from (0, 0) to (400, 200)
+  mPanel->mLogDraws = true;
+  ProbeModal* top = Push("top", TRect(0, 0, 800, 600));
+  ASSERT_EQ(BuildIn(top,
+                    "Bitmap { name = 'container', w = 800, h = 600,"
+                    "  Bitmap { name = 'shade', image = 'shade.png', alpha = true, scale = 100 } }"),
+            "");
+  Take();
+  BeginFrame(kBlue);
+  EXPECT_NEAR(Pixel(100, 100).Red(), 127, 3) << "the red below, shaded";
+  EXPECT_NEAR(Pixel(100, 100).Blue(), 0, 3);
+  EndFrame();
+  EXPECT_EQ(Take(), ProbeLog{"panel:draw"});
+
+  Get<TImage>("container")->SetTexture(TTexture::Get("screen.png"), 1);
+  BeginFrame(kBlue);
+  EXPECT_NEAR(Pixel(100, 100).Green(), 127, 3) << "the white picture, shaded";
+  EndFrame();
+  EXPECT_EQ(Take(), ProbeLog{}) << "nothing below the picture is drawn";
+}
+
 TEST_F(GLImageTest, TurningToTheSameSettingChangesNothing) {
   TImage* image = MakeImage("image = 'wide.png'");
   mTime.Advance(100);

@@ -84,6 +84,10 @@ void TImage::Redraw() {
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
 }
 
+bool TImage::CoversItsRect() const {
+  return mTexture && TWindow::CoversItsRect();
+}
+
 void TImage::Draw() {
   if (!mTexture) return;
   TBegin2d begin;

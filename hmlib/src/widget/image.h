@@ -11,7 +11,8 @@ TWindow* TImageDynamicCreate();
 
 // The picture widget: a window that draws one texture with a scale, an alpha, optional mirroring and an
 // optional quarter turn, and takes the texture's scaled size. Scripts create it as "Bitmap"; buttons
-// show their looks and sliders their handle with it. An image is opaque while its alpha is 1.
+// show their looks and sliders their handle with it. An image is opaque while its alpha is 1, and hides
+// what lies behind it only while it has a picture.
 class TImage : public TWindow {
   HM_CREATABLE_WINDOW(TImage, TWindow)
 
@@ -38,6 +39,11 @@ class TImage : public TWindow {
   // A quarter turn; the window's width and height follow.
   void SetRotate(bool rotate);
   bool GetRotate() const { return mRotate; }
+
+ protected:
+  // Only with a picture: an image without one draws nothing (a screen-sized container of a dialog would
+  // otherwise keep the screens below it from being drawn).
+  bool CoversItsRect() const override;
 
  private:
   void FitToTexture();

@@ -201,8 +201,7 @@ void TWindow::UpdateOpacity(bool sizeOfScreen) {
     TWindowManager* manager = TWindowManager::GetInstance();
     reference = manager ? manager->GetScreen() : nullptr;
   }
-  const bool covers = (mFlags & kFlagOpaque) && reference &&
-                      GetWindowWidth() == reference->GetWindowWidth() &&
+  const bool covers = CoversItsRect() && reference && GetWindowWidth() == reference->GetWindowWidth() &&
                       GetWindowHeight() == reference->GetWindowHeight();
   modal->SetOpaqueChild(this, covers);
 }

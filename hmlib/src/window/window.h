@@ -201,6 +201,9 @@ class TWindow {
  protected:
   // Subclass constructors set their low flags (modal, click focus, ...) this way.
   void AddFlags(uint32_t bits) { mFlags |= bits; }
+  // Whether what the window draws hides all that lies behind it: its opaque flag, unless a subclass knows
+  // it draws less.
+  virtual bool CoversItsRect() const { return (mFlags & kFlagOpaque) != 0; }
 
  private:
   friend class TWindowAnim;

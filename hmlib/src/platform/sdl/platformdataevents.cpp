@@ -200,8 +200,10 @@ void TPlatformData::QueueWheel(const SDL_Event& event) {
 }
 
 void TPlatformData::QueueWindowEvent(const SDL_Event& event) {
-  // Whatever changed, the window may have another size now.
+  // Whatever changed, the window may have another size now, and what it shows may have been covered or
+  // lost: an idle screen is drawn again.
   if (mWindow) mWindow->UpdateSize();
+  if (mWindowManager) mWindowManager->InvalidateScreen();
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
