@@ -84,6 +84,41 @@ TEST_F(ParticleQuadTest, OptionsChooseTheBlendModeOnly) {
   EXPECT_EQ(mRenderer.GetPrototypeParticle()[3], -1);
 }
 
+// Blocks of particles read their records at a stride only where the list vouches for one.
+TEST(ParticleCollectionTest, AStrideIsGivenOnlyWhereTheRecordsLieEvenlyToTheArraysEnd) {
+  float block[40];
+  TParticleRecordList list;
+  EXPECT_EQ(list.StrideFrom(0), 0);
+  for (int i : {9, 8, 7, 6}) list.push_front(block + 4 * i);  // the array: 36 32 28 24
+  EXPECT_EQ(list.StrideFrom(0), -4);
+  EXPECT_EQ(list.StrideFrom(2), -4);
+  EXPECT_EQ(list.StrideFrom(3), 0);  // one record has no stride
+  list.push_front(block + 4);        // 36 32 28 24 4
+  EXPECT_EQ(list.StrideFrom(0), 0);
+  EXPECT_EQ(list.StrideFrom(3), -20);
+  list.push_front(block);  // 36 32 28 24 4 0
+  EXPECT_EQ(list.StrideFrom(3), 0);
+  EXPECT_EQ(list.StrideFrom(4), -4);
+
+  list.Array()[4] = nullptr;  // 36 32 28 24 0
+  list.RemoveNulls();
+  EXPECT_EQ(list.StrideFrom(2), 0);
+  EXPECT_EQ(list.StrideFrom(3), -24);
+  list.Array()[4] = nullptr;  // 36 32 28 24
+  list.RemoveNulls();
+  EXPECT_EQ(list.StrideFrom(0), -4);
+  list.pop_front();
+  list.pop_front();
+  EXPECT_EQ(list.StrideFrom(0), -4);
+  list.pop_front();
+  EXPECT_EQ(list.StrideFrom(0), 0);
+  list.clear();
+  list.push_front(block);
+  list.push_front(block + 2);
+  EXPECT_EQ(list.StrideFrom(0), 2);
+  EXPECT_EQ((TParticleRecordList{block + 8, block + 4, block}).StrideFrom(0), 4);
+}
+
 TEST(ParticleCollectionTest, FreeRecordsRunFromTheLastToTheFirst) {
   TParticleCollection collection;
   float block[6];

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/str.h"
 #include "particle/luaparticlesystem.h"
 #include "particle/particlecollection.h"
 #include "particle/particlefunction.h"
@@ -69,8 +70,12 @@ void AdoptGameOperations(TLuaParticleSystem& system) {
                                }));
 }
 
+// Records for several blocks, taken by spawns over seven updates until fewer are free than asked for.
+constexpr int kRecords = TParticleBatch::kBlock * 3 / 2;
+constexpr int kSpawns = 7, kSpawned = kRecords / 6;
+
 const char kSetUp[] =
-    "pAge = Allocate(1) RequireVelocity() SetNumParticles(150) "
+    "pAge = Allocate(1) RequireVelocity() SetNumParticles(%d) "
     "pPosition:Init(Vec2(dCount, dCount * 2)) pVelocity:Init(Vec2(dCount / 3, 5)) pScale:Init(dCount / 100) "
     "pAge:Init(0) ";
 
@@ -100,7 +105,7 @@ class ParticleBatchTest : public ::testing::Test {
     auto system = std::make_unique<TLuaParticleSystem>();
     system->RegisterDataSource("dCount", &counter);
     AdoptGameOperations(*system);
-    system->Init(kSetUp);
+    system->Init(str::getFormatted(kSetUp, kRecords));
     system->Init(statements);
     return system;
   }
@@ -117,7 +122,7 @@ TEST_F(ParticleBatchTest, BlocksGiveEveryParticleWhatTheMachineGivesIt) {
   int ended = 0;
   for (int update = 0; update < 14; ++update) {
     for (TLuaParticleSystem* system : {blocks.get(), machine.get()}) {
-      system->CreateParticles(update < 7 ? 25 : 0);
+      system->CreateParticles(update < kSpawns ? kSpawned : 0);
       system->ProcessParticles(16 + update);
     }
     const auto& a = blocks->GetParticles().mLive;
@@ -129,9 +134,9 @@ TEST_F(ParticleBatchTest, BlocksGiveEveryParticleWhatTheMachineGivesIt) {
         ASSERT_EQ((*x)[i], (*y)[i]) << "update " << update << " float " << i << " particle "
                                     << std::distance(a.begin(), x);
     }
-    ended = std::max(ended, 175 - blocks->GetParticles().GetCount());
+    ended = std::max(ended, kSpawns * kSpawned - blocks->GetParticles().GetCount());
   }
-  EXPECT_GT(ended, 25);  // some have ended
+  EXPECT_GT(ended, kSpawns * kSpawned - kRecords);  // some have ended
 }
 
 TEST_F(ParticleBatchTest, RandomOperationsInBlocksStayInTheirRanges) {

@@ -177,9 +177,10 @@ void TLuaParticleSystem::CreateParticles(float count) {
 
 namespace {
 
-// Runs runBlock (records, count, alive) → whether any ended, on the live records a block at a time,
-// newest first; each block's records oldest first, as they lie in the live list's array. The particles
-// it ends go to the front of the free list, the newest first.
+// Runs runBlock (records, count, stride, alive) → whether any ended, on the live records a block at a
+// time, newest first; each block's records oldest first, as they lie in the live list's array, with
+// their stride when they lie at one (else 0). The particles it ends go to the front of the free list,
+// the newest first.
 template <class RunBlock>
 void RunLiveInBlocks(TParticleCollection& particles, RunBlock runBlock) {
   TParticleCollection::RecordList& live = particles.mLive;
@@ -190,7 +191,7 @@ void RunLiveInBlocks(TParticleCollection& particles, RunBlock runBlock) {
     const int count = int(end - begin);
     bool alive[TParticleBatch::kBlock];
     std::fill_n(alive, count, true);
-    if (runBlock(array + begin, count, alive)) {
+    if (runBlock(array + begin, count, live.StrideFrom(begin), alive)) {
       for (int i = count - 1; i >= 0; --i) {
         if (alive[i]) continue;
         particles.mFree.push_front(array[begin + size_t(i)]);
@@ -210,8 +211,8 @@ void TLuaParticleSystem::ProcessParticles(int milliseconds) {
   const uint32_t elapsed = uint32_t(milliseconds);
   if (TParticleBatch* batch = mRunInBlocks ? AnimBatch() : nullptr) {
     batch->Start(elapsed, *this);
-    RunLiveInBlocks(*mParticles, [batch](float* const* records, int count, bool* alive) {
-      return batch->Run(records, count, alive);
+    RunLiveInBlocks(*mParticles, [batch](float* const* records, int count, long stride, bool* alive) {
+      return batch->Run(records, count, stride, alive);
     });
     return;
   }
@@ -220,7 +221,7 @@ void TLuaParticleSystem::ProcessParticles(int milliseconds) {
   TParticleMachineState machine;
   StartRun(particle, machine, stack);
   particle.mElapsed = elapsed;
-  RunLiveInBlocks(*mParticles, [&](float* const* records, int count, bool* alive) {
+  RunLiveInBlocks(*mParticles, [&](float* const* records, int count, long, bool* alive) {
     bool ended = false;
     for (int i = count - 1; i >= 0; --i) {
       particle.mParticle.mValues = records[i];

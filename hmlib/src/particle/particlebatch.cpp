@@ -444,7 +444,7 @@ class TParticleBatchCompiler {
     if (!mPlan) return;
     const std::vector<uint8_t>& accesses = (*mPlan)[mAccesses.size() - 1];
     TStep gather;
-    gather.run = hmParticleBlock::Gather;
+    gather.run = hmParticleBlock::Gather();
     AddRuns(
         gather, [&](size_t at) { return accesses[at] == kReadFirst; },
         [&](size_t at) {
@@ -459,7 +459,7 @@ class TParticleBatchCompiler {
   // every float is read again.
   void EndStretch() {
     TStep scatter;
-    scatter.run = hmParticleBlock::Scatter;
+    scatter.run = hmParticleBlock::Scatter();
     std::vector<TRef> broadcasts;
     AddRuns(
         scatter, [&](size_t at) { return mFields[at].dirty; },
@@ -566,14 +566,14 @@ void TParticleBatch::Start(uint32_t elapsed, TLuaParticleSystem& system) {
   mUniforms[kElapsed.index] = float(elapsed);
   mMachine.particle.mElapsed = elapsed;
   mMachine.machine.mSystem = &system;
-  hmParticleBlock::TBlock block{nullptr, 0,     nullptr, mColumns.data(), mUniforms.data(), &mMachine,
-                                {},      false, false};
+  hmParticleBlock::TBlock block{nullptr,          0,         0,  nullptr, mColumns.data(),
+                                mUniforms.data(), &mMachine, {}, false,   false};
   for (const TStep& step : mUniformSteps) step.run(step, block);
 }
 
-bool TParticleBatch::Run(float* const* records, int count, bool* alive) {
-  hmParticleBlock::TBlock block{records, count, alive, mColumns.data(), mUniforms.data(), &mMachine,
-                                {},      false, false};
+bool TParticleBatch::Run(float* const* records, int count, long stride, bool* alive) {
+  hmParticleBlock::TBlock block{records,          count,     stride, alive, mColumns.data(),
+                                mUniforms.data(), &mMachine, {},     false, false};
   for (const TStep& step : mSteps) step.run(step, block);
   return block.anyEnded;
 }

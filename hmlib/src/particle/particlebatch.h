@@ -33,9 +33,9 @@ class TParticleBatch {
 
   // Works out what the particles of an update of that many milliseconds share, before its blocks run.
   void Start(uint32_t elapsed, TLuaParticleSystem& system);
-  // Runs the stream on count (at most kBlock) records, oldest first. alive[i] becomes false for a
-  // particle it ends; true when it ended any.
-  bool Run(float* const* records, int count, bool* alive);
+  // Runs the stream on count (at most kBlock) records, oldest first, which lie stride floats apart
+  // when stride is not 0. alive[i] becomes false for a particle it ends; true when it ended any.
+  bool Run(float* const* records, int count, long stride, bool* alive);
 
  private:
   friend class TParticleBatchCompiler;

@@ -5,6 +5,16 @@
 
 void TParticleRecordList::RemoveNulls() {
   mRecords.erase(std::remove(mRecords.begin(), mRecords.end(), nullptr), mRecords.end());
+  FindRegularTail();
+}
+
+void TParticleRecordList::FindRegularTail() {
+  mRegularFrom = 0;
+  const size_t size = mRecords.size();
+  if (size < 2) return;
+  mStride = mRecords[size - 1] - mRecords[size - 2];
+  mRegularFrom = size - 2;
+  while (mRegularFrom > 0 && mRecords[mRegularFrom] - mRecords[mRegularFrom - 1] == mStride) --mRegularFrom;
 }
 
 TParticleCollection::~TParticleCollection() {

@@ -16,6 +16,7 @@ class TParticleRecordList {
   // The records front first.
   TParticleRecordList(std::initializer_list<float*> records) : mRecords(records.size()) {
     std::copy(records.begin(), records.end(), mRecords.rbegin());
+    FindRegularTail();
   }
 
   const_iterator begin() const { return mRecords.rbegin(); }
@@ -23,9 +24,23 @@ class TParticleRecordList {
   size_t size() const { return mRecords.size(); }
   bool empty() const { return mRecords.empty(); }
   float* front() const { return mRecords.back(); }
-  void push_front(float* record) { mRecords.push_back(record); }
-  void pop_front() { mRecords.pop_back(); }
-  void clear() { mRecords.clear(); }
+  void push_front(float* record) {
+    if (mRecords.empty()) {
+      mRegularFrom = 0;
+    } else if (mRecords.size() - mRegularFrom < 2 || record - mRecords.back() != mStride) {
+      mRegularFrom = mRecords.size() - 1;
+      mStride = record - mRecords.back();
+    }
+    mRecords.push_back(record);
+  }
+  void pop_front() {
+    mRecords.pop_back();
+    mRegularFrom = std::min(mRegularFrom, mRecords.size());
+  }
+  void clear() {
+    mRecords.clear();
+    mRegularFrom = 0;
+  }
   void reserve(size_t count) { mRecords.reserve(count); }
   bool operator==(const TParticleRecordList& other) const { return mRecords == other.mRecords; }
 
@@ -33,9 +48,21 @@ class TParticleRecordList {
   float** Array() { return mRecords.data(); }
   // Drops the null places, keeping the order of the rest.
   void RemoveNulls();
+  // The floats from one record to the next in the array from index begin to its end, when they all lie
+  // that far apart (records taken and given back in their order do); 0 otherwise. Places set through
+  // Array() count again after RemoveNulls.
+  long StrideFrom(size_t begin) const {
+    return begin >= mRegularFrom && mRecords.size() - begin >= 2 ? mStride : 0;
+  }
 
  private:
+  // Where the longest run at one stride that reaches the array's end begins.
+  void FindRegularTail();
+
   std::vector<float*> mRecords;
+  // The records from mRegularFrom to the end lie mStride floats apart.
+  size_t mRegularFrom = 0;
+  long mStride = 0;
 };
 
 // The particle records of a system: a fixed set of records over one float block, each either live or

@@ -55,25 +55,58 @@ struct TTimeScale {
   static float Apply(float value, float elapsed) { return hmParticle::TimeScaled(elapsed, value); }
 };
 
+// Kernels whose loops run over the block are built twice: for any processor, and with AVX2 for the
+// processors that have it, where the column loops take eight particles at a time in place of four and
+// the gathers and scatters need fewer moves. The body, inlined into each build, is compiled for that
+// build's processor. Not FMA: a fused multiply-add rounds once where the stack machine rounds twice.
+using Body = void (*)(const TStep& step, TBlock& block);
+
+template <Body kBody>
+void ForAnyProcessor(const TStep& step, TBlock& block) {
+  kBody(step, block);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HM_PARTICLE_AVX2 1
+template <Body kBody>
+[[gnu::target("avx2")]] void ForAvx2(const TStep& step, TBlock& block) {
+  kBody(step, block);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+template <Body kBody>
+Kernel Built() {
+#if HM_PARTICLE_AVX2
+  if (HasAvx2()) return ForAvx2<kBody>;
+#endif
+  return ForAnyProcessor<kBody>;
+}
+
 // Column loops run over the whole block, whatever its count: a fixed count lets the compiler work on
 // several particles at once, and the columns past the count hold values of earlier blocks, which no
 // step writes anywhere. Distinct columns never overlap, which the compiler is told through the
 // parameters.
 template <class Op>
-void ColumnColumn(float* __restrict out, const float* __restrict x, const float* __restrict y) {
+[[gnu::always_inline]] inline void ColumnColumn(float* __restrict out, const float* __restrict x,
+                                                const float* __restrict y) {
   for (int p = 0; p < kBlock; ++p) out[p] = Op::Apply(x[p], y[p]);
 }
 template <class Op>
-void ColumnUniform(float* __restrict out, const float* __restrict x, float y) {
+[[gnu::always_inline]] inline void ColumnUniform(float* __restrict out, const float* __restrict x, float y) {
   for (int p = 0; p < kBlock; ++p) out[p] = Op::Apply(x[p], y);
 }
 template <class Op>
-void UniformColumn(float* __restrict out, float x, const float* __restrict y) {
+[[gnu::always_inline]] inline void UniformColumn(float* __restrict out, float x, const float* __restrict y) {
   for (int p = 0; p < kBlock; ++p) out[p] = Op::Apply(x, y[p]);
 }
 
 template <class Op, bool kAUniform, bool kBUniform>
-void RunBinary(const TStep& step, TBlock& block) {
+[[gnu::always_inline]] inline void RunBinary(const TStep& step, TBlock& block) {
   const TRef a = step.operands[0], b = step.operands[1];
   if constexpr (kAUniform && kBUniform) {
     block.uniforms[step.out[0]] = Op::Apply(block.uniforms[a.index], block.uniforms[b.index]);
@@ -88,8 +121,8 @@ void RunBinary(const TStep& step, TBlock& block) {
 
 template <class Op>
 Kernel BinaryOf(bool aUniform, bool bUniform) {
-  if (aUniform) return bUniform ? RunBinary<Op, true, true> : RunBinary<Op, true, false>;
-  return bUniform ? RunBinary<Op, false, true> : RunBinary<Op, false, false>;
+  if (aUniform) return bUniform ? Built<RunBinary<Op, true, true>>() : Built<RunBinary<Op, true, false>>();
+  return bUniform ? Built<RunBinary<Op, false, true>>() : Built<RunBinary<Op, false, false>>();
 }
 
 // The results of an operation on one particle at a time.
@@ -156,11 +189,34 @@ void Broadcast(const TStep& step, TBlock& block) {
   std::fill_n(block.Column(step.out[0]), kBlock, block.uniforms[step.operands[0].index]);
 }
 
+namespace {
+
+// The records of a block, where the gathers and scatters find them: through their pointers, or at a
+// stride from the first without reading the pointers.
+struct TRecordPointers {
+  float* const* records;
+  float* operator[](int p) const { return records[p]; }
+};
+struct TRecordStride {
+  float* first;
+  long stride;
+  float* operator[](int p) const { return first + p * stride; }
+};
+
+template <class Run>
+[[gnu::always_inline]] inline void WithRecords(const TBlock& block, Run run) {
+  if (block.stride) {
+    run(TRecordStride{block.records[0], block.stride});
+  } else {
+    run(TRecordPointers{block.records});
+  }
+}
+
 // Record floats in runs of one or two at an offset (widths), each float a column (out for a gather,
 // operands for a scatter): four particles at a time, turned from rows to columns and back. The vector
 // stores may alias anything: what the loops read of the block is read before them.
-void Gather(const TStep& step, TBlock& block) {
-  float* const* records = block.records;
+template <class Records>
+[[gnu::always_inline]] inline void GatherRuns(const TStep& step, TBlock& block, Records records) {
   const int count = block.count;
   size_t column = 0;
   for (size_t run = 0; run < step.offsets.size(); ++run) {
@@ -195,8 +251,8 @@ void Gather(const TStep& step, TBlock& block) {
   }
 }
 
-void Scatter(const TStep& step, TBlock& block) {
-  float* const* records = block.records;
+template <class Records>
+[[gnu::always_inline]] inline void ScatterRuns(const TStep& step, TBlock& block, Records records) {
   const int count = block.count;
   const bool* stopped = block.stopped;
   const bool anyStopped = block.anyStopped;
@@ -230,6 +286,24 @@ void Scatter(const TStep& step, TBlock& block) {
       if (y) records[p][offset + 1] = y[p];
     }
   }
+}
+
+[[gnu::always_inline]] inline void GatherBlock(const TStep& step, TBlock& block) {
+  WithRecords(block, [&](auto records) { GatherRuns(step, block, records); });
+}
+
+[[gnu::always_inline]] inline void ScatterBlock(const TStep& step, TBlock& block) {
+  WithRecords(block, [&](auto records) { ScatterRuns(step, block, records); });
+}
+
+}  // namespace
+
+Kernel Gather() {
+  return Built<GatherBlock>();
+}
+
+Kernel Scatter() {
+  return Built<ScatterBlock>();
 }
 
 void Expire(const TStep& step, TBlock& block) {

@@ -13,7 +13,7 @@ class TParticleFunction;
 // block, and the block they work on.
 namespace hmParticleBlock {
 
-constexpr int kBlock = 128;
+constexpr int kBlock = 256;
 
 // One float of a value: a column (that float of every particle of the block) or a uniform (one float
 // that every particle shares).
@@ -66,6 +66,8 @@ struct TBlock {
   // where the order shows.
   float* const* records;
   int count;
+  // The floats from one record to the next when they all lie that far apart, else 0.
+  long stride;
   bool* alive;
   TColumn* columns;
   float* uniforms;
@@ -87,9 +89,10 @@ Kernel Binary(EBinary operation, bool aUniform, bool bUniform);
 // The uniform operand into every float of the column out[0].
 void Broadcast(const TStep& step, TBlock& block);
 
-// Runs of record floats into the columns of out; operands into runs of record floats.
-void Gather(const TStep& step, TBlock& block);
-void Scatter(const TStep& step, TBlock& block);
+// The kernels that read runs of record floats into the columns of out, and that write operands into
+// runs of record floats (each picked for the processor it runs on).
+Kernel Gather();
+Kernel Scatter();
 // fExpire: the operand not 0 ends the particle.
 void Expire(const TStep& step, TBlock& block);
 // fRange over operands a then b of the result's width; fPick of operands of one width; fFade (the
