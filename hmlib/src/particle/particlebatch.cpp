@@ -444,7 +444,7 @@ class TParticleBatchCompiler {
     if (!mPlan) return;
     const std::vector<uint8_t>& accesses = (*mPlan)[mAccesses.size() - 1];
     TStep gather;
-    gather.run = hmParticleBlock::Gather();
+    gather.run = hmParticleBlock::Gather;
     AddRuns(
         gather, [&](size_t at) { return accesses[at] == kReadFirst; },
         [&](size_t at) {
@@ -459,7 +459,7 @@ class TParticleBatchCompiler {
   // every float is read again.
   void EndStretch() {
     TStep scatter;
-    scatter.run = hmParticleBlock::Scatter();
+    scatter.run = hmParticleBlock::Scatter;
     std::vector<TRef> broadcasts;
     AddRuns(
         scatter, [&](size_t at) { return mFields[at].dirty; },

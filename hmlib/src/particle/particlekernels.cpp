@@ -55,10 +55,10 @@ struct TTimeScale {
   static float Apply(float value, float elapsed) { return hmParticle::TimeScaled(elapsed, value); }
 };
 
-// Kernels whose loops run over the block are built twice: for any processor, and with AVX2 for the
-// processors that have it, where the column loops take eight particles at a time in place of four and
-// the gathers and scatters need fewer moves. The body, inlined into each build, is compiled for that
-// build's processor. Not FMA: a fused multiply-add rounds once where the stack machine rounds twice.
+// Kernels whose column loops run over the block are built twice: for any processor, and with AVX2 for
+// the processors that have it, where the loops take eight particles at a time in place of four. The
+// body, inlined into each build, is compiled for that build's processor. Not FMA: a fused multiply-add
+// rounds once where the stack machine rounds twice. (The gathers and scatters gain nothing from AVX2.)
 using Body = void (*)(const TStep& step, TBlock& block);
 
 template <Body kBody>
@@ -203,20 +203,11 @@ struct TRecordStride {
   float* operator[](int p) const { return first + p * stride; }
 };
 
-template <class Run>
-[[gnu::always_inline]] inline void WithRecords(const TBlock& block, Run run) {
-  if (block.stride) {
-    run(TRecordStride{block.records[0], block.stride});
-  } else {
-    run(TRecordPointers{block.records});
-  }
-}
-
 // Record floats in runs of one or two at an offset (widths), each float a column (out for a gather,
 // operands for a scatter): four particles at a time, turned from rows to columns and back. The vector
 // stores may alias anything: what the loops read of the block is read before them.
 template <class Records>
-[[gnu::always_inline]] inline void GatherRuns(const TStep& step, TBlock& block, Records records) {
+void GatherRuns(const TStep& step, TBlock& block, Records records) {
   const int count = block.count;
   size_t column = 0;
   for (size_t run = 0; run < step.offsets.size(); ++run) {
@@ -252,7 +243,7 @@ template <class Records>
 }
 
 template <class Records>
-[[gnu::always_inline]] inline void ScatterRuns(const TStep& step, TBlock& block, Records records) {
+void ScatterRuns(const TStep& step, TBlock& block, Records records) {
   const int count = block.count;
   const bool* stopped = block.stopped;
   const bool anyStopped = block.anyStopped;
@@ -288,22 +279,22 @@ template <class Records>
   }
 }
 
-[[gnu::always_inline]] inline void GatherBlock(const TStep& step, TBlock& block) {
-  WithRecords(block, [&](auto records) { GatherRuns(step, block, records); });
-}
-
-[[gnu::always_inline]] inline void ScatterBlock(const TStep& step, TBlock& block) {
-  WithRecords(block, [&](auto records) { ScatterRuns(step, block, records); });
-}
-
 }  // namespace
 
-Kernel Gather() {
-  return Built<GatherBlock>();
+void Gather(const TStep& step, TBlock& block) {
+  if (block.stride) {
+    GatherRuns(step, block, TRecordStride{block.records[0], block.stride});
+  } else {
+    GatherRuns(step, block, TRecordPointers{block.records});
+  }
 }
 
-Kernel Scatter() {
-  return Built<ScatterBlock>();
+void Scatter(const TStep& step, TBlock& block) {
+  if (block.stride) {
+    ScatterRuns(step, block, TRecordStride{block.records[0], block.stride});
+  } else {
+    ScatterRuns(step, block, TRecordPointers{block.records});
+  }
 }
 
 void Expire(const TStep& step, TBlock& block) {

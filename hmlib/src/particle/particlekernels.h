@@ -89,10 +89,9 @@ Kernel Binary(EBinary operation, bool aUniform, bool bUniform);
 // The uniform operand into every float of the column out[0].
 void Broadcast(const TStep& step, TBlock& block);
 
-// The kernels that read runs of record floats into the columns of out, and that write operands into
-// runs of record floats (each picked for the processor it runs on).
-Kernel Gather();
-Kernel Scatter();
+// Runs of record floats into the columns of out; operands into runs of record floats.
+void Gather(const TStep& step, TBlock& block);
+void Scatter(const TStep& step, TBlock& block);
 // fExpire: the operand not 0 ends the particle.
 void Expire(const TStep& step, TBlock& block);
 // fRange over operands a then b of the result's width; fPick of operands of one width; fFade (the
