@@ -85,6 +85,12 @@ TEST_F(GLImageTest, OnlyAContainerWithAPictureHidesTheScreensBelowIt) {
   EXPECT_NEAR(Pixel(100, 100).Green(), 127, 3) << "the white picture, shaded";
   EndFrame();
   EXPECT_EQ(Take(), ProbeLog{}) << "nothing below the picture is drawn";
+
+  Get<TImage>("container")->SetTexture(nullptr, 1);
+  BeginFrame(kBlue);
+  EXPECT_NEAR(Pixel(100, 100).Red(), 127, 3) << "the red below again, once the picture is gone";
+  EndFrame();
+  EXPECT_EQ(Take(), ProbeLog{"panel:draw"});
 }
 
 TEST_F(GLImageTest, TurningToTheSameSettingChangesNothing) {

@@ -48,6 +48,8 @@ void TImage::SetTexture(std::shared_ptr<TTexture> texture, float scale) {
   mTexture = std::move(texture);
   mScale = scale;
   FitToTexture();
+  // Fitting a picture weighs the image's cover again; without one it covers nothing.
+  if (!mTexture) UpdateOpacity(true);
   Redraw();
 }
 

@@ -202,16 +202,16 @@ class TWindow {
   // Subclass constructors set their low flags (modal, click focus, ...) this way.
   void AddFlags(uint32_t bits) { mFlags |= bits; }
   // Whether what the window draws hides all that lies behind it: its opaque flag, unless a subclass knows
-  // it draws less.
+  // it draws less. A subclass whose answer changes calls UpdateOpacity.
   virtual bool CoversItsRect() const { return (mFlags & kFlagOpaque) != 0; }
+  // Keeps the nearest modal window's set of opaque windows of its own size (against the screen's
+  // size when sizeOfScreen is set) in step with this window.
+  void UpdateOpacity(bool sizeOfScreen);
 
  private:
   friend class TWindowAnim;
 
   ChildList::iterator FindChild(const TWindow* child);
-  // Keeps the nearest modal window's set of opaque windows of its own size (against the screen's
-  // size when sizeOfScreen is set) in step with this window.
-  void UpdateOpacity(bool sizeOfScreen);
 
   static int32_t sWindowId;
 
