@@ -14,11 +14,13 @@ run: setup
 	$(BUILD_DIR)/game/game
 
 # Tests never touch the user's files: HOME and the XDG folders point into a temporary folder.
+# The display server must not reset when its last client leaves: a test that connects while it resets
+# is refused (between two tests, or between two games one test starts).
 # $(call suite,<build folder>,<further environment>,<further ctest arguments>)
 suite = @tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	HOME=$$tmp XDG_DATA_HOME=$$tmp/data XDG_CONFIG_HOME=$$tmp/config XDG_CACHE_HOME=$$tmp/cache \
 	XDG_RUNTIME_DIR=$$tmp SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 $(2) \
-	xvfb-run -a -s "-screen 0 1024x768x24" \
+	xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
 	ctest --test-dir $(1) --output-on-failure -j $(JOBS) $(3)
 
 test: setup

@@ -9,7 +9,7 @@
 //   0.5 s;
 // - the resident memory of the process five seconds into level 1 (llvmpipe's own memory included), and
 //   its peak so far. The goal is 150 MB.
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_gamestart [runs]
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_gamestart [runs]
 // Each run writes the span of its level opening on the monotonic clock to stderr: with
 // `perf record -k CLOCK_MONOTONIC`, `perf report --time start,end` shows where that time went.
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 // seconds given): how often the main thread wakes, how much processor time it and the whole process
 // take, and how many frames are drawn. An idle screen should cost nothing measurable: below 0.5% of a
 // core on the main thread. Run it under a display server:
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_idleloop [seconds]
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_idleloop [seconds]
 #include <sys/resource.h>
 #include <time.h>
 

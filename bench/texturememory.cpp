@@ -1,7 +1,7 @@
 // The textures of level 1's screen as the game draws it, once its first course is under way: how many
 // there are, the bytes they take beside their pictures' own pixels (the reference), and the resident
 // memory of the process. Run with a display and the game's data built:
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_texturememory [--list]
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_texturememory [--list]
 // --list prints every texture, largest first.
 #include <algorithm>
 #include <cstdio>
