@@ -68,6 +68,8 @@ void TearDown() {
 void BrightfoldInit() {
   TPlatform::SetConfig(TPlatform::kPublisherName, buildinfo::kPublisher);
   TPlatform::SetConfig(TPlatform::kRequiredArchives, kDataArchives);
+  // Without the preference key no saved game can be read or written.
+  TPlatform::SetConfig(TPlatform::kRequiredSettings, TPlatform::kEncryptionKey);
 }
 
 bool HandleGameEvent(TPlatform* platform, TEvent* event) {

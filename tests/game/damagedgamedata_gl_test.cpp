@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,9 +63,19 @@ class GLDamagedGameDataTest : public testing::Test {
     std::string log;
   };
 
+  // The saved games go to a folder of the case's own.
   void SetUp() override {
     fs::create_directories(Program().parent_path());
     fs::copy_file(fs::path(HM_BUILD_DIR) / "game" / "game", Program());
+    const char* data = std::getenv("XDG_DATA_HOME");
+    mSavedDataHome = data ? data : "";
+    setenv("XDG_DATA_HOME", (mInstall.path() + "/data").c_str(), 1);
+  }
+  void TearDown() override {
+    if (mSavedDataHome.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", mSavedDataHome.c_str(), 1);
   }
 
   fs::path Program() const { return fs::path(mInstall.path()) / "bin" / "game"; }
@@ -127,33 +139,44 @@ class GLDamagedGameDataTest : public testing::Test {
   }
 
   TempDir mInstall;
+  std::string mSavedDataHome;
 };
 
-TEST_F(GLDamagedGameDataTest, AMissingOrDamagedArchiveEndsTheStartWithAMessageBoxNamingIt) {
+// An archive or the settings file missing or damaged: the start ends with a message box naming it, and
+// the saved games are left as they are (without the settings' preference key they cannot be read).
+TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageBoxNamingIt) {
   const struct {
     const char* what;
-    const char* archive;
-    size_t keep;  // bytes of the built archive the copy keeps; none: the archive is missing
+    const char* file;
+    size_t keep;  // bytes of the built file the copy keeps; none: the file is missing
     const char* fault;
   } cases[] = {
       {"data_missing", "data.hmp", 0, "is missing"},
       {"graphics_missing", "graphics.hmp", 0, "is missing"},
       {"data_truncated", "data.hmp", 300000, "is damaged"},
+      {"settings_missing", "settings.xml", 0, "is missing"},
+      {"settings_truncated", "settings.xml", 150, "is damaged"},
   };
+  const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
+  fs::create_directories(saves);
+  const std::string players = ReadWholeFile(HM_TEST_FIXTURES "/prefs_checked.dat");
+  std::ofstream(saves / "prefs.dat", std::ios::binary) << players;
   for (const auto& c : cases) {
     LayOutAssets();
-    fs::remove(Assets() / c.archive);
+    fs::remove(Assets() / c.file);
     if (c.keep) {
-      const std::string bytes = ReadWholeFile((kBuiltAssets / c.archive).string());
+      const std::string bytes = ReadWholeFile((kBuiltAssets / c.file).string());
       ASSERT_LT(c.keep, bytes.size());
-      std::ofstream(Assets() / c.archive, std::ios::binary) << bytes.substr(0, c.keep);
+      std::ofstream(Assets() / c.file, std::ios::binary) << bytes.substr(0, c.keep);
     }
     const Ending ending = Run(std::string("damagedgamedata_") + c.what);
     EXPECT_TRUE(ending.boxShown) << c.what;
     EXPECT_EQ(ending.status, 1) << c.what;
     const std::string message =
-        std::string("The game's data file \"") + c.archive + "\" " + c.fault + ".\nPlease reinstall Tolvash.";
+        std::string("The game's data file \"") + c.file + "\" " + c.fault + ".\nPlease reinstall Tolvash.";
     EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
+    EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), players) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1) << c.what;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -214,6 +215,29 @@ TEST(RequiredArchivesTest, ThePlayerIsToldOfTheFirstArchiveThatCannotBeUsedWhole
     TPlatform::SetConfig(TPlatform::kRequiredArchives, c.required);
     EXPECT_STREQ(CheckRequiredArchives().c_str(), c.told) << c.required;
   }
+}
+
+// The settings are read before this check: a required one that has no value names the settings file,
+// and why it gave none.
+TEST(RequiredSettingsTest, ThePlayerIsToldWhyTheSettingsFileGaveNoRequiredSetting) {
+  SavedConfig config;
+  FileSandbox files;
+  EXPECT_STREQ(CheckRequiredSettings().c_str(), "");
+  TPlatform::SetConfig(TPlatform::kRequiredSettings, " encryptionkey ");
+  files.Rescan();
+  EXPECT_STREQ(CheckRequiredSettings().c_str(),
+               "The game's data file \"settings.xml\" is missing.\nPlease reinstall Tolvash.");
+  files.Write("assets/settings.xml", "<settings><gamename>cut sho");
+  files.Rescan();
+  EXPECT_STREQ(CheckRequiredSettings().c_str(),
+               "The game's data file \"settings.xml\" is damaged.\nPlease reinstall Tolvash.");
+  if (geteuid() != 0) {  // root reads anything
+    chmod(files.Assets("settings.xml").c_str(), 0);
+    EXPECT_STREQ(CheckRequiredSettings().c_str(),
+                 "The game's data file \"settings.xml\" cannot be read.\nPlease reinstall Tolvash.");
+  }
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "aKey");
+  EXPECT_STREQ(CheckRequiredSettings().c_str(), "");
 }
 
 TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {

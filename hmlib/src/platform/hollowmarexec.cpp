@@ -32,15 +32,40 @@ bool FindCheatCode(int argc, char** argv, str* code) {
   return found;
 }
 
-str CheckRequiredArchives() {
+namespace {
+
+str DamagedInstall(const char* file, TFlatFile::EState state) {
   static const char* const kFaults[] = {"", "is missing", "cannot be read", "is damaged"};
+  return str::getFormatted("The game's data file \"%s\" %s.\nPlease reinstall %s.", file, kFaults[int(state)],
+                           buildinfo::kProductName);
+}
+
+// Why the settings file gave no value for a setting: it is not there, cannot be read, or lacks it.
+TFlatFile::EState SettingsFileState() {
+  if (!TFile::Exists(TPlatform::kSettingsFile)) return TFlatFile::EState::kMissing;
+  TFile file;
+  std::string text;
+  if (!file.Open(TPlatform::kSettingsFile, kFileRead) || !file.ReadWhole(text))
+    return TFlatFile::EState::kUnreadable;
+  return TFlatFile::EState::kDamaged;
+}
+
+}  // namespace
+
+str CheckRequiredSettings() {
+  std::istringstream names(TPlatform::GetConfig(TPlatform::kRequiredSettings, str()).c_str());
+  for (std::string setting; names >> setting;) {
+    if (TPlatform::GetConfig(setting.c_str(), str()).empty())
+      return DamagedInstall(TPlatform::kSettingsFile, SettingsFileState());
+  }
+  return str();
+}
+
+str CheckRequiredArchives() {
   std::istringstream names(TPlatform::GetConfig(TPlatform::kRequiredArchives, str()).c_str());
   for (std::string archive; names >> archive;) {
     const TFlatFile::EState state = TFlatFile::CheckArchive(TFile::mAssetsDir + "/" + archive.c_str());
-    if (state != TFlatFile::EState::kWhole) {
-      return str::getFormatted("The game's data file \"%s\" %s.\nPlease reinstall %s.", archive.c_str(),
-                               kFaults[int(state)], buildinfo::kProductName);
-    }
+    if (state != TFlatFile::EState::kWhole) return DamagedInstall(archive.c_str(), state);
   }
   return str();
 }
@@ -49,7 +74,8 @@ int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
   try {
     auto* data = new TPlatformData(argc, argv, flag);
     TPlatform* platform = new TPlatform(data);
-    const str fault = CheckRequiredArchives();
+    str fault = CheckRequiredSettings();
+    if (fault.empty()) fault = CheckRequiredArchives();
     if (!fault.empty()) {
       ShowErrorBox(buildinfo::kProductName, fault.c_str());
       delete platform;

@@ -6,10 +6,14 @@
 // The whole life of the engine: builds the platform layer, the facade and the renderer, reads the command
 // line, starts sound, runs the game's main function until it returns, then tears everything down. The
 // flag is handed to the platform layer, which does not read it. The program's exit status: 0, or 1 when
-// the start failed. An archive the configuration value "requiredarchives" names that cannot be used
-// whole fails it before a window opens: a message box names the archive and asks the player to reinstall.
+// the start failed. A settings file that does not give every setting the configuration value
+// "requiredsettings" names, or an archive "requiredarchives" names that cannot be used whole, fails it
+// before a window opens: a message box names the file and asks the player to reinstall.
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
 
+// What the player is told when the settings file lacks a required setting (it is missing, cannot be read
+// or is damaged); "" when it gives them all.
+str CheckRequiredSettings();
 // What the player is told when a required archive cannot be used whole; "" when every one can.
 str CheckRequiredArchives();
 

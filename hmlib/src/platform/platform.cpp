@@ -70,7 +70,7 @@ void TPlatform::StartUp() {
 // order.
 void TPlatform::ReadSettings() {
   TXmlNode document;
-  document.ParseFile("settings.xml");
+  document.ParseFile(kSettingsFile);
   TXmlNode* settings = document.GetChild("settings");
   if (!settings) return;
   str name;

@@ -39,6 +39,10 @@ class TPlatform {
   static constexpr const char* kCheatCode = "cheatcode";
   // The archives of the assets folder the program cannot run without, names separated by blanks.
   static constexpr const char* kRequiredArchives = "requiredarchives";
+  // The settings the settings file must give, names separated by blanks.
+  static constexpr const char* kRequiredSettings = "requiredsettings";
+  // The settings file in the assets folder.
+  static constexpr const char* kSettingsFile = "settings.xml";
 
   // The kind of an extended mouse event (the event's data).
   enum ExtendedMouseEvents {
