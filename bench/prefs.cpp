@@ -1,10 +1,16 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <string>
 #include <vector>
 
+#include "core/encrypt.h"
+#include "core/littleendian.h"
 #include "file/file.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
+#include "prefs/prefsformat.h"
 #include "support/documents.h"
 #include "support/tempdir.h"
 
@@ -77,5 +83,59 @@ void BM_PrefsLegacyLoad(benchmark::State& state) {
   TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
 }
 BENCHMARK(BM_PrefsLegacyLoad);
+
+// A forged file: sections each counting 1,025 slots with a check that holds, and holding one. The reader
+// believes no slot the file has no room for, so the load takes time in proportion to the file's size.
+void BM_PrefsLoadSectionsClaimingSlots(benchmark::State& state) {
+  namespace pf = prefsformat;
+  TempDir user;
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = user.path().c_str();
+  const char kKey[] = "bEnchKey9AAA";
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, kKey);
+  TEncrypt cipher(kKey);
+  const auto enciphered = [&](std::string& out, const std::string& plain) {
+    std::string bytes(cipher.EncryptBinary(plain.data(), plain.size(), nullptr, 0, false), '\0');
+    cipher.EncryptBinary(plain.data(), plain.size(), bytes.data(), bytes.size(), false);
+    out += pf::kInstallTag;
+    hmAppendU32LE(out, static_cast<uint32_t>(bytes.size()));
+    out += bytes;
+  };
+  std::string rest;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    const str name = str::getFormatted("s%05d", static_cast<int>(i));
+    std::string plain(name.c_str(), name.length() + 1);
+    hmAppendU32LE(plain, 1025);
+    hmAppendU32LE(plain, pf::SectionCheck(name, 1025));
+    enciphered(rest, plain);
+    rest += pf::kUserTag;
+    hmAppendU32LE(rest, pf::kCheckedUserSize);
+    hmAppendU16LE(rest, 0);
+    hmAppendU32LE(rest, pf::SlotCheck(name, 0, "", 0));
+  }
+  std::string head("unknown", 8);
+  hmAppendU32LE(head, 1);
+  hmAppendU32LE(head, pf::HeadCheck("unknown", 1));
+  hmAppendU32LE(head, pf::Crc(0, rest.data(), rest.size()));
+  std::string file;
+  enciphered(file, head);
+  user.Write("prefs.dat", file + rest);
+  // Every load tells the damage on the standard error stream: it goes nowhere meanwhile.
+  const int log = dup(STDERR_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, STDERR_FILENO);
+  for (auto _ : state) {
+    TPrefs prefs(false);
+    benchmark::DoNotOptimize(prefs.GetNumUsers());
+  }
+  dup2(log, STDERR_FILENO);
+  close(nowhere);
+  close(log);
+  state.counters["file_bytes"] = static_cast<double>(file.size() + rest.size());
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = str();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+}
+BENCHMARK(BM_PrefsLoadSectionsClaimingSlots)->Arg(300)->Arg(1300)->Arg(5200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

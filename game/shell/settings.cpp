@@ -245,6 +245,12 @@ void TSettings::QuitToMainMenu() {
 TSettings::TRestoredPlayers TSettings::SettleRestoredPlayers() {
   TRestoredPlayers restored{mPrefs->GetRestored(), 0};
   int current = mPrefs->GetInt(RBlock::kCurrentUserKey, -1, -1);
+  // Players lost at the end of the section: the store keeps no place for them.
+  while (restored.slots.size() > size_t(GetNumUsers()) + 1) {
+    restored.slots.pop_back();
+    ++restored.lost;
+  }
+  if (restored.lost && current >= GetNumUsers()) current = -1;
   for (int user = GetNumUsers() - 1; user >= 0; --user) {
     const size_t slot = size_t(user) + 1;
     if (slot >= restored.slots.size() || restored.slots[slot] != TPrefs::ERestored::kLost) continue;

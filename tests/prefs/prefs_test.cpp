@@ -1,17 +1,25 @@
 #include "prefs/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "file/file.h"
+#include "formatreader.h"
 #include "platform/platform.h"
 #include "prefsfixture.h"
 #include "support/documents.h"
@@ -255,8 +263,158 @@ TEST_F(PrefsTest, ByteLayout) {
   EXPECT_EQ(BackupBytes(), head + rest);
 }
 
+// The values of the keys given that a slot of the store holds (user -1: the global slot).
+TFormatRead::TSlot StoredSlot(const TPrefs& prefs, int user, const std::set<std::string>& keys) {
+  TFormatRead::TSlot slot;
+  for (const std::string& key : keys) {
+    const int size = prefs.GetBinary(key.c_str(), nullptr, 0, user);
+    if (size <= 0) continue;
+    std::string value(static_cast<size_t>(size), '\0');
+    prefs.GetBinary(key.c_str(), value.data(), static_cast<unsigned>(size), user);
+    slot[key] = value;
+  }
+  return slot;
+}
+
+// The file keeps the format's layout: a reader that follows the format's own algorithm reads every
+// section, slot and value of a file with checks, passing over the bytes after an install key's zero byte
+// and after a slot's index.
+TEST_F(PrefsTest, TheFormatsOwnReaderReadsAFileWithChecks) {
+  TPlatform::SetConfig(TPlatform::kInstallKey, "Beta");
+  {
+    TPrefs beta(true);
+    beta.SetStr("name", "Zed", 0, false);
+    ASSERT_TRUE(beta.SetInt("curuser", 0, -1, true));
+  }
+  TPlatform::SetConfig(TPlatform::kInstallKey, "alpha");
+  {
+    TPrefs alpha(true);
+    FillSample(alpha);
+    ASSERT_TRUE(alpha.SetStr("soundlevel", "80", 2, true));
+  }
+  const TFormatRead read = ReadLikeTheFormat(mKey, FileBytes());
+  EXPECT_EQ(read.head, "alpha");
+  ASSERT_EQ(read.sections.size(), 2u);
+  const std::vector<TFormatRead::TSlot>& alpha = read.sections.at("alpha");
+  ASSERT_EQ(alpha.size(), 4u);
+  EXPECT_EQ(alpha[0].at("chosenlanguage"), std::string("en", 3));
+  EXPECT_EQ(alpha[2].at("kx_block"), std::string("\0\1\2\xFF\0\7", 6));
+  EXPECT_EQ(alpha[3].at("soundlevel"), std::string("80", 3));
+  EXPECT_EQ(read.sections.at("beta").at(1).at("name"), std::string("Zed", 4));
+  for (const auto& [section, slots] : read.sections) {
+    TPlatform::SetConfig(TPlatform::kInstallKey, section.c_str());
+    const TPrefs prefs(false);
+    ASSERT_EQ(prefs.GetNumUsers() + 1, static_cast<int>(slots.size())) << section;
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+      std::set<std::string> keys;
+      for (const auto& value : slots[slot]) keys.insert(value.first);
+      EXPECT_EQ(StoredSlot(prefs, static_cast<int>(slot) - 1, keys), slots[slot]) << section << " " << slot;
+    }
+  }
+}
+
+// A file written before the checks, any one of its bits flipped: every slot that the format's own reader
+// (the store's reader of those days) still reads whole comes back whole, wherever it is.
+TEST_F(PrefsTest, AFileWithoutChecksReadsAtLeastAsWellAsBeforeWhateverBitIsFlipped) {
+  const std::string plain = ReadWholeFile(HM_TEST_FIXTURES "/prefs.dat");
+  TPlatform::SetConfig(TPlatform::kInstallKey, "tolvash");
+  const std::vector<TFormatRead::TSlot> original = ReadLikeTheFormat(mKey, plain).sections["tolvash"];
+  ASSERT_EQ(original.size(), 3u);
+  std::set<std::string> keys;
+  for (const TFormatRead::TSlot& slot : original)
+    for (const auto& value : slot) keys.insert(value.first);
+  // The slots of the file that a reading holds whole, at any index.
+  const auto whole = [&](const std::vector<TFormatRead::TSlot>& slots) {
+    std::set<size_t> found;
+    for (size_t slot = 0; slot < original.size(); ++slot)
+      if (std::find(slots.begin(), slots.end(), original[slot]) != slots.end()) found.insert(slot);
+    return found;
+  };
+  testing::internal::CaptureStderr();
+  for (size_t at = 0; at < plain.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " bit " << bit);
+      std::string damaged = plain;
+      damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
+      WriteFile(damaged);
+      const std::set<size_t> before = whole(ReadLikeTheFormat(mKey, damaged).sections["tolvash"]);
+      const TPrefs prefs(false);
+      std::vector<TFormatRead::TSlot> slots;
+      for (int user = -1; user < prefs.GetNumUsers(); ++user) slots.push_back(StoredSlot(prefs, user, keys));
+      const std::set<size_t> now = whole(slots);
+      for (const size_t slot : before) EXPECT_EQ(now.count(slot), 1u) << "slot " << slot << " is lost";
+    }
+  }
+  testing::internal::GetCapturedStderr();
+  // The section record's tag damaged but for its first letter, which names it: all three read.
+  std::string tag = plain;
+  tag[26] = static_cast<char>(tag[26] ^ 0x80);
+  WriteFile(tag);
+  const TPrefs prefs(false);
+  EXPECT_TRUE(prefs.WasDamaged());
+  ExpectSample(prefs);
+}
+
+// A file may claim only what it holds: sections counting 1,025 slots, or a slot far past the last, are
+// damage unless damage (or the file's cut end) could have hidden what they claim; and slots of which
+// nothing came back are never written back.
+TEST_F(PrefsTest, WhatAFileClaimsBeyondWhatItHoldsIsDamageAndNeverWrittenBack) {
+  const auto section = [&](const std::string& name, uint32_t slots) {
+    return Chunk("IKEY", Encrypted(mKey, Named(name, slots) + U32(~Crc(Named(name, slots)))));
+  };
+  const auto slot = [&](const std::string& name, uint16_t index, const std::string& records) {
+    return Chunk("USER", U16(index) + U32(Crc(records, Crc(Named(name, index))))) + records;
+  };
+  // The installation's own section comes first, so that a file cut short keeps it.
+  TPlatform::SetConfig(TPlatform::kInstallKey, "aaa");
+  const auto file = [&](const std::string& rest) {
+    return Chunk("IKEY", Encrypted(mKey, Named("aaa", 7) + U32(Crc(Named("aaa", 7))) + U32(Crc(rest)))) +
+           rest;
+  };
+  const std::string ada = Chunk("KVPR", Encrypted(mKey, Record("name", std::string("Ada", 4))));
+  std::string manySections;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = str::getFormatted("s%03d", i).c_str();
+    manySections += section(name, 1025) + slot(name, 0, "");
+  }
+  const std::string current = section("aaa", 2) + slot("aaa", 0, "") + slot("aaa", 1, ada);
+  const std::string cut = file(current + manySections);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int players;
+  } cases[] = {
+      {"300 sections counting 1,025 slots", file(current + manySections), 1},
+      {"a slot far past the last",
+       file(section("aaa", 1025) + slot("aaa", 0, "") + slot("aaa", 1024, ada) + section("s000", 1) +
+            slot("s000", 0, "")),
+       0},
+      {"cut short in a section counting 1,025 slots", cut.substr(0, cut.size() / 2), 1},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.bytes);
+    std::remove((mUser.path() + "/prefs.dat.bak").c_str());
+    {
+      TPrefs prefs(true);
+      EXPECT_TRUE(prefs.WasDamaged());
+      EXPECT_EQ(prefs.GetNumUsers(), c.players);
+      EXPECT_STREQ(prefs.GetStr("name", "none", 0).c_str(), c.players ? "Ada" : "none");
+    }
+    EXPECT_LE(FileBytes().size(), c.bytes.size());
+    TPlatform::SetConfig(TPlatform::kInstallKey, "s000");
+    const TPrefs other(false);
+    EXPECT_FALSE(other.WasDamaged());
+    EXPECT_EQ(other.GetNumUsers(), 0);
+    TPlatform::SetConfig(TPlatform::kInstallKey, "aaa");
+  }
+  testing::internal::GetCapturedStderr();
+}
+
 // Files without checks, damaged in every way a reader meets: what can be read is read, past the damage
-// when the value after it is surely the same slot's, and the damaged file is kept beside.
+// when the value after it is surely the same slot's, and the damaged file is kept beside. A slot whose
+// index alone is damaged is the one the walk expects.
 TEST_F(PrefsTest, DamagedFilesAreReadPastTheirDamageAndKeptBeside) {
   const std::string head = Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
                            Chunk("IKEY", Encrypted(mKey, std::string("unknown", 8))) +
@@ -270,19 +428,22 @@ TEST_F(PrefsTest, DamagedFilesAreReadPastTheirDamageAndKeptBeside) {
     std::string tail;
     bool laterRead;
     TPrefs::ERestored global;
+    bool laterInPlayer = false;
   };
   const auto inPart = TPrefs::ERestored::kInPart;
   const Case cases[] = {
       {"short chunk", after.substr(0, 12), false, inPart},
       {"length 0", Chunk("KVPR", "") + after, true, inPart},
-      {"length over 4 MiB", overLimit + after, true, inPart},
       {"bad padding", badPadding + after, true, inPart},
       {"unknown tag", Chunk("ZZZZ", Encrypted(mKey, Record("odd", "x"))) + after, true, inPart},
       {"short record", Chunk("KVPR", Encrypted(mKey, std::string("\x32\0abc", 5))) + after, true, inPart},
-      // The values after these belong to no slot known.
-      {"user above 1024", Chunk("USER", std::string("\x01\x04", 2)) + after, false,
-       TPrefs::ERestored::kIntact},
+      // The values after these belong to no slot known: a stretch of unknown extent may hide a slot's
+      // start.
+      {"length over 4 MiB", overLimit + after, false, inPart},
       {"short user", Chunk("USER", std::string("\x01", 1)) + after, false, inPart},
+      // Nothing between could hide a slot: the next one, whatever its index says.
+      {"user above 1024", Chunk("USER", std::string("\x01\x04", 2)) + after, false,
+       TPrefs::ERestored::kIntact, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,10 +451,11 @@ TEST_F(PrefsTest, DamagedFilesAreReadPastTheirDamageAndKeptBeside) {
     WriteFile(damaged);
     TPrefs prefs(true);
     EXPECT_TRUE(prefs.WasDamaged());
-    ASSERT_EQ(prefs.GetRestored().size(), 1u);
+    ASSERT_EQ(prefs.GetRestored().size(), c.laterInPlayer ? 2u : 1u);
     EXPECT_EQ(prefs.GetRestored()[0], c.global);
     EXPECT_STREQ(prefs.GetStr("kept", "", -1).c_str(), "yes");
     EXPECT_STREQ(prefs.GetStr("later", "gone", -1).c_str(), c.laterRead ? "too" : "gone");
+    EXPECT_STREQ(prefs.GetStr("later", "gone", 0).c_str(), c.laterInPlayer ? "too" : "gone");
     EXPECT_EQ(DamagedBytes(), damaged);
     ASSERT_TRUE(prefs.SetStr("new", "1", -1, true));
     TPrefs reread(false);
@@ -492,6 +654,81 @@ TEST_F(PrefsTest, AnUnreadableFileIsNeverSavedOver) {
   chmod(PrefsPath().c_str(), 0600);
   chmod(mUser.path().c_str(), 0700);
   EXPECT_EQ(FileBytes(), before);
+}
+
+// Mounts a file system of the size given on the folder, seen by this process alone (in a mount namespace
+// of its own, with a user namespace when not root): false when the system does not allow it.
+bool MountSmallFolder(const std::string& folder, size_t bytes) {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto write = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+    write("/proc/self/setgroups", "deny");
+    write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) == 0;
+}
+
+// Fills the folder's file system with a file until no byte more fits.
+void Fill(const std::string& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  const std::string page(4096, 'f');
+  while (write(file, page.data(), page.size()) > 0) {
+  }
+  close(file);
+}
+
+// A folder with room for two copies of the file but not for a third (the new one written beside the old
+// one and the backup): the save goes through and the backup is written again. With room for one copy
+// alone it fails, is told, and leaves nothing behind that keeps the next save from going through once
+// room is freed.
+TEST_F(PrefsTest, ASaveNeedsRoomForTwoCopiesOfTheFileAndAFailedOneBlocksNoLaterOne) {
+  const pid_t probe = fork();
+  if (probe == 0) _exit(MountSmallFolder(mUser.path(), 64 * 1024) ? 0 : 1);
+  int status = 0;
+  if (waitpid(probe, &status, 0) != probe || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EXIT(
+      {
+        if (!MountSmallFolder(mUser.path(), 64 * 1024)) _exit(2);
+        const auto expect = [](bool holds, const char* what) {
+          if (holds) return;
+          std::fprintf(stderr, "FAILED: %s\n", what);
+          _exit(1);
+        };
+        // The value the copy on disk holds, read as the format reads it.
+        const auto saved = [&](const std::string& bytes) {
+          TFormatRead read = ReadLikeTheFormat(mKey, bytes);
+          const std::vector<TFormatRead::TSlot>& slots = read.sections["unknown"];
+          return slots.empty() ? std::string() : slots[0].count("x") ? slots[0].at("x") : std::string();
+        };
+        const std::string filler = mUser.path() + "/filler";
+        {
+          TPrefs prefs(true);
+          FillSample(prefs);
+          expect(prefs.SetStr("x", "1", -1, true), "the first save");
+        }
+        Fill(filler);
+        TPrefs prefs(true);
+        expect(prefs.SetStr("x", "2", -1, true), "a save with room for two copies");
+        expect(saved(FileBytes()) == std::string("2", 2) && BackupBytes() == FileBytes(),
+               "the copies it wrote");
+        std::remove((mUser.path() + "/prefs.dat.bak").c_str());
+        Fill(filler);
+        expect(!prefs.SetStr("x", "3", -1, true), "a save with room for one copy went through");
+        expect(access((mUser.path() + "/prefs.dat.new").c_str(), F_OK) != 0, "no partial file is left");
+        expect(saved(FileBytes()) == std::string("2", 2), "the file is kept");
+        std::remove(filler.c_str());
+        expect(prefs.Save(), "the save once room is freed");
+        expect(saved(FileBytes()) == std::string("3", 2) && BackupBytes() == FileBytes(), "the copies then");
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PrefsTest, ASaveInterruptedAfterItsTemporaryFileLeavesAReadableFile) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +22,11 @@ namespace {
 
 using ERestored = TPrefs::ERestored;
 
-const char* const kKeys[] = {"chosenlanguage", "curuser",     "efigs_language",
-                             "kx_dishes",      "kx_numstars", "name"};
+const char* const kKeys[] = {"chosenlanguage", "curuser",       "efigs_language", "kx_achievements",
+                             "kx_dishes",      "kx_levelsbeat", "kx_numstars",    "name"};
 constexpr int kPlayers = 3;
 
-// The global values and three players, every value its own.
+// The global values and three players with progress, every value its own.
 void FillThreePlayers(TPrefs& prefs) {
   prefs.SetInt("curuser", 1, -1, false);
   prefs.SetInt("chosenlanguage", 1, -1, false);
@@ -33,11 +35,14 @@ void FillThreePlayers(TPrefs& prefs) {
   for (int user = 0; user < kPlayers; ++user) {
     prefs.SetStr("name", names[user], user, false);
     prefs.SetInt("kx_numstars", 380 + 111 * user, user, false);
+    prefs.SetInt("kx_levelsbeat", 4 + 7 * user, user, false);
     prefs.SetStr("efigs_language", languages[user], user, false);
-    std::string dishes(20, '\0');
-    for (size_t i = 0; i < dishes.size(); ++i) dishes[i] = static_cast<char>((i * 7 + user) % 3 == 0);
-    dishes[0] = static_cast<char>(user + 2);
-    prefs.SetBinary("kx_dishes", dishes.data(), static_cast<unsigned>(dishes.size()), user, false);
+    for (const auto& [key, size] : {std::pair("kx_dishes", 20), std::pair("kx_achievements", 21)}) {
+      std::string bytes(size, '\0');
+      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + user + size) % 3 == 0);
+      bytes[0] = static_cast<char>(user + size);
+      prefs.SetBinary(key, bytes.data(), static_cast<unsigned>(bytes.size()), user, false);
+    }
   }
 }
 
@@ -149,6 +154,75 @@ TEST_F(PrefsDamageTest, EveryBitFlippedIsToldAndReachesNoOtherPlayer) {
       damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
       WriteFile(damaged);
       ExpectEachSlotKeepsItsOwn([&](int user) { return user == owners[at]; });
+      mUser.Write("prefs.dat.bak", good);
+      TPrefs prefs(false);
+      ASSERT_TRUE(prefs.WasDamaged());
+      ExpectOriginal(prefs);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// Kinds of damage to a file of three players with progress, each copy with the slots it touches: cut at
+// every length with the whole backup beside, nothing is lost; 512 zero bytes at every 8th offset, or two
+// bits flipped within 8 bytes, without a backup, every slot keeps its own values and none reaches
+// another player's.
+TEST_F(PrefsDamageTest, EveryKindOfDamageIsToldAndNoValueReachesAnotherPlayer) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  using TCopy = std::pair<std::string, std::set<int>>;  // the damaged bytes, the slots they touch
+  const auto touched = [&](size_t from, size_t to) {
+    return std::set<int>(owners.begin() + std::ptrdiff_t(from), owners.begin() + std::ptrdiff_t(to));
+  };
+  std::mt19937 random(47);
+  const struct {
+    const char* what;
+    bool withBackup;
+    std::function<std::vector<TCopy>()> copies;
+  } kinds[] = {
+      {"cut at every length", true,
+       [&] {
+         std::vector<TCopy> copies;
+         for (size_t size = 1; size < good.size(); ++size)
+           copies.emplace_back(good.substr(0, size), touched(size, good.size()));
+         return copies;
+       }},
+      {"512 zero bytes at every 8th offset", false,
+       [&] {
+         std::vector<TCopy> copies;
+         for (size_t at = 0; at < good.size(); at += 8) {
+           const size_t end = std::min(good.size(), at + 512);
+           copies.emplace_back(good.substr(0, at) + std::string(end - at, '\0') + good.substr(end),
+                               touched(at, end));
+         }
+         return copies;
+       }},
+      {"two bits within 8 bytes", false,
+       [&] {
+         std::vector<TCopy> copies;
+         for (int pair = 0; pair < 1500; ++pair) {
+           const size_t first = random() % good.size();
+           const size_t second = std::min(good.size() - 1, first + random() % 8);
+           std::string bytes = good;
+           bytes[first] = static_cast<char>(bytes[first] ^ (1 << random() % 8));
+           bytes[second] = static_cast<char>(bytes[second] ^ (1 << random() % 8));
+           copies.emplace_back(bytes, touched(first, second + 1));
+         }
+         return copies;
+       }},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& kind : kinds) {
+    for (const auto& [bytes, slots] : kind.copies()) {
+      if (bytes == good) continue;
+      SCOPED_TRACE(testing::Message()
+                   << kind.what << ": copy of " << bytes.size() << " bytes, first change at "
+                   << std::mismatch(bytes.begin(), bytes.end(), good.begin()).first - bytes.begin());
+      WriteFile(bytes);
+      if (!kind.withBackup) {
+        ExpectEachSlotKeepsItsOwn([&](int user) { return slots.count(user) > 0; });
+        continue;
+      }
       mUser.Write("prefs.dat.bak", good);
       TPrefs prefs(false);
       ASSERT_TRUE(prefs.WasDamaged());

@@ -88,7 +88,8 @@ class TPrefs : public TEncrypt {
   // The file did not load whole: damaged, or missing beside its backup.
   bool WasDamaged() const { return mDamaged; }
   // Then, how each slot of the current installation came back (index 0: the global values, u + 1:
-  // player u); empty when the file loaded whole.
+  // player u); empty when the file loaded whole. It may run past the section's last slot: the slots
+  // after it were lost and are not kept.
   const std::vector<ERestored>& GetRestored() const { return mRestored; }
 
   // The text's bytes and a zero byte.
@@ -120,6 +121,7 @@ class TPrefs : public TEncrypt {
   void GetChunk(std::string& out, const TSlot& slot);
   void AppendEncrypted(std::string& out, const char* tag, const void* plain, size_t size);
   bool KeepDamagedFile();
+  bool MakeRoomForFile();
 
   std::map<str, TSlots> mInstalls;  // by install key, lower case
   TSlots* mCurrent = nullptr;       // the section of mInstallKey

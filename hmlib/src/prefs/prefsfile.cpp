@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "core/debug.h"
@@ -81,7 +82,8 @@ void TPrefs::LoadPrefs() {
     SavePrefs();
     return;
   }
-  const TPrefsImage file = stored == EStored::kRead ? ReadPrefsImage(*this, bytes, {}) : TPrefsImage();
+  const TPrefsImage file =
+      stored == EStored::kRead ? ReadPrefsImage(*this, bytes, mInstallKey, {}) : TPrefsImage();
   if (stored == EStored::kRead && file.whole) {
     RestoreFrom(file, nullptr, true, keyFromFile);
     KeepStrayBackup();
@@ -93,7 +95,8 @@ void TPrefs::LoadPrefs() {
 
   std::vector<str> sections;
   for (const auto& section : file.sections) sections.push_back(section.first);
-  const TPrefsImage backup = hasBackup ? ReadPrefsImage(*this, backupBytes, sections) : TPrefsImage();
+  const TPrefsImage backup =
+      hasBackup ? ReadPrefsImage(*this, backupBytes, mInstallKey, sections) : TPrefsImage();
   mDamaged = true;
   if (stored == EStored::kRead) {
     mDamagedBytes = bytes;
@@ -130,7 +133,15 @@ bool TPrefs::ReadInstallFile() {
 void TPrefs::RestoreFrom(const TPrefsImage& file, const TPrefsImage* backup, bool fromFile,
                          bool keyFromFile) {
   TPrefsRestored restored = RestorePrefsImages(file, backup);
-  for (auto& [section, slots] : restored.installs) mInstalls[section] = std::move(slots);
+  for (auto& [section, slots] : restored.installs) {
+    // Slots at a section's end of which nothing came back are not kept: they would come back as players
+    // without a name, and a file that claims many would be written back many times its size.
+    const std::vector<ERestored>& states = restored.states[section];
+    size_t kept = slots.size();
+    while (kept > 0 && states[kept - 1] == ERestored::kLost) --kept;
+    slots.resize(kept);
+    mInstalls[section] = std::move(slots);
+  }
   SetCurrentSection(file.head || !backup ? file.head : backup->head, keyFromFile);
   mSerial = std::max(file.serial.value_or(0), backup && backup->serial ? *backup->serial : 0);
   if (!mDamaged) return;
@@ -150,7 +161,8 @@ void TPrefs::SetCurrentSection(const std::optional<str>& head, bool keyFromFile)
 void TPrefs::KeepStrayBackup() {
   std::string bytes, kept;
   if (!mCanSave || ReadStored(kBackupName, bytes) != EStored::kRead ||
-      ReadStored(kDamagedName, kept) != EStored::kAbsent || ReadPrefsImage(*this, bytes, {}).whole)
+      ReadStored(kDamagedName, kept) != EStored::kAbsent ||
+      ReadPrefsImage(*this, bytes, mInstallKey, {}).whole)
     return;
   mDamagedBytes = bytes;
 }
@@ -175,7 +187,7 @@ bool TPrefs::WritePrefs() {
   }
   if (!KeepDamagedFile()) return false;
   const std::string out = BuildFile(mSerial + 1);
-  if (!WriteWholeFile(mFileName, out)) {
+  if (!WriteWholeFile(mFileName, out) && !(MakeRoomForFile() && WriteWholeFile(mFileName, out))) {
     WriteDbg("Preferences not saved: the previous file is kept.");
     return false;
   }
@@ -228,6 +240,18 @@ void TPrefs::AppendEncrypted(std::string& out, const char* tag, const void* plai
   hmAppendU32LE(out, length);
   out.resize(out.size() + length);
   EncryptBinary(plain, size, &out[out.size() - length], length, false);
+}
+
+// A new file is written beside the old one and the backup before it replaces the old one. Where there is
+// no room for three, the backup makes way, but only while the file on disk is whole: one whole copy is
+// there at every moment, and the next save writes the backup again.
+bool TPrefs::MakeRoomForFile() {
+  std::string bytes;
+  if (ReadStored(mFileName, bytes) != EStored::kRead || !ReadPrefsImage(*this, bytes, mInstallKey, {}).whole)
+    return false;
+  const TResourceLocation backup = TFile::TranslateResource(kBackupName, false);
+  return backup.kind == TResourceLocation::kDisk &&
+         (std::remove(backup.path.c_str()) == 0 || access(backup.path.c_str(), F_OK) != 0);
 }
 
 // A damaged file may still hold what a repair can read: it is kept beside before it is replaced.

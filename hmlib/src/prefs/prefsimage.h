@@ -36,8 +36,10 @@ struct TPrefsImage {
 // Reads the bytes of a preference file in the chunk form, with or without checks. Past a damaged
 // stretch it goes on at the next sound chunk; a value reaches a slot only when the slot's check vouches
 // for it or nothing damaged lies between the value and its slot's start. A slot whose section record is
-// damaged is placed by its check, trying the section names given (those of another copy of the file).
-TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes, const std::vector<str>& knownSections);
+// damaged is placed by its check, trying the reader's own section and the section names given (those of
+// another copy of the file).
+TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes, const str& ownSection,
+                           const std::vector<str>& knownSections);
 
 // The installations that come back from a file and its backup, with how each slot came back.
 struct TPrefsRestored {

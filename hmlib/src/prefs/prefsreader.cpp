@@ -4,26 +4,29 @@
 // section; its check (in a file that carries checks) says whether they are whole and which slot they are.
 // Without a check that holds, a slot is believed only where the walk expects it: in a known section, at
 // the next index, with nothing damaged between its start and a value that could hide another slot's start.
+//
+// The file's head tells its form; when the head is damaged, most of its "USER" chunks do. A file in the
+// form with checks never has a chunk read in the form without, and its slots are whole only when their
+// checks hold. A file without checks is read at least as far as the format's own reader reads it: a chunk
+// is named by its tag's first letter, and a section record by the text before its zero byte.
+//
+// What the file claims is held to what it holds: slots missing between those found, or at the end of a
+// section that counts more, are believed only where damage (or the file's cut end) could hide them.
 
+#include <algorithm>
 #include <cstring>
 
-#include "core/encrypt.h"
 #include "core/littleendian.h"
+#include "prefs/prefschunks.h"
 #include "prefs/prefsformat.h"
 #include "prefs/prefsimage.h"
 
 namespace {
 
 namespace pf = prefsformat;
-
-enum class EKind { kNone, kInstall, kUser, kValue };
-
-EKind KindOf(const char* tag) {
-  if (std::memcmp(tag, pf::kInstallTag, 4) == 0) return EKind::kInstall;
-  if (std::memcmp(tag, pf::kUserTag, 4) == 0) return EKind::kUser;
-  if (std::memcmp(tag, pf::kValueTag, 4) == 0) return EKind::kValue;
-  return EKind::kNone;
-}
+using ESlot = TPrefsImage::ESlot;
+using EKind = TPrefsChunks::EKind;
+using EForm = TPrefsChunks::EForm;
 
 str LowerCase(str text) {
   text.downcase();
@@ -38,10 +41,33 @@ bool IsPrintable(const str& key) {
   return true;
 }
 
+// A section record's text: the install key up to its zero byte and what follows it.
+struct TSectionText {
+  str raw;
+  size_t trailer = 0;
+  std::optional<uint32_t> slots;  // the count its check vouches for
+};
+
+std::optional<TSectionText> ParseSection(const std::string& plain) {
+  const size_t zero = plain.find('\0');
+  if (zero == std::string::npos) return std::nullopt;
+  TSectionText text{str(plain.data(), zero), plain.size() - zero - 1, std::nullopt};
+  if (text.trailer == pf::kSectionTrailerSize) {
+    const uint32_t count = hmReadU32LE(plain.data() + zero + 1);
+    if (pf::SectionCheck(text.raw, count) == hmReadU32LE(plain.data() + zero + 5) &&
+        count <= TPrefs::kMaxSlot + 1)
+      text.slots = count;
+  }
+  return text;
+}
+
 class TImageReader {
  public:
-  TImageReader(TEncrypt& cipher, const std::string& bytes, const std::vector<str>& knownSections)
-      : mCipher(cipher), mBytes(bytes), mKnownSections(knownSections) {}
+  TImageReader(TEncrypt& cipher, const std::string& bytes, const str& ownSection,
+               const std::vector<str>& knownSections)
+      : mBytes(bytes), mChunks(cipher, bytes), mOwnSection(ownSection), mKnownSections(knownSections) {
+    std::sort(mKnownSections.begin(), mKnownSections.end());
+  }
 
   TPrefsImage Read();
 
@@ -55,88 +81,57 @@ class TImageReader {
     size_t soundEnd = 0;  // of the last of them read soundly
     TPrefs::TSlot values;
     std::optional<str> lastKey;
-    bool damaged = false;    // a value in it could not be read
+    std::optional<size_t> damagedAt;  // where the first of its values that could not be read lies
     bool ownerLost = false;  // a damaged stretch could hide another slot's start: later values are nobody's
-    bool sure = false;       // in a known section at the index the walk expects
+    // Where the walk puts it without a check: in a known section, at the index it expects.
+    std::optional<uint32_t> place;
+    bool indexDamaged = false;  // placed where the walk expects it, whatever its index says
+    uint64_t room = 0;          // slot starts the damage before it could have hidden
   };
 
-  bool SoundHeader(size_t offset, EKind* kind, uint32_t* length) const;
-  size_t NextSoundHeader(size_t from) const;
-  bool Decipher(size_t offset, uint32_t length, std::string& plain);
   void Damage() { mWhole = false; }
+  EForm Form() const { return mChunks.Form(); }
 
   void ReadHead();
+  void HeadRecord(const std::string& plain);
   void Step();
-  void DamagedHeader(size_t at);
-  void SectionRecord(size_t at, const std::string& plain);
+  void DamagedChunk(size_t at);
+  bool DamagedRecord(size_t at, size_t end, EKind named);
+  void LostRecord(size_t at, EKind named);
+  void Stretch(size_t at, size_t end, EKind kind);
+  bool SectionRecord(size_t at, const std::string& plain, bool likeTheFormat);
+  bool VouchedSection(const std::string& plain) const;
   void UserRecord(size_t at, size_t payload, uint32_t length);
-  void ValueRecord(const std::string& plain);
+  void ValueRecord(size_t at, const std::string& plain);
+  void SlotDamaged(size_t at) {
+    if (!mSlot.damagedAt) mSlot.damagedAt = at;
+  }
   void LoseSection(size_t at);
+  void SettleClaim(bool atEnd);
   void CloseSlot(size_t end);
   bool PlaceByCheck(const char* records, size_t size);
-  void Place(const str& section, uint32_t index, TPrefsImage::ESlot state);
+  bool Place(const str& section, uint32_t index, ESlot state);
   void Finish();
 
-  TEncrypt& mCipher;
   const std::string& mBytes;
-  const std::vector<str>& mKnownSections;
+  TPrefsChunks mChunks;
+  const str mOwnSection;
+  std::vector<str> mKnownSections;  // sorted
   TPrefsImage mImage;
   size_t mOffset = 0;
   bool mWhole = true;
-  bool mSawChecked = false;  // a record in the form with checks
-  bool mSawPlain = false;    // a record in the form without
-  bool mFileSound = false;   // the head's check of the whole file holds
+  bool mFileSound = false;  // the head's check of the whole file holds
 
   str mSection;                     // the section being read (its name, even when its record is damaged)
   bool mSectionKnown = false;       // its record was sound
   std::optional<str> mLastSection;  // the last sound section, which the next must follow in order
-  uint32_t mExpected = 0;           // the index of the next slot
-  bool mLostSinceSlot = false;      // a damaged stretch since the last slot may have held a slot's start
-  bool mMaybeNewSection = false;    // ... or a section's start
+  std::optional<std::pair<str, uint32_t>> mClaim;  // the slots the last sound section record counts
+  uint32_t mExpected = 0;                          // the index of the next slot
+  uint64_t mHidden = 0;           // bytes damaged since the last slot's start, which may hide slots' starts
+  uint64_t mUnplaced = 0;         // slots seen since the last one placed that nothing could place
+  bool mMaybeNewSection = false;  // a damaged stretch since the last slot may have held a section's start
   TOpenSlot mSlot;
 };
-
-// A header the writer could have made: a known tag, and a length that the file holds and the kind allows.
-bool TImageReader::SoundHeader(size_t offset, EKind* kind, uint32_t* length) const {
-  if (mBytes.size() - offset < pf::kHeaderSize) return false;
-  const char* header = mBytes.data() + offset;
-  *kind = KindOf(header);
-  *length = hmReadU32LE(header + 4);
-  if (*length > mBytes.size() - offset - pf::kHeaderSize) return false;
-  switch (*kind) {
-    case EKind::kUser:
-      return *length == pf::kPlainUserSize || *length == pf::kCheckedUserSize;
-    case EKind::kInstall:
-    case EKind::kValue:
-      return *length >= 8 && *length % 8 == 0 && *length <= TPrefs::kMaxChunkSize;
-    case EKind::kNone:
-      break;
-  }
-  return false;
-}
-
-size_t TImageReader::NextSoundHeader(size_t from) const {
-  EKind kind;
-  uint32_t length;
-  for (size_t offset = from; offset + pf::kHeaderSize <= mBytes.size(); ++offset)
-    if (SoundHeader(offset, &kind, &length)) return offset;
-  return mBytes.size();
-}
-
-// Sound only when enciphering the plain text gives back the very bytes, padding and length included, and
-// no sound header lies among them: a length grown by whole blocks takes in the chunks after it, whose last
-// block deciphers as padding.
-bool TImageReader::Decipher(size_t offset, uint32_t length, std::string& plain) {
-  if (NextSoundHeader(offset) < offset + length) return false;
-  const char* cipher = mBytes.data() + offset;
-  plain.assign(length, '\0');
-  if (mCipher.DecryptBinary(cipher, length, plain.data(), length, false) != 0) return false;
-  plain.resize(mCipher.GetLastSize());
-  std::string again(length, '\0');
-  return mCipher.EncryptBinary(plain.data(), static_cast<unsigned>(plain.size()), again.data(), length,
-                               false) == 0 &&
-         mCipher.GetLastSize() == length && std::memcmp(again.data(), cipher, length) == 0;
-}
 
 TPrefsImage TImageReader::Read() {
   if (mBytes.empty()) return mImage;
@@ -148,30 +143,40 @@ TPrefsImage TImageReader::Read() {
 }
 
 void TImageReader::ReadHead() {
-  EKind kind;
-  uint32_t length;
+  const bool hasHeader = mBytes.size() >= pf::kHeaderSize;
+  const uint32_t length = hasHeader ? hmReadU32LE(mBytes.data() + 4) : 0;
+  const bool fits = hasHeader && TPrefsChunks::KindByLetter(mBytes[0]) == EKind::kInstall &&
+                    mChunks.LengthFits(EKind::kInstall, length, 0);
   std::string plain;
-  if (!SoundHeader(0, &kind, &length) || kind != EKind::kInstall) {
+  if (!fits || !mChunks.Decipher(pf::kHeaderSize, length, plain)) {
     Damage();
-    mOffset = NextSoundHeader(1);
-    return;
+    // Only the head is damaged when it ends where it says; else the walk goes on at the next sound chunk.
+    if (fits && mChunks.EndsWhereItSays(0, EKind::kInstall, length)) {
+      mOffset = pf::kHeaderSize + length;
+    } else {
+      mOffset = mChunks.NextSoundHeader(1);
+      mHidden += mOffset;
+    }
+  } else {
+    if (TPrefsChunks::KindOf(mBytes.data()) != EKind::kInstall) Damage();
+    mOffset = pf::kHeaderSize + length;
+    HeadRecord(plain);
   }
-  if (!Decipher(pf::kHeaderSize, length, plain)) {
-    Damage();
-    mOffset = NextSoundHeader(pf::kHeaderSize);
-    return;
-  }
-  mOffset = pf::kHeaderSize + length;
+  if (Form() == EForm::kUnknown) mChunks.SetForm(mChunks.VoteForm(mOffset));
+}
+
+// The head's record names the installation that wrote the file and tells its form.
+void TImageReader::HeadRecord(const std::string& plain) {
   const size_t zero = plain.find('\0');
   const str name(plain.data(), zero == std::string::npos ? plain.size() : zero);
   const size_t trailer = zero == std::string::npos ? 0 : plain.size() - zero - 1;
   if (zero == std::string::npos || !TPrefs::IsStorableInstallKey(name)) {
     Damage();
   } else if (trailer == 0) {
-    mSawPlain = true;
+    mChunks.SetForm(EForm::kPlain);
     mImage.head = LowerCase(name);
   } else if (trailer == pf::kHeadTrailerSize) {
-    mSawChecked = true;
+    mChunks.SetForm(EForm::kChecked);
     const char* numbers = plain.data() + zero + 1;
     const uint32_t serial = hmReadU32LE(numbers);
     if (pf::HeadCheck(name, serial) == hmReadU32LE(numbers + 4)) {
@@ -188,126 +193,173 @@ void TImageReader::Step() {
   const size_t at = mOffset;
   EKind kind;
   uint32_t length;
-  if (!SoundHeader(at, &kind, &length)) {
-    DamagedHeader(at);
-    return;
+  if (mChunks.SoundHeader(at, &kind, &length)) {
+    const size_t payload = at + pf::kHeaderSize;
+    if (kind == EKind::kUser) {
+      mOffset = payload + length;
+      UserRecord(at, payload, length);
+      return;
+    }
+    std::string plain;
+    if (mChunks.Decipher(payload, length, plain)) {
+      mOffset = payload + length;
+      if (kind == EKind::kInstall) {
+        SectionRecord(at, plain, false);
+      } else {
+        ValueRecord(at, plain);
+      }
+      return;
+    }
   }
-  const size_t payload = at + pf::kHeaderSize;
-  if (kind == EKind::kUser) {
-    mOffset = payload + length;
-    UserRecord(at, payload, length);
-    return;
-  }
-  std::string plain;
-  if (!Decipher(payload, length, plain)) {
-    // Its length may be what is damaged: the next chunk is the next sound header after this one's.
-    Damage();
-    mOffset = NextSoundHeader(payload);
-    if (kind == EKind::kInstall) {
-      LoseSection(at);
-    } else {
-      mSlot.damaged = true;
+  DamagedChunk(at);
+}
+
+// A chunk the writer could not have made as it is: its tag, its length or its record is damaged.
+void TImageReader::DamagedChunk(size_t at) {
+  Damage();
+  const bool hasHeader = mBytes.size() - at >= pf::kHeaderSize;
+  const char* header = mBytes.data() + at;
+  const EKind named = hasHeader ? TPrefsChunks::KindByLetter(header[0]) : EKind::kNone;
+  const uint32_t length = hasHeader ? hmReadU32LE(header + 4) : 0;
+  // It ends where it says: only the chunk itself is damaged.
+  if (hasHeader && mChunks.EndsWhereItSays(at, named, length)) {
+    mOffset = at + pf::kHeaderSize + length;
+    if (named == EKind::kUser) {
+      UserRecord(at, at + pf::kHeaderSize, length);
+    } else if (!DamagedRecord(at, mOffset, named)) {
+      LostRecord(at, named);
     }
     return;
   }
-  mOffset = payload + length;
-  if (kind == EKind::kInstall) {
-    SectionRecord(at, plain);
-  } else {
-    ValueRecord(plain);
-  }
-}
-
-void TImageReader::DamagedHeader(size_t at) {
-  Damage();
-  const size_t next = NextSoundHeader(at + 1);
+  const size_t next = mChunks.NextSoundHeader(at + 1);
   mOffset = next;
-  const char* header = mBytes.data() + at;
-  const EKind kind = next - at >= pf::kHeaderSize ? KindOf(header) : EKind::kNone;
-  const uint64_t length = next - at >= pf::kHeaderSize ? hmReadU32LE(header + 4) : 0;
-  // A "USER" chunk is known by its tag or by a length no enciphered record has, and its payload is
+  // A "USER" chunk, known by its tag's first letter or by a length no enciphered record has, its payload
   // still there to read.
   for (const uint32_t size : {pf::kCheckedUserSize, pf::kPlainUserSize}) {
-    if (at + pf::kHeaderSize + size == next && (kind == EKind::kUser || length == size)) {
+    if (mChunks.LengthFits(EKind::kUser, size, at) && at + pf::kHeaderSize + size == next &&
+        (named == EKind::kUser || length == size)) {
       UserRecord(at, at + pf::kHeaderSize, size);
       return;
     }
   }
-  mSlot.damaged = true;
-  // Too short to hold the start of a slot (nor one itself): only a value is lost.
-  if (kind != EKind::kUser && next - at < pf::kHeaderSize + pf::kPlainUserSize) return;
-  switch (kind) {
-    case EKind::kValue:  // only the value is lost: the scan found the chunk after it
-      return;
-    case EKind::kInstall:
-      LoseSection(at);
-      return;
-    default:
-      break;
-  }
-  if (at + pf::kHeaderSize + length == next && length % 8 == 0) {
-    // One enciphered record with a damaged tag: a value, or when no value follows maybe a section's
-    // start (a section record only ever precedes a slot or another section).
-    EKind following;
-    uint32_t unused;
-    if (!SoundHeader(next, &following, &unused) || following != EKind::kValue) mMaybeNewSection = true;
+  // Its length damaged: its record reaches to the next sound chunk.
+  if (hasHeader && DamagedRecord(at, next, named)) return;
+  Stretch(at, next, hasHeader ? TPrefsChunks::KindOf(header) : EKind::kNone);
+}
+
+// The enciphered record of a damaged chunk, from its header to the end given: read as what its tag's
+// first letter names, or as a section record that its check (in a file without checks, the head's name)
+// vouches for. False when it is none of these.
+bool TImageReader::DamagedRecord(size_t at, size_t end, EKind named) {
+  const size_t payload = at + pf::kHeaderSize;
+  const size_t length = end - payload;
+  if (!mChunks.LengthFits(EKind::kNone, length, at) || named == EKind::kUser) return false;
+  std::string plain;
+  if (!mChunks.Decipher(payload, length, plain))
+    return named == EKind::kInstall && mChunks.DecipherLikeTheFormat(payload, length, plain) &&
+           SectionRecord(at, plain, true);
+  if (named == EKind::kInstall || VouchedSection(plain)) return SectionRecord(at, plain, false);
+  if (named != EKind::kValue) return false;
+  SlotDamaged(at);
+  ValueRecord(at, plain);
+  return true;
+}
+
+// A damaged chunk whose extent is known and whose record cannot be read.
+void TImageReader::LostRecord(size_t at, EKind named) {
+  if (named == EKind::kInstall) {
+    LoseSection(at);
     return;
   }
-  // A stretch of unknown extent, which may hide the start of a slot or a section.
+  SlotDamaged(at);
+  if (named == EKind::kValue) return;
+  // A value, or when no value follows maybe a section's start (a section record only ever precedes a
+  // slot or another section).
+  EKind following;
+  uint32_t unused;
+  if (!mChunks.SoundHeader(mOffset, &following, &unused) || following != EKind::kValue)
+    mMaybeNewSection = true;
+}
+
+// A damaged stretch of unknown extent, which may hide the starts of slots or of a section.
+void TImageReader::Stretch(size_t at, size_t end, EKind kind) {
+  if (kind == EKind::kInstall) {
+    LoseSection(at);
+  } else {
+    SlotDamaged(at);
+  }
+  // Too short to hold the start of a slot (nor one itself): only a value is lost.
+  if (kind != EKind::kUser && end - at < pf::kHeaderSize + pf::kPlainUserSize) return;
   mSlot.ownerLost = true;
-  mLostSinceSlot = true;
+  mHidden += end - at;
   mMaybeNewSection = true;
 }
 
-void TImageReader::SectionRecord(size_t at, const std::string& plain) {
+// True when the record is taken as a section's start, sound or not. likeTheFormat: deciphered as the
+// format's own reader deciphers, which takes the text up to the zero byte.
+bool TImageReader::SectionRecord(size_t at, const std::string& plain, bool likeTheFormat) {
+  const std::optional<TSectionText> text = ParseSection(plain);
+  if (!text) {
+    if (likeTheFormat) return false;
+    LoseSection(at);
+    Damage();
+    return true;
+  }
   LoseSection(at);
-  mLostSinceSlot = false;
+  mHidden = 0;
   mMaybeNewSection = false;
-  const size_t zero = plain.find('\0');
-  if (zero == std::string::npos) {
+  const str name = LowerCase(text->raw);
+  const bool claims = text->slots && Form() != EForm::kPlain;
+  bool sound = claims;
+  if (!claims && Form() != EForm::kChecked) sound = text->trailer == 0 || likeTheFormat;
+  // A record deciphered soundly names the section even when it is damaged otherwise.
+  if (sound || !likeTheFormat) mSection = name;
+  const bool inOrder = !mLastSection || *mLastSection < name;
+  if (!sound || !inOrder || !TPrefs::IsStorableInstallKey(name)) {
     Damage();
-    return;
+    return true;
   }
-  const str raw(plain.data(), zero);
-  mSection = LowerCase(raw);
-  const size_t trailer = plain.size() - zero - 1;
-  std::optional<uint32_t> slots;
-  if (trailer == 0) {
-    mSawPlain = true;
-  } else if (trailer == pf::kSectionTrailerSize) {
-    mSawChecked = true;
-    const uint32_t count = hmReadU32LE(plain.data() + zero + 1);
-    if (pf::SectionCheck(raw, count) == hmReadU32LE(plain.data() + zero + 5) && count <= TPrefs::kMaxSlot + 1)
-      slots = count;
-  }
-  const bool inOrder = !mLastSection || *mLastSection < mSection;
-  if ((trailer != 0 && !slots) || !inOrder || !TPrefs::IsStorableInstallKey(mSection)) {
-    Damage();
-    return;
-  }
+  if (likeTheFormat) Damage();
   mSectionKnown = true;
   mLastSection = mSection;
-  TPrefsImage::TSection& section = mImage.sections[mSection];  // kept when empty, as the writer wrote it
-  if (slots && section.size() < *slots) section.resize(*slots);
+  mImage.sections[mSection];  // kept when empty, as the writer wrote it
+  if (claims) mClaim.emplace(mSection, *text->slots);
+  return true;
+}
+
+bool TImageReader::VouchedSection(const std::string& plain) const {
+  const std::optional<TSectionText> text = ParseSection(plain);
+  if (!text) return false;
+  if (text->trailer == pf::kSectionTrailerSize) return Form() != EForm::kPlain && text->slots.has_value();
+  return text->trailer == 0 && Form() != EForm::kChecked && mImage.head &&
+         LowerCase(text->raw) == *mImage.head;
 }
 
 void TImageReader::UserRecord(size_t at, size_t payload, uint32_t length) {
   CloseSlot(at);
-  (length == pf::kCheckedUserSize ? mSawChecked : mSawPlain) = true;
   mSlot = TOpenSlot();
   mSlot.open = true;
   mSlot.index = hmReadU16LE(mBytes.data() + payload);
   if (length == pf::kCheckedUserSize) mSlot.check = hmReadU32LE(mBytes.data() + payload + 2);
   mSlot.start = payload + length;
   mSlot.soundEnd = mSlot.start;
-  const bool expected = mSlot.index == mExpected || (mLostSinceSlot && mSlot.index == mExpected + 1);
-  mSlot.sure =
-      mSectionKnown && mSlot.index <= TPrefs::kMaxSlot && expected && !(mMaybeNewSection && mSlot.index == 0);
-  mLostSinceSlot = false;
+  const uint64_t hiddenSlots = mHidden / mChunks.UserChunkSize();
+  mSlot.room = hiddenSlots + mUnplaced;
+  if (mSectionKnown && !(mMaybeNewSection && mSlot.index == 0)) {
+    const int64_t gap = int64_t{mSlot.index} - mExpected;
+    if (gap >= 0 && static_cast<uint64_t>(gap) <= hiddenSlots) {
+      mSlot.place = mSlot.index;
+    } else if (mHidden == 0 && !mMaybeNewSection) {
+      // Nothing between could hide a slot: the index is what is damaged.
+      mSlot.place = mExpected;
+      mSlot.indexDamaged = true;
+    }
+  }
+  mHidden = 0;
   mMaybeNewSection = false;
 }
 
-void TImageReader::ValueRecord(const std::string& plain) {
+void TImageReader::ValueRecord(size_t at, const std::string& plain) {
   if (!mSlot.open || mSlot.ownerLost) {
     Damage();  // nobody's value
     return;
@@ -321,7 +373,7 @@ void TImageReader::ValueRecord(const std::string& plain) {
   // Keys come in the writer's order; one out of it is garbled.
   if (!sound || !TPrefs::IsStorable(key, valueSize, 0) || (mSlot.lastKey && !(*mSlot.lastKey < key))) {
     Damage();
-    mSlot.damaged = true;
+    SlotDamaged(at);
     return;
   }
   const char* value = plain.data() + 2 + keySize;
@@ -333,8 +385,25 @@ void TImageReader::ValueRecord(const std::string& plain) {
 // The section record is lost or starts anew: the slot ends, and the next ones are placed by their checks.
 void TImageReader::LoseSection(size_t at) {
   CloseSlot(at);
+  SettleClaim(false);
   mSectionKnown = false;
   mExpected = 0;
+  mUnplaced = 0;
+}
+
+// The slots a sound section record counts, held against those found: slots missing at its end are lost
+// where damage could have hidden their starts, or the file's end may have been cut off; a count that the
+// file has no room for is damage.
+void TImageReader::SettleClaim(bool atEnd) {
+  if (!mClaim) return;
+  const auto [name, count] = *mClaim;
+  mClaim.reset();
+  TPrefsImage::TSection& slots = mImage.sections[name];
+  if (slots.size() == count) return;
+  const uint64_t room =
+      atEnd && !mFileSound ? TPrefs::kMaxSlot + 1 : mHidden / mChunks.UserChunkSize() + mUnplaced;
+  if (count < slots.size() || count - slots.size() > room) Damage();
+  if (count > slots.size()) slots.resize(slots.size() + std::min<uint64_t>(count - slots.size(), room));
 }
 
 void TImageReader::CloseSlot(size_t end) {
@@ -346,64 +415,81 @@ void TImageReader::CloseSlot(size_t end) {
   if (mSlot.check && (PlaceByCheck(records, end - mSlot.start) ||
                       (mSlot.soundEnd < end && PlaceByCheck(records, mSlot.soundEnd - mSlot.start))))
     return;
-  if (mSlot.check || mSlot.damaged || mSlot.ownerLost) Damage();
-  if (mSlot.sure) {
-    const bool whole = !mSlot.check && !mSlot.damaged && !mSlot.ownerLost;
-    Place(mSection, mSlot.index, whole ? TPrefsImage::ESlot::kIntact : TPrefsImage::ESlot::kInPart);
-    return;
-  }
+  if (mSlot.check || mSlot.damagedAt || mSlot.ownerLost || mSlot.indexDamaged) Damage();
+  // Without checks, a slot read soundly where the walk expects it is whole; with them, only its check
+  // says so.
+  const bool whole = Form() != EForm::kChecked && !mSlot.damagedAt && !mSlot.ownerLost && !mSlot.indexDamaged;
+  if (mSlot.place && Place(mSection, *mSlot.place, whole ? ESlot::kIntact : ESlot::kInPart)) return;
   // A slot nobody can place: its values are lost, the walk counts it.
   Damage();
-  ++mExpected;
+  if (!mSlot.place) ++mExpected;
+  ++mUnplaced;
 }
 
-// A check that holds under a section and an index names the slot, whatever the walk believed.
+// A check that holds under a section and an index names the slot, whatever the walk believed. The
+// sections tried: the one being read, the head's, the reader's own, and where a slot whose section record
+// is damaged belongs in the other copy of the file, the section after the last sound one.
 bool TImageReader::PlaceByCheck(const char* records, size_t size) {
   std::vector<str> sections = {mSection};
   if (mImage.head) sections.push_back(*mImage.head);
-  sections.insert(sections.end(), mKnownSections.begin(), mKnownSections.end());
-  for (const auto& placed : mImage.sections) sections.push_back(placed.first);
+  sections.push_back(mOwnSection);
+  const auto following = mLastSection
+                             ? std::upper_bound(mKnownSections.begin(), mKnownSections.end(), *mLastSection)
+                             : mKnownSections.begin();
+  if (following != mKnownSections.end()) sections.push_back(*following);
   for (const str& section : sections) {
     for (const uint32_t index : {mSlot.index, mExpected}) {
       if (index > TPrefs::kMaxSlot || pf::SlotCheck(section, index, records, size) != *mSlot.check) continue;
       mSection = section;
       mSectionKnown = true;
-      Place(section, index, TPrefsImage::ESlot::kIntact);
+      // Its bytes whole and yet a value unreadable: a file of another key, whose slots are nobody's.
+      const bool readable = !mSlot.damagedAt || *mSlot.damagedAt >= mSlot.start + size;
+      if (!readable) Damage();
+      if (!readable || !Place(section, index, ESlot::kIntact)) ++mUnplaced;
       return true;
     }
   }
   return false;
 }
 
-void TImageReader::Place(const str& section, uint32_t index, TPrefsImage::ESlot state) {
+// False, with the slot's values lost, when another slot holds the place, or when the slots before it that
+// the section lacks could not have been hidden by damage.
+bool TImageReader::Place(const str& section, uint32_t index, ESlot state) {
   mExpected = index + 1;
   TPrefsImage::TSection& slots = mImage.sections[section];
+  if (index > TPrefs::kMaxSlot || (slots.size() < index && index - slots.size() > mSlot.room)) {
+    Damage();
+    return false;
+  }
   if (slots.size() <= index) slots.resize(index + 1);
   TPrefsImage::TSlotImage& slot = slots[index];
-  if (slot.state != TPrefsImage::ESlot::kLost) {
+  if (slot.state != ESlot::kLost) {
     Damage();  // two slots claim the place: the first keeps it
-    return;
+    return false;
   }
+  mUnplaced = 0;
   slot.state = state;
   slot.values = std::move(mSlot.values);
-  if (state == TPrefsImage::ESlot::kIntact) return;
+  if (state == ESlot::kIntact) return true;
   for (auto value = slot.values.begin(); value != slot.values.end();)
     value = IsPrintable(value->first) ? std::next(value) : slot.values.erase(value);
+  return true;
 }
 
 void TImageReader::Finish() {
-  if (mSawChecked && (mSawPlain || !mFileSound || !mImage.serial)) Damage();
+  SettleClaim(true);
+  if (Form() == EForm::kChecked && (!mFileSound || !mImage.serial)) Damage();
   if (!mImage.head || !mImage.sections.count(*mImage.head)) Damage();
   for (const auto& [name, slots] : mImage.sections) {
     for (const TPrefsImage::TSlotImage& slot : slots)
-      if (slot.state != TPrefsImage::ESlot::kIntact) Damage();
+      if (slot.state != ESlot::kIntact) Damage();
   }
   mImage.whole = mWhole;
 }
 
 }  // namespace
 
-TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes,
+TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes, const str& ownSection,
                            const std::vector<str>& knownSections) {
-  return TImageReader(cipher, bytes, knownSections).Read();
+  return TImageReader(cipher, bytes, ownSection, knownSections).Read();
 }
