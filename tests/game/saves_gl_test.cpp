@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "game/achievement/achievementmanager.h"
+#include "game/kitchen/recipetab.h"
 #include "gamewalkfixture.h"
 #include "support/prefssandbox.h"
 
@@ -14,7 +16,8 @@ class GLSavesTest : public GameWalkTest {
  protected:
   std::string UserFolder() const { return mHome.path() + "/Orrindel/Tolvash"; }
 
-  // The players of a preference file written into the game's user folder before it starts.
+  // The players of a preference file written into the game's user folder before it starts, each with
+  // progress: levels beaten, stars, dishes, achievements.
   void WritePlayers(std::initializer_list<const char*> names, int current, const char* language) {
     TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
     const str userDir = TFile::mUserDir;
@@ -27,6 +30,12 @@ class GLSavesTest : public GameWalkTest {
         prefs.SetStr("kx_portalkey", TSettings::PORTAL_KEY, user, false);
         prefs.SetStr("efigs_language", language, user, false);
         prefs.SetInt("kx_levelsbeat", 10 + user, user, false);
+        prefs.SetInt("kx_numstars", 100 + user, user, false);
+        const std::string dishes(RRecipeTab::kNumDishes, char(user % 2));
+        prefs.SetBinary("kx_dishes", dishes.data(), unsigned(dishes.size()), user, false);
+        prefs.SetBinary("kx_a_unique", dishes.data(), unsigned(dishes.size()), user, false);
+        const std::string achievements(RAchievementManager::kNumAchievements, 1);
+        prefs.SetBinary("kx_achievements", achievements.data(), unsigned(achievements.size()), user, false);
         ++user;
       }
       prefs.SetInt("chosenlanguage", 1, -1, false);
@@ -98,6 +107,88 @@ TEST_F(GLSavesTest, ADamagedFileIsRestoredFromItsBackupAndThePlayerIsTold) {
         EXPECT_EQ(settings->GetNumUsers(), 3);
         EXPECT_EQ(settings->GetPrefs()->GetInt("kx_levelsbeat", 0, 1), 11);
         EXPECT_EQ(OnTop("notice_ok"), nullptr);
+      }),
+      Click("mainmenu_quit"),
+      Screen("quit_yes"),
+      Click("quit_yes")};
+  EXPECT_TRUE(Play(std::move(steps)));
+  EXPECT_EQ(ReadWholeFile(UserFolder() + "/prefs.dat.damaged"), bytes);
+}
+
+// The file cut two bytes into the first player's slot record: every player after the cut comes back
+// whole from the backup, and the player is told who.
+TEST_F(GLSavesTest, AFileCutInAPlayersSlotRecordComesBackWholeFromItsBackup) {
+  WritePlayers({"Ada", "Bo", "Cyrille"}, 1, "en");
+  const std::string file = UserFolder() + "/prefs.dat";
+  const std::string bytes = ReadWholeFile(file);
+  const size_t first = bytes.find("USER\x06\0\0\0\x01\0", 0, 10);
+  ASSERT_NE(first, std::string::npos);
+  mHome.Write("Orrindel/Tolvash/prefs.dat", bytes.substr(0, first + 10));
+
+  std::vector<Step> steps = {
+      Screen("notice_ok"),
+      Check([] {
+        const std::string text = TextOf("notice_text");
+        EXPECT_NE(text.find("Restored from the backup copy: Ada, Bo, Cyrille."), std::string::npos) << text;
+        EXPECT_EQ(text.find("in part"), std::string::npos) << text;
+      }),
+      Shot("restored_cut_en"),
+      Click("notice_ok"),
+      Screen("mainmenu_play"),
+      Check([] {
+        TSettings* settings = TSettings::GetInstance();
+        ASSERT_EQ(settings->GetNumUsers(), 3);
+        for (int user = 0; user < 3; ++user) {
+          EXPECT_EQ(settings->GetPrefs()->GetInt("kx_levelsbeat", 0, user), 10 + user);
+          EXPECT_EQ(settings->GetPrefs()->GetInt("kx_numstars", 0, user), 100 + user);
+        }
+        EXPECT_STREQ(settings->GetCurrentUserName().c_str(), "Bo");
+      }),
+      Click("mainmenu_quit"),
+      Screen("quit_yes"),
+      Click("quit_yes")};
+  EXPECT_TRUE(Play(std::move(steps)));
+  EXPECT_EQ(ReadWholeFile(UserFolder() + "/prefs.dat.bak"), ReadWholeFile(file));
+}
+
+// 512 zero bytes over the end of the second player's slot and the start of the third's, without a
+// backup: the second player keeps what is left of their own values, the third is lost with the values
+// after the zeros, and nothing of either reaches the other.
+TEST_F(GLSavesTest, AZeroedBlockLeavesEachPlayerOnlyTheirOwnValues) {
+  WritePlayers({"Ada", "Bo", "Cyrille"}, 0, "en");
+  const std::string file = UserFolder() + "/prefs.dat";
+  std::string bytes = ReadWholeFile(file);
+  const size_t third = bytes.find("USER\x06\0\0\0\x03\0", 0, 10);
+  ASSERT_NE(third, std::string::npos);
+  const size_t zeros = third - 200;
+  ASSERT_GT(bytes.size(), zeros + 512 + 100);  // the third player's last values lie after the zeros
+  std::fill(bytes.begin() + std::ptrdiff_t(zeros), bytes.begin() + std::ptrdiff_t(zeros + 512), '\0');
+  mHome.Write("Orrindel/Tolvash/prefs.dat", bytes);
+  std::remove((UserFolder() + "/prefs.dat.bak").c_str());
+
+  std::vector<Step> steps = {
+      Screen("notice_ok"),
+      Check([] {
+        const std::string text = TextOf("notice_text");
+        EXPECT_NE(text.find("Recovered in part, some progress may be missing: Player 2."), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Players that could not be recovered: 1."), std::string::npos) << text;
+      }),
+      Shot("restored_zeroed_en"),
+      Click("notice_ok"),
+      Screen("mainmenu_play"),
+      Check([] {
+        TSettings* settings = TSettings::GetInstance();
+        ASSERT_EQ(settings->GetNumUsers(), 2);
+        const TPrefs* prefs = settings->GetPrefs();
+        EXPECT_STREQ(settings->GetUserName(0).c_str(), "Ada");
+        EXPECT_EQ(prefs->GetInt("kx_levelsbeat", 0, 0), 10);
+        EXPECT_EQ(prefs->GetInt("kx_numstars", 0, 0), 100);
+        // The second player's own first values, none of the third's.
+        EXPECT_STREQ(prefs->GetStr("efigs_language", "", 1).c_str(), "en");
+        EXPECT_EQ(prefs->GetBinary("kx_achievements", nullptr, 0, 1), RAchievementManager::kNumAchievements);
+        EXPECT_NE(prefs->GetInt("kx_levelsbeat", 0, 1), 12);
+        EXPECT_NE(prefs->GetInt("kx_numstars", 0, 1), 102);
       }),
       Click("mainmenu_quit"),
       Screen("quit_yes"),
