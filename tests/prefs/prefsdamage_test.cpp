@@ -154,7 +154,7 @@ TEST_F(PrefsDamageTest, EveryBitFlippedIsToldAndReachesNoOtherPlayer) {
       damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
       WriteFile(damaged);
       ExpectEachSlotKeepsItsOwn([&](int user) { return user == owners[at]; });
-      mUser.Write("prefs.dat.bak", good);
+      WriteUserFile("prefs.dat.bak", good);
       TPrefs prefs(false);
       ASSERT_TRUE(prefs.WasDamaged());
       ExpectOriginal(prefs);
@@ -223,7 +223,7 @@ TEST_F(PrefsDamageTest, EveryKindOfDamageIsToldAndNoValueReachesAnotherPlayer) {
         ExpectEachSlotKeepsItsOwn([&](int user) { return slots.count(user) > 0; });
         continue;
       }
-      mUser.Write("prefs.dat.bak", good);
+      WriteUserFile("prefs.dat.bak", good);
       TPrefs prefs(false);
       ASSERT_TRUE(prefs.WasDamaged());
       ExpectOriginal(prefs);
@@ -246,7 +246,7 @@ TEST_F(PrefsDamageTest, AFileCutAtARecordsStartIsToldAndTheBackupGivesBackTheRes
     // The slots whose records all lie before the cut: those before the cut's own.
     const int firstCutSlot = owners[cut] == -2 ? owners[cut - 1] + 1 : owners[cut];
     ExpectEachSlotKeepsItsOwn([&](int user) { return user >= firstCutSlot; });
-    mUser.Write("prefs.dat.bak", good);
+    WriteUserFile("prefs.dat.bak", good);
     TPrefs prefs(false);
     ASSERT_TRUE(prefs.WasDamaged());
     ExpectOriginal(prefs);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "file/file.h"
@@ -51,7 +52,13 @@ class PrefsTest : public testing::Test {
   std::string FileBytes() const { return ReadWholeFile(PrefsPath()); }
   std::string BackupBytes() const { return ReadWholeFile(mUser.path() + "/prefs.dat.bak"); }
   std::string DamagedBytes() const { return ReadWholeFile(mUser.path() + "/prefs.dat.damaged"); }
-  void WriteFile(const std::string& bytes) { mUser.Write("prefs.dat", bytes); }
+  // A new file each time: replacing one in place makes the file system flush it, slowly when the disk is
+  // busy.
+  void WriteFile(const std::string& bytes) { WriteUserFile("prefs.dat", bytes); }
+  void WriteUserFile(const std::string& name, const std::string& bytes) {
+    std::remove((mUser.path() + "/" + name).c_str());
+    mUser.Write(name, bytes);
+  }
   // Registers "install.txt" with this content for the rest of the test.
   void SetInstallFile(const std::string& content) {
     mInstallText = content;
