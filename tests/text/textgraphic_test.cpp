@@ -35,12 +35,12 @@ class TextGraphicTest : public ::testing::Test {
     mText = TTextGraphic::Create(text, width, height, flags, "fonts/mono.mvec", 20, TColor(0, 0, 0, 1));
     return mText;
   }
-  // The characters of each run of each line, "|" between runs and "/" between lines.
-  std::string Runs() const {
+  // The characters of each run of each line, "|" between runs and the line mark between lines.
+  std::string Runs(const char* lineMark = "/") const {
     std::string out;
     const std::string text = mText->GetText().c_str();
     for (const auto& line : mText->GetLines()) {
-      if (!out.empty()) out += "/";
+      if (!out.empty()) out += lineMark;
       bool first = true;
       for (const TTextRun& run : line->mRuns) {
         if (run.mLast < run.mFirst) continue;
@@ -96,6 +96,26 @@ TEST_F(TextGraphicTest, WrapsAtBlanksAndCutsLongWords) {
     TTextGraphic::mLegacyLineWrap = c.legacy;
     Lay(c.text, c.width);
     EXPECT_EQ(Runs(), c.runs) << c.text;
+  }
+}
+
+// A word too long for its line, such as a folder's path, is cut after its last slash that fits; a blank
+// still comes first, and a tag after the slash, or the legacy wrap, keeps the cut at the character.
+TEST_F(TextGraphicTest, AWordTooLongForItsLineIsCutAfterASlash) {
+  const struct {
+    const char* text;
+    bool legacy;
+    const char* runs;
+  } cases[] = {
+      {"/data/Orrindel/Tolvash", false, "/data/ Orrindel/ Tolvash"},
+      {"in /data/Orrindel is full", false, "in /data/ Orrindel is full"},
+      {"/data/Orrindel", true, "/data/Orrinde l"},
+      {"aaaa/<b>bbbbbbbbbbbb</b>", false, "aaaa/|bbbbbbb bbbbb"},
+  };
+  for (const auto& c : cases) {
+    TTextGraphic::mLegacyLineWrap = c.legacy;
+    Lay(c.text);
+    EXPECT_EQ(Runs(" "), c.runs) << c.text;
   }
 }
 

@@ -26,6 +26,10 @@ struct TLineBuilder {
   float italicShift = 0;  // what the current run's start added to the pen for italic
   int lastSpace;
   float penAtSpace = 0;
+  // The last '/' of the line with no tag after it, and the pen after it: a word too long for the line
+  // (a folder's path) is cut there rather than inside a name.
+  int lastSlash = -1;
+  float penAtSlash = 0;
   bool ended = false;
   int extraHeight = 0;
   float shift = 0;
@@ -42,17 +46,21 @@ struct TLineBuilder {
     line.mRuns.push_back(run);
   }
 
-  // Wrapping at the last blank: the line keeps only what lies before it.
-  void CutAtSpace(TTextRun& run, int glyphs) {
-    pen = penAtSpace;
-    while (!line.mRuns.empty() && line.mRuns.back().mFirst > lastSpace) line.mRuns.pop_back();
-    if (run.mFirst <= lastSpace) {
-      Close(run, lastSpace - 1, glyphs);
+  // Wrapping back: the line keeps the characters up to last, and loses the runs that begin after at.
+  void CutBack(TTextRun& run, int glyphs, int at, int last, float penAtCut) {
+    pen = penAtCut;
+    while (!line.mRuns.empty() && line.mRuns.back().mFirst > at) line.mRuns.pop_back();
+    if (run.mFirst <= at) {
+      Close(run, last, glyphs);
     } else if (!line.mRuns.empty()) {
-      line.mRuns.back().mLast = lastSpace - 1;
+      line.mRuns.back().mLast = last;
       line.mRuns.back().mXEnd = QuarterToPixel(pen);
     }
   }
+  // Wrapping at the last blank: the line keeps only what lies before it.
+  void CutAtSpace(TTextRun& run, int glyphs) { CutBack(run, glyphs, lastSpace, lastSpace - 1, penAtSpace); }
+  // Wrapping after the last slash, which stays on the line.
+  void CutAfterSlash(TTextRun& run, int glyphs) { CutBack(run, glyphs, lastSlash, lastSlash, penAtSlash); }
 };
 
 }  // namespace
@@ -74,7 +82,7 @@ void TTextGraphic::RenderText() {
   bool useFallback = false;
   // The markup state where the last blank was, kept once a tag follows it, for wrapping back there.
   TTextState stateAtSpace;
-  bool stateSaved = false, fallbackAtSpace = false;
+  bool stateSaved = false, fallbackAtSpace = false, fallbackAtSlash = false;
 
   while (position < length) {
     auto line = std::make_shared<TTextLine>();
@@ -97,6 +105,7 @@ void TTextGraphic::RenderText() {
         }
         TTextTag tag;
         if (state.ParseTag(text + position, end, &tag)) {
+          b.lastSlash = -1;
           if (tag.cursor && glyphs == 0) b.pen -= b.italicShift;
           if (tag.cursor || tag.endsLine) ++glyphs;
           run.mCursor = tag.cursor;
@@ -166,6 +175,10 @@ void TTextGraphic::RenderText() {
             position = b.lastSpace + 1;
             if (stateSaved) state = stateAtSpace;
             useFallback = fallbackAtSpace;
+          } else if (b.lastSlash >= 0 && !mLegacyLineWrap) {
+            b.CutAfterSlash(run, glyphs);
+            position = b.lastSlash + 1;
+            useFallback = fallbackAtSlash;
           } else if (b.lastSpace == position || b.characters == 1 || mLegacyLineWrap) {
             position += size;
             b.Close(run, position - 1, glyphs);
@@ -174,6 +187,11 @@ void TTextGraphic::RenderText() {
             b.Close(run, position - 1, glyphs);
           }
           break;
+        }
+        if (code == '/' && b.characters > 1) {
+          b.lastSlash = position;
+          b.penAtSlash = b.pen;
+          fallbackAtSlash = useFallback;
         }
         position += size;
         if (position >= length) {
