@@ -70,6 +70,9 @@ local prep = { name = "kitchenprep", x = 0, y = 0, w = 800, h = 600,
   Text { name = "kitchenprep_startotal", x = 66, y = 526, w = 292, h = 38, flags = kVAlignCenter,
          font = { kBodyFace, 15, kCocoa }, label = "" },
   Window(book),
+  -- Achievement pop-ups (a dish bought) stand over the foot of the book's list, clear of the tip, the
+  -- menu, the stars and every heading.
+  Window { name = "achievement_place", x = 340, y = 396, w = 0, h = 0 },
   CaptionedButton { name = "kitchenprep_quit_button", size = "small", x = 364, y = 540, label = "kitchenprep_quit",
                     command = Allowed("kitchenprep_quit_button", function() DeleteLevel(); QuitToMainMenu() end) },
   CaptionedButton { name = "kitchenprep_continue_button", type = RDisableButton, size = "large", x = 540, y = 532,

@@ -1,7 +1,9 @@
 #include "game/achievement/achievementmanager.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/rect.h"
 #include "game/achievement/achievementbutton.h"
 #include "game/shell/settings.h"
 #include "toolkit/state/binaryblock.h"
@@ -16,6 +18,8 @@ namespace {
 
 const char* const kEarnedKey = "kx_achievements";
 const char* const kPopupScript = "scripts/achievement.lua";
+// A screen names where its pop-ups cover no heading with a window of this name.
+const char* const kPlaceName = "achievement_place";
 
 const char* const kRoots[RAchievementManager::kNumAchievements] = {
     "51",           "510",           "520",          "550",        "5200",
@@ -27,6 +31,19 @@ const char* const kRoots[RAchievementManager::kNumAchievements] = {
 
 bool IsAchievement(int achievement) {
   return achievement >= 0 && achievement < RAchievementManager::kNumAchievements;
+}
+
+// Where the slot's holder goes in the screen: at the top left of the screen's place for pop-ups, each
+// further slot a spacing higher (no higher than the screen's top); without a place, down from the top
+// left corner.
+TPoint PopupPosition(TWindow* screen, unsigned slot) {
+  const int spacing = RAchievementManager::kSlotSpacing * int(slot);
+  TWindow* place = screen->GetChildWindow(kPlaceName, -1);
+  if (!place) return TPoint(0, spacing);
+  TPoint at(0, 0), origin(0, 0);
+  place->ClientToScreen(&at);
+  screen->ClientToScreen(&origin);
+  return TPoint(at.x - origin.x, std::max(0, at.y - origin.y - spacing));
 }
 
 }  // namespace
@@ -82,7 +99,8 @@ void RAchievementManager::ShowPopup(EAchievement achievement) {
   top->AdoptChild(holder, true);
   windows->RunScript(holder, kPopupScript);
   holder->FitToChildren();
-  holder->SetWindowPos(0, kSlotSpacing * int(slot));
+  const TPoint at = PopupPosition(top, slot);
+  holder->SetWindowPos(at.x, at.y);
   auto* button = TWindow::GetCast<RAchievementButton>(holder->GetChildWindow("achievement_button", -1));
   if (button) {
     button->Initialize(achievement, slot);

@@ -7,8 +7,10 @@ class VBinaryBlock;
 
 // The twenty-one achievements: which ones the current player has earned (the player's saved bytes
 // "kx_achievements", one a achievement, 1 when earned) and the pop-ups that announce a new one, at most
-// five at once, stacked 114 pixels apart over the screen on top. One for the whole run of the program,
-// made by the game's start-up; game-play code decides when an achievement is reached.
+// five at once, stacked 114 pixels apart over the screen on top: up from the screen's window
+// "achievement_place" (a place that covers none of its headings), or down from its top left corner. One
+// for the whole run of the program, made by the game's start-up; game-play code decides when an
+// achievement is reached.
 class RAchievementManager {
  public:
   enum EAchievement {

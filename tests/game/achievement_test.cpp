@@ -110,6 +110,21 @@ TEST_F(AchievementTest, FivePopupsStackDownwardsAndASixthAwardIsOnlyRecorded) {
   EXPECT_EQ(Stored(), Earned({0, 1, 2, 3, 4, 5}));
 }
 
+// A screen that names a place for its pop-ups has them there, each further one above the one before
+// and none above the screen's top.
+TEST_F(AchievementTest, PopupsStackUpFromTheScreensPlace) {
+  Build(
+      "Window { x = 20, y = 30, w = 400, h = 500, Window { name = 'achievement_place', x = 320, y = 250 } }");
+  RAchievementManager* achievements = Start();
+  for (int a = 0; a < 4; ++a) achievements->AwardAchievement(EAchievement(a), true);
+  const int tops[] = {280, 166, 52, 0};
+  for (unsigned slot = 0; slot < 4; ++slot) {
+    ASSERT_NE(achievements->GetPopup(slot), nullptr) << slot;
+    EXPECT_EQ(achievements->GetPopup(slot)->GetRect().left, 340) << slot;
+    EXPECT_EQ(achievements->GetPopup(slot)->GetRect().top, tops[slot]) << slot;
+  }
+}
+
 TEST_F(AchievementTest, APopupSlidesOffAfterSixAndAHalfSecondsAndGoesOnceItHasLeft) {
   RAchievementManager* achievements = Start();
   achievements->AwardAchievement(RAchievementManager::eRecipe1, true);
