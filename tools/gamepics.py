@@ -121,7 +121,7 @@ def circle_arrow(c, r, width, colour=WHITE):
 
 @drawing
 def icon_circle(w, h):
-    return token(w, h, "#4A90D9") + circle_arrow(w / 2, 10, 4)
+    return token(w, h, "#4A90D9") + circle_arrow(w / 2, 11.5, 4.5)
 
 
 # Overlays drawn over an activity: a big white arrow with a cocoa edge.
@@ -136,42 +136,58 @@ def overlay_circlearrow(w, h):
     return k.shadowed(circle_arrow(w / 2, w * 0.38, w * 0.09))
 
 
-# Animated icons of complex steps: a hand showing the move, one frame a step.
+# Animated icons of complex steps, one frame a step: a small cream tile standing on its mark above the
+# gauge, showing the move (a press, a drag up or right, a counter-clockwise circle; the game mirrors
+# them for the other ways).
 
-def moving_hand(w, h, frame, count, dx, dy, trail):
-    t = math.sin(2 * math.pi * frame / count)
-    x, y = w / 2 + dx * t, h / 2 - 8 + dy * t
-    out = ""
-    if trail:
-        out += double_arrow(w / 2, h / 2 - 4, (h if dy else w) - 14, 12, 90 if dx else 0, "#FFE6B8")
-    return out + hand(x, y, 0.72)
+def step_tile(w, h):
+    c = w / 2
+    return d.circle(c, c, c - 1, k.CREAM, f' stroke="{INK}" stroke-width="1.4"')
+
+
+def step_arrow(c, length, lift):
+    """A cocoa arrow pointing up through the tile's centre, raised by lift."""
+    top, bottom = c - length / 2 - lift, c + length / 2 - lift
+    return (d.line(f"M{d.f(c)} {d.f(bottom)} L{d.f(c)} {d.f(top + 3)}", INK, 2.2)
+            + d.path(f"M{d.f(c)} {d.f(top)} L{d.f(c + 3.6)} {d.f(top + 4.2)} L{d.f(c - 3.6)} {d.f(top + 4.2)}Z", INK,
+                     ' stroke-linejoin="round"'))
 
 
 @drawing
 def icon_anim_updown(w, h, frame, count):
-    return moving_hand(w, h, frame, count, 0, 10, True)
+    c = w / 2
+    return step_tile(w, h) + step_arrow(c, w - 8, 1.5 * math.sin(2 * math.pi * frame / count))
 
 
 @drawing
 def icon_anim_leftright(w, h, frame, count):
-    return moving_hand(w, h, frame, count, 12, 0, True)
+    c = w / 2
+    return step_tile(w, h) + d.group(step_arrow(c, w - 8, 1.5 * math.sin(2 * math.pi * frame / count)),
+                                     f"rotate(90 {d.f(c)} {d.f(c)})")
 
 
 @drawing
 def icon_anim_circle(w, h, frame, count):
-    a = 2 * math.pi * frame / count
-    c = w / 2
-    return circle_arrow(c, c - 12, 5, "#FFE6B8") + hand(c + math.cos(a) * (c - 12), c + 4 - math.sin(a) * (c - 12), 0.7)
+    c, r = w / 2, w / 2 - 5
+    a0, a1 = math.radians(-40), math.radians(230)
+    pts = [(c + math.cos(a0 + (a1 - a0) * t / 12) * r, c - math.sin(a0 + (a1 - a0) * t / 12) * r) for t in range(13)]
+    tip = pts[-1]
+    angle = math.degrees(math.atan2(pts[-1][1] - pts[-2][1], pts[-1][0] - pts[-2][0])) + 90
+    arrow = (d.line(d.smooth_open(pts), INK, 2.2)
+             + arrow_head(tip[0], tip[1], angle, 3.4, INK, INK))
+    # It turns counter-clockwise, a full turn over the frames.
+    return step_tile(w, h) + d.group(arrow, f"rotate({d.f(-360 * frame / count)} {d.f(c)} {d.f(c)})")
 
 
 @drawing
 def icon_anim_click(w, h, frame, count):
+    c = w / 2
     press = frame in (2, 3)
     ring = ""
     if frame >= 3:
-        r = 5 + (frame - 3) * 3
-        ring = d.circle(w / 2, 9, r, "none", f' stroke="{k.ORANGE}" stroke-width="2" opacity="{d.f(max(0, 1 - (frame - 3) / 4))}"')
-    return ring + hand(w / 2, 8 + (3 if press else 0), 0.62)
+        r = 3 + (frame - 3) * 1.6
+        ring = d.circle(c, c - 3, r, "none", f' stroke="{k.ORANGE}" stroke-width="1.4" opacity="{d.f(max(0, 1 - (frame - 3) / 4))}"')
+    return step_tile(w, h) + ring + hand(c, c - 6 + (1.5 if press else 0), 0.36)
 
 
 # The activity gauge: the bar filled toward full or timed toward a mark, the sliding cursor, the mark.

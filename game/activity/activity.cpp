@@ -61,10 +61,10 @@ bool RActivity::OnNewParent() {
   mActionText = new TText(false);
   // An action without a "name" has no label to look up.
   const str label = mNameLabel.empty() ? str() : GetString(mNameLabel);
-  // Right of the activity's icon, up to the frame's edge.
-  mActionText->Create(label, 116, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 15,
+  // Right of the activity's icon, up to where the next activity on the bar overlaps this one.
+  mActionText->Create(label, kLabelWidth, 20, 10, ACTIVITY_ACTIONTEXT_FONT.c_str(), 15,
                       ACTIVITY_ACTIONTEXT_FONTCOLOR);
-  mActionText->SetWindowPos(52, 104);
+  mActionText->SetWindowPos(kLabelX, kLabelY);
   AdoptChild(mActionText, true);
   StartWindowAnimation(kAnimationDelay, true, true, false);
   return true;
@@ -238,7 +238,7 @@ void RActivity::InitCursor() {
                                  (step->mProgressA + (step->mProgressB - step->mProgressA) * 0.5f) / 100);
     }
   }
-  mCursor->SetWindowPos(21, 120);
+  mCursor->SetWindowPos(kGaugeX, kGaugeY);
   AdoptChild(mCursor, true);
 }
 

@@ -29,6 +29,10 @@ class RActivity : public RBounceWindow, public RActivityType, public RAnimRuleHo
  public:
   static const str ACTIVITY_ACTIONTEXT_FONT;
   static const TColor ACTIVITY_ACTIONTEXT_FONTCOLOR;
+  // The dark band at the card's foot holds the action's name at its top and the progress gauge at its
+  // bottom, with room between them for the marks' icons of a complex activity.
+  static constexpr int kLabelX = 52, kLabelY = 87, kLabelWidth = 104;
+  static constexpr int kGaugeX = 21, kGaugeY = 125;
 
   RActivity();
   ~RActivity() override;

@@ -8,6 +8,7 @@
 #include "render/drawspec.h"
 #include "render/renderer.h"
 #include "sprite/animatedsprite.h"
+#include "task/clock.h"
 
 RComplex::RComplex() : mEngine(std::make_unique<RGestureEngine>(this)) {
   mType = eComplex;
@@ -25,6 +26,7 @@ void RComplex::PostDraw() {
   const TDrawSpec spec(TVec2(0, 0), 1, 1, 0);
   for (RSimpleAction* step : mSimpleActions) step->mIcon->Draw(spec, -1);
   for (const std::shared_ptr<TSprite>& overlay : mOverlays) overlay->Draw(spec, -1);
+  if (mClock) mWrongWaySign.Draw(mClock->GetTime());
   begin.Done();
 }
 
@@ -87,6 +89,7 @@ bool RComplex::OnMouseDown(const TPoint& point) {
   mEngine->mPosition = 0;
   mEngine->mMaxGesture = step->GestureLimit();
   step->FadeOverlayOut();
+  mWrongWaySign.Follow(*step->mOverlay);
   return true;
 }
 
@@ -96,11 +99,13 @@ bool RComplex::OnMouseMove(const TPoint& point) {
   RSimpleAction* step = mCurrent;
   if (!step || step->mProgress >= step->mNeeded) return false;
   step->mProgress = std::min(step->mNeeded, step->mProgress + mEngine->OnMouseMove(point));
+  if (mClock) mWrongWaySign.Update(mEngine->mWrongWay, mClock->GetTime());
   return true;
 }
 
 bool RComplex::OnMouseUp(const TPoint& point) {
   RActivity::OnMouseUp(point);
+  if (mClock) mWrongWaySign.Update(false, mClock->GetTime());
   if (!IsClickable()) return true;
   mEngine->OnMouseUp(point);
   if (mCurrent && mCurrent->mPressed) {

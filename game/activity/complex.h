@@ -5,6 +5,7 @@
 
 #include "game/activity/gestureengine.h"
 #include "game/activity/timed.h"
+#include "game/activity/wrongwaysign.h"
 
 class RSimpleAction;
 class TSprite;
@@ -43,6 +44,8 @@ class RComplex : public RTimed {
   RSimpleAction* mCurrent = nullptr;
   std::unique_ptr<RGestureEngine> mEngine;
   std::list<std::shared_ptr<TSprite>> mOverlays;
+  // The open circle step's arrow in red while the press goes round the wrong way.
+  RWrongWaySign mWrongWaySign;
 
  private:
   // Opens the step whose window holds the progress; scores and drops the steps whose window has passed.

@@ -6,6 +6,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "sprite/sprite.h"
+#include "task/clock.h"
 #include "toolkit/fade/spritefade.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
@@ -43,12 +44,14 @@ void RGesture::ChangeActivityType(EActivity type) {
   }
   if (icon) mIconSprite->SetTexture(TTexture::Get(icon, 0));
   if (overlay) mOverlay->SetTexture(TTexture::Get(overlay, 0));
+  mWrongWaySign.Follow(*mOverlay);
 }
 
 void RGesture::PostDraw() {
   RActivity::PostDraw();
   TBegin2d begin;
   mOverlay->Draw(TDrawSpec(TVec2(0, 0), 1, 1, 0), -1);
+  if (mClock) mWrongWaySign.Draw(mClock->GetTime());
   begin.Done();
 }
 
@@ -68,6 +71,7 @@ bool RGesture::OnMouseMove(const TPoint& point) {
   if (!IsClickable()) return true;
   if (mFinished) return false;
   const unsigned added = mEngine->OnMouseMove(point);
+  if (mClock) mWrongWaySign.Update(mEngine->mWrongWay, mClock->GetTime());
   if (!added) return false;
   mProgress += added;
   FinishWhenDone();
@@ -77,6 +81,7 @@ bool RGesture::OnMouseMove(const TPoint& point) {
 
 bool RGesture::OnMouseUp(const TPoint& point) {
   RActivity::OnMouseUp(point);
+  if (mClock) mWrongWaySign.Update(false, mClock->GetTime());
   if (!IsClickable()) return true;
   if (mFinished) return false;
   return mEngine->OnMouseUp(point);

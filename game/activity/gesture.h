@@ -4,11 +4,13 @@
 
 #include "game/activity/activity.h"
 #include "game/activity/gestureengine.h"
+#include "game/activity/wrongwaysign.h"
 
 class TSprite;
 
 // Drags along an axis or circles, measured by the gesture engine; done after "needed" pixels or steps.
-// An arrow over the activity shows the way until the first press.
+// An arrow over the activity shows the way until the first press, and again in red while a circle goes
+// the wrong way.
 class RGesture : public RActivity {
   HM_CLASS(RGesture, RActivity)
 
@@ -29,4 +31,5 @@ class RGesture : public RActivity {
 
   std::unique_ptr<RGestureEngine> mEngine;
   std::shared_ptr<TSprite> mOverlay;
+  RWrongWaySign mWrongWaySign;
 };

@@ -12,6 +12,10 @@ constexpr int kLookAheadDegrees = 60;
 // Samples for the centre must lie further apart than this.
 constexpr float kSampleSpacing = 3;
 constexpr float kCentreDistance = 10;
+// Degrees a circle may go back, a hand's wobble, before it counts as going the wrong way.
+constexpr float kTurnBackLimit = 45;
+// Samples that follow a pointer gone the other way lie this far apart.
+constexpr float kFollowDistance = 12;
 
 float Distance(const TPoint& a, const TPoint& b) {
   const float dx = float(b.x - a.x), dy = float(b.y - a.y);
@@ -23,6 +27,7 @@ bool RGestureEngine::OnMouseDown(const TPoint& point) {
   mTracking = true;
   mDownPoint = point;
   mPosition = 0;
+  mWrongWay = mFollowing = false;
   return true;
 }
 
@@ -31,6 +36,7 @@ bool RGestureEngine::OnMouseUp(const TPoint&) {
   mCentre = kNoCentre;
   mBaseAngle = 0;
   mSampleCount = 0;
+  mWrongWay = mFollowing = false;
   return true;
 }
 
@@ -66,11 +72,32 @@ int RGestureEngine::CalculateGestureLength(const TPoint& point) {
       return 0;
   }
   if (unsigned(mPosition) >= unsigned(mMaxGesture)) return 0;
-  if (mCentre == kNoCentre) SampleCentre(point);
+  if (mCentre == kNoCentre) {
+    SampleCentre(point);
+  } else {
+    FollowTurn(CalculateAngle(mCentre, point));
+  }
   if (mCentre == kNoCentre) return 0;
   const int angle = int(CalculateAngle(mCentre, point));
   const int base = int(mBaseAngle);
   return float(angle) >= mBaseAngle ? angle - base : angle - base + 360;
+}
+
+void RGestureEngine::FollowTurn(float angle) {
+  float change = angle - mLastAngle;
+  if (change > 180) change -= 360;
+  if (change <= -180) change += 360;
+  mLastAngle = angle;
+  mTurnedBack = change < 0 ? mTurnedBack - change : 0;
+  if (mTurnedBack <= kTurnBackLimit) return;
+  mWrongWay = mFollowing = true;
+  mCentre = kNoCentre;
+  mSampleCount = 0;
+  mTurnedBack = 0;
+}
+
+int RGestureEngine::NextStepAngle() const {
+  return mPosition * kDegreesPerStep % 360;
 }
 
 void RGestureEngine::SampleCentre(const TPoint& point) {
@@ -80,13 +107,21 @@ void RGestureEngine::SampleCentre(const TPoint& point) {
     mSampleCount = 1;
   } else if (k == 1) {
     if (Distance(mSamples[0], point) > kSampleSpacing) mSampleCount = 2;
-  } else if (Distance(mSamples[1], point) > kSampleSpacing) {
+  } else if (Distance(mSamples[1], point) > (mFollowing ? kFollowDistance : kSampleSpacing)) {
     const float a1 = CalculateAngle(mSamples[1], mSamples[0]);
     const float a2 = CalculateAngle(mSamples[1], mSamples[2]);
     // The turn from the way ahead back to the way behind, across 0 degrees too: up to half a turn when
     // the pointer goes round the way of the circle.
     const float turn = a1 > a2 ? a1 - a2 : a1 + 360 - a2;
-    if (turn > 0 && turn <= 180) {
+    if (turn > 180) {
+      // The other way round: the samples follow the pointer in strides long enough that the pixels'
+      // rounding cannot turn their way, so that a turn back the right way is seen. A long stride that
+      // turns the other way too tells the press goes the wrong way.
+      mWrongWay = mWrongWay || mFollowing;
+      mFollowing = true;
+      mSamples[0] = mSamples[1];
+      mSamples[1] = point;
+    } else if (turn > 0) {
       // Halfway between the two ways lies the inside of the circle. The angles count upwards and, for
       // circleright, from the left: the step toward the centre turns them back into window coordinates.
       const float middle = (turn * 0.5f + a2) * kRadiansPerDegree;
@@ -94,8 +129,14 @@ void RGestureEngine::SampleCentre(const TPoint& point) {
       mCentre = TPoint(mSamples[1].x + int(across * kCentreDistance),
                        mSamples[1].y - int(std::sin(middle) * kCentreDistance));
       // Steps count from here: seen from a centre this near the rim, the press point may already lie
-      // further back than a step may jump.
-      mBaseAngle = CalculateAngle(mCentre, point);
+      // further back than a step may jump. Found again after going the wrong way, the next step counts
+      // a step's turn from here.
+      mLastAngle = CalculateAngle(mCentre, point);
+      mBaseAngle = mLastAngle - (mPosition > 0 ? float(NextStepAngle() - kDegreesPerStep) : 0.0f);
+      if (mBaseAngle < 0) mBaseAngle += 360;
+      if (mBaseAngle >= 360) mBaseAngle -= 360;
+      mTurnedBack = 0;
+      mFollowing = false;
     }
   }
 }
@@ -110,11 +151,10 @@ unsigned RGestureEngine::ProcessGesture(int length) {
     return unsigned(std::abs(added));
   }
   if (!RActivityType::IsCircle(mMode)) return 0;
-  int next = mPosition * kDegreesPerStep;
-  while (next > 360) next -= 360;
-  if (next == 360) next = 0;
+  const int next = NextStepAngle();
   if (length < next || length > next + kLookAheadDegrees) return 0;
   const int steps = (length - next) / kDegreesPerStep + 1;
   mPosition += steps;
+  mWrongWay = false;
   return unsigned(steps);
 }

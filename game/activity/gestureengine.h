@@ -36,10 +36,22 @@ class RGestureEngine {
   RActivityType::EActivity mMode = RActivityType::eClick;
   TPoint mDownPoint;
   TPoint mCentre{-1, -1};
+  // A circle: this press turned the other way round and has counted no step since.
+  bool mWrongWay = false;
+  bool mFollowing = false;  // the samples follow a pointer gone the other way
+  float mLastAngle = 0;     // seen from the centre, at the last move
+  float mTurnedBack = 0;    // degrees gone back since the last move forward
 
  private:
   static constexpr TPoint kNoCentre{-1, -1};
 
-  // Takes the point as the next sample and finds the centre once three samples lie apart.
+  // Takes the point as the next sample and finds the centre once three samples lie apart and turn the
+  // way of the circle; while they turn the other way the samples follow the pointer, and the press goes
+  // the wrong way.
   void SampleCentre(const TPoint& point);
+  // A move seen from the centre: gone back far enough, the press goes the wrong way and the centre is
+  // found again from the next moves.
+  void FollowTurn(float angle);
+  // Degrees from the base angle at which the next step counts.
+  int NextStepAngle() const;
 };

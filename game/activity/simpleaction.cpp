@@ -47,20 +47,17 @@ RSimpleAction::~RSimpleAction() = default;
 void RSimpleAction::InitializeTexture() {
   const char* icon = "gfx/icon_anim_click";
   const char* overlay = nullptr;
-  float scale = 1;
   unsigned iconFlags = 0, overlayFlags = 0;
   switch (mType) {
     case RActivityType::eNorthSouth:
     case RActivityType::eSouthNorth:
       icon = "gfx/icon_anim_updown";
-      scale = 0.8f;
       overlay = "gfx/overlay_doublearrow";
       if (mType == RActivityType::eSouthNorth) iconFlags = TDrawSpec::kMirrorVertical;
       break;
     case RActivityType::eEastWest:
     case RActivityType::eWestEast:
       icon = "gfx/icon_anim_leftright";
-      scale = 0.8f;
       overlay = "gfx/overlay_doublearrow";
       mOverlay->mDrawSpec.mMatrix.Rotate(kQuarterTurn);
       SetSpritePos(*mOverlay, 73, 67);
@@ -69,29 +66,31 @@ void RSimpleAction::InitializeTexture() {
     case RActivityType::eCircleLeft:
     case RActivityType::eCircleRight:
       icon = "gfx/icon_anim_circle";
-      scale = 0.65f;
       overlay = "gfx/overlay_circlearrow";
-      if (mType == RActivityType::eCircleRight) overlayFlags = TDrawSpec::kMirrorHorizontal;
+      // The icon turns the way of the circle, as the arrow does.
+      if (mType == RActivityType::eCircleRight) iconFlags = overlayFlags = TDrawSpec::kMirrorHorizontal;
       break;
     default:
       break;
   }
-  mIcon->SetTexture(TAnimatedTexture::Get(icon, str(), str()));
+  const std::shared_ptr<TAnimatedTexture> iconTexture = TAnimatedTexture::Get(icon, str(), str());
+  mIcon->SetTexture(iconTexture);
   mIcon->mDrawSpec.mFlags |= iconFlags;
   if (overlay) mOverlay->SetTexture(TTexture::Get(overlay, 0));
   mOverlay->mDrawSpec.mFlags |= overlayFlags;
   mIcon->SetAlpha(0.75f);
 
-  // Over the gauge, at the middle of the window; the gauge stands at (21, 120) in the activity.
+  // At the middle of the window, standing on the mark there, between the gauge and the name above it.
   const RCursor* gauge = mActivity ? mActivity->mCursor : nullptr;
   const int a = int(std::max(0.0f, mProgressA)), b = int(std::max(0.0f, mProgressB));
   const int middle = a + (b - a) / 2;
   const unsigned needle = gauge ? WidthOf(gauge->mCursor) : 0;
   const unsigned bar = gauge ? WidthOf(gauge->mBackground) : 0;
   const int height = gauge ? gauge->GetRect().Height() : 0;
-  mIcon->mDrawSpec.mMatrix.Scale(scale);
-  SetSpritePos(*mIcon, float(int(needle) + 21 + int(float(bar) * float(middle) / 100)),
-               float(height / 2 + 120));
+  const int markHeight = mHotspotTexture ? int(mHotspotTexture->GetHeight()) : 0;
+  const int iconHeight = iconTexture ? iconTexture->GetFrameRect(0).Height() : 0;
+  SetSpritePos(*mIcon, float(int(needle) + RActivity::kGaugeX + int(float(bar) * float(middle) / 100)),
+               float(RActivity::kGaugeY + height / 2 - markHeight / 2 - iconHeight / 2));
 }
 
 void RSimpleAction::InitAnimationRules() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,7 +15,9 @@
 #include "game/activity/simpleaction.h"
 #include "game/activity/thermometer.h"
 #include "game/level/level.h"
+#include "render/drawspec.h"
 #include "sprite/sprite.h"
+#include "task/clock.h"
 #include "text/textgraphic.h"
 #include "widget/text.h"
 #include "window/modalwindow.h"
@@ -153,6 +156,36 @@ TEST_F(GestureTest, TheWrongWayCountsNothingAndTheArrowFadesAtTheFirstPress) {
   EXPECT_FLOAT_EQ(gesture->mOverlay->mDrawSpec.mAlpha, 0);
   mBot.Drag(gesture, RActivity::eEastWest, 40);
   EXPECT_EQ(gesture->mProgress, 40u);
+}
+
+// A stir going round the wrong way brings the arrow back in red, over the activity, until it turns the
+// right way; the red arrow follows the way of the circle.
+TEST_F(GestureTest, AStirTheWrongWayShowsItsArrowInRedUntilItTurnsTheRightWay) {
+  Cook(
+      "<action type=\"gesture\"><id>1</id><gesture>circleright</gesture><needed>18</needed>"
+      "<maxgesture>18</maxgesture></action>");
+  auto* stir = Placed<RGesture>(1);
+  mPlay.Run(600);
+  EXPECT_EQ(stir->mWrongWaySign.mSprite->mDrawSpec.mFlags & TDrawSpec::kMirrorHorizontal,
+            stir->mOverlay->mDrawSpec.mFlags & TDrawSpec::kMirrorHorizontal);
+  const TPoint centre = ActivityBot::Centre(stir);
+  auto at = [&](int degrees) {
+    const double radians = degrees * 3.14159265358979 / 180;
+    return TPoint(centre.x + int(std::lround(40 * std::cos(radians))),
+                  centre.y - int(std::lround(40 * std::sin(radians))));
+  };
+  const auto alpha = [&] { return stir->mWrongWaySign.GetAlpha(stir->mClock->GetTime()); };
+  EXPECT_FLOAT_EQ(alpha(), 0);
+  mPlay.Press(at(0));
+  for (int degrees = 3; degrees <= 90; degrees += 3) mPlay.Move(at(degrees));  // counter-clockwise
+  mPlay.Run(RWrongWaySign::kRiseTime);
+  EXPECT_EQ(stir->mProgress, 0u);
+  EXPECT_GT(alpha(), 0.5f) << "up while it goes the wrong way";
+  for (int degrees = 87; degrees >= -180; degrees -= 3) mPlay.Move(at(degrees));  // clockwise
+  EXPECT_GT(stir->mProgress, 0u);
+  mPlay.Run(RWrongWaySign::kFadeTime);
+  EXPECT_FLOAT_EQ(alpha(), 0) << "gone once it turns the right way";
+  mPlay.Release(at(-180));
 }
 
 TEST_F(GestureTest, AReleaseAfterTheFadeHasBegunLetsGoOfTheMouse) {

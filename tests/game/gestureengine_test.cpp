@@ -136,6 +136,36 @@ TEST(GestureEngine, OnePressCountsAtMostItsLimitAndOnlyTheWayOfTheCircle) {
   EXPECT_EQ(Circle(wrongWay, 40, 2, 180), 0u) << "a counter-clockwise turn for a clockwise circle";
 }
 
+// A circle going round the other way is told while it does; a press that turns back, past a hand's
+// wobble, is told too, and counts on from where it was once it goes the right way again.
+TEST(GestureEngine, GoingRoundTheWrongWayIsToldAndTheRightWayCountsOn) {
+  RGestureEngine wrongWay = Engine(RActivityType::eCircleLeft, 100);
+  EXPECT_EQ(Circle(wrongWay, 40, -3, 20), 0u);
+  EXPECT_TRUE(wrongWay.mWrongWay);
+  wrongWay.OnMouseUp({0, 0});
+  EXPECT_FALSE(wrongWay.mWrongWay) << "the release ends it";
+
+  RGestureEngine engine = Engine(RActivityType::eCircleLeft, 100);
+  const unsigned forward = Circle(engine, 40, 3, 60);
+  EXPECT_FALSE(engine.mWrongWay);
+  const int counted = engine.mPosition;
+  EXPECT_EQ(unsigned(counted), forward);
+  auto at = [](float degrees) {
+    const float r = degrees * 3.14159265f / 180;
+    return TPoint(300 + int(std::lround(40 * std::cos(r))), 300 - int(std::lround(40 * std::sin(r))));
+  };
+  unsigned added = 0;
+  for (float degrees = 177; degrees >= 147; degrees -= 3) added += engine.OnMouseMove(at(degrees));
+  EXPECT_FALSE(engine.mWrongWay) << "30 degrees back is a wobble";
+  for (float degrees = 144; degrees >= 87; degrees -= 3) added += engine.OnMouseMove(at(degrees));
+  EXPECT_TRUE(engine.mWrongWay);
+  EXPECT_EQ(added, 0u);
+  for (float degrees = 90; degrees <= 270; degrees += 3) added += engine.OnMouseMove(at(degrees));
+  EXPECT_FALSE(engine.mWrongWay);
+  EXPECT_GE(added, 5u) << "the right way again: half a turn, less the lead-in to its centre";
+  EXPECT_EQ(engine.mPosition, counted + int(added));
+}
+
 // The centre lies inside the circle, a little way in from where it was found, whichever way it turns.
 TEST(GestureEngine, TheCentreIsFoundInsideTheCircle) {
   for (float start : {0.0f, 90.0f, 180.0f, 270.0f}) {
