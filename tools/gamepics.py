@@ -713,7 +713,9 @@ def achievement(w, h, emblem, tier, pips="0"):
 # the other way round), the thermometer's liquid and glass, the panels of the score and the power-ups,
 # and the power-up buttons' pointer-over and pressed looks.
 
-BAR_TOP, TAB_W, SOCKET_W = 38, 184, 28
+# The title tab stays clear of the screen's edge even with one activity left on the bar, when the bar
+# shows only its inner slot.
+BAR_TOP, TAB_W, SOCKET_W = 38, 168, 28
 
 
 @drawing

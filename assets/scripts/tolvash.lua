@@ -6,11 +6,11 @@ local kBarWidth, kBarHeight = 696, 200
 -- An activity bar at the left (or, mirrored, the right) edge: its title in the tab and its thermometer in
 -- the socket at its inner end. RTolvash places it out of view until its first recipe comes.
 local function ActivityBar(index, mirrored)
-  local titleX, thermometerX, image = 490, 670, "gfx/activitybar.png"
+  local titleX, thermometerX, image = 506, 670, "gfx/activitybar.png"
   if mirrored then titleX, thermometerX, image = 38, 6, "gfx/activitybar_mirrored.png" end
   return RActivityBar { name = "tolvash_bar_" .. index, x = 0, y = index * kBarHeight, w = kBarWidth,
                         h = kBarHeight, image = image, alpha = true,
-    Text { name = "tolvash_bar_title", x = titleX, y = 8, w = 168, h = 30, flags = kCentred,
+    Text { name = "tolvash_bar_title", x = titleX, y = 8, w = 152, h = 30, flags = kCentred,
            font = { kBodyFace, 17, kCocoa }, label = "" },
     RThermometer { name = "tolvash_bar_thermometer", x = thermometerX, y = 47, w = 20, h = 136,
                    bar = "gfx/thermometer_fill.png", overlay = "gfx/thermometer_glass.png",
@@ -58,13 +58,14 @@ MakeDialog {
     Number("tolvash_goal", 718, 138, 64, 30),
     RTimer { name = "tolvash_timer", x = 704, y = 0, w = 92, h = 4, hide = true, isincrementing = true,
              font = { kBodyFace, 12, kCocoa } },
-    Bitmap { name = "tolvash_powerup_panel", x = 700, y = 400, image = "gfx/level_panel.png", alpha = true },
+    -- The power-ups keep clear of the screen's foot.
+    Bitmap { name = "tolvash_powerup_panel", x = 700, y = 392, image = "gfx/level_panel.png", alpha = true },
     Powerup("powerup_spatulatime", { "gfx/powerup_icon_02.png", "gfx/powerup_icon_02_down.png",
-            "gfx/powerup_icon_02_over.png" }, "tolvash_powerup_01", 408),
+            "gfx/powerup_icon_02_over.png" }, "tolvash_powerup_01", 400),
     Powerup("powerup_secretspices", { "gfx/powerup_icon_03.png", "gfx/powerup_icon_03_down.png",
-            "gfx/powerup_icon_03_over.png" }, "tolvash_powerup_02", 470),
+            "gfx/powerup_icon_03_over.png" }, "tolvash_powerup_02", 462),
     Powerup("powerup_cookmaster", { "gfx/powerup_icon_01.png", "gfx/powerup_icon_01_down.png",
-            "gfx/powerup_icon_01_over.png" }, "tolvash_powerup_03", 532),
+            "gfx/powerup_icon_01_over.png" }, "tolvash_powerup_03", 524),
     ActivityBar(0, false),
     ActivityBar(1, true),
     ActivityBar(2, false),

@@ -13,6 +13,7 @@
 #include "game/level/tolvash.h"
 #include "platform/platform.h"
 #include "render/texture.h"
+#include "text/textgraphic.h"
 #include "widget/text.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
@@ -26,6 +27,15 @@ constexpr int kSlotWidth = 163, kMirroredSlotWidth = 160, kSlotTop = 41;
 constexpr int kBounceLength = 250;
 constexpr int kScreenWidth = 800;
 }  // namespace
+
+void RActivityBar::SetOneLineTitle(TText* title, const str& name) {
+  title->SetText(name);
+  const TTextGraphic* graphic = title->GetTextGraphic();
+  if (!graphic) return;
+  for (unsigned size = graphic->GetSize() - 1; graphic->GetLineCount() > 1 && size >= kSmallestTitleSize;
+       --size)
+    title->SetText(str::getFormatted("<font size='%u'>%s</font>", size, name.c_str()));
+}
 
 RActivityBar::RActivityBar() = default;
 
@@ -62,7 +72,7 @@ void RActivityBar::Initialize(RRecipe* recipe) {
   if (recipe) {
     if (TText* title = GetChildText("tolvash_bar_title", -1)) {
       title->SetLineSpacing(-4);
-      title->SetText(recipe->GetName());
+      SetOneLineTitle(title, recipe->GetName());
     }
   }
   if (TWindow* thermometer = GetChildWindow("tolvash_bar_thermometer", -1)) {
@@ -100,6 +110,7 @@ bool RActivityBar::AddActivity(RActivity* activity, unsigned slot) {
   activity->mBounceLength = kBounceLength;
   activity->InitCursor();
   activity->mPlaced = true;
+  mJustPlaced.push_back(activity);
   activity->StartFade(true);
   AttemptTutorial(activity);
   if (mFrame) mFrame->SetWindowDepth(activity);
@@ -128,6 +139,7 @@ bool RActivityBar::RemoveActivity(RActivity* activity) {
   if (mRecipe) {
     auto entry = std::find(mRecipe->mActivities.begin(), mRecipe->mActivities.end(), activity);
     if (entry != mRecipe->mActivities.end()) {
+      mJustPlaced.erase(std::remove(mJustPlaced.begin(), mJustPlaced.end(), activity), mJustPlaced.end());
       OrphanChild(activity);
       delete activity;
       mSlots[slot] = nullptr;
@@ -174,8 +186,14 @@ void RActivityBar::CheckActivities() {
   }
   ChangeOccupied(occupied);
   std::copy(packed, packed + kSlots, mSlots);
-  for (unsigned slot = 0; slot < occupied; ++slot)
-    mSlots[slot]->SetTargetPos(GetSlotPos(slot + kSlots - occupied));
+  for (unsigned slot = 0; slot < occupied; ++slot) {
+    RActivity* activity = mSlots[slot];
+    const TPoint at = GetSlotPos(slot + kSlots - occupied);
+    if (std::find(mJustPlaced.begin(), mJustPlaced.end(), activity) != mJustPlaced.end())
+      activity->SetWindowPos(at.x, at.y);
+    activity->SetTargetPos(at);
+  }
+  mJustPlaced.clear();
   SetFramePos(mFramePos);
   mNeedsCheck = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/rect.h"
 #include "toolkit/window/bouncewindow.h"
@@ -9,6 +10,7 @@ class RActivity;
 class RActivityTutorial;
 class RRecipe;
 class RThermometer;
+class TText;
 
 class RActivityBar;
 TWindow* RActivityBarDynamicCreate();
@@ -23,6 +25,12 @@ class RActivityBar : public RBounceWindow {
  public:
   static constexpr unsigned kSlots = 4;
   static constexpr int kActivityWidth = 182, kActivityHeight = 156;
+  // The smallest size a long dish name takes to stand on one line of the bar's title tab.
+  static constexpr unsigned kSmallestTitleSize = 12;
+
+  // The dish's name on one line of the title: a name too long for it in the title's size is written
+  // smaller, a size at a time.
+  static void SetOneLineTitle(TText* title, const str& name);
 
   RActivityBar();
   ~RActivityBar() override;
@@ -66,6 +74,10 @@ class RActivityBar : public RBounceWindow {
   bool mFinalPlaced = false;
 
  private:
+  // Placed since the last check: they appear where the packing puts them, rather than slide there
+  // from a slot that may lie off the screen.
+  std::vector<RActivity*> mJustPlaced;
+
   int SlotOf(const RActivity* activity) const;
   unsigned FirstEmptySlot() const;
 };

@@ -76,6 +76,7 @@ TEST_F(ActivityBarTest, FinishedActivitiesLeaveAndTheRestPackTowardTheEdge) {
   Finish(4);
   ASSERT_TRUE(mPlay.RunUntil([&] { return Placed(9); }, 2000));
   EXPECT_EQ(Slots(), (std::vector<unsigned>{9, 0, 0, 0})) << "the final dish once nothing else is left";
+  EXPECT_EQ(Placed(9)->GetRect().left, Bar()->GetSlotPos(3).x) << "it appears where it stays on the bar";
   EXPECT_EQ(Bar()->mTargetPos, Bar()->GetOccupiedPos(1));
   ASSERT_TRUE(mPlay.RunUntil([&] { return Bar()->SlotsClear(); }, 20000));
   mPlay.Run(GamePlay::kTick);

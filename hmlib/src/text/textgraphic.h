@@ -49,6 +49,9 @@ class TTextGraphic {
   void RenderText();
 
   const str& GetText() const { return mText; }
+  // The face and size the text starts in; markup may change them.
+  const str& GetFontName() const { return mFontName; }
+  unsigned GetSize() const { return mSize; }
   const std::vector<std::shared_ptr<TTextLine>>& GetLines() const { return mLines; }
 
   // The first line drawn, fractions allowed; callers set it directly.
