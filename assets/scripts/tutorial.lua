@@ -30,15 +30,16 @@ local function OkLook(layer, look)
   }
 end
 
+-- The texts keep a margin as wide as the numbers' on the card's right.
 MakeDialog {
   Bitmap { name = "tutorial_background", x = 0, y = 0, image = "ui/tutorial_panel.png", alpha = true },
   Text { name = "tutorial_title", x = 22, y = 16, w = 296, h = 36, flags = centred, font = { title, 22, cocoa },
          label = "" },
   Number("tutorial_body_1_number", 56, "1"),
-  Body("tutorial_body_1", 52, 56, 266, 48, kVAlignCenter),
+  Body("tutorial_body_1", 52, 56, 256, 48, kVAlignCenter),
   Number("tutorial_body_2_number", 106, "2"),
-  Body("tutorial_body_2", 52, 106, 266, 48, kVAlignCenter),
-  Body("tutorial_body_3", 22, 156, 296, 34, centred),
+  Body("tutorial_body_2", 52, 106, 256, 48, kVAlignCenter),
+  Body("tutorial_body_3", 32, 156, 276, 34, centred),
   RDisableButton { name = "tutorial_ok_button", x = 90, y = 196, w = 160, h = 48,
                    sound = "audio/sfx/click.ogg", rolloversound = "audio/sfx/hover.ogg",
                    OkLook(0, "up"), OkLook(1, "down"), OkLook(2, "over"), SelectLayer(kAllLayers) },
