@@ -2,22 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/activity/activity.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "screenlook.h"
 #include "support/documents.h"
 #include "support/gameplay.h"
 #include "support/stagedasset.h"
+#include "text/textgraphic.h"
 #include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/windowtypes.h"
 #include "widget/image.h"
 #include "widget/standardwidgets.h"
 #include "widget/text.h"
+#include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
 #include "xml/stringtable.h"
@@ -272,6 +278,62 @@ TEST_F(ActivityTutorialTest, AWindowWithoutItsOkButtonIsNotShown) {
   EXPECT_EQ(Tutorial(0)->mWindow, nullptr);
   mPlay.Run(kFade);
   EXPECT_TRUE(Bar(0)->CanClickActivity(Activity(0)));
+}
+
+// The texts of every tutorial of the levels (data/tutorials.tsv), in every language, in their places on
+// the game's tutorial card: inside their boxes, no word broken, and a margin as wide as the numbers' from
+// the card's right edge.
+TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
+  constexpr int kMargin = 28;
+  GamePlay play;
+  for (const char* name : {"scripts/tutorial.lua", "scripts/looks.lua"})
+    ASSERT_TRUE(play.Stage("data", name));
+  for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"})
+    ASSERT_TRUE(play.Stage("fonts", name));
+  auto* card = new TWindow;
+  play.Screen()->AdoptChild(card, true);
+  ASSERT_TRUE(play.BuildScreen("scripts/tutorial.lua", card));
+  // The card's picture, as built: its width is in the PNG header's first field.
+  const std::string panel = StagedAsset("graphics", "ui/tutorial_panel.png");
+  ASSERT_GE(panel.size(), 24u);
+  const int width = (uint8_t(panel[16]) << 24) | (uint8_t(panel[17]) << 16) | (uint8_t(panel[18]) << 8) |
+                    uint8_t(panel[19]);
+  const int right = width - kMargin;
+
+  // Each tutorial's title and step labels (a comment's one text stands where the first goes).
+  std::vector<std::vector<std::string>> tutorials;
+  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/tutorials.tsv");
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#' || line.compare(0, 6, "level\t") == 0) continue;
+    std::vector<std::string> columns;
+    std::istringstream row(line);
+    for (std::string column; std::getline(row, column, '\t');) columns.push_back(column);
+    ASSERT_EQ(columns.size(), 10u) << line;
+    std::vector<std::string> labels = {columns[3]};
+    std::istringstream steps(columns[8]);
+    for (std::string step; steps >> step;) labels.push_back(step);
+    tutorials.push_back(labels);
+  }
+  ASSERT_FALSE(tutorials.empty());
+  const char* const places[] = {"tutorial_title", "tutorial_body_1", "tutorial_body_2", "tutorial_body_3"};
+  for (const char* language : {"en", "fr", "it", "de", "es"}) {
+    const std::string strings = std::string("strings/") + language + "/strings.xml";
+    ASSERT_TRUE(play.Stage("data", strings));
+    ASSERT_TRUE(play.Platform().GetStringTable()->LoadStringTable(strings.c_str()));
+    for (const std::vector<std::string>& labels : tutorials) {
+      for (size_t i = 0; i < labels.size() && i < 4; ++i) {
+        auto* text = TWindow::GetCast<TText>(card->GetChildWindow(places[i], -1));
+        ASSERT_NE(text, nullptr) << places[i];
+        text->SetText(play.Platform().GetStringTable()->GetString(labels[i].c_str(), "", "", "", "", ""));
+        EXPECT_EQ(screenlook::LayoutFaults(*text, text->GetWindowWidth()), "")
+            << language << " " << labels[i];
+        TRect lines;
+        text->GetTextGraphic()->GetTextBounds(&lines);
+        EXPECT_LE(text->GetRect().left + lines.right, right)
+            << language << " " << labels[i] << ": to the card's edge";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,19 +1,20 @@
 // The game's main screens in each language, on the real game and its staged data: the player's name
-// entry and choice, the main menu and the options, then the kitchen preparation with its recipe book,
-// the level being cooked and its end in each of the three kitchens, and the pause screen. Every screen shown
-// is checked as a player would look at it: each text drawn where it stands, inside its box, no word broken,
-// every character in its own face; every picture there. HM_SCREENSHOT_DIR=folder saves them as
+// entry and choice, the main menu and the options, the notice of a save that failed (the folder's path
+// long enough to wrap), then the kitchen preparation with its recipe book and a first dish bought, the
+// level being cooked and its end in each of the three kitchens, and the pause screen. Every screen shown
+// is checked as a player would look at it (screenlook.h). HM_SCREENSHOT_DIR=folder saves them as
 // <screen>_<kitchen>_<language>.png.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/achievement/achievementmanager.h"
 #include "game/activity/activity.h"
 #include "game/kitchen/dish.h"
 #include "game/kitchen/kitchenprep.h"
@@ -23,12 +24,10 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "gamewalkfixture.h"
-#include "text/mvecfont.h"
-#include "text/textgraphic.h"
-#include "text/utf8.h"
+#include "screenlook.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
-#include "widget/image.h"
+#include "toolkit/window/bouncewindow.h"
 
 namespace {
 
@@ -58,122 +57,41 @@ constexpr int kSettlePasses = 8;
 // Danger-zone games played after which none is due any more: they have tests of their own.
 constexpr int kAllDangerZonesPlayed = 15;
 
-// The texts of the top screen that a player sees, with their rectangles on the screen.
-struct ShownText {
-  TText* text;
-  TRect rect;
-};
-
-TRect ScreenRect(const TWindow* window) {
-  TPoint origin(0, 0);
-  window->ClientToScreen(&origin);
-  return TRect(origin.x, origin.y, origin.x + window->GetWindowWidth(), origin.y + window->GetWindowHeight());
-}
-
-void CollectTexts(TWindow* window, std::vector<ShownText>* texts) {
-  if (!window->IsShownUpToModal()) return;
-  TText* text = GetCast<TText>(window);
-  if (text && text->GetTextGraphic() && !text->GetText().empty() && text->GetAlpha() > 0) {
-    const TRect rect = ScreenRect(window);
-    if (rect.right > 0 && rect.bottom > 0 && rect.left < 800 && rect.top < 600)
-      texts->push_back({text, rect});
-  }
-  for (TWindow* child : window->GetChildren()) CollectTexts(child, texts);
-}
-
-// A byte of a word: a letter or digit, or part of a character beyond ASCII.
-bool InWord(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// What is wrong with the text's layout: lines below its box, a line wider than it, a word broken
-// across lines, a character its face lacks.
-std::string LayoutFaults(const TText& text, int width) {
-  std::ostringstream faults;
-  const TTextGraphic& graphic = *text.GetTextGraphic();
-  const std::string bytes = graphic.GetText().c_str();
-  if (graphic.GetMaxScroll(1.0f, text.GetLineSpacing()) > 0) faults << " its lines overflow the box;";
-  TRect bounds;
-  graphic.GetTextBounds(&bounds);
-  if (bounds.left < -1 || bounds.right > width + 1) faults << " a line is wider than the box;";
-  const auto& lines = graphic.GetLines();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<TTextRun>& runs = lines[i]->mRuns;
-    if (runs.empty()) continue;
-    const int first = runs.front().mFirst;
-    if (i > 0 && first > 0 && first < int(bytes.size()) && InWord(bytes[size_t(first - 1)]) &&
-        InWord(bytes[size_t(first)]))
-      faults << " a word is broken at \"" << bytes.substr(size_t(first), 12) << "\";";
-    for (const TTextRun& run : runs) {
-      const char* end = bytes.c_str() + run.mLast + 1;
-      for (const char* at = bytes.c_str() + run.mFirst; at < end;) {
-        uint32_t code = 0;
-        at += DecodeUtf8(at, end, &code);
-        if (code <= ' ' || code == '\\') continue;
-        if (run.mPrimaryFont || run.mFont->GetGlyphIndex(code) < 0)
-          faults << " U+" << std::hex << code << std::dec << " is not in its face;";
-      }
-    }
-  }
-  return faults.str();
-}
-
-// Plain pictures that have nothing to draw.
-void CollectBlankPictures(TWindow* window, std::vector<std::string>* blank) {
-  if (!window->IsShownUpToModal()) return;
-  const TImage* image = GetCast<TImage>(window);
-  if (image && std::string(window->GetTypeName()) == "TImage" && !image->GetTexture())
-    blank->push_back(window->GetName().c_str());
-  for (TWindow* child : window->GetChildren()) CollectBlankPictures(child, blank);
-}
-
 class GLGameScreensTest : public GameWalkTest, public testing::WithParamInterface<const char*> {
  protected:
-  // The shot, then the checks of what it shows.
+  // The players' folder lies deep, as in a home folder, so that its path wraps in the notice of a save
+  // that failed.
+  void SetUp() override {
+    GameWalkTest::SetUp();
+    setenv("XDG_DATA_HOME", (mHome.path() + "/home/a-player-with-a-long-name/.local/share").c_str(), 1);
+  }
+  std::string UserFolder() const {
+    return mHome.path() + "/home/a-player-with-a-long-name/.local/share/Orrindel/Tolvash";
+  }
+  // The player's folder can no longer be written (a file stands in its place), or can again.
+  Step BlockTheFolder(bool blocked) {
+    return Check([this, blocked] {
+      const std::string folder = UserFolder(), away = UserFolder() + ".away";
+      if (blocked) {
+        ASSERT_EQ(std::rename(folder.c_str(), away.c_str()), 0);
+        mHome.Write("home/a-player-with-a-long-name/.local/share/Orrindel/Tolvash", "not a folder");
+      } else {
+        ASSERT_EQ(std::remove(folder.c_str()), 0);
+        ASSERT_EQ(std::rename(away.c_str(), folder.c_str()), 0);
+      }
+    });
+  }
+
+  // The shot, then the checks of what it shows (screenlook.h).
   static Step Look(std::string name) {
     return [name] {
       if (gTransitionManager && gTransitionManager->GetCurrent()) return false;
       if (!Shot(name.c_str())()) return false;
-      TModalWindow* top = Windows()->GetTopModalWindow();
-      std::vector<ShownText> texts;
-      CollectTexts(top, &texts);
-      EXPECT_FALSE(texts.empty()) << name;
-      for (const ShownText& shown : texts) {
-        const std::string faults = LayoutFaults(*shown.text, shown.rect.Width());
-        EXPECT_EQ(faults, "") << name << ": " << shown.text->GetName().c_str() << " \""
-                              << shown.text->GetText().c_str() << "\"";
-      }
-      std::vector<std::string> blank;
-      CollectBlankPictures(top, &blank);
-      EXPECT_TRUE(blank.empty()) << name << ": no picture in " << ::testing::PrintToString(blank);
-
-      // Each text changes the pixels where it stands: drawn once with the texts and once without.
       TRenderer* renderer = TRenderer::GetInstance();
       if (!renderer->BeginDraw(false)) return false;
-      Windows()->DrawLayer(TWindow::kDrawNormal);
-      const std::vector<TColor32> with = ReadBackPixels(TRect(0, 0, 800, 600), 600);
-      size_t magenta = 0;
-      for (const TColor32& c : with) magenta += c.Red() > 240 && c.Green() < 16 && c.Blue() > 240;
-      EXPECT_EQ(magenta, 0u) << name << ": a missing picture's magenta";
-      std::vector<float> alphas;
-      for (const ShownText& shown : texts) {
-        alphas.push_back(shown.text->GetAlpha());
-        shown.text->SetAlpha(0);
-      }
-      Windows()->DrawLayer(TWindow::kDrawNormal);
-      const std::vector<TColor32> without = ReadBackPixels(TRect(0, 0, 800, 600), 600);
-      for (size_t i = 0; i < texts.size(); ++i) texts[i].text->SetAlpha(alphas[i]);
+      const std::vector<std::string> faults = screenlook::Look(Windows(), name);
       renderer->EndDraw(false);
-      for (const ShownText& shown : texts) {
-        const TRect r(std::max(0, shown.rect.left), std::max(0, shown.rect.top),
-                      std::min(800, shown.rect.right), std::min(600, shown.rect.bottom));
-        int changed = 0;
-        for (int y = r.top; y < r.bottom; ++y) {
-          for (int x = r.left; x < r.right; ++x)
-            changed += with[size_t(y) * 800 + x] != without[size_t(y) * 800 + x];
-        }
-        EXPECT_GE(changed, 10) << name << ": " << shown.text->GetName().c_str() << " is not drawn";
-      }
+      EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
       return true;
     };
   }
@@ -209,6 +127,29 @@ class GLGameScreensTest : public GameWalkTest, public testing::WithParamInterfac
   static std::set<std::string>& Names() {
     static std::set<std::string> names;
     return names;
+  }
+
+  // Buys the first dish the book shows that the player can pay for: the first dish bought earns an
+  // achievement, whose pop-up comes in.
+  static Step BuyADish() {
+    return [] {
+      for (RDish* dish : RRecipeTab::GetCurrentDishList()) {
+        const std::string button = RRecipeTab::kBuyButtonPrefix + std::to_string(dish->mId);
+        if (RRecipeTab::IsDishPurchased(dish->mId) || !OnTop(button.c_str()) ||
+            !OnTop(button.c_str())->IsShownUpToModal())
+          continue;
+        return Click(Names().insert(button).first->c_str())();
+      }
+      ADD_FAILURE() << "no dish to buy";
+      return true;
+    };
+  }
+  // The first achievement pop-up has come in and stands still.
+  static bool PopupInPlace() {
+    RAchievementManager* achievements = RAchievementManager::GetInstance();
+    TWindow* holder = achievements ? achievements->GetPopup(0) : nullptr;
+    auto* card = holder ? GetCast<RBounceWindow>(holder->GetChildWindow("achievement_bounce", -1)) : nullptr;
+    return card && !card->mMoving && card->GetRect().left == card->mTargetPos.x;
   }
 
   // Every bar of the level has slid in with an activity to do.
@@ -282,6 +223,15 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
       Click("mainmenu_options"),
       Screen("options_musiclevel_slider"),
       Look("options_" + language),
+      BlockTheFolder(true),
+      Click("options_muteall_checkbox"),
+      Screen("notice_ok"),
+      Check([&] { EXPECT_NE(TextOf("notice_text").find(UserFolder()), std::string::npos); }),
+      Look("savefailed_" + language),
+      Click("notice_ok"),
+      BlockTheFolder(false),
+      Screen("options_muteall_checkbox"),
+      Click("options_muteall_checkbox"),
       Click("back"),
       Screen("mainmenu_play"),
       Check([] {
@@ -313,6 +263,11 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
             << "only the course shown has its button on";
     }));
     add(Look("kitchenprep" + suffix));
+    if (&kitchen == &kKitchens[0]) {
+      add(BuyADish());
+      add(Until(PopupInPlace));
+      add(Look("kitchenprep_bought" + suffix));
+    }
     add(Click("kitchenprep_continue_button"));
     add(Until([&] { return RTolvash::gLevel && int(RTolvash::gLevel->mNumber) == kitchen.level; }));
     add(Until(Cooking));

@@ -11,10 +11,13 @@
 #include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "screenlook.h"
 #include "support/gameplay.h"
+#include "text/textgraphic.h"
 #include "toolkit/particle/animmanager.h"
 #include "toolkit/widget/scorer.h"
 #include "widget/text.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -58,6 +61,28 @@ TEST_F(LevelPlayTest, TheScreenFileGivesTheLevelWindowItsParts) {
     const auto* text = TWindow::GetCast<TText>(Level()->GetChildWindow(count, -1));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->GetText().c_str(), "0") << count;
+  }
+}
+
+// Every dish's name, in every language, stands on one line of a bar's title tab; a long one smaller.
+TEST(LevelScreenTitle, EveryDishsNameFitsTheTitleTabOfABarInEveryLanguage) {
+  GamePlay play;
+  LevelScreen screen(play);
+  ASSERT_TRUE(play.Stage("fonts", "fonts/body_sans.mvec"));
+  ASSERT_NE(screen.Open(), nullptr);
+  auto* title = TWindow::GetCast<TText>(screen.Level()->mBars[1]->GetChildWindow("tolvash_bar_title", -1));
+  ASSERT_NE(title, nullptr);
+  for (const char* language : {"en", "fr", "it", "de", "es"}) {
+    const std::string strings = std::string("strings/") + language + "/strings.xml";
+    ASSERT_TRUE(play.Platform().GetStringTable()->LoadStringTable(strings.c_str()));
+    for (int dish = 0; dish < 75; ++dish) {
+      const str name =
+          play.Platform().GetStringTable()->GetString(str::getFormatted("recipe_name_%02d", dish));
+      RActivityBar::SetOneLineTitle(title, name);
+      EXPECT_EQ(title->GetTextGraphic()->GetLineCount(), 1) << language << " " << name.c_str();
+      EXPECT_EQ(screenlook::LayoutFaults(*title, title->GetWindowWidth()), "")
+          << language << " " << name.c_str();
+    }
   }
 }
 

@@ -1,16 +1,31 @@
+// The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English, then in
+// every language the tutorials of levels 2 and 3 (two bars at once; a step that mixes presses and a
+// stir), that step's gauge and a stir the wrong way, each screen looked at as a player would
+// (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and level<N>_*_<language>.png.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/activity/activity.h"
+#include "game/activity/complex.h"
+#include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
+#include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/settings.h"
 #include "render/renderer.h"
+#include "screenlook.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
+#include "toolkit/state/block.h"
+#include "toolkit/state/state.h"
+#include "widget/text.h"
 #include "window/windowmanager.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -86,5 +101,111 @@ TEST_F(GLLevelScreenTest, LevelOneInProgress) {
     }
   }
 }
+
+const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
+
+// Levels of the story on the level screen in one language.
+class LevelsInLanguage {
+ public:
+  explicit LevelsInLanguage(const std::string& language) {
+    mScreen.StagePictures();
+    mPlay.Platform().SetUpMiniVecDraw();
+    const std::string strings = "strings/" + language + "/strings.xml";
+    EXPECT_TRUE(mPlay.Stage("data", strings));
+    EXPECT_TRUE(mPlay.Platform().GetStringTable()->LoadStringTable(strings.c_str()));
+  }
+  // The level of that number, at its first course or at its entrees (its appetizers served), in place of
+  // the one before (the level screen takes the last away).
+  RTolvash* Open(unsigned number, bool fromEntrees) {
+    if (mLevel) {
+      mLevel->GetParent()->OrphanChild(mLevel);
+      delete mLevel;
+      mPlay.Run(GamePlay::kTick);
+    }
+    TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);
+    RTolvash::DeleteLevel();
+    RTolvash::gLevel = new RLevel(number);
+    if (fromEntrees) {
+      for (RRecipe*& appetizer : RTolvash::gLevel->mAppetizers) {
+        delete appetizer;
+        appetizer = nullptr;
+      }
+    }
+    mLevel = mScreen.Open();
+    return mLevel;
+  }
+
+  // The screen, drawn, looked at; its faults fail the test.
+  void Look(const std::string& name) {
+    ASSERT_TRUE(mDisplay.ScreenshotOf(mPlay.Manager(), name));
+    ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
+    const std::vector<std::string> faults = screenlook::Look(mPlay.Manager(), name);
+    TRenderer::GetInstance()->EndDraw(false);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  }
+  // The bar's tutorial of that id has faded in.
+  bool TutorialShown(unsigned bar, int id) const {
+    const auto& tutorial = mLevel->mBars[bar]->mTutorial;
+    const TText* title = tutorial && tutorial->mId == id && tutorial->mWindow
+                             ? tutorial->mWindow->GetChildText("tutorial_title", -1)
+                             : nullptr;
+    return title && title->GetAlpha() >= 1;
+  }
+
+  GLTestDisplay mDisplay;
+  GamePlay mPlay;
+  LevelScreen mScreen{mPlay};
+  ActivityBot mBot{mPlay};
+  RTolvash* mLevel = nullptr;
+};
+
+class GLLevelTutorialsTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
+  const std::string language = GetParam();
+  LevelsInLanguage levels(language);
+  ASSERT_NE(levels.Open(2, false), nullptr);
+  ASSERT_TRUE(levels.mPlay.RunUntil([&] { return levels.TutorialShown(0, 7); }, 5000));
+  levels.Look("level2_twobars_" + language);
+
+  ASSERT_NE(levels.Open(3, true), nullptr);
+  // The spaghetti's simmering, on the bottom bar, opens the tutorial of a step that mixes presses and a stir.
+  ASSERT_TRUE(levels.mPlay.RunUntil([&] { return levels.TutorialShown(2, 9); }, 5000));
+  RActivityBar* bar = levels.mLevel->mBars[2];
+  auto* simmer = TWindow::GetCast<RComplex>(bar->mRecipe->GetActivity(2));
+  ASSERT_NE(simmer, nullptr);
+  levels.Look("level3_mixed_" + language);
+
+  // Started, it runs to its stir (a long frame gets there); the player stirs it the wrong way round,
+  // holding the button.
+  ASSERT_TRUE(levels.mBot.Start(simmer));
+  const RSimpleAction* stir = nullptr;
+  for (const RSimpleAction* step : simmer->mSimpleActions) {
+    if (!stir && RActivityType::IsCircle(step->mType)) stir = step;
+  }
+  ASSERT_NE(stir, nullptr);
+  levels.mPlay.Jump(uint32_t(stir->mProgressA * float(simmer->mNeeded) / 100));
+  ASSERT_TRUE(levels.mPlay.RunUntil([&] { return simmer->mCurrent == stir; }, 1000));
+  levels.mPlay.Run(600);
+  levels.Look("level3_mixed_stir_" + language);
+  const TPoint centre = ActivityBot::Centre(simmer);
+  const double turn = simmer->mCurrent->mType == RActivityType::eCircleLeft ? -1 : 1;  // the other way
+  auto at = [&](double degrees) {
+    const double radians = degrees * 3.14159265358979 / 180;
+    return TPoint(centre.x + int(std::lround(40 * std::cos(radians))),
+                  centre.y - int(std::lround(40 * std::sin(radians))));
+  };
+  levels.mPlay.Press(at(0));
+  for (int move = 1; move <= 60; ++move) {
+    levels.mPlay.Move(at(turn * 3 * move));
+    if (move % 4 == 0) levels.mPlay.Run(GamePlay::kTick);
+  }
+  EXPECT_TRUE(simmer->mWrongWaySign.mWrongWay) << "the stir goes the wrong way";
+  levels.mPlay.Run(200);
+  levels.Look("level3_wrongway_" + language);
+  levels.mPlay.Release(at(turn * 180));
+}
+
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(kLanguages));
 
 }  // namespace
