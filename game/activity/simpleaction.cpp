@@ -5,6 +5,7 @@
 #include "game/activity/activity.h"
 #include "game/activity/animrule.h"
 #include "game/activity/cursor.h"
+#include "game/activity/gesture.h"
 #include "game/activity/spritepos.h"
 #include "platform/platform.h"
 #include "render/drawspec.h"
@@ -39,7 +40,8 @@ RSimpleAction::RSimpleAction()
     : mIcon(TAnimatedSprite::Create(0)),
       mHotspotTexture(TTexture::Get("gfx/cursorgauge_hotspot2", 0)),
       mOverlay(TSprite::Create(0)) {
-  SetSpritePos(*mOverlay, 91, 78);
+  // Over the activity's picture, where a gesture's arrow stands, clear of the name and gauge below.
+  SetSpritePos(*mOverlay, RGesture::kOverlayX, RGesture::kOverlayY);
 }
 
 RSimpleAction::~RSimpleAction() = default;

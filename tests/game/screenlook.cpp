@@ -9,6 +9,7 @@
 #include "game/activity/activity.h"
 #include "game/activity/complex.h"
 #include "game/activity/cursor.h"
+#include "game/activity/gesture.h"
 #include "game/activity/simpleaction.h"
 #include "game/level/activitybar.h"
 #include "render/drawspec.h"
@@ -135,7 +136,7 @@ TRect SpriteRect(TSprite& sprite, const TDrawSpec& spec) {
 
 // The marks of an activity's gauge (the needle's whole way along it, the marks on its bar and the icons
 // of a complex activity's steps) keep off the activity's name and off each other, and hang no lower
-// than the gauge.
+// than the gauge; the arrows that show over the activity keep off its name too.
 void MarkerFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector<std::string>* faults) {
   std::vector<RActivity*> activities;
   CollectShown(top, &activities);
@@ -155,11 +156,21 @@ void MarkerFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector
     const TDrawSpec onBar = gauge->mBackground->mDrawSpec.ComposedWith(at);
     for (const std::shared_ptr<TSprite>& mark : gauge->mBackground->GetChildren())
       marks.emplace_back("a mark", mark->GetRect(onBar, 0));
-    std::vector<TRect> icons;
+    // The step icons of a complex activity, and the arrows over a gesture or a complex activity that show.
+    std::vector<TRect> icons, arrows;
+    const TRect card = ScreenRect(activity);
+    const TDrawSpec inCard(TVec2(float(card.left), float(card.top)), 1, 1, 0);
+    std::vector<std::shared_ptr<TSprite>> overlays;
     if (const RComplex* complex = TWindow::GetCast<RComplex>(activity)) {
-      const TRect card = ScreenRect(activity);
-      const TDrawSpec inCard(TVec2(float(card.left), float(card.top)), 1, 1, 0);
       for (RSimpleAction* step : complex->mSimpleActions) icons.push_back(SpriteRect(*step->mIcon, inCard));
+      overlays.assign(complex->mOverlays.begin(), complex->mOverlays.end());
+      overlays.push_back(complex->mWrongWaySign.mSprite);
+    } else if (const RGesture* gesture = TWindow::GetCast<RGesture>(activity)) {
+      overlays = {gesture->mOverlay, gesture->mWrongWaySign.mSprite};
+    }
+    for (const std::shared_ptr<TSprite>& overlay : overlays) {
+      if (overlay->GetTexture() && overlay->mDrawSpec.mAlpha > 0)
+        arrows.push_back(overlay->GetRect(inCard, 0));
     }
     const auto label = std::find_if(texts.begin(), texts.end(), [&](const ShownText& shown) {
       return shown.text == activity->mActionText;
@@ -175,6 +186,10 @@ void MarkerFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector
         faults->push_back(what + " at " + Describe(rect) + " covers the name \"" + name + "\"");
       if (rect.bottom > gaugeRect.bottom)
         faults->push_back(what + " of \"" + name + "\" hangs below its gauge");
+    }
+    for (const TRect& arrow : arrows) {
+      if (label != texts.end() && Overlap(arrow, label->lines))
+        faults->push_back("the arrow at " + Describe(arrow) + " covers the name \"" + name + "\"");
     }
     for (size_t i = 0; i < icons.size(); ++i) {
       const std::string icon = "the icon of step " + std::to_string(i + 1) + " of \"" + name + "\"";
