@@ -5,6 +5,9 @@
 MakeDialog {
   name = "dangerzone_endlevel",
   Bitmap { name = "dangerzone_results_shade", image = "ui/shade.png", alpha = true },
+  -- An achievement pop-up (a kitchen's danger zones won) stands over the power-up's picture and words,
+  -- below the heading over them.
+  Window { name = "achievement_place", x = 0, y = 328, w = 0, h = 0 },
   -- It drops in from above the screen.
   RDZEndLevel { name = "dangerzone_results_window", x = 160, y = -500, w = 480, h = 496, targetposx = 160,
                 targetposy = 46, bouncelen = 700,

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/achievement/achievementmanager.h"
 #include "game/activity/sweepdial.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/dangerzone/dangerzonetext.h"
@@ -11,10 +13,12 @@
 #include "game/powerup/powerupmanager.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
+#include "screenlook.h"
 #include "sprite/sprite.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
 #include "toolkit/particle/animmanager.h"
+#include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/activetext.h"
 #include "toolkit/widget/timer.h"
@@ -247,11 +251,14 @@ class GLDangerZonePlayTest : public DangerZonePlayTest {
                                          "gfx/powerup_icon_02.png",
                                          "gfx/powerup_icon_03.png",
                                          "particles/bubble.png",
-                                         "particles/star.png"};
+                                         "particles/star.png",
+                                         "ui/achievement_popup.png",
+                                         "achievements/cboh_italian_icon.png"};
     for (int kind = 0; kind < 8; ++kind) pictures.push_back("match3/piece_0" + std::to_string(kind) + ".png");
     for (const std::string& name : pictures) ASSERT_TRUE(mPlay->Stage("graphics", name)) << name;
     for (const char* face : {"fonts/body_sans.mvec", "fonts/title_round.mvec"})
       ASSERT_TRUE(mPlay->Stage("fonts", face)) << face;
+    ASSERT_TRUE(mPlay->Stage("data", "scripts/achievement.lua"));
     mPlay->Platform().SetUpMiniVecDraw();
   }
   // Draws the screen and keeps its picture when screenshots are asked for.
@@ -277,10 +284,17 @@ TEST_F(GLDangerZonePlayTest, TheBoardMidCascadeAndTheResultOfAWin) {
   EXPECT_TRUE(game.ArePiecesMoving());
   Shoot("dangerzone_cascade");
 
+  // The kitchen's fourth danger zone won earns its achievement: its pop-up covers no heading.
+  mState->GetIntBlock("kx_a_numcboh1")->SetValue(3);
   ASSERT_TRUE(bot.Play(1500, 150000));
   Results();
   mPlay->Run(1000);
   Shoot("dangerzone_result_win");
+  ASSERT_NE(RAchievementManager::GetInstance()->GetPopup(0), nullptr);
+  ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
+  const std::vector<std::string> faults = screenlook::Look(mPlay->Manager(), "dangerzone_result_win");
+  TRenderer::GetInstance()->EndDraw(false);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
