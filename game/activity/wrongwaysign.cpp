@@ -27,17 +27,17 @@ void RWrongWaySign::Follow(const TSprite& arrow) {
 
 void RWrongWaySign::Update(bool wrongWay, uint32_t now) {
   if (wrongWay == mWrongWay) return;
+  // It rises or fades from where it stands.
+  mChangedFrom = GetAlpha(now);
   mWrongWay = wrongWay;
-  mShown = true;
   mChangedAt = now;
 }
 
 float RWrongWaySign::GetAlpha(uint32_t now) const {
-  if (!mShown) return 0;
   const float elapsed = float(now >= mChangedAt ? now - mChangedAt : 0);
-  if (!mWrongWay) return std::max(0.0f, 1 - elapsed / float(kFadeTime));
+  if (!mWrongWay) return std::max(0.0f, mChangedFrom * (1 - elapsed / float(kFadeTime)));
   const float pulse = 0.8f + 0.2f * std::cos(kTwoPi * elapsed / float(kPulsePeriod));
-  return std::min(1.0f, elapsed / float(kRiseTime)) * pulse;
+  return std::min(1.0f, mChangedFrom + elapsed / float(kRiseTime)) * pulse;
 }
 
 void RWrongWaySign::Draw(uint32_t now) {

@@ -24,7 +24,7 @@ class RWrongWaySign {
   void Draw(uint32_t now);
 
   bool mWrongWay = false;
-  bool mShown = false;  // it has come up once
   uint32_t mChangedAt = 0;
+  float mChangedFrom = 0;  // the alpha when it last changed way
   std::shared_ptr<TSprite> mSprite;
 };
