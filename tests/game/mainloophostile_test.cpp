@@ -7,6 +7,7 @@
 
 #include "frontendfixture.h"
 #include "game/shell/efigsbox.h"
+#include "script/runbudget.h"
 #include "support/stagedasset.h"
 #include "widget/button.h"
 
@@ -30,7 +31,7 @@ const MainLoopCase kCases[] = {
     {"a menu command that fails", "OpenCredits = function() local broken = nil; broken.field = 1 end",
      nullptr, "]:1: attempt to index local 'broken' (a nil value)"},
     {"a menu command that runs for ever", "OpenCredits = function() while true do end end", nullptr,
-     "]:1: stopped after running for 100 million Lua instructions without waiting"},
+     "]:1: stopped after running for "},
     {"a screen that fails to build", "",
      "MakeDialog { Window { name = 'half', w = 10, h = 10 } }\nerror('no')", "scripts/credits.lua:2: no"},
     {"the library's state overwritten",
@@ -42,6 +43,7 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
  protected:
   void SetUp() override {
     FrontEndFixture::SetUp();
+    TRunBudget::SetLimit(300);  // a run that never ends costs no more
     WriteStrings("en", {{"app_title", "Tolvash"}});
     TSettings* settings = TSettings::CreateSettings();
     settings->LoadStateForCurrentUser();
@@ -56,6 +58,11 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(started);
     ASSERT_NE(Find("mainmenu_credits"), nullptr);
+  }
+
+  void TearDown() override {
+    TRunBudget::SetLimit(0);
+    FrontEndFixture::TearDown();
   }
 
   // Runs the named button's click on the top screen (the sandbox has no pictures, which give the menu's

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "script/runbudget.h"
 #include "script/script.h"
 
 namespace {
@@ -108,13 +109,14 @@ TEST_F(BoundedStringTest, DeepPatternsAreRefused) {
 }
 
 TEST_F(BoundedStringTest, PatternsThatBacktrackForEverRunOutOfBudget) {
+  TRunBudget::SetLimit(200);
   testing::internal::CaptureStderr();
   mScript.DoLuaString(
       "after = 0\n"
       "local found = string.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')\n"
       "after = 1");
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              HasSubstr("]:2: stopped after running for 100 million Lua instructions without waiting"));
+  TRunBudget::SetLimit(0);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("]:2: stopped after running for "));
   EXPECT_EQ(Outcome(mScript.GetState(), "return after"), "number 0;");
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "script/luabind.h"
@@ -29,15 +30,31 @@ int ReadKey(lua_State* L) {
   return 0;
 }
 
-constexpr char kStopped[] = "stopped after running for 100 million Lua instructions without waiting";
+constexpr char kStopped[] = "stopped after running for ";
+// The tests' limit of a run: a stopped run costs no more.
+constexpr uint32_t kLimit = 200;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool sClosing = false;
+bool Closing() {
+  return sClosing;
+}
 
 class RunBudgetTest : public ::testing::Test {
  protected:
   RunBudgetTest() : mScript(new TScript()), L(mScript->GetState()) {
+    TRunBudget::SetLimit(kLimit);
     mTasks.AdoptTask(mScript);
     lua_register(L, "Nested", &TScript::ResumeNested);
     lua_register(L, "CallAsEngine", &CallAsEngine);
     lua_register(L, "ReadKey", &ReadKey);
+  }
+  ~RunBudgetTest() override {
+    TRunBudget::SetLimit(0);
+    TRunBudget::SetInterruptCheck(nullptr);
   }
 
   std::string Log(const std::string& code) {
@@ -53,7 +70,8 @@ class RunBudgetTest : public ::testing::Test {
   lua_State* L;
 };
 
-// Each row runs for ever; the line of the loop is named, and the next run has a budget of its own.
+// Each row runs for ever; it is stopped within the limit (and a generous margin), its line is named, and
+// the next run has a budget of its own.
 TEST_F(RunBudgetTest, RunsThatNeverWaitAreStoppedWhereverScriptsCatchErrors) {
   const struct {
     const char* what;
@@ -72,9 +90,14 @@ TEST_F(RunBudgetTest, RunsThatNeverWaitAreStoppedWhereverScriptsCatchErrors) {
       {"a loop over coroutines",
        "done = false\nwhile true do coroutine.resume(coroutine.create(function() while true do end end)) "
        "end"},
+      {"a loop over fresh coroutines that each run a little",
+       "done = false\nlocal function burn() for i = 1, 9000 do end end while true do coroutine.wrap(burn)() "
+       "end"},
+      {"a tree of fresh coroutines",
+       "done = false\nlocal function tree(d) for i = 1, 9000 do end if d > 0 then for j = 1, 3 do "
+       "coroutine.resume(coroutine.create(tree), d - 1) end end end while true do tree(6) end"},
       {"a loop over nested runs that each run for ever",
        "done = false\nwhile true do Nested(coroutine.create(function() while true do end end)) end"},
-      // These run on the loop's own thread, and each stop starts that thread's count afresh.
       {"a loop over engine calls of functions that run for ever",
        "done = false\nwhile true do CallAsEngine(function() while true do end end) end"},
       {"a loop over engine reads through a metamethod that runs for ever",
@@ -83,10 +106,15 @@ TEST_F(RunBudgetTest, RunsThatNeverWaitAreStoppedWhereverScriptsCatchErrors) {
       {"endless recursion through a metamethod",
        "done = false\nlocal t = setmetatable({}, { __index = function(t, k) while true do end end })\n"
        "local x = t.key"},
+      // One instruction that copies megabytes, and no allocation after the first.
+      {"a loop of concatenations of a big string",
+       "done = false\nlocal s = string.rep('x', 2^22) while true do local u = s .. 'y' end"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    const auto start = std::chrono::steady_clock::now();
     const std::string log = Log(row.code);
+    EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
     EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + kStopped));
     EXPECT_EQ(Global("done"), "false");
     EXPECT_EQ(Log("done = true"), "");
@@ -106,8 +134,8 @@ TEST_F(RunBudgetTest, ACoroutineThatNeverWaitsIsStoppedAndTheHostGoesOn) {
   EXPECT_EQ(Global("resumed"), "true");
 }
 
-// A nested run has what its caller has left, less a reserve: when it runs out, it stops alone, and its
-// caller still has instructions to go on with.
+// A nested run ends a reserve before its caller: when it is stopped, its caller still has time to go on
+// with.
 TEST_F(RunBudgetTest, ANestedRunStopsAloneAndItsCallerGoesOn) {
   const std::string log =
       Log("local endless = coroutine.create(function()\n while true do end\nend)\n"
@@ -121,10 +149,89 @@ TEST_F(RunBudgetTest, ANestedRunStopsAloneAndItsCallerGoesOn) {
 
 // Waiting is what renews the budget: a coroutine may run for ever as long as it waits now and then.
 TEST_F(RunBudgetTest, ARunThatWaitsKeepsGoing) {
-  Log("return function() while true do for i = 1, 30000000 do end; rounds = (rounds or 0) + 1;"
+  Log("return function() while true do for i = 1, 1000000 do end; rounds = (rounds or 0) + 1;"
       " coroutine.yield() end end");
-  for (int i = 0; i < 4; ++i) mTasks.DoAll(TTask::kIdleContext);
-  EXPECT_EQ(Global("rounds"), "5");
+  const auto start = std::chrono::steady_clock::now();
+  std::string log;
+  while (SecondsSince(start) < 3 * kLimit / 1000.0) {
+    testing::internal::CaptureStderr();
+    mTasks.DoAll(TTask::kIdleContext);
+    log += testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(log, "");
+  EXPECT_TRUE(mScript->CoroutineActive());
+}
+
+// A game asked to close stops the run under way at once, whatever its limit; the next run is a run of
+// its own.
+TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
+  TRunBudget::SetLimit(60000);
+  sClosing = false;
+  TRunBudget::SetInterruptCheck(&Closing);
+  lua_register(L, "Close", [](lua_State*) {
+    sClosing = true;
+    return 0;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string log = Log("done = false\nClose() while true do end");
+  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));
+  EXPECT_EQ(Log("done = true"), "");
+  EXPECT_EQ(Global("done"), "true");
+}
+
+// With a limit the runs below never come near.
+class ScriptMemoryTest : public RunBudgetTest {
+ protected:
+  ScriptMemoryTest() {
+    TRunBudget::SetLimit(10000);
+    mScript->GetMemory().SetCap(kCap);
+  }
+
+  static constexpr size_t kCap = size_t(24) << 20;
+};
+
+// A run over the cap fails where it asked for more, and the state goes on; what the engine stores
+// between runs is never refused.
+TEST_F(ScriptMemoryTest, ARunOverTheCapFailsAtItsLine) {
+  const struct {
+    const char* what;
+    const char* code;
+  } rows[] = {
+      {"a string doubled thirty times", "done = false\nlocal s = 'x' for i = 1, 30 do s = s .. s end"},
+      {"a megabyte repeated a thousand times",
+       "done = false\nlocal s = string.rep(string.rep('x', 2^20), 1024)"},
+      {"a table that grows without end", "done = false\nlocal t = {} for i = 1, 1e9 do t[i] = i end"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_THAT(Log(row.code), HasSubstr("]:2: not enough memory"));
+    EXPECT_EQ(Log("collectgarbage() done = true"), "");
+    EXPECT_EQ(Global("done"), "true");
+  }
+  // Caught as in Lua 5.1.
+  EXPECT_EQ(Log("ok, message = pcall(string.rep, 'x', 2^26)"), "");
+  EXPECT_EQ(Global("ok"), "false");
+  EXPECT_EQ(Global("message"), "not enough memory");
+
+  mScript->SetGlobalString("big", str(std::string(kCap, 'x').c_str()));
+  EXPECT_GT(mScript->GetMemory().GetUsed(), kCap);
+  EXPECT_THAT(Log("local copy = big .. 'y'"), HasSubstr("]:1: not enough memory"));
+  EXPECT_EQ(Log("big = nil collectgarbage() local copy = string.rep('y', 1000)"), "");
+}
+
+// A gsub over a text of 13 MB, as a screen file may run over its data, finishes within the limit.
+TEST(RunBudgetLimitTest, LegitimateBigWorkIsNotStopped) {
+  TTaskList tasks;
+  auto* script = new TScript();
+  tasks.AdoptTask(script);
+  testing::internal::CaptureStderr();
+  script->DoLuaString(
+      "local text = string.rep('some  words\\t and \\n more ', 13 * 2^20 / 24)\n"
+      "local squeezed, count = text:gsub('%s+', ' ')\n"
+      "done = #squeezed");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(LuaGlobalText(script->GetState(), "done"), "nil");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // Screen scripts written as an attacker would, run against the window script with the standard
-// widgets: whatever a script does, the game goes on, the error names the script and line, the screen
-// below still answers a click and the next DoModal works.
+// widgets: whatever a script does, the game goes on, the error names the script and line, a run is
+// stopped within the limit, the screen below still answers a click and the next DoModal works.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/asset.h"
+#include "script/runbudget.h"
 #include "support/windowscriptfixture.h"
 #include "widget/slider.h"
 #include "widget/standardwidgets.h"
@@ -179,6 +181,98 @@ const HostileCase kCases[] = {
      "Later = function() PostMessage(keptMessage) end",
      {"pressed", "go"},
      ""},
+    {"fresh coroutines that each run a little",
+     "local function burn() for i = 1, 9000 do end end while true do coroutine.wrap(burn)() end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"a tree of fresh coroutines",
+     "local function tree(d) for i = 1, 9000 do end if d > 0 then for j = 1, 3 do coroutine.wrap(tree)(d - 1)"
+     " end end end while true do tree(5) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"upper over a big string, again and again",
+     "local s = string.rep('x', 2^22) while true do local u = s:upper() end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"concatenations of a big string",
+     "local s = string.rep('x', 2^22) while true do local u = s .. 'y' end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"a megabyte repeated 64 times, again and again",
+     "local s = string.rep('x', 2^20) while true do local u = s:rep(64) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: not enough memory"},
+    {"a big string quoted by format, again and again",
+     "local s = string.rep('x', 2^22) while true do local u = string.format('%q', s) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"many items joined, again and again",
+     "local t = {} for i = 1, 1e5 do t[i] = 'item' end while true do local u = table.concat(t, ', ') end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"a sort of many items, again and again",
+     "local t = {} for i = 1, 1e5 do t[i] = (i * 7919) % 100003 end while true do table.sort(t) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"the collector over many tables, again and again",
+     "local t = {} for i = 1, 1e5 do t[i] = {} end while true do collectgarbage() end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"much text compiled, again and again",
+     "local text = string.rep('a = 1\\n', 2e5) while true do loadstring(text) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after running for"},
+    {"a megabyte repeated a thousand times",
+     "local s = string.rep(string.rep('x', 2^20), 1024)",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: not enough memory"},
+    // Stopped by the memory cap, or by the limit on a machine too busy to reach the cap within it.
+    {"a string doubled thirty times",
+     "local s = 'x' for i = 1, 30 do s = s .. s end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: "},
+    {"the environment of the flow's thread taken away",
+     "",
+     "",
+     "setfenv(0, {})",
+     {},
+     "hostile.lua:8: setfenv: a script may not change the environment of a thread"},
+    {"the environment of the library's functions taken away",
+     "setfenv(WaitForMessage, {})",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: setfenv: a script may not change the environment of the engine's own code"},
+    {"xpcall without a handler",
+     "xpcall(function() ran = true end)",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: bad argument #2 to 'xpcall' (value expected)"},
     {"a bound global kept after its window went",
      "",
      "XSellWindow { name = 'xsell', x = 0, y = 0, w = 10, h = 10 },",
@@ -187,9 +281,29 @@ const HostileCase kCases[] = {
      ""},
 };
 
+// The limit of a run in the cases that end by it (the others run with the game's own), and the cap of the
+// script's memory: a hostile script costs no more.
+constexpr uint32_t kShortLimit = 300;
+constexpr size_t kMemoryCap = size_t(32) << 20;
+
 class HostileScriptTest : public WindowScriptFixture, public testing::WithParamInterface<HostileCase> {
  protected:
-  HostileScriptTest() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {}
+  HostileScriptTest() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {
+    if (std::string(GetParam().message).find("stopped after running") != std::string::npos)
+      TRunBudget::SetLimit(kShortLimit);
+    mScript->GetMemory().SetCap(kMemoryCap);
+  }
+  ~HostileScriptTest() override { TRunBudget::SetLimit(0); }
+
+  // Press, stopped within the limit: the margin is generous, for slow builds on busy machines.
+  std::string TimedPress(const char* name) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string log = Press(name);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              TRunBudget::GetLimit() / 1000.0 + 2)
+        << name;
+    return log;
+  }
 
   void SetUp() override {
     mScript->AddWindowType("TSlider", TSlider::ClassId());
@@ -205,9 +319,9 @@ class HostileScriptTest : public WindowScriptFixture, public testing::WithParamI
 TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   const HostileCase& hostile = GetParam();
   WriteScript("scripts/hostile.lua", HostileDialog(hostile.go, hostile.extra, hostile.after));
-  std::string log = Press("open");
+  std::string log = TimedPress("open");
   for (const char* name : hostile.clicks) {
-    if (TopName() == "hostile") log += Press(name);
+    if (TopName() == "hostile") log += TimedPress(name);
   }
   if (*hostile.message) {
     EXPECT_THAT(log, HasSubstr(hostile.message));
@@ -231,6 +345,7 @@ TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   Press("ok");
   EXPECT_EQ(Global("plained"), "ok");
   EXPECT_EQ(Run("viaText = 'ran'"), "");
+  EXPECT_EQ(Global("ran"), "nil");
   EXPECT_EQ(Global("viaText"), "ran");
   // The flow that waited in DoModal all along goes on when its screen closes.
   Press("done");

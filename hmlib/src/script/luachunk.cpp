@@ -1,8 +1,11 @@
 #include "script/luachunk.h"
 
+#include <algorithm>
 #include <string>
 
 #include "file/file.h"
+#include "script/luaguard.h"
+#include "script/luasort.h"
 #include "script/luastring.h"
 #include "script/luavalue.h"
 #include "script/runbudget.h"
@@ -53,6 +56,24 @@ int LuaGetN(lua_State* L) {
   return 1;
 }
 
+// Source handed to the compiler in pieces, with a look at the run's budget before each: compiling
+// megabytes takes long.
+struct TPieces {
+  static constexpr size_t kPiece = 64 * 1024;
+  const char* text;
+  size_t left;
+};
+
+const char* ReadPiece(lua_State* L, void* data, size_t* size) {
+  auto* pieces = static_cast<TPieces*>(data);
+  TRunBudget::CheckPoint(L);
+  *size = std::min(pieces->left, TPieces::kPiece);
+  const char* piece = pieces->text;
+  pieces->text += *size;
+  pieces->left -= *size;
+  return *size > 0 ? piece : nullptr;
+}
+
 }  // namespace
 
 int LoadText(lua_State* L, const char* text, size_t length, const char* chunkName) {
@@ -60,7 +81,8 @@ int LoadText(lua_State* L, const char* text, size_t length, const char* chunkNam
     lua_pushstring(L, "binary chunks are not accepted");
     return LUA_ERRSYNTAX;
   }
-  return luaL_loadbuffer(L, text, length, chunkName);
+  TPieces pieces{text, length};
+  return lua_load(L, &ReadPiece, &pieces, chunkName);
 }
 
 int LoadFile(lua_State* L, const str& name) {
@@ -123,7 +145,8 @@ void OpenLibraries(lua_State* L) {
   lua_setfield(L, -2, "getn");
   lua_pop(L, 1);
   OpenBoundedStringFunctions(L);
-  TRunBudget::GuardCatchers(L);
+  OpenBoundedSort(L);
+  GuardBase(L);
 }
 
 }  // namespace hmLua

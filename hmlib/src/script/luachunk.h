@@ -12,13 +12,13 @@
 namespace hmLua {
 
 // Opens the base, string and table libraries, with our own dofile, loadfile and loadstring in place
-// of Lua's (resource names through the file layer; no binary chunks), without load, with Lua 5.0's
-// table.getn, the bounded string functions (luastring.h) and the catchers that a run out of budget
-// gets through (TRunBudget::GuardCatchers).
+// of Lua's (resource names through the file layer; no binary chunks), without load and newproxy, with
+// Lua 5.0's table.getn, the bounded string functions (luastring.h) and sort (luasort.h), and the guarded
+// base functions (luaguard.h).
 void OpenLibraries(lua_State* L);
 
 // Compiles source text and pushes the function (0), or pushes the message and returns the error
-// status. Binary chunks are refused.
+// status. Binary chunks are refused. A run that is spent stops compiling (TRunBudget::CheckPoint).
 int LoadText(lua_State* L, const char* text, size_t length, const char* chunkName);
 
 // Compiles a Lua source file (a resource name, read through the file layer) as LoadText does; its chunk

@@ -1,7 +1,9 @@
 #include "script/luastring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "script/runbudget.h"
@@ -17,8 +19,8 @@ constexpr int kMaxDepth = 200;
 constexpr int kMaxCaptures = LUA_MAXCAPTURES;
 constexpr ptrdiff_t kUnfinished = -1;
 constexpr ptrdiff_t kPosition = -2;
-// Steps counted between two charges of the budget.
-constexpr int64_t kStepsPerCharge = 4096;
+// Steps between two looks at the run's budget.
+constexpr int kStepsPerLook = 256;
 
 int Byte(char c) {
   return static_cast<unsigned char>(c);
@@ -118,10 +120,10 @@ class TMatcher {
   void AddValue(luaL_Buffer* buffer, const char* s, const char* e);
 
  private:
-  // Counts one step of work against the budget.
+  // One step of work: now and then, a look at the run's budget.
   void Step() {
-    if (++mSteps < kStepsPerCharge) return;
-    TRunBudget::Charge(L, mSteps);
+    if (++mSteps < kStepsPerLook) return;
+    TRunBudget::CheckPoint(L);
     mSteps = 0;
   }
   const char* ClassEnd(const char* p);
@@ -144,7 +146,7 @@ class TMatcher {
   const char* mEnd;
   int mLevel = 0;
   int mDepth = 0;
-  int64_t mSteps = 0;
+  int mSteps = 0;
   TCapture mCaptures[kMaxCaptures];
 };
 
@@ -379,7 +381,7 @@ ptrdiff_t Relative(lua_Integer position, size_t length) {
   return position >= 0 ? ptrdiff_t(position) : 0;
 }
 
-// The plain text p in s, or null. Comparisons count against the budget.
+// The plain text p in s, or null. It looks at the run's budget as it goes.
 const char* FindPlain(lua_State* L, const char* s, size_t sLength, const char* p, size_t pLength) {
   if (pLength == 0) return s;
   if (pLength > sLength) return nullptr;
@@ -387,7 +389,7 @@ const char* FindPlain(lua_State* L, const char* s, size_t sLength, const char* p
   size_t left = sLength - tail;
   const char* candidate;
   while (left > 0 && (candidate = static_cast<const char*>(std::memchr(s, *p, left))) != nullptr) {
-    TRunBudget::Charge(L, 1 + int64_t(tail / 64));
+    TRunBudget::CheckPoint(L);
     if (std::memcmp(candidate + 1, p + 1, tail) == 0) return candidate;
     left -= size_t(candidate + 1 - s);
     s = candidate + 1;
@@ -504,20 +506,27 @@ int GSub(lua_State* L) {
   return 2;
 }
 
-// Each copy counts against the budget; copies of nothing make nothing.
+// Built in one block, doubling what is copied, with a look at the run's budget between copies: the
+// string buffer's pieces would be copied again and again as they merge. Copies of nothing make nothing.
 int Rep(lua_State* L) {
   size_t length = 0;
   const char* s = luaL_checklstring(L, 1, &length);
-  int count = luaL_checkint(L, 2);
+  const int count = luaL_checkint(L, 2);
   if (length == 0 || count <= 0) {
     lua_pushliteral(L, "");
     return 1;
   }
-  TRunBudget::Charge(L, count);
-  luaL_Buffer buffer;
-  luaL_buffinit(L, &buffer);
-  while (count-- > 0) luaL_addlstring(&buffer, s, length);
-  luaL_pushresult(&buffer);
+  if (size_t(count) > (SIZE_MAX / 2) / length) return luaL_error(L, "not enough memory");
+  const size_t total = length * size_t(count);
+  auto* copies = static_cast<char*>(lua_newuserdata(L, total));
+  std::memcpy(copies, s, length);
+  for (size_t done = length; done < total;) {
+    TRunBudget::CheckPoint(L);
+    const size_t copy = std::min(done, total - done);
+    std::memcpy(copies + done, copies, copy);
+    done += copy;
+  }
+  lua_pushlstring(L, copies, total);
   return 1;
 }
 

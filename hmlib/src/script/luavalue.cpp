@@ -84,7 +84,7 @@ bool PushIndexed(lua_State* L, int index) {
     return KeepUnlessNil(L);
   }
   lua_pop(L, 1);
-  if (TRunBudget::IsSpent(L)) {
+  if (TRunBudget::IsSpent()) {
     lua_pop(L, 1);
     return false;
   }

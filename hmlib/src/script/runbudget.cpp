@@ -1,135 +1,173 @@
 #include "script/runbudget.h"
 
 #include <algorithm>
+#include <ctime>
+#include <vector>
 
+#include "script/runwatch.h"
 #include "script/scripterror.h"
 
 namespace {
 
-// The registry key under which a state keeps its budget; its address is unique.
-const char kBudgetKey = 0;
+struct TRun {
+  int64_t start;    // ms
+  int64_t end;      // ms
+  int64_t reserve;  // what the run around it keeps after its end, ms
+};
+
+struct TBudgetState {
+  std::vector<TRun> runs;           // the innermost last
+  std::vector<lua_State*> threads;  // the thread running now last
+  int64_t latest = 0;               // no run ends later: the outermost run's limit and a reserve
+  uint32_t limit = TRunBudget::kLimit;
+  bool closing = false;  // the game was asked to close during the outermost run
+  int64_t lastInterruptCheck = 0;
+  bool (*interruptCheck)() = nullptr;
+};
+
+TBudgetState& State() {
+  static TBudgetState sState;
+  return sState;
+}
+
+// The coarse clock is read in a few nanoseconds and is fine enough for limits of tenths of seconds.
+int64_t Now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void PushThread(lua_State* thread) {
+  State().threads.push_back(thread);
+  TRunWatch::SetThread(thread);
+}
+
+void PopThread() {
+  std::vector<lua_State*>& threads = State().threads;
+  threads.pop_back();
+  TRunWatch::SetThread(threads.empty() ? nullptr : threads.back());
+}
+
+// Asks the platform whether the game is to close, at most every kInterruptCheck ms.
+void CheckInterrupt(int64_t now) {
+  TBudgetState& state = State();
+  if (!state.interruptCheck || state.closing || now - state.lastInterruptCheck < TRunBudget::kInterruptCheck)
+    return;
+  state.lastInterruptCheck = now;
+  state.closing = state.interruptCheck();
+}
+
+bool IsSpentAt(int64_t now) {
+  const TBudgetState& state = State();
+  return !state.runs.empty() && (state.closing || now >= state.runs.back().end);
+}
+
+// The watch must catch a nested run well before the run around it ends.
+uint32_t Tick() {
+  return std::max<uint32_t>(1, std::min(TRunBudget::kReserve, State().limit / 2) / 4);
+}
 
 }  // namespace
 
-void TRunBudget::Install(lua_State* L) {
-  lua_pushlightuserdata(L, const_cast<char*>(&kBudgetKey));
-  lua_pushlightuserdata(L, this);
-  lua_rawset(L, LUA_REGISTRYINDEX);
-  lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, kHookInterval);
-}
-
-TRunBudget* TRunBudget::Get(lua_State* L) {
-  lua_pushlightuserdata(L, const_cast<char*>(&kBudgetKey));
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  auto* budget = static_cast<TRunBudget*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return budget;
-}
-
-void TRunBudget::Begin() {
-  if (mLimits.empty()) {
-    mLimits.push_back(mUsed + kInstructions);
-    return;
+void TRunBudget::Begin(lua_State* thread) {
+  TBudgetState& state = State();
+  const int64_t now = Now();
+  if (state.runs.empty()) {
+    state.latest = now + state.limit + kReserve;
+    state.closing = false;
+    state.runs.push_back({now, now + state.limit, 0});
+    TRunWatch::RunStarted(&TRunBudget::Hook, Tick());
+  } else {
+    // Halving what is left keeps something for the caller after each of several stopped runs in turn
+    // (a stopped command, then a script's _ALERT and LuaErrorMessage telling of it).
+    const int64_t outer = state.runs.back().end;
+    const int64_t reserve = std::min<int64_t>(kReserve, std::max<int64_t>(0, outer - now) / 2);
+    state.runs.push_back({now, outer - reserve, reserve});
   }
-  // Halving what is left keeps something for the caller after each of several stopped runs in turn (a
-  // stopped command, then a script's _ALERT and LuaErrorMessage telling of it).
-  const int64_t left = std::max<int64_t>(0, mLimits.back() - mUsed);
-  mLimits.push_back(mLimits.back() - std::min(kReserve, left / 2));
+  PushThread(thread);
 }
 
 void TRunBudget::End() {
-  mLimits.pop_back();
-  if (mLimits.empty()) mUsed = 0;
+  TBudgetState& state = State();
+  PopThread();
+  const TRun run = state.runs.back();
+  state.runs.pop_back();
+  if (state.runs.empty()) {
+    TRunWatch::RunEnded();
+    return;
+  }
+  // A run stopped late (the watch was slow to see it) still leaves its caller the reserve it was
+  // meant to have, within the outermost run's limit and a reserve.
+  const int64_t now = Now();
+  int64_t& outer = state.runs.back().end;
+  if (now >= run.end) outer = std::max(outer, std::min(now + run.reserve, state.latest));
 }
 
-void TRunBudget::Charge(lua_State* L, int64_t instructions) {
-  TRunBudget* budget = Get(L);
-  if (!budget || budget->mLimits.empty()) return;
-  budget->mUsed += instructions;
-  if (budget->IsSpent()) RaiseSpent(L);
+bool TRunBudget::IsRunning() {
+  return !State().runs.empty();
 }
 
-bool TRunBudget::IsSpent(lua_State* L) {
-  const TRunBudget* budget = Get(L);
-  return budget && budget->IsSpent();
+TRunBudget::TOnThread::TOnThread(lua_State* thread) : mPushed(thread && IsRunning()) {
+  if (mPushed) PushThread(thread);
+}
+
+TRunBudget::TOnThread::~TOnThread() {
+  if (mPushed) PopThread();
+}
+
+lua_State* TRunBudget::CurrentThread() {
+  const std::vector<lua_State*>& threads = State().threads;
+  return threads.empty() ? nullptr : threads.back();
+}
+
+bool TRunBudget::IsSpent() {
+  return IsSpentAt(Now());
+}
+
+bool TRunBudget::Look() {
+  const int64_t now = Now();
+  if (TRunWatch::TakeLookDue()) CheckInterrupt(now);
+  return IsSpentAt(now);
+}
+
+void TRunBudget::CheckPoint(lua_State* L) {
+  if (!TRunWatch::TakeLookDue()) return;
+  const int64_t now = Now();
+  CheckInterrupt(now);
+  if (IsSpentAt(now)) RaiseStop(L);
+}
+
+str TRunBudget::StopText() {
+  const TBudgetState& state = State();
+  if (state.closing) return "stopped: the game is closing";
+  const int64_t ran = state.runs.empty() ? 0 : Now() - state.runs.back().start;
+  return str::getFormatted("stopped after running for %.1f s without waiting", double(ran) / 1000);
+}
+
+int TRunBudget::RaiseStop(lua_State* L) {
+  return hmLua::ScriptError(L, "%s", StopText().c_str());
 }
 
 void TRunBudget::StopSoon(lua_State* L) {
-  // Only then: a shorter count loses what ran since the last look, which Lua does not tell.
-  if (IsSpent(L)) lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, 1);
+  if (IsSpent()) lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, 1);
 }
 
 void TRunBudget::Hook(lua_State* L, lua_Debug*) {
-  // The count the hook was set to is what ran since its last look (StopSoon sets a shorter one).
-  const int counted = lua_gethookcount(L);
-  if (counted != kHookInterval) lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, kHookInterval);
-  Charge(L, counted);
+  // A look is one call: the watch sets the hook again at its next tick.
+  lua_sethook(L, nullptr, 0, 0);
+  const int64_t now = Now();
+  CheckInterrupt(now);
+  if (IsSpentAt(now)) RaiseStop(L);
 }
 
-int TRunBudget::RaiseSpent(lua_State* L) {
-  return hmLua::ScriptError(L, "stopped after running for %d million Lua instructions without waiting",
-                            int(kInstructions / 1000000));
+void TRunBudget::SetLimit(uint32_t milliseconds) {
+  State().limit = milliseconds > 0 ? milliseconds : kLimit;
 }
 
-// pcall, xpcall or coroutine.resume (the original is the upvalue), which all answer false and the error
-// first when the call failed.
-int TRunBudget::Catch(lua_State* L) {
-  const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
-  if (IsSpent(L) && results >= 2 && !lua_toboolean(L, -results)) {
-    lua_pushvalue(L, -results + 1);
-    return lua_error(L);
-  }
-  return results;
+uint32_t TRunBudget::GetLimit() {
+  return State().limit;
 }
 
-// xpcall, whose handler is wrapped so that it runs no script code while the run is out of budget.
-int TRunBudget::CatchWithHandler(lua_State* L) {
-  lua_settop(L, 2);
-  lua_pushvalue(L, 2);
-  lua_pushcclosure(L, &TRunBudget::Handle, 1);
-  lua_replace(L, 2);
-  return Catch(L);
-}
-
-// The error handler of a guarded xpcall (the script's handler is the upvalue).
-int TRunBudget::Handle(lua_State* L) {
-  if (IsSpent(L)) return 1;  // the stop as it is
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, 1);
-  return 1;
-}
-
-void TRunBudget::GuardCatchers(lua_State* L) {
-  const struct {
-    const char* table;  // null for a global
-    const char* name;
-    lua_CFunction guard;
-  } catchers[] = {{nullptr, "pcall", &TRunBudget::Catch},
-                  {nullptr, "xpcall", &TRunBudget::CatchWithHandler},
-                  {"coroutine", "resume", &TRunBudget::Catch}};
-  // Raw reads and writes: a metatable that a script gave these tables has no say.
-  for (const auto& catcher : catchers) {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    if (catcher.table) {
-      lua_pushstring(L, catcher.table);
-      lua_rawget(L, -2);
-      lua_remove(L, -2);
-    }
-    if (!lua_istable(L, -1)) {
-      lua_pop(L, 1);
-      continue;
-    }
-    lua_pushstring(L, catcher.name);
-    lua_pushvalue(L, -1);
-    lua_rawget(L, -3);
-    const lua_CFunction original = lua_tocfunction(L, -1);
-    if (original && original != catcher.guard) {
-      lua_pushcclosure(L, catcher.guard, 1);
-      lua_rawset(L, -3);
-    } else {
-      lua_pop(L, 2);
-    }
-    lua_pop(L, 1);
-  }
+void TRunBudget::SetInterruptCheck(bool (*check)()) {
+  State().interruptCheck = check;
 }

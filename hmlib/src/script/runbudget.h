@@ -3,63 +3,77 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdint>
-#include <vector>
+
+#include "core/str.h"
 
 // How long Lua may run before it waits. Each run of Lua that the engine starts (a call, a resume of a
-// coroutine) gets a budget of instructions, counted by a count hook on every thread of the state. A run
-// started inside another gets what that one has left, less a reserve (kReserve, or half of what is left
-// when that is less), so that when the inner run is stopped the outer one can still report it and go on
-// to its next wait. A run out of budget ends with a Lua error naming the script line it had reached;
-// script code cannot hold it up: pcall, xpcall and coroutine.resume pass the error on while the run is
-// out of budget, and so does engine code that catches errors (StopSoon).
+// coroutine) must end within a wall-clock limit, whatever threads it resumes on the way. A run started
+// inside another ends a reserve earlier than that one (kReserve, or half of what is left when that is
+// less), so that when the inner run is stopped the outer one can still report it and go on to its next
+// wait; an inner run stopped late leaves the outer one that reserve all the same, within the limit and
+// one reserve. Once the game is asked to close, every run under way is stopped.
+//
+// A run past its end stops at its next Lua instruction with an error naming the script line it had
+// reached: the watch (TRunWatch) pokes the thread that runs while a run lasts, and its hook looks at the
+// clock. Library functions that may run long on big data in one call look too, as they go (CheckPoint).
+// Script code cannot hold a stop up: pcall, xpcall and coroutine.resume pass it on (hmLua::GuardBase),
+// and so does engine code that catches errors (StopSoon).
+//
+// Runs, like everything of Lua here, happen on one thread.
 class TRunBudget {
  public:
-  // Far beyond what any screen, command or frame of ours takes (a few hundred thousand at most), and
-  // still well under a second of running.
-  static constexpr int64_t kInstructions = 100000000;
-  static constexpr int64_t kReserve = 1000000;
-  // Instructions between two looks of the hook.
-  static constexpr int kHookInterval = 10000;
+  // Far beyond what any screen, command or frame of ours takes (the longest, a level's screen built with
+  // its pictures, takes under a second on a busy machine drawing without a graphics card), and short
+  // enough that a player waits it out.
+  static constexpr uint32_t kLimit = 3000;   // ms
+  static constexpr uint32_t kReserve = 250;  // ms
+  // How often the outermost run's closing is asked while a run lasts.
+  static constexpr uint32_t kInterruptCheck = 100;  // ms
 
-  TRunBudget() = default;
-  TRunBudget(const TRunBudget&) = delete;
-  TRunBudget& operator=(const TRunBudget&) = delete;
+  // Begins a run on the thread; every Begin is matched by an End, the innermost run's first.
+  static void Begin(lua_State* thread);
+  static void End();
+  static bool IsRunning();
 
-  // Makes this the budget of L's Lua state and hooks L; threads made from L later inherit the hook. The
-  // budget must outlive the state.
-  void Install(lua_State* L);
-  // The budget of L's state; null when none was installed.
-  static TRunBudget* Get(lua_State* L);
+  // Script code that resumes another thread tells it for the length of the resume.
+  class TOnThread {
+   public:
+    explicit TOnThread(lua_State* thread);  // nothing for null
+    ~TOnThread();
+    TOnThread(const TOnThread&) = delete;
+    TOnThread& operator=(const TOnThread&) = delete;
 
-  // Begins a run of Lua; every Begin is matched by an End, the innermost run's first.
-  void Begin();
-  void End();
-  // True while a run is under way and the innermost one has used its budget up.
-  bool IsSpent() const { return !mLimits.empty() && mUsed >= mLimits.back(); }
-  // The same for the budget of L's state; false without one. Engine code that would call script code
-  // (an error handler, a metamethod) must not while it is: Lua calls the handler of the hook's error
-  // with the hook off, and the call could only be stopped again.
-  static bool IsSpent(lua_State* L);
+   private:
+    bool mPushed;
+  };
+  // The thread that runs now; null between runs.
+  static lua_State* CurrentThread();
 
-  // Counts work that C code does for a script (matching a pattern) as instructions; raises the error
-  // when the run is out of budget. Nothing without a budget.
-  static void Charge(lua_State* L, int64_t instructions);
+  // True while a run is under way and the innermost one is past its end, or the game is closing.
+  // Engine code that would call script code (an error handler, a metamethod) must not while it is.
+  static bool IsSpent();
+  // The same, asking also whether the game is closing when the watch wants a look.
+  static bool Look();
+  // For C loops that may run long: raises the stop on L when the watch wants a look and the run is
+  // spent.
+  static void CheckPoint(lua_State* L);
+  // Raises the error that stops a spent run, at L's script line.
+  static int RaiseStop(lua_State* L);
+  // What the stop says.
+  static str StopText();
 
-  // When the run under way is out of budget, makes L stop at its next instruction. For C code that
-  // caught an error of L's, which may be that run's stop: the script code that called must still end.
+  // When the run under way is spent, makes L stop at its next instruction. For C code that caught an
+  // error of L's, which may be that run's stop: the script code that called must still end.
   static void StopSoon(lua_State* L);
 
-  // Replaces pcall, xpcall and coroutine.resume in L's globals by versions that pass the error of a run
-  // out of budget on instead of catching it. Run after the base library is opened.
-  static void GuardCatchers(lua_State* L);
+  // For tests: the limit of an outermost run in ms; 0 puts kLimit back. The reserve and the watch's tick
+  // follow it.
+  static void SetLimit(uint32_t milliseconds);
+  static uint32_t GetLimit();
+  // Tells whether the game is asked to close (the platform's window closed, a quit signal); null for
+  // none. Asked on the thread that runs scripts, at most every kInterruptCheck ms while a run lasts.
+  static void SetInterruptCheck(bool (*check)());
 
  private:
   static void Hook(lua_State* L, lua_Debug* unused);
-  static int RaiseSpent(lua_State* L);
-  static int Catch(lua_State* L);
-  static int CatchWithHandler(lua_State* L);
-  static int Handle(lua_State* L);
-
-  int64_t mUsed = 0;
-  std::vector<int64_t> mLimits;  // the instruction count at which each run ends, the innermost last
 };

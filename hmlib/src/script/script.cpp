@@ -9,6 +9,7 @@
 #include "script/luaobjectwrapper.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
+#include "script/runbudget.h"
 #include "script/scriptcode.h"
 #include "script/scripterror.h"
 
@@ -80,7 +81,7 @@ TScript* TScript::GetOwner(lua_State* L) {
   return owner;
 }
 
-TScript::TScript(lua_State* state) : mState(state ? state : luaL_newstate()) {
+TScript::TScript(lua_State* state) : mState(state ? state : mMemory.NewState()) {
   Pause();
   if (!state || (IsMainThread(state) && !GetOwner(state))) mOwnedState.reset(mState);
   mOwner = mOwnedState ? this : GetOwner(mState);
@@ -100,7 +101,6 @@ void TScript::LuaInit() {
   }
   lua_settop(L, top);
   if (!mOwnedState) return;
-  mBudget.Install(L);
   // Only the owner is named: a script on a thread may be deleted long before the state.
   TLuaObjectWrapper::MainThread(L);
   lua_pushlightuserdata(L, const_cast<char*>(&kOwnerKey));
@@ -134,19 +134,21 @@ void TScript::DeleteDeferredTables() {
   if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
 }
 
-// One run of Lua that a script starts: bounded by the budget of the script owning the state, and told
-// to that script.
+// One run of Lua that a script starts on a thread: bounded by the run budget, and told to the script
+// owning the state.
 class TScript::TRun {
  public:
-  explicit TRun(TScript* owner) : mOwner(owner) {
-    if (!mOwner) return;
-    mOwner->mBudget.Begin();
-    mOwner->OnRunStart();
+  TRun(TScript* owner, lua_State* thread) : mOwner(owner) {
+    // What the state's memory refused in an earlier run is told by then.
+    if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.TakeRefusal();
+    TRunBudget::Begin(thread);
+    if (mOwner) mOwner->OnRunStart();
   }
   ~TRun() {
-    if (!mOwner) return;
-    mOwner->OnRunEnd(mFailed);
-    mOwner->mBudget.End();
+    if (mOwner) mOwner->OnRunEnd(mFailed);
+    TRunBudget::End();
+    if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue())
+      lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
   }
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
@@ -173,14 +175,28 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
   lua_insert(L, function);
   int status;
   {
-    TRun run(mOwner);
+    TRun run(mOwner, L);
     status = run.End(lua_pcall(L, argumentCount, resultCount, function));
+  }
+  // Lua raises a refused block without calling the handler: the error value becomes what _ALERT
+  // returns, as for any other error.
+  if (status == LUA_ERRMEM) {
+    AlertMessage(L, RunError(L, status));
+    lua_replace(L, -2);
   }
   // A run may fail because the run around it is out of budget, and that one's script code may be on
   // this thread.
   if (status != 0) TRunBudget::StopSoon(L);
   lua_remove(L, function);
   return status;
+}
+
+str TScript::RunError(lua_State* thread, int status) {
+  if (status == LUA_ERRMEM && mOwner) {
+    const str refusal = mOwner->mMemory.TakeRefusal();
+    if (!refusal.empty()) return refusal;
+  }
+  return hmLua::Blame(thread, hmLua::ErrorText(thread, -1));
 }
 
 // The error handler of every protected call the script makes: the message, led by the script line
@@ -193,11 +209,11 @@ int TScript::HandleError(lua_State* L) {
 
 void TScript::AlertMessage(lua_State* L, const str& message) {
   hmLua::GetGlobal(L, "_ALERT");
-  if (lua_isfunction(L, -1) && !TRunBudget::IsSpent(L)) {
+  if (lua_isfunction(L, -1) && !TRunBudget::IsSpent()) {
     lua_pushstring(L, message.c_str());
     int status;
     {
-      TRun run(GetOwner(L));
+      TRun run(GetOwner(L), L);
       status = run.End(lua_pcall(L, 1, 1, 0));
     }
     if (status == 0) return;
@@ -241,7 +257,7 @@ int TScript::ResumeNested(lua_State* L) {
   lua_setlevel(L, thread);  // nested resumes count as nested C calls, so that their depth is bounded
   int status;
   {
-    TRun run(owner);
+    TRun run(owner, thread);
     status = run.End(lua_resume(thread, count));
   }
   if (status == 0 || status == LUA_YIELD) {
@@ -251,7 +267,7 @@ int TScript::ResumeNested(lua_State* L) {
     lua_xmove(thread, L, results);
     return results + 1;
   }
-  owner->ReportError(hmLua::Blame(thread, hmLua::ErrorText(thread, -1)));
+  owner->ReportError(owner->RunError(thread, status));
   TRunBudget::StopSoon(L);
   lua_pushboolean(L, 0);
   lua_xmove(thread, L, 1);
@@ -340,7 +356,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   mCoroutineRunning = true;
   int status;
   {
-    TRun run(mOwner);
+    TRun run(mOwner, co);
     status = run.End(lua_resume(co, argumentCount));
   }
   mCoroutineRunning = false;
@@ -350,7 +366,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   }
   str error;
   if (status != 0) {
-    error = hmLua::Blame(co, hmLua::ErrorText(co, -1));
+    error = RunError(co, status);
     WriteDbg(errorFormat, error.c_str());
   }
   mCoroutine.reset();

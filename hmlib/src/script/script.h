@@ -7,7 +7,7 @@
 
 #include "core/color.h"
 #include "core/str.h"
-#include "script/runbudget.h"
+#include "script/scriptmemory.h"
 #include "task/animtask.h"
 
 class TLuaTable;
@@ -22,8 +22,9 @@ class TScriptCode;
 // in the coroutine leaves it usable. Every state opens the base, string and table libraries only, and
 // loads files through the engine's file layer; binary chunks come only from TScriptCode.
 //
-// Every run of Lua that the script starts (a call, a resume) is bounded by the state's TRunBudget, and
-// its errors are told with the script line that caused them (hmLua::Blame) before they reach _ALERT.
+// Every run of Lua that the script starts (a call, a resume) is bounded in time (TRunBudget) and in
+// memory (TScriptMemory), and its errors are told with the script line that caused them (hmLua::Blame)
+// before they reach _ALERT.
 class TScript : public TAnimTask {
   HM_CLASS(TScript, TAnimTask)
 
@@ -39,6 +40,8 @@ class TScript : public TAnimTask {
   lua_State* GetState() const { return mState; }
   // The thread of the current coroutine; null before the first and after one ended.
   lua_State* GetCoroutine() const;
+  // The memory of the state (of the script that owns it).
+  TScriptMemory& GetMemory() { return mOwner ? mOwner->mMemory : mMemory; }
 
   // A new paused script, owned by the caller, on a new thread of this script's state (sharing its
   // globals). This script's state must outlive it.
@@ -134,13 +137,16 @@ class TScript : public TAnimTask {
   void PushClosureMaker();
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
   int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
+  // The message of a run on the thread that failed with the status, led by the script line: the error
+  // value at the top of its stack, or what the state's memory refused.
+  str RunError(lua_State* thread, int status);
 
   struct TCloseState {
     void operator()(lua_State* L) const { lua_close(L); }
   };
 
-  // The budget of the state this script owns; it outlives the state.
-  TRunBudget mBudget;
+  // The memory of the state this script owns; it outlives the state.
+  TScriptMemory mMemory;
   // Declared before all below, so closed after them: they live in the state. Set when this script owns it.
   std::unique_ptr<lua_State, TCloseState> mOwnedState;
   lua_State* mState;

@@ -17,6 +17,7 @@
 #include "core/debug.h"
 #include "file/file.h"
 #include "platform/sdl/glwindow.h"
+#include "script/runbudget.h"
 #include "sound/soundmanager.h"
 #include "task/tasklist.h"
 #include "text/fontdata.h"
@@ -44,6 +45,21 @@ std::string FindResourcesFolder() {
 
 // The event type that wakes the event loop, while a platform layer has the event system started.
 std::atomic<uint32_t> sWakeUpEvent{0};
+
+// The platform layer that has the event system started.
+const TPlatformData* sEventOwner = nullptr;
+
+// Whether the game is asked to close (a quit signal, the window's close button), for a script that runs
+// long meanwhile. The events stay queued for the event loop.
+bool AskedToClose() {
+  if (sEventOwner && sEventOwner->IsQuitRequested()) return true;
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  SDL_Event events[32];
+  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  return std::any_of(events, events + std::max(count, 0),
+                     [](const SDL_Event& event) { return event.window.event == SDL_WINDOWEVENT_CLOSE; });
+}
 
 void SleepMilliseconds(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
@@ -78,6 +94,8 @@ TPlatformData::TPlatformData(int, char**, bool)
     mEventsStarted = true;
     static const uint32_t wakeUpEvent = SDL_RegisterEvents(1);
     if (wakeUpEvent != uint32_t(-1)) sWakeUpEvent = wakeUpEvent;
+    sEventOwner = this;
+    TRunBudget::SetInterruptCheck(&AskedToClose);
   } else {
     WriteDbg("Cannot start the event system: %s", SDL_GetError());
   }
@@ -106,6 +124,10 @@ TPlatformData::~TPlatformData() {
   DeleteThenClear(mSoundManager);
   if (mEventsStarted) {
     sWakeUpEvent = 0;
+    if (sEventOwner == this) {
+      TRunBudget::SetInterruptCheck(nullptr);
+      sEventOwner = nullptr;
+    }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 }

@@ -1,0 +1,169 @@
+#include "script/luaguard.h"
+
+#include "script/runbudget.h"
+
+namespace hmLua {
+
+namespace {
+
+// Lua 5.1's function that a guard stands in front of is the guard's upvalue.
+lua_CFunction Original(lua_State* L) {
+  return lua_tocfunction(L, lua_upvalueindex(1));
+}
+
+// pcall, xpcall and coroutine.resume answer false and the error first when the call failed.
+int PassStopOn(lua_State* L, int results) {
+  if (results >= 2 && !lua_toboolean(L, -results) && TRunBudget::IsSpent()) return TRunBudget::RaiseStop(L);
+  return results;
+}
+
+int PCall(lua_State* L) {
+  return PassStopOn(L, Original(L)(L));
+}
+
+// The error handler of a guarded xpcall (the script's handler is the upvalue): none of the script's
+// code runs once the run is spent, since Lua calls a handler with the hook off.
+int Handle(lua_State* L) {
+  if (TRunBudget::IsSpent()) return 1;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int XPCall(lua_State* L) {
+  luaL_checkany(L, 2);
+  lua_settop(L, 2);
+  lua_pushvalue(L, 2);
+  lua_pushcclosure(L, &Handle, 1);
+  lua_replace(L, 2);
+  return PassStopOn(L, Original(L)(L));
+}
+
+int Resume(lua_State* L) {
+  int results;
+  {
+    TRunBudget::TOnThread running(lua_tothread(L, 1));
+    results = Original(L)(L);
+  }
+  return PassStopOn(L, results);
+}
+
+// Why the thread cannot be resumed; null when it can.
+const char* CannotResume(lua_State* L, lua_State* co) {
+  lua_Debug running;
+  switch (lua_status(co)) {
+    case LUA_YIELD:
+      return nullptr;
+    case 0:
+      if (co == L || lua_getstack(co, 0, &running) > 0) return "cannot resume non-suspended coroutine";
+      return lua_gettop(co) == 0 ? "cannot resume dead coroutine" : nullptr;
+    default:
+      return "cannot resume dead coroutine";
+  }
+}
+
+// A function that coroutine.wrap made (its thread is the upvalue): resumes the thread with the
+// arguments and answers what it yielded or returned; its error is raised again, at the caller's line.
+int ResumeWrapped(lua_State* L) {
+  lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+  if (const char* refusal = CannotResume(L, co)) return luaL_error(L, "%s", refusal);
+  const int count = lua_gettop(L);
+  if (!lua_checkstack(co, count)) return luaL_error(L, "too many arguments to resume");
+  lua_xmove(L, co, count);
+  lua_setlevel(L, co);
+  int status;
+  {
+    TRunBudget::TOnThread running(co);
+    status = lua_resume(co, count);
+  }
+  if (status == 0 || status == LUA_YIELD) {
+    const int results = lua_gettop(co);
+    if (!lua_checkstack(L, results + 1)) return luaL_error(L, "too many results to resume");
+    lua_xmove(co, L, results);
+    return results;
+  }
+  if (TRunBudget::IsSpent()) return TRunBudget::RaiseStop(L);
+  lua_xmove(co, L, 1);
+  if (lua_isstring(L, -1)) {
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
+}
+
+// coroutine.wrap, whose upvalue is coroutine.create.
+int Wrap(lua_State* L) {
+  Original(L)(L);  // its checks, and the new thread at the top
+  lua_pushcclosure(L, &ResumeWrapped, 1);
+  return 1;
+}
+
+// True for a Lua function of the engine's own chunks, which are named with a leading '='.
+bool IsEngineCode(const lua_Debug& function) {
+  return function.what[0] != 'C' && function.source[0] == '=';
+}
+
+int SetFEnv(lua_State* L) {
+  luaL_checktype(L, 2, LUA_TTABLE);
+  lua_Debug function;
+  bool engine = false;
+  if (lua_isnumber(L, 1) && lua_tonumber(L, 1) == 0) {
+    return luaL_error(L, "setfenv: a script may not change the environment of a thread");
+  } else if (lua_isfunction(L, 1)) {
+    lua_pushvalue(L, 1);
+    engine = lua_getinfo(L, ">S", &function) && IsEngineCode(function);
+  } else if (lua_isnumber(L, 1)) {
+    engine = lua_getstack(L, int(lua_tointeger(L, 1)), &function) && lua_getinfo(L, "S", &function) &&
+             IsEngineCode(function);
+  }
+  if (engine)
+    return luaL_error(L, "setfenv: a script may not change the environment of the engine's own code");
+  return Original(L)(L);
+}
+
+}  // namespace
+
+void GuardBase(lua_State* L) {
+  const struct {
+    const char* table;  // null for a global
+    const char* name;
+    const char* original;  // the function the guard stands in front of
+    lua_CFunction guard;
+  } guards[] = {{nullptr, "pcall", "pcall", &PCall},
+                {nullptr, "xpcall", "xpcall", &XPCall},
+                {nullptr, "setfenv", "setfenv", &SetFEnv},
+                {"coroutine", "resume", "resume", &Resume},
+                {"coroutine", "wrap", "create", &Wrap}};
+  // Raw reads and writes: a metatable that a script gave these tables has no say.
+  for (const auto& guard : guards) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    if (guard.table) {
+      lua_pushstring(L, guard.table);
+      lua_rawget(L, -2);
+      lua_remove(L, -2);
+    }
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushstring(L, guard.name);
+    lua_rawget(L, -2);
+    const bool guarded = lua_tocfunction(L, -1) == guard.guard;
+    lua_pop(L, 1);
+    lua_pushstring(L, guard.original);
+    lua_rawget(L, -2);
+    if (!guarded && lua_tocfunction(L, -1)) {
+      lua_pushcclosure(L, guard.guard, 1);
+      lua_pushstring(L, guard.name);
+      lua_insert(L, -2);
+      lua_rawset(L, -3);
+    } else {
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+}  // namespace hmLua

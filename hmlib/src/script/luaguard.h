@@ -1,0 +1,19 @@
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+// The base functions through which a script could hold up the stop of a run that ran too long
+// (TRunBudget), or take away what the engine's own Lua code runs on, replaced by versions that behave
+// as Lua 5.1's otherwise, argument checks included:
+// - pcall, xpcall and coroutine.resume pass the stop on while the run is spent; xpcall's handler runs
+//   no script code then;
+// - coroutine.resume and the functions coroutine.wrap makes tell the run which thread runs, so that
+//   the watch stops that one;
+// - setfenv refuses to change a thread's environment (level 0) or that of the engine's own functions
+//   (the screen library's, say): the script's error names the line.
+namespace hmLua {
+
+// Replaces them in L's globals. Run after the base library is opened.
+void GuardBase(lua_State* L);
+
+}  // namespace hmLua

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+#include <cstddef>
+
+#include "core/str.h"
+
+// The memory of one Lua state, counted. While a run of Lua is under way (TRunBudget), the state may not
+// grow beyond kCap by large blocks, nor beyond kCap and kSlack by small ones, so that the run that called
+// a failed one can still report it; and a run past its end is refused every large block: a library function
+// that builds a big result in one call (string.format, table.concat, string.upper) fails there instead of
+// running on. A refusal is Lua's "not enough memory" error, which Lua raises without calling an error
+// handler, so the refusal keeps its message, led by the script line, for whoever reports it
+// (TakeRefusal). Between runs the engine's own work with the state is never refused.
+class TScriptMemory {
+ public:
+  // Far beyond any state of ours (the screens' script holds a few megabytes), and far below what would
+  // trouble the player's machine.
+  static constexpr size_t kCap = size_t(256) << 20;
+  static constexpr size_t kSlack = size_t(4) << 20;
+  // Blocks from this size on are large.
+  static constexpr size_t kLargeBlock = 64 * 1024;
+
+  TScriptMemory() = default;
+  TScriptMemory(const TScriptMemory&) = delete;
+  TScriptMemory& operator=(const TScriptMemory&) = delete;
+
+  // A new Lua state that allocates through this object, which must outlive it; null when there is no
+  // memory for one.
+  lua_State* NewState();
+  // Bytes in use.
+  size_t GetUsed() const { return mUsed; }
+  // The message of the last refusal ("chunk:line: not enough memory", or the run's stop), once; empty
+  // when there was none since.
+  str TakeRefusal();
+  // True once after a refusal: what the refused run left (a failed thread's locals, a half-built
+  // string) waits for the collector, which the state's owner then runs whole, between runs.
+  bool TakeCollectionDue();
+
+  // For tests: the cap; 0 puts kCap back.
+  void SetCap(size_t bytes) { mCap = bytes > 0 ? bytes : kCap; }
+
+ private:
+  static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
+  // Whether a run may grow a block by that much; records the refusal when not.
+  bool MayGrow(size_t oldSize, size_t newSize);
+
+  size_t mUsed = 0;
+  size_t mCap = kCap;
+  str mRefusal;
+  bool mCollectionDue = false;
+};
