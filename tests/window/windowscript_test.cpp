@@ -145,6 +145,22 @@ TEST_F(WindowScriptTest, MessagesQueuedWhileRunningComeBackNewestFirst) {
   EXPECT_EQ(Global("b"), "first");
 }
 
+// Messages that reach the script while no flow waits are queued for it, each at the same cost however
+// many wait already; the flow takes them one by one at the same cost too.
+TEST_F(WindowScriptTest, AMillionMessagesQueuedWhileNoFlowWaits) {
+  constexpr int kCount = 1000000;
+  const str older("older");
+  for (int i = 1; i < kCount; ++i)
+    Manager()->PostWindowMessage(new TMessage(TMessage::kButtonPress, older, nullptr));
+  Manager()->PostWindowMessage(new TMessage(TMessage::kButtonPress, "newest", nullptr));
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Run("queued = #gMessageQueue"), "");
+  EXPECT_EQ(Global("queued"), std::to_string(kCount));
+  Start("newest = WaitForMessage().name; for i = 1, 9999 do WaitForMessage() end; left = #gMessageQueue");
+  EXPECT_EQ(Global("newest"), "newest");
+  EXPECT_EQ(Global("left"), std::to_string(kCount - 10000));
+}
+
 TEST_F(WindowScriptTest, WaitWithNilEndsAtTheNextPassAndWithoutArgumentOnlyOnAMessage) {
   Start("count = select('#', HandleGetMessage(nil)); HandleGetMessage(); done = true");
   Pass();

@@ -52,6 +52,8 @@ kButtonPress = kDefaultAction + 1
 kPressAnyKey = kButtonPress + 1
 kQuitNow = kPressAnyKey + 1
 kModalClosed = kQuitNow + 1
+-- The flow's own waits read the message types as set here, whatever a script does to the globals.
+local kCloseWindow, kPressAnyKey, kModalClosed = kCloseWindow, kPressAnyKey, kModalClosed
 gReturnValue = nil
 kCheatMode = "cheatmode"
 kComputerId = "computerid"
@@ -215,7 +217,7 @@ end
 -- The queue is taken newest first.
 local function WaitForMessage(delay, deferQueue)
   local messageQueue = Queue("gMessageQueue")
-  local n = getn(messageQueue)
+  local n = #messageQueue
   if not deferQueue and n > 0 then
     message = messageQueue[n]
     tremove(messageQueue)
@@ -226,7 +228,7 @@ local function WaitForMessage(delay, deferQueue)
     RunCommand(command)
   else
     local commandQueue = Queue("gCommandQueue")
-    local queued = getn(commandQueue)
+    local queued = #commandQueue
     if queued > 0 then
       local queuedCommand = commandQueue[queued]
       tremove(commandQueue)

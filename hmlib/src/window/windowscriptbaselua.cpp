@@ -20,14 +20,21 @@ int TWindowScriptBase::PushQueue(lua_State* L) {
 
 void TWindowScriptBase::AppendToQueue(const char* queue) {
   lua_State* L = GetState();
-  lua_pushcfunction(L, &PushQueue);
-  lua_pushstring(L, queue);
-  if (CallWithHandler(1, 1) != 0) {
-    lua_pop(L, 2);
-    return;
+  hmLua::GetGlobal(L, queue);
+  if (!lua_istable(L, -1)) {
+    // Reported and made anew, as a run of its own.
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &PushQueue);
+    lua_pushstring(L, queue);
+    if (CallWithHandler(1, 1) != 0) {
+      lua_pop(L, 2);
+      return;
+    }
   }
+  // The border, not table.getn's count from the first element: a queue of a million messages must not
+  // be counted once per message.
   lua_insert(L, -2);
-  lua_rawseti(L, -2, hmLua::GetN(L, -2) + 1);
+  lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
   lua_pop(L, 1);
 }
 
