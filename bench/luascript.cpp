@@ -1,9 +1,11 @@
 // The cost of crossing between Lua and the engine: calls from Lua into bound engine functions, and
-// resuming a script's coroutine as screens and animations do on every pass. Every script state counts
-// its instructions with a count hook (TRunBudget); each loop runs "hooked", as the engine runs it, and
-// "unhooked", without the hook, which shows what the hook costs. The ratios printed at the end are the
-// bound calls over the plain C functions doing the same work (goals: 1.5x with a string, 2x with a
-// table) and each hooked loop over its unhooked twin.
+// resuming a script's coroutine as screens and animations do on every pass. Every run of Lua that the
+// engine starts is watched (TRunBudget): timed, and hooked at its next instruction at every tick of the
+// watch while it lasts (every 62 ms). Each loop runs "watched", as the engine runs it, and "bare",
+// called straight outside any run, which shows what the watch costs. The ratios printed at the end are
+// the bound calls over the plain C functions doing the same work (goals, watched: 1.5x with a string, 2x
+// with a table), each watched loop over its bare twin, and BM_LongRun, a run hooked a few times by the
+// watch, over its bare twin: the hook's cost at its interval.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,113 +53,130 @@ int RawSum(lua_State* L) {
   return 1;
 }
 
-enum EHook { kHooked, kUnhooked };
+enum EWatch { kWatched, kBare };
 
-// Takes the count hook off the script's state (threads made afterwards have none either).
-void Unhook(TScript& script, EHook hook) {
-  if (hook == kUnhooked) lua_sethook(script.GetState(), nullptr, 0, 0);
+// Calls the function at the top of the script's stack (popped): as a run of the engine's, or straight.
+void Call(TScript& script, EWatch watch) {
+  if (watch == kWatched) {
+    script.RunFunction(0, 0);
+  } else {
+    lua_pcall(script.GetState(), 0, 0, 0);
+  }
 }
 
-// Runs a Lua loop of kCallsPerRun calls of the expression per benchmark iteration.
-void RunLoop(benchmark::State& state, TScript& script, const char* call, EHook hook) {
+// Runs a Lua loop of that many runs of the statement per benchmark iteration.
+void RunLoop(benchmark::State& state, TScript& script, const char* statement, EWatch watch,
+             int count = kCallsPerRun) {
   lua_State* L = script.GetState();
-  Unhook(script, hook);
-  const str code = str("return function() for i = 1, ") + str::getFormatted("%d", kCallsPerRun) + " do " +
-                   call + " end end";
+  const str code =
+      str("return function() for i = 1, ") + str::getFormatted("%d", count) + " do " + statement + " end end";
   luaL_loadstring(L, code.c_str());
   lua_call(L, 0, 1);
   const int loop = lua_gettop(L);
   for (auto _ : state) {
     lua_pushvalue(L, loop);
-    script.RunFunction(0, 0);
+    Call(script, watch);
   }
-  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Registers the benchmark hooked and unhooked.
-#define HOOKED_AND_UNHOOKED(function)           \
-  BENCHMARK_CAPTURE(function, hooked, kHooked); \
-  BENCHMARK_CAPTURE(function, unhooked, kUnhooked)
+// Registers the benchmark watched and bare.
+#define WATCHED_AND_BARE(function)                \
+  BENCHMARK_CAPTURE(function, watched, kWatched); \
+  BENCHMARK_CAPTURE(function, bare, kBare)
 
-void BM_LuaFunctionCall(benchmark::State& state, EHook hook) {
+void BM_LuaFunctionCall(benchmark::State& state, EWatch watch) {
   TScript script;
   script.DoLuaString("function Plain(n, s) return n end");
-  RunLoop(state, script, "Plain(i, 'label')", hook);
+  RunLoop(state, script, "Plain(i, 'label')", watch);
 }
-HOOKED_AND_UNHOOKED(BM_LuaFunctionCall);
+WATCHED_AND_BARE(BM_LuaFunctionCall);
 
-void BM_RawCFunctionCall(benchmark::State& state, EHook hook) {
+void BM_RawCFunctionCall(benchmark::State& state, EWatch watch) {
   TScript script;
   lua_register(script.GetState(), "Raw", Raw);
-  RunLoop(state, script, "Raw(i)", hook);
+  RunLoop(state, script, "Raw(i)", watch);
 }
-HOOKED_AND_UNHOOKED(BM_RawCFunctionCall);
+WATCHED_AND_BARE(BM_RawCFunctionCall);
 
 // The plain C functions beside the bound calls below.
-void BM_RawCallWithString(benchmark::State& state, EHook hook) {
+void BM_RawCallWithString(benchmark::State& state, EWatch watch) {
   TScript script;
   lua_register(script.GetState(), "Add", RawAdd);
-  RunLoop(state, script, "Add(i, 'label')", hook);
+  RunLoop(state, script, "Add(i, 'label')", watch);
 }
-HOOKED_AND_UNHOOKED(BM_RawCallWithString);
+WATCHED_AND_BARE(BM_RawCallWithString);
 
-void BM_RawCallWithTable(benchmark::State& state, EHook hook) {
+void BM_RawCallWithTable(benchmark::State& state, EWatch watch) {
   TScript script;
   lua_register(script.GetState(), "Sum", RawSum);
   script.DoLuaString("pair = { 1, 2 }");
-  RunLoop(state, script, "Sum(pair)", hook);
+  RunLoop(state, script, "Sum(pair)", watch);
 }
-HOOKED_AND_UNHOOKED(BM_RawCallWithTable);
+WATCHED_AND_BARE(BM_RawCallWithTable);
 
-void BM_BoundMemberCall(benchmark::State& state, EHook hook) {
+void BM_BoundMemberCall(benchmark::State& state, EWatch watch) {
   TScript script;
   Counter counter;
   hmLua::RegisterGlobal(script.GetState(), "Add", &counter, &Counter::Add);
-  RunLoop(state, script, "Add(i, 'label')", hook);
+  RunLoop(state, script, "Add(i, 'label')", watch);
 }
-HOOKED_AND_UNHOOKED(BM_BoundMemberCall);
+WATCHED_AND_BARE(BM_BoundMemberCall);
 
-void BM_BoundCallWithTable(benchmark::State& state, EHook hook) {
+void BM_BoundCallWithTable(benchmark::State& state, EWatch watch) {
   TScript script;
   Counter counter;
   hmLua::RegisterGlobal(script.GetState(), "Sum", &counter, &Counter::Sum);
   script.DoLuaString("pair = { 1, 2 }");
-  RunLoop(state, script, "Sum(pair)", hook);
+  RunLoop(state, script, "Sum(pair)", watch);
 }
-HOOKED_AND_UNHOOKED(BM_BoundCallWithTable);
+WATCHED_AND_BARE(BM_BoundCallWithTable);
 
-void BM_CoroutineResume(benchmark::State& state, EHook hook) {
+// A run of 30 million instructions, which the watch hooks a few times.
+void BM_LongRun(benchmark::State& state, EWatch watch) {
   TScript script;
-  Unhook(script, hook);
+  RunLoop(state, script, "local x = i * 2", watch, 10000000);
+}
+BENCHMARK_CAPTURE(BM_LongRun, watched, kWatched)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongRun, bare, kBare)->Unit(benchmark::kMillisecond);
+
+void BM_CoroutineResume(benchmark::State& state, EWatch watch) {
+  TScript script;
   script.DoLuaString("return function() while true do coroutine.yield() end end");
-  for (auto _ : state) script.Resume(0);
+  lua_State* co = script.GetCoroutine();
+  for (auto _ : state) {
+    if (watch == kWatched) {
+      script.Resume(0);
+    } else {
+      lua_resume(co, 0);
+    }
+  }
   state.SetItemsProcessed(state.iterations());
 }
-HOOKED_AND_UNHOOKED(BM_CoroutineResume);
+WATCHED_AND_BARE(BM_CoroutineResume);
 
 // A pass of a task list over one waiting script, as the platform's main task list runs it.
-void BM_CoroutineTaskPass(benchmark::State& state, EHook hook) {
+void BM_CoroutineTaskPass(benchmark::State& state) {
   TTaskList tasks;
   auto* script = new TScript();
   tasks.AdoptTask(script);
-  Unhook(*script, hook);
   script->DoLuaString("return function() while true do coroutine.yield() end end");
   for (auto _ : state) tasks.DoAll(TTask::kIdleContext);
   state.SetItemsProcessed(state.iterations());
 }
-HOOKED_AND_UNHOOKED(BM_CoroutineTaskPass);
+BENCHMARK(BM_CoroutineTaskPass);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/hooked", "BM_RawCallWithString/hooked"},
-                                       {"BM_BoundCallWithTable/hooked", "BM_RawCallWithTable/hooked"},
-                                       {"BM_BoundMemberCall/unhooked", "BM_RawCallWithString/unhooked"},
-                                       {"BM_BoundCallWithTable/unhooked", "BM_RawCallWithTable/unhooked"}};
+  std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/watched", "BM_RawCallWithString/watched"},
+                                       {"BM_BoundCallWithTable/watched", "BM_RawCallWithTable/watched"},
+                                       {"BM_BoundMemberCall/bare", "BM_RawCallWithString/bare"},
+                                       {"BM_BoundCallWithTable/bare", "BM_RawCallWithTable/bare"}};
   for (const char* name :
        {"BM_LuaFunctionCall", "BM_RawCFunctionCall", "BM_RawCallWithString", "BM_RawCallWithTable",
-        "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_CoroutineResume", "BM_CoroutineTaskPass"}) {
-    pairs.push_back({std::string(name) + "/hooked", std::string(name) + "/unhooked"});
+        "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_LongRun", "BM_CoroutineResume"}) {
+    pairs.push_back({std::string(name) + "/watched", std::string(name) + "/bare"});
   }
   return RunBenchmarksWithRatios(argc, argv, pairs);
 }

@@ -4,6 +4,12 @@
 #include "script/luavalue.h"
 #include "script/script.h"
 
+TLuaTable::TLuaTable(lua_State* L, int index) : TLuaObjectWrapper(TStackSlot{L, index}) {
+  if (!lua_istable(L, index)) return;
+  mPlain = !lua_getmetatable(L, index);
+  if (!mPlain) lua_pop(L, 1);
+}
+
 TLuaTable* TLuaTable::NewHandle() const {
   Push();
   return new TLuaTable(GetState());
@@ -11,6 +17,7 @@ TLuaTable* TLuaTable::NewHandle() const {
 
 bool TLuaTable::PushValue(double key) const {
   lua_State* L = GetState();
+  if (mPlain) return hmLua::PushRawElement(L, GetSlot(), key);
   if (IsView()) return hmLua::PushElement(L, GetSlot(), key);
   Push(L);
   const bool found = hmLua::PushElement(L, -1, key);

@@ -13,7 +13,7 @@ class TLuaTable : public TLuaObjectWrapper {
   explicit TLuaTable(lua_State* L) : TLuaObjectWrapper(L) {}
   // A view on the value in the stack slot of L: how a bound call receives a table argument. It makes no
   // registry entry; a callee that keeps the table beyond the call keeps a NewHandle of it.
-  TLuaTable(lua_State* L, int index) : TLuaObjectWrapper(TStackSlot{L, index}) {}
+  TLuaTable(lua_State* L, int index);
 
   // A new handle on the same value, owned by the caller.
   TLuaTable* NewHandle() const;
@@ -37,4 +37,9 @@ class TLuaTable : public TLuaObjectWrapper {
   // run or resume. A state without such a script cannot take it: the handle then stays alive (and a
   // message says so).
   static void DeferDelete(TLuaTable* table);
+
+ private:
+  // A view on a table that had no metatable when the call began: its elements are read raw, as bound
+  // calls read their table arguments often.
+  bool mPlain = false;
 };

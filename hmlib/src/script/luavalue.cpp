@@ -107,14 +107,22 @@ bool IsIntegral(double key) {
 
 }  // namespace
 
+bool PushRawElement(lua_State* L, int index, double key) {
+  if (IsIntegral(key)) {
+    lua_rawgeti(L, index, static_cast<int>(key));
+  } else {
+    lua_pushnumber(L, key);
+    lua_rawget(L, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+  }
+  return KeepUnlessNil(L);
+}
+
 bool PushElement(lua_State* L, int index, double key) {
   if (!lua_istable(L, index)) return false;
   index = AbsoluteIndex(L, index);
-  // Tables without a metatable are the common case: one call.
-  if (IsIntegral(key) && !lua_getmetatable(L, index)) {
-    lua_rawgeti(L, index, static_cast<int>(key));
-    return KeepUnlessNil(L);
-  }
+  // Tables without a metatable are the common case.
+  if (!lua_getmetatable(L, index)) return PushRawElement(L, index, key);
+  lua_pop(L, 1);
   lua_pushnumber(L, key);
   return PushIndexed(L, index);
 }

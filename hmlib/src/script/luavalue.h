@@ -105,6 +105,8 @@ void SetGlobal(lua_State* L, const char* name);
 bool PushElement(lua_State* L, int index, double key);
 // The same for a string key: t[key].
 bool PushField(lua_State* L, int index, const char* key);
+// PushElement for a table known to have no metatable (index must hold a table): a raw read.
+bool PushRawElement(lua_State* L, int index, double key);
 
 // The elements 1 to 4 of the table at the index as red, green, blue and alpha: a nil element keeps the
 // default's component, any other value reads as a number (0 when not numeric).
