@@ -153,12 +153,26 @@ TEST_F(WindowScriptTest, AMillionMessagesQueuedWhileNoFlowWaits) {
   for (int i = 1; i < kCount; ++i)
     Manager()->PostWindowMessage(new TMessage(TMessage::kButtonPress, older, nullptr));
   Manager()->PostWindowMessage(new TMessage(TMessage::kButtonPress, "newest", nullptr));
-  Send(TEvent::kEventIdle);
-  EXPECT_EQ(Run("queued = #gMessageQueue"), "");
+  // A pass of the event loop delivers for a tenth of a second at most.
+  for (int pass = 0; pass < 1000 && Global("queued") != std::to_string(kCount); ++pass) {
+    Send(TEvent::kEventIdle);
+    Run("queued = #gMessageQueue");
+  }
   EXPECT_EQ(Global("queued"), std::to_string(kCount));
   Start("newest = WaitForMessage().name; for i = 1, 9999 do WaitForMessage() end; left = #gMessageQueue");
   EXPECT_EQ(Global("newest"), "newest");
   EXPECT_EQ(Global("left"), std::to_string(kCount - 10000));
+}
+
+// A flow that posts a message and waits for it, again and again, runs short runs one after another for
+// as long as messages are delivered: a pass of the event loop ends after a while all the same.
+TEST_F(WindowScriptTest, AFlowThatPingsItselfLeavesTheEventLoopGoing) {
+  Start(
+      "while true do PostMessage(CreateNamedMessage(3, 'ping')) WaitForMessage() pings = (pings or 0) + 1 "
+      "end");
+  Send(TEvent::kEventIdle);
+  Send(TEvent::kEventIdle);
+  EXPECT_NE(Global("pings"), "nil");
 }
 
 TEST_F(WindowScriptTest, WaitWithNilEndsAtTheNextPassAndWithoutArgumentOnlyOnAMessage) {

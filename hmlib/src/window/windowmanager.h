@@ -90,7 +90,8 @@ class TWindowManager {
   void PostWindowMessage(TMessage* message);
   void AdoptMessageListener(TMessageListener* listener);
   bool OrphanMessageListener(TMessageListener* listener);
-  // Delivers queued messages, oldest first, until the queue is empty.
+  // Delivers queued messages, oldest first, until the queue is empty or a tenth of a second has gone
+  // by: what is left waits for the next pass.
   void DispatchMessages();
   void DispatchWindowMessage(TMessage* message);
   // Hands a message that no window took to the window script, which owns it from then on.

@@ -1,4 +1,6 @@
 // The window manager's message queue and its delivery.
+#include <chrono>
+
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
@@ -17,10 +19,17 @@ bool TWindowManager::OrphanMessageListener(TMessageListener* listener) {
 }
 
 void TWindowManager::DispatchMessages() {
-  while (!mMessages.empty()) {
+  // Messages posted while others are delivered are delivered in the same pass; but receivers that post
+  // one for each they get (a script that posts and waits, again and again) would keep the pass going
+  // for ever, each of their runs short. A pass that has gone on for a while leaves the rest to the next,
+  // so that the event loop comes round (and a quit is heard).
+  constexpr auto kLongestPass = std::chrono::milliseconds(100);
+  const auto start = std::chrono::steady_clock::now();
+  for (unsigned delivered = 1; !mMessages.empty(); ++delivered) {
     std::unique_ptr<TMessage> message = std::move(mMessages.front());
     mMessages.pop_front();
     DispatchWindowMessage(message.release());
+    if (delivered % 16 == 0 && std::chrono::steady_clock::now() - start > kLongestPass) return;
   }
 }
 
