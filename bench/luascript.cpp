@@ -5,7 +5,8 @@
 // called straight outside any run, which shows what the watch costs. The ratios printed at the end are
 // the bound calls over the plain C functions doing the same work (goals, watched: 1.5x with a string, 2x
 // with a table), each watched loop over its bare twin, and BM_LongRun, a run hooked a few times by the
-// watch, over its bare twin: the hook's cost at its interval.
+// watch, over its bare twin: the hook's cost at its interval. BM_GsubOver13MB is legitimate big work in
+// one run, to set beside the run's limit.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -139,6 +140,21 @@ void BM_LongRun(benchmark::State& state, EWatch watch) {
 }
 BENCHMARK_CAPTURE(BM_LongRun, watched, kWatched)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LongRun, bare, kBare)->Unit(benchmark::kMillisecond);
+
+// Legitimate big work in one run: a gsub over a text of 13 MB, as a screen file may run over its data.
+// Goal: well under the run's limit (TRunBudget::kLimit, 3 s).
+void BM_GsubOver13MB(benchmark::State& state) {
+  TScript script;
+  script.DoLuaString("text = string.rep('some  words\\t and \\n more ', 13 * 2^20 / 24)");
+  lua_State* L = script.GetState();
+  luaL_loadstring(L, "local squeezed = text:gsub('%s+', ' ')");
+  const int run = lua_gettop(L);
+  for (auto _ : state) {
+    lua_pushvalue(L, run);
+    script.RunFunction(0, 0);
+  }
+}
+BENCHMARK(BM_GsubOver13MB)->Unit(benchmark::kMillisecond);
 
 void BM_CoroutineResume(benchmark::State& state, EWatch watch) {
   TScript script;
