@@ -68,10 +68,15 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
-    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0) environment.push_back(entry);
+    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+      environment.push_back(entry);
   }
   for (const char* folder : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     environment.push_back(std::string(folder) + "=" + install.File(std::string("home/") + folder));
+#ifdef __SANITIZE_ADDRESS__
+  // Not this test's business: the system's OpenGL driver, unloaded as the game ends, reads as a leak.
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
   const std::string logPath = install.File("game.log");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
