@@ -43,7 +43,6 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
  protected:
   void SetUp() override {
     FrontEndFixture::SetUp();
-    TRunBudget::SetLimit(300);  // a run that never ends costs no more
     WriteStrings("en", {{"app_title", "Tolvash"}});
     TSettings* settings = TSettings::CreateSettings();
     settings->LoadStateForCurrentUser();
@@ -82,8 +81,12 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
 TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
   const MainLoopCase& hostile = GetParam();
   if (hostile.credits) WriteScript("scripts/credits.lua", hostile.credits);
+  // A run that never ends costs no more than a short limit; what follows runs with the game's own.
+  if (std::string(hostile.message).find("stopped after running") != std::string::npos)
+    TRunBudget::SetLimit(300);
   std::string log = Run(hostile.lua);
   log += Click("mainmenu_credits");
+  TRunBudget::SetLimit(0);
   if (*hostile.message) {
     EXPECT_THAT(log, HasSubstr(hostile.message));
   } else {

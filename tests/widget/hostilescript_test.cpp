@@ -281,16 +281,14 @@ const HostileCase kCases[] = {
      ""},
 };
 
-// The limit of a run in the cases that end by it (the others run with the game's own), and the cap of the
-// script's memory: a hostile script costs no more.
+// The limit of a run while a case that ends by it runs (the rest runs with the game's own), and the cap of
+// the script's memory: a hostile script costs no more.
 constexpr uint32_t kShortLimit = 300;
 constexpr size_t kMemoryCap = size_t(32) << 20;
 
 class HostileScriptTest : public WindowScriptFixture, public testing::WithParamInterface<HostileCase> {
  protected:
   HostileScriptTest() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {
-    if (std::string(GetParam().message).find("stopped after running") != std::string::npos)
-      TRunBudget::SetLimit(kShortLimit);
     mScript->GetMemory().SetCap(kMemoryCap);
   }
   ~HostileScriptTest() override { TRunBudget::SetLimit(0); }
@@ -319,10 +317,13 @@ class HostileScriptTest : public WindowScriptFixture, public testing::WithParamI
 TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   const HostileCase& hostile = GetParam();
   WriteScript("scripts/hostile.lua", HostileDialog(hostile.go, hostile.extra, hostile.after));
+  if (std::string(hostile.message).find("stopped after running") != std::string::npos)
+    TRunBudget::SetLimit(kShortLimit);
   std::string log = TimedPress("open");
   for (const char* name : hostile.clicks) {
     if (TopName() == "hostile") log += TimedPress(name);
   }
+  TRunBudget::SetLimit(0);
   if (*hostile.message) {
     EXPECT_THAT(log, HasSubstr(hostile.message));
   } else {
