@@ -40,6 +40,10 @@ TEST_F(LuaGuardTest, TheGuardedFunctionsCheckTheirArgumentsAsLua51) {
       {"coroutine.wrap(print)", "bad argument #1 to 'wrap' (Lua function expected)"},
       {"setfenv(1)", "bad argument #2 to 'setfenv' (table expected, got no value)"},
       {"setfenv(print, {})", "'setfenv' cannot change environment of given object"},
+      {"setfenv(-1, {})", "bad argument #1 to 'setfenv' (level must be non-negative)"},
+      {"local w; w = coroutine.wrap(function() w() end) w()", "cannot resume running coroutine"},
+      {"local w, v; w = coroutine.wrap(function() v() end) v = coroutine.wrap(function() w() end) w()",
+       "cannot resume normal coroutine"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.code);

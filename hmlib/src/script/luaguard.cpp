@@ -49,14 +49,15 @@ int Resume(lua_State* L) {
   return PassStopOn(L, results);
 }
 
-// Why the thread cannot be resumed; null when it can.
+// Why the thread cannot be resumed, in coroutine.resume's words; null when it can.
 const char* CannotResume(lua_State* L, lua_State* co) {
-  lua_Debug running;
+  lua_Debug resuming;
   switch (lua_status(co)) {
     case LUA_YIELD:
       return nullptr;
     case 0:
-      if (co == L || lua_getstack(co, 0, &running) > 0) return "cannot resume non-suspended coroutine";
+      if (co == L) return "cannot resume running coroutine";
+      if (lua_getstack(co, 0, &resuming) > 0) return "cannot resume normal coroutine";
       return lua_gettop(co) == 0 ? "cannot resume dead coroutine" : nullptr;
     default:
       return "cannot resume dead coroutine";
@@ -100,9 +101,10 @@ int Wrap(lua_State* L) {
   return 1;
 }
 
-// True for a Lua function of the engine's own chunks, which are named with a leading '='.
+// True for a Lua function of the engine's own chunks, which are named with a leading '=' (as is the
+// "=(tail call)" of a level whose function Lua no longer knows: that one is Lua's to refuse).
 bool IsEngineCode(const lua_Debug& function) {
-  return function.what[0] != 'C' && function.source[0] == '=';
+  return (function.what[0] == 'L' || function.what[0] == 'm') && function.source[0] == '=';
 }
 
 int SetFEnv(lua_State* L) {
@@ -114,7 +116,7 @@ int SetFEnv(lua_State* L) {
   } else if (lua_isfunction(L, 1)) {
     lua_pushvalue(L, 1);
     engine = lua_getinfo(L, ">S", &function) && IsEngineCode(function);
-  } else if (lua_isnumber(L, 1)) {
+  } else if (lua_isnumber(L, 1) && lua_tointeger(L, 1) > 0) {
     engine = lua_getstack(L, int(lua_tointeger(L, 1)), &function) && lua_getinfo(L, "S", &function) &&
              IsEngineCode(function);
   }
