@@ -147,6 +147,19 @@ TEST_F(RunBudgetTest, ANestedRunStopsAloneAndItsCallerGoesOn) {
   EXPECT_EQ(Global("after"), "5000050000");
 }
 
+// The engine may read a table a script gave it between runs: a metamethod there is a run of its own.
+TEST_F(RunBudgetTest, AMetamethodTheEngineRunsBetweenRunsIsStopped) {
+  Log("t = setmetatable({}, { __index = function() while true do end end })");
+  hmLua::GetGlobal(L, "t");
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(hmLua::PushField(L, -1, "key"));
+  EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(std::string("]:1: ") + kStopped));
+  lua_pop(L, 1);
+  EXPECT_FALSE(TRunBudget::IsRunning());
+}
+
 // Waiting is what renews the budget: a coroutine may run for ever as long as it waits now and then.
 TEST_F(RunBudgetTest, ARunThatWaitsKeepsGoing) {
   Log("return function() while true do for i = 1, 1000000 do end; rounds = (rounds or 0) + 1;"

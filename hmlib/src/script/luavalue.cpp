@@ -92,7 +92,12 @@ bool PushIndexed(lua_State* L, int index) {
   lua_insert(L, -2);
   lua_pushvalue(L, index);
   lua_insert(L, -2);
-  if (lua_pcall(L, 2, 1, 0) != 0) {
+  // The metamethod is script code, bounded as a run of its own, whether or not the engine reads the
+  // table during one.
+  TRunBudget::Begin(L);
+  const int status = lua_pcall(L, 2, 1, 0);
+  TRunBudget::End();
+  if (status != 0) {
     WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
     lua_pop(L, 1);
     TRunBudget::StopSoon(L);

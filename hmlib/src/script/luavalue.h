@@ -100,8 +100,9 @@ void GetGlobal(lua_State* L, const char* name);
 void SetGlobal(lua_State* L, const char* name);
 
 // Pushes t[key] of the table at the index and returns true; pushes nothing and returns false when the
-// element is nil or the value is not a table. An __index metamethod runs protected: its error is written
-// to the debug log and reads as a missing element.
+// element is nil or the value is not a table. An __index metamethod runs protected, as a run of its own
+// (TRunBudget): its error, or its running too long, is written to the debug log and reads as a missing
+// element.
 bool PushElement(lua_State* L, int index, double key);
 // The same for a string key: t[key].
 bool PushField(lua_State* L, int index, const char* key);
