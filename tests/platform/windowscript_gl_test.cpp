@@ -1,9 +1,14 @@
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 
 #include "platform/platform.h"
+#include "script/luabind.h"
+#include "script/runbudget.h"
 #include "support/enginerun.h"
 #include "support/filesandbox.h"
 #include "support/luaglobal.h"
@@ -46,6 +51,49 @@ TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal)
     result = LuaGlobalText(manager->GetScript()->GetState(), "result");
   });
   EXPECT_EQ(result, "close");
+}
+
+// What asks the game to close while a script runs: each is done by the script's first call, so that it
+// comes during the run.
+void PushClose() {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+}
+void Interrupt() {
+  std::raise(SIGINT);
+}
+void Terminate() {
+  std::raise(SIGTERM);
+}
+
+// A quit signal or the window's close button stops a script that runs, however long it may run, and the
+// event loop still hears the request.
+TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRuns) {
+  const struct {
+    const char* what;
+    void (*ask)();
+  } rows[] = {{"the close button", &PushClose}, {"SIGINT", &Interrupt}, {"SIGTERM", &Terminate}};
+  FileSandbox files;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunEngine([&](TPlatform* platform) {
+      platform->SetDisplay(800, 600, false);
+      TScript* script = platform->GetWindowManager()->GetScript();
+      hmLua::RegisterGlobal(script->GetState(), "AskToClose", row.ask);
+      TRunBudget::SetLimit(60000);
+      testing::internal::CaptureStderr();
+      const auto start = std::chrono::steady_clock::now();
+      script->DoLuaString("AskToClose()\nwhile true do end");
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      TRunBudget::SetLimit(0);
+      EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                  testing::HasSubstr("]:2: stopped: the game is closing"));
+      EXPECT_LT(seconds, 2.0);
+      EXPECT_TRUE(HandleEventsUntilQuit(platform));
+    });
+  }
 }
 
 }  // namespace
