@@ -133,10 +133,11 @@ void BM_BoundCallWithTable(benchmark::State& state, EWatch watch) {
 }
 WATCHED_AND_BARE(BM_BoundCallWithTable);
 
-// A run of 30 million instructions, which the watch hooks a few times.
+// A run of 300 million instructions (a third of a second or so), which the watch hooks at each of its
+// ticks.
 void BM_LongRun(benchmark::State& state, EWatch watch) {
   TScript script;
-  RunLoop(state, script, "local x = i * 2", watch, 10000000);
+  RunLoop(state, script, "local x = i * 2", watch, 100000000);
 }
 BENCHMARK_CAPTURE(BM_LongRun, watched, kWatched)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LongRun, bare, kBare)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,19 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "core/event.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "support/faketime.h"
 #include "support/gltestdisplay.h"
+#include "support/windowscriptfixture.h"
+#include "window/message.h"
 #include "window/modalwindow.h"
+#include "window/screen.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
+#include "window/windowscript.h"
 
 namespace {
 
@@ -76,5 +82,38 @@ void BM_DrawThreeModalScreens(benchmark::State& state) {
   renderer->EndDraw(false);
 }
 BENCHMARK(BM_DrawThreeModalScreens);
+
+// A million messages posted while no flow waits (a script that posts in a loop), delivered until the
+// window script's queue holds them all: the passes of the event loop they take, with nothing else to do.
+// Goal: well under a second.
+void BM_MillionMessagesQueuedForTheScript(benchmark::State& state) {
+  constexpr int kCount = 1000000;
+  FakeTime time;
+  TPlatform platform;
+  TWindowManager* manager = platform.GetWindowManager();
+  auto* screen = new TScreen;
+  screen->SetWindowSize(kScreenWidth, kScreenHeight);
+  manager->SetScreen(screen);
+  auto* script = new TWindowScript(nullptr, std::make_unique<TestWidgets>());
+  manager->AttachWindowScript(script);
+  lua_State* L = script->GetState();
+  const str name("posted");
+  for (auto _ : state) {
+    for (int i = 0; i < kCount; ++i)
+      manager->PostWindowMessage(new TMessage(TMessage::kButtonPress, name, nullptr));
+    size_t queued = 0;
+    while (queued < size_t(kCount)) {
+      manager->DispatchMessages();
+      lua_getglobal(L, "gMessageQueue");
+      queued = lua_objlen(L, -1);
+      lua_pop(L, 1);
+    }
+    state.PauseTiming();
+    script->DoLuaString("gMessageQueue = {} collectgarbage()");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_MillionMessagesQueuedForTheScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
