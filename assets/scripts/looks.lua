@@ -88,6 +88,23 @@ function SmallDialogBackground()
   }
 end
 
+-- A question in the small dialog, answered by Yes or No (the default): t.name names the dialog, t.label
+-- is its question (a label, or "#" and the text itself) in type of t.size (22 when none), in the window
+-- t.name .. "_text"; the buttons t.name .. "_yes" and t.name .. "_no" close it with their name.
+function QuestionDialog(t)
+  local name = t.name
+  MakeDialog {
+    Window { name = name, x = 0, y = 0, w = 800, h = 600,
+      SmallDialogBackground(),
+      BodyText { name = name .. "_text", x = 210, y = 206, w = 380, h = 96, flags = kCentred, size = t.size or 22,
+                 label = t.label },
+      CaptionedButton { name = name .. "_yes", size = "small", x = 220, y = 310, label = "app_yes", close = true },
+      CaptionedButton { name = name .. "_no", size = "small", x = 420, y = 310, label = "app_no", close = true,
+                        default = true },
+    },
+  }
+end
+
 -- A line of body text.
 function BodyText(t)
   return Text { name = t.name, x = t.x, y = t.y, w = t.w, h = t.h or 30, flags = t.flags or kVAlignCenter,
