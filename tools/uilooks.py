@@ -69,11 +69,15 @@ ROW = {
     "on": (k.ORANGE, k.ORANGE_LIGHT, k.ORANGE_PRESSED),
     "on_over": (k.ORANGE_HOVER, k.ORANGE_HOVER_LIGHT, k.ORANGE_PRESSED),
     "disabled": (k.DISABLED_LIGHT, None, k.DISABLED_EDGE),
+    "unavailable": (k.DISABLED_LIGHT, None, k.DISABLED_EDGE),
 }
 
 
 def row(w, h, look):
     face, light, edge = ROW[look]
+    if look == "unavailable":
+        # Flat on the page, its edge dashed: a place for a row that is not there to press.
+        return k.rect(3, 4, w - 6, h - 10, 12, face, edge, 2, ' stroke-dasharray="7 5" fill-opacity="0.6"')
     body = k.shadowed(k.rect(3, 2, w - 6, h - 8, 12, face, edge, 2))
     if light:
         body += k.rect(9, 6, w - 18, (h - 8) * 0.34, 7, light)

@@ -19,7 +19,7 @@ local function CourseButton(course, i)
   }
   if course ~= "entrees" then
     table.insert(items, Window { name = "kitchenprep_" .. course .. "_disabled", x = x, y = 0, w = 148, h = 44,
-      Bitmap { name = "kitchenprep_" .. course .. "_disabled_look", image = "ui/course_tab_disabled.png", alpha = true },
+      Bitmap { name = "kitchenprep_" .. course .. "_disabled_look", image = "ui/course_tab_unavailable.png", alpha = true },
       Text { name = caption .. "_disabled", x = 0, y = 0, w = 148, h = 44, flags = kCentred,
              font = { kTitleFace, 19, kDisabledCocoa }, label = title } })
   end
@@ -49,6 +49,7 @@ local function Allowed(name, action)
 end
 
 -- The course buttons are one radio group: pressing one turns the others off. The book ends the group.
+-- The page is an RWindow: the book switches the shown course's button on through it.
 local book = { name = "kitchenprep_book", x = 322, y = 20, w = 470, h = 500, BeginGroup() }
 for i, course in ipairs(kCourses) do table.insert(book, CourseButton(course, i)) end
 table.insert(book, BeginGroup())
@@ -69,7 +70,7 @@ local prep = { name = "kitchenprep", x = 0, y = 0, w = 800, h = 600,
   -- The stars in large type, then the words: one line, so that a long total pushes the words along.
   Text { name = "kitchenprep_startotal", x = 66, y = 526, w = 292, h = 38, flags = kVAlignCenter,
          font = { kBodyFace, 15, kCocoa }, label = "" },
-  Window(book),
+  RWindow(book),
   -- Achievement pop-ups (a dish bought) stand over the foot of the book's list, clear of the tip, the
   -- menu, the stars and every heading.
   Window { name = "achievement_place", x = 340, y = 396, w = 0, h = 0 },

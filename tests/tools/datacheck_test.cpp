@@ -135,7 +135,7 @@ std::map<std::string, std::string> Screens() {
            "} }\n"},
       {"scripts/kitchenprep.lua",
        slots +
-           "local prep = { Window { name = 'kitchenprep_book', RRecipeTab { name = 'kitchenprep_recipetab' "
+           "local prep = { RWindow { name = 'kitchenprep_book', RRecipeTab { name = 'kitchenprep_recipetab' "
            "},\n" +
            Windows("Button", {"kitchenprep_appetizers", "kitchenprep_entrees", "kitchenprep_desserts"}) +
            "},\n" +
@@ -746,6 +746,13 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        },
        "scripts/kitchenprep.lua: has the window \"kitchenprep_recipetab\" not as a grandchild of its "
        "RKitchenPrep"},
+      {"recipe book on a page that cannot switch its course buttons",
+       [](DataSet& d) {
+         std::string& screen = d.files["scripts/kitchenprep.lua"];
+         screen.replace(screen.find("RWindow { name = 'kitchenprep_book'"), 7, "Window");
+       },
+       "scripts/kitchenprep.lua: puts the recipe book on a TWindow: it needs an RWindow, through which it "
+       "shows which course is open"},
       {"danger-zone result that does not find the game",
        [](DataSet& d) {
          std::string& screen = d.files["scripts/dangerzoneendlevel.lua"];

@@ -24,6 +24,7 @@
 #include "toolkit/widget/timer.h"
 #include "toolkit/window/bouncewindow.h"
 #include "toolkit/window/spritelayer.h"
+#include "toolkit/window/window.h"
 #include "widget/button.h"
 #include "widget/image.h"
 #include "widget/slider.h"
@@ -104,6 +105,15 @@ void CheckResultFindsGame(TDataCheck& data, const std::string& script, TModalWin
                  "builds a result that does not find the game \"dangerzone_game\" over which it opens");
 }
 
+// The recipe book's page is an RWindow: the book switches the shown course's button on through it.
+void CheckBookPage(TDataCheck& data, const std::string& script, TModalWindow* modal) {
+  TWindow* book = FindFirst(modal, RRecipeTab::ClassId());
+  TWindow* page = book ? book->GetParent() : nullptr;
+  if (page && !page->IsKindOf(RWindow::ClassId()))
+    data.Problem(script, std::string("puts the recipe book on a ") + page->GetTypeName() +
+                             ": it needs an RWindow, through which it shows which course is open");
+}
+
 std::vector<TScreenRules> MakeRules() {
   std::vector<TScreenRules> rules;
   // The level screen: the bars, the score, the clock, the goal, the kitchen, the power-ups.
@@ -169,7 +179,7 @@ std::vector<TScreenRules> MakeRules() {
                      Named(HM_WINDOW_CLASS(RDisableButton), {RKitchenPrep::kContinueButton}),
                      Named(HM_WINDOW_CLASS(TSlider), {"kitchenprep_recipeslider"})})),
         From(HM_WINDOW_CLASS(RRecipeTab), courseButtons, 1)},
-       nullptr});
+       CheckBookPage});
 
   // A row of the recipe book, built into the row by the book.
   rules.push_back({"scripts/dish.lua",
