@@ -4,6 +4,7 @@
 
 #include "core/debug.h"
 #include "game/kitchen/kitchenprep.h"
+#include "game/kitchen/recipetab.h"
 #include "game/shell/playervalue.h"
 #include "platform/platform.h"
 #include "render/drawspec.h"
@@ -66,6 +67,7 @@ void RKPTutorial::SaveCurrentAsSeen() {
 void RKPTutorial::Initialize() {
   if (mKitchenPrep) mKitchenPrep->SetTextAlpha(kTipText, 0);
   Parse(GetCurrentTutorialXml());
+  MarkBoughtDishesPressed();
   if (std::shared_ptr<RKPStep> first = GetCurrentStep()) RFadeStep::Start(first, GetRef(), true);
 }
 
@@ -96,6 +98,17 @@ void RKPTutorial::Parse(const str& file) {
     });
     mSteps.push_back(std::move(step));
   });
+}
+
+void RKPTutorial::MarkBoughtDishesPressed() {
+  const str prefix = RRecipeTab::kBuyButtonPrefix;
+  for (const std::shared_ptr<RKPStep>& step : mSteps) {
+    for (RKPButton& button : step->mButtons) {
+      if (button.mName.find(prefix) == 0 &&
+          RRecipeTab::IsDishPurchased(button.mName.substr(prefix.length()).to_int()))
+        button.mClicked = true;
+    }
+  }
 }
 
 std::shared_ptr<RKPStep> RKPTutorial::GetCurrentStep() const {

@@ -63,6 +63,10 @@ class RKPTutorial : public std::enable_shared_from_this<RKPTutorial> {
   // Hides the tip, reads the current tutorial file and fades its first step in; call once the tutorial
   // is owned by a shared pointer.
   void Initialize();
+  // Counts the buy buttons of dishes the player has already as pressed: a game that ended after the
+  // tutorial's purchase, before the tutorial was seen, hides that button, which would hold the step, and
+  // so every button of the screen, for good.
+  void MarkBoughtDishesPressed();
 
   // The first step not yet complete; empty when all are.
   std::shared_ptr<RKPStep> GetCurrentStep() const;

@@ -376,6 +376,22 @@ TEST_F(KitchenTutorialTest, StepsRefuseEveryOtherButtonAndLeavingGivesTheTutoria
   EXPECT_TRUE(RKitchenPrep::IsTutorialReady());
 }
 
+TEST_F(KitchenTutorialTest, AGameEndedAfterTheTutorialsPurchaseGoesOnFromTheDishBought) {
+  // The dish was bought, then the game ended before Cook! recorded the tutorial as seen: its buy button
+  // is hidden now, and the step waiting for it would refuse every button for good.
+  Progress(3, 10, {3}, false);
+  ASSERT_EQ(Open(), "");
+  RKPTutorial* tutorial = mPrep->GetTutorial();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(tutorial->GetCurrentStep(), tutorial->mSteps[1]);
+  EXPECT_STREQ(Get<TText>("kitchenprep_tip_text")->GetText().c_str(), "Choose it");
+  EXPECT_FALSE(mPrep->IsValidButton("dish_buybutton_3"));
+  Press("dish_button_3");
+  EXPECT_TRUE(RRecipeTab::GetDishFromId(3)->mSelected);
+  EXPECT_EQ(tutorial->GetCurrentStep(), tutorial->mSteps[2]);
+  EXPECT_EQ(Value("kx_numstars"), 10);
+}
+
 TEST_F(KitchenTutorialTest, ContinuingMarksItSeenAndTheEighthLevelRunsTheSecondFile) {
   Progress(3, 20, {}, false);
   ASSERT_EQ(Open(), "");
