@@ -46,8 +46,8 @@ RKitchenPrep::RKitchenPrep() : mTutorialReady(IsTutorialReady()) {
 }
 
 RKitchenPrep::~RKitchenPrep() {
-  // A fade still running keeps the tutorial, which must not reach this window any more.
-  if (mTutorial) mTutorial->mKitchenPrep = nullptr;
+  // A fade still running runs on this screen's clock and reaches this window: it stops here.
+  if (mTutorial) mTutorial->Detach();
 }
 
 bool RKitchenPrep::IsTutorialReady() {

@@ -136,11 +136,28 @@ void RKPTutorial::Draw() {
   begin.Done();
 }
 
+void RKPTutorial::Detach() {
+  // Deleting the last fade may release the last other owner.
+  const std::shared_ptr<RKPTutorial> self = GetRef();
+  const std::list<TTask*> fades = std::move(mFades);
+  mFades.clear();
+  for (TTask* fade : fades) {
+    TPlatform* platform = TPlatform::GetInstance();
+    if (platform && platform->OrphanTask(fade)) delete fade;
+  }
+  mKitchenPrep = nullptr;
+}
+
 RFadeStep::RFadeStep(std::shared_ptr<RKPStep> step, std::shared_ptr<RKPTutorial> tutorial, bool fadeIn)
     : RAlphaTask(RKPTutorial::kFadeTime, fadeIn, 1.0f),
       mStep(std::move(step)),
       mTutorial(std::move(tutorial)) {
+  mTutorial->mFades.push_back(this);
   if (fadeIn && mTutorial->mKitchenPrep) mTutorial->mKitchenPrep->SetTextLabel(kTipText, mStep->mLabel);
+}
+
+RFadeStep::~RFadeStep() {
+  mTutorial->mFades.remove(this);
 }
 
 void RFadeStep::Start(std::shared_ptr<RKPStep> step, std::shared_ptr<RKPTutorial> tutorial, bool fadeIn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -76,17 +77,22 @@ class RKPTutorial : public std::enable_shared_from_this<RKPTutorial> {
   bool IsValidButton(const str& name) const;
   // The arrows of every step (each at its own alpha), in screen coordinates.
   void Draw();
+  // The screen is going: the fades stop (they run on its clock) and the tutorial forgets it.
+  void Detach();
 
   std::vector<std::shared_ptr<RKPStep>> mSteps;
   // The screen whose tip text the tutorial drives; cleared when the screen goes.
   RKitchenPrep* mKitchenPrep;
+  std::list<TTask*> mFades;  // the fades running on the platform's task list
 };
 
 // The fade of a step in or out. Fading in shows the step's tip; a finished fade out fades the
 // tutorial's next step in.
 class RFadeStep : public RAlphaTask {
  public:
+  // Listed in the tutorial's fades while it exists.
   RFadeStep(std::shared_ptr<RKPStep> step, std::shared_ptr<RKPTutorial> tutorial, bool fadeIn);
+  ~RFadeStep() override;
   // Hands a new fade to the platform's task list.
   static void Start(std::shared_ptr<RKPStep> step, std::shared_ptr<RKPTutorial> tutorial, bool fadeIn);
 

@@ -392,6 +392,27 @@ TEST_F(KitchenTutorialTest, AGameEndedAfterTheTutorialsPurchaseGoesOnFromTheDish
   EXPECT_EQ(Value("kx_numstars"), 10);
 }
 
+TEST_F(KitchenTutorialTest, LeavingTheScreenStopsTheTutorialsFades) {
+  Progress(3, 20, {}, false);
+  // The screen on a modal window of its own, whose clock the fades run on.
+  ProbeModal* screen = Push("prep", TRect(0, 0, 800, 600));
+  ASSERT_EQ(BuildIn(screen, kScreen), "");
+  mPrep = Get<RKitchenPrep>("kitchenprep");
+  ASSERT_NE(mPrep, nullptr);
+  for (const char* name : {"dish_buybutton_3", "dish_button_3", "kitchenprep_appetizers"}) Press(name);
+  const std::shared_ptr<RKPTutorial> tutorial = mPrep->mTutorial;
+  EXPECT_FALSE(tutorial->mFades.empty()) << "the last step fades out";
+  // Left at once: the screen and its clock go, and the fades with them.
+  Manager()->PopModal("prep");
+  Send(TEvent::kEventIdle);
+  EXPECT_TRUE(tutorial->mFades.empty());
+  EXPECT_EQ(tutorial->mKitchenPrep, nullptr);
+  for (int pass = 0; pass < 40; ++pass) {
+    mTime.Advance(16);
+    Pass();
+  }
+}
+
 TEST_F(KitchenTutorialTest, ContinuingMarksItSeenAndTheEighthLevelRunsTheSecondFile) {
   Progress(3, 20, {}, false);
   ASSERT_EQ(Open(), "");
