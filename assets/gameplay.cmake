@@ -77,7 +77,8 @@ hm_svg_asset(story/page.png)
 hm_copy_asset(scripts/story.lua)
 
 # The kitchen preparation and the recipe book (their pictures are rows of data/gamepics.tsv and
-# data/uilooks.tsv besides the book on the table), its tutorials, and the kitchen choice with a small
+# data/uilooks.tsv besides the book on the table), its tutorials and its question before a menu with empty
+# slots is cooked, and the kitchen choice with a small
 # picture of each kitchen drawn from the kitchen's own background.
 hm_svg_asset(kitchenprep/background.png)
 hm_svg_asset(kitchenchoice/locked.png)
@@ -87,7 +88,7 @@ foreach(kitchen italian asian french)
     COMMAND ${HM_RSVG_CONVERT} -w 200 -h 150 -o @OUTPUT@ ${background}
     DEPENDS ${background})
 endforeach()
-foreach(script kitchenprep dish kitchenchoice)
+foreach(script kitchenprep menuwarning dish kitchenchoice)
   hm_copy_asset(scripts/${script}.lua)
 endforeach()
 hm_copy_asset(xml/kitchenprep_tutorial.xml)

@@ -48,6 +48,14 @@ local function Allowed(name, action)
   return function() if IsValidButton(name) then action() end end
 end
 
+-- Cooking a menu with empty slots leaves tables without dinner: the player is asked first. À la carte,
+-- where any dish wins the level, asks nothing.
+local kAlaCarte = 1
+local function MenuReady()
+  return FullMenuChosen() or GetCurrentGameMode() == kAlaCarte or
+         DoModal("scripts/menuwarning.lua") == "menuwarning_yes"
+end
+
 -- The course buttons are one radio group: pressing one turns the others off. The book ends the group.
 -- The page is an RWindow: the book switches the shown course's button on through it.
 local book = { name = "kitchenprep_book", x = 322, y = 20, w = 470, h = 500, BeginGroup() }
@@ -64,7 +72,8 @@ local prep = { name = "kitchenprep", x = 0, y = 0, w = 800, h = 600,
   Text { name = "kitchenprep_title", x = 20, y = 22, w = 290, h = 40, flags = kCentred,
          font = { kTitleFace, 26, kCocoa }, label = "kitchenprep_title" },
   Bitmap { name = "kitchenprep_chef", x = 24, y = 68, w = 120, h = 160, alpha = true },
-  Text { name = "kitchenprep_tip_text", x = 150, y = 70, w = 156, h = 164, flags = kVAlignCenter,
+  -- The tip, kept off the rounded edges of its bubble.
+  Text { name = "kitchenprep_tip_text", x = 158, y = 72, w = 142, h = 158, flags = kVAlignCenter,
          font = { kBodyFace, 15, kCocoa }, label = "" },
   Bitmap { name = "kitchenprep_star", x = 34, y = 532, image = "gfx/scorestar.png", alpha = true },
   -- The stars in large type, then the words: one line, so that a long total pushes the words along.
@@ -79,7 +88,7 @@ local prep = { name = "kitchenprep", x = 0, y = 0, w = 800, h = 600,
   CaptionedButton { name = "kitchenprep_continue_button", type = RDisableButton, size = "large", x = 540, y = 532,
                     label = "kitchenprep_continue",
                     command = Allowed("kitchenprep_continue_button", function()
-                      if CanContinue() then
+                      if CanContinue() and MenuReady() then
                         HandleButtonPress("kitchenprep_continue_button")
                         ContinueFromKitchenPrep()
                       end

@@ -1,8 +1,9 @@
 // The game's main screens in each language, on the real game and its staged data: the player's name
 // entry and choice, the main menu and the options, the notice of a save that failed (the folder's path
-// long enough to wrap), then the kitchen preparation with its recipe book and a first dish bought, the
-// level being cooked and its end in each of the three kitchens, and the pause screen. Every screen shown
-// is checked as a player would look at it (screenlook.h). HM_SCREENSHOT_DIR=folder saves them as
+// long enough to wrap), the first kitchen preparation's tutorial step by step, then the kitchen
+// preparation with its recipe book, a first dish bought and its question before a menu with empty slots
+// is cooked, the level being cooked and its end in each of the three kitchens, and the pause screen. Every
+// screen shown is checked as a player would look at it (screenlook.h). HM_SCREENSHOT_DIR=folder saves them as
 // <screen>_<kitchen>_<language>.png.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
 #include "toolkit/window/bouncewindow.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -49,6 +51,17 @@ const Kitchen kKitchens[] = {
     {"asian", 16, {25, 26, 27}, 12, true},
     {"french", 40, {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63}, 60, false},
 };
+
+// The story's first kitchen preparation, where its tutorial runs: the first three levels' goals to spend.
+const Kitchen kFirstKitchenPrep = {"italian", 4, {}, 14 + 18 + 27, false};
+// Its steps: the tip, and the button the tip asks for.
+struct TutorialStep {
+  const char* label;
+  const char* press;
+};
+const TutorialStep kTutorialSteps[] = {{"kp_tut_01", "dish_buybutton_3"},
+                                       {"kp_tut_02", "dish_button_3"},
+                                       {"kp_tut_03", "kitchenprep_appetizers"}};
 
 // Frames of 16 ms a pass, three at a time: the screens come and go as in play, in a third of the passes.
 constexpr uint32_t kFrameMs = 48;
@@ -235,16 +248,37 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
       Click("back"),
       Screen("mainmenu_play"),
       Check([] {
-        for (const char* seen : {"kx_seenkptutorial", "kx_seenkptutorial2"})
-          State()->GetBoolBlock(seen)->SetValue(true);
+        State()->GetBoolBlock("kx_seenkptutorial2")->SetValue(true);
         State()->GetIntBlock("kx_dzplayed")->SetValue(kAllDangerZonesPlayed);
       }),
-      Progress(kKitchens[0]),
+      Progress(kFirstKitchenPrep),
       Click("mainmenu_play"),
   };
   // Another test's window on the same display server can take the focus, which pauses the game: the
   // walk goes on once it has resumed it.
   const auto add = [&steps](Step step) { steps.push_back(Unpaused(std::move(step))); };
+  // The first kitchen preparation's tutorial, each step's tip looked at once the purchase's pop-up is
+  // not moving; then the Menu button, which gives the tutorial's purchase back.
+  for (const TutorialStep& step : kTutorialSteps) {
+    add(Until([&step] {
+      const TText* tip = OnTopAs<TText>("kitchenprep_tip_text");
+      return tip && tip->GetAlpha() == 1 &&
+             (!RAchievementManager::GetInstance()->GetPopup(0) || PopupInPlace()) &&
+             tip->GetText() == TPlatform::GetInstance()->GetStringTable()->GetString(step.label);
+    }));
+    add(Look(std::string(step.label) + "_" + language));
+    add(Click(step.press));
+  }
+  add(Click("kitchenprep_quit_button"));
+  add(Screen("mainmenu_play"));
+  // The tutorial seen; the first dish the kitchens' walk buys earns its achievement again.
+  add(Check([] {
+    State()->GetBoolBlock("kx_seenkptutorial")->SetValue(true);
+    State()->GetIntBlock("kx_a_numrecipe")->SetValue(0);
+    State()->GetBinaryBlock("kx_achievements")->Set(0, RAchievementManager::eRecipe1, 1);
+  }));
+  add(Progress(kKitchens[0]));
+  add(Click("mainmenu_play"));
   for (const Kitchen& kitchen : kKitchens) {
     const std::string suffix = std::string("_") + kitchen.name + "_" + language;
     if (kitchen.story) {
@@ -256,6 +290,13 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
     for (RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
       add(Click(RKitchenPrep::kCourseButtons[course]));
       for (int dish = 0; dish < 3; ++dish) add(ChooseDish(course));
+      if (&kitchen != &kKitchens[0] || course != RRecipe::eAppetizer) continue;
+      // Cooking a menu with empty slots asks first; the player goes back to fill it.
+      add(Click("kitchenprep_continue_button"));
+      add(Screen("menuwarning_no"));
+      add(Look("menuwarning_" + language));
+      add(Click("menuwarning_no"));
+      add(Screen("kitchenprep_continue_button"));
     }
     add(Check([] {
       for (RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert})

@@ -165,8 +165,8 @@ class GameWalkTest : public ::testing::Test {
       return false;
     };
   }
-  // From a level through its pause screen to the main menu, and out of the game.
-  static std::vector<Step> LeaveTheLevelAndQuit() {
+  // From a level through its pause screen to the main menu.
+  static std::vector<Step> LeaveTheLevel() {
     return {Until([] {
               TModalWindow* top = Windows()->GetTopModalWindow();
               return Paused() || (top && top->GetName() == "tolvash");
@@ -175,12 +175,13 @@ class GameWalkTest : public ::testing::Test {
               if (!OnTop("pause_mainmenu")) Key(SDLK_ESCAPE)();
               return true;
             },
-            Screen("pause_mainmenu"),
-            Click("pause_mainmenu"),
-            Screen("mainmenu_play"),
-            Click("mainmenu_quit"),
-            Screen("quit_yes"),
-            Click("quit_yes")};
+            Screen("pause_mainmenu"), Click("pause_mainmenu"), Screen("mainmenu_play")};
+  }
+  // From a level through its pause screen to the main menu, and out of the game.
+  static std::vector<Step> LeaveTheLevelAndQuit() {
+    std::vector<Step> steps = LeaveTheLevel();
+    steps.insert(steps.end(), {Click("mainmenu_quit"), Screen("quit_yes"), Click("quit_yes")});
+    return steps;
   }
   // Draws the modal stack, writes it as name.png under HM_SCREENSHOT_DIR, and looks for missing labels.
   static Step Shot(const char* name) {

@@ -48,32 +48,15 @@ TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
 
 INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15));
 
-// The players: one quick hand (150 ms between clicks, drags of 400 to 600 pixels a second, circles of
-// 360 to 450 degrees a second, a third of a second to reach the next activity), timing well, so-so or
-// carelessly. The fair and the careless player work the bar with the most left, so their dishes are
-// ready together; the casual one works down the bars.
-PlayerProfile Player(const char* name, unsigned timingErrorMs,
-                     PlayerProfile::EBarOrder order = PlayerProfile::eMostWorkLeft) {
-  PlayerProfile player;
-  player.name = name;
-  player.timingErrorMs = timingErrorMs;
-  player.clickGapMs = 150;
-  player.reachMs = 300;
-  player.dragSpeed[0] = 400;
-  player.dragSpeed[1] = 600;
-  player.circleSpeed[0] = 360;
-  player.circleSpeed[1] = 450;
-  player.barOrder = order;
-  return player;
-}
-
-const PlayerProfile kFair = Player("fair", 150), kCasual = Player("casual", 250, PlayerProfile::eFirstBar),
-                    kCareless = Player("careless", 500);
+// The players: the fair one, and on the same quick hand one timing so-so and working down the bars and
+// one timing carelessly.
+const PlayerProfile kFair = FairPlayer(), kCasual = QuickPlayer("casual", 250, PlayerProfile::eFirstBar),
+                    kCareless = QuickPlayer("careless", 500);
 
 // The fair player's timing on a slow hand, who dawdles between activities and lets the thermometers
 // drain.
 PlayerProfile SlowPlayer() {
-  PlayerProfile player = Player("slow", 150);
+  PlayerProfile player = QuickPlayer("slow", 150);
   player.clickGapMs = 400;
   player.reachMs = 2500;
   player.dragSpeed[0] = 150;

@@ -321,15 +321,26 @@ void LevelScreen::StagePictures() {
   StageFolder(mPlay, "fonts", "fonts");
 }
 
-bool LevelScreen::MakeLevel(unsigned number) {
+RLevel& LevelScreen::NewLevel(unsigned number) {
   TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);
   RTolvash::DeleteLevel();
   RTolvash::gLevel = new RLevel(number);
-  RLevel& level = *RTolvash::gLevel;
+  return *RTolvash::gLevel;
+}
+
+bool LevelScreen::CookMenu(RLevel& level) {
+  bool full = true;
+  for (const RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert})
+    full = full && level.GetNumChosen(course) >= level.GetDishesNeeded(course);
+  level.LoadRecipes();
+  return full;
+}
+
+bool LevelScreen::MakeLevel(unsigned number) {
+  RLevel& level = NewLevel(number);
   const int kitchen = int(std::min(2u, (number - 1) / 15));
   RRecipeTab::LoadDishes(kitchen);
   const RRecipeTab::DishList& dishes = RRecipeTab::GetDishList(kitchen);
-  bool full = true;
   for (const RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
     // Newest first.
     for (auto dish = dishes.rbegin(); dish != dishes.rend(); ++dish) {
@@ -337,10 +348,18 @@ bool LevelScreen::MakeLevel(unsigned number) {
       if ((*dish)->mCourse == course && !(*dish)->mXmlFile.empty() && (*dish)->mMinLevel <= int(number))
         level.DishToCourse((*dish)->mXmlFile, course, true);
     }
-    full = full && level.GetNumChosen(course) >= level.GetDishesNeeded(course);
   }
-  level.LoadRecipes();
-  return full;
+  return CookMenu(level);
+}
+
+bool LevelScreen::MakeLevel(unsigned number, const Menu& menu) {
+  RLevel& level = NewLevel(number);
+  for (const RRecipe::ECourse course : {RRecipe::eAppetizer, RRecipe::eEntree, RRecipe::eDessert}) {
+    for (const std::string& file : menu[course]) {
+      if (!file.empty()) level.DishToCourse(file.c_str(), course, true);
+    }
+  }
+  return CookMenu(level);
 }
 
 void LevelScreen::Lua(const std::string& code) {
@@ -366,6 +385,24 @@ constexpr double kDegreesPerCircleStep = 20;
 // Presses a player tries on an activity that does not react before giving up on it for now.
 constexpr int kPressTries = 8;
 }  // namespace
+
+PlayerProfile QuickPlayer(const char* name, unsigned timingErrorMs, PlayerProfile::EBarOrder order) {
+  PlayerProfile player;
+  player.name = name;
+  player.timingErrorMs = timingErrorMs;
+  player.clickGapMs = 150;
+  player.reachMs = 300;
+  player.dragSpeed[0] = 400;
+  player.dragSpeed[1] = 600;
+  player.circleSpeed[0] = 360;
+  player.circleSpeed[1] = 450;
+  player.barOrder = order;
+  return player;
+}
+
+PlayerProfile FairPlayer() {
+  return QuickPlayer("fair", 150);
+}
 
 void ActivityBot::SetPlayer(const PlayerProfile& player, uint32_t seed) {
   mPlayer = player;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,12 +141,18 @@ class LevelScreen {
   // The level window goes first, then the settings.
   ~LevelScreen();
 
+  // The recipe files chosen for a level's slots, by course (appetizers, entrees, desserts); "" leaves
+  // a slot free.
+  using Menu = std::array<std::array<std::string, 3>, 3>;
+
   // The staged pictures and faces too, for a screen that is drawn.
   void StagePictures();
   // Before Open: the player has beaten the levels before number, and the level of that number is made
   // with its courses filled by the newest dishes of its kitchen that have a recipe and that the recipe
   // book lists by then (its dish lists); false when a course stays short of its dishes.
   bool MakeLevel(unsigned number);
+  // The same with the menu a player chose; false when a course is short of the dishes the level needs.
+  bool MakeLevel(unsigned number, const Menu& menu);
   // The level window, or null when the screen file made none.
   RTolvash* Open();
   RTolvash* Level() const { return mLevel; }
@@ -153,6 +160,11 @@ class LevelScreen {
   void Lua(const std::string& code);
 
  private:
+  // The level of that number as the current one, for a player who has beaten the levels before it.
+  RLevel& NewLevel(unsigned number);
+  // Turns the level's chosen dishes into recipes; whether every course has the dishes it needs.
+  static bool CookMenu(RLevel& level);
+
   GamePlay& mPlay;
   TWindowScriptBase* mScript;  // the platform's task list owns it
   RTolvash* mLevel = nullptr;
@@ -176,6 +188,15 @@ struct PlayerProfile {
   unsigned circleSpeed[2] = {0, 0};
   EBarOrder barOrder = eFirstBar;
 };
+
+// The play-through's people: a quick hand (150 ms between clicks, drags of 400 to 600 pixels a second,
+// circles of 360 to 450 degrees a second, a third of a second to reach the next activity) whose timings
+// are off by up to timingErrorMs either way, working the bars in that order.
+PlayerProfile QuickPlayer(const char* name, unsigned timingErrorMs,
+                          PlayerProfile::EBarOrder order = PlayerProfile::eMostWorkLeft);
+// The fair player, who wins every level of the story: timings within 150 ms, the bar with the most left
+// first, so that the dishes are ready together.
+PlayerProfile FairPlayer();
 
 // Plays activities as a player would, with synthetic mouse events through the window manager: it
 // presses at the activity's centre, drags along the activity's axis and circles around its centre,
