@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -11,6 +12,8 @@
 #include "game/activity/cursor.h"
 #include "game/activity/gesture.h"
 #include "game/activity/simpleaction.h"
+#include "game/kitchen/kitchenprep.h"
+#include "game/kitchen/kptutorial.h"
 #include "game/level/activitybar.h"
 #include "render/drawspec.h"
 #include "sprite/animatedsprite.h"
@@ -32,6 +35,8 @@ namespace {
 
 // The cream border of a bar's title tab around the title's box.
 constexpr int kTabBorder = 8;
+// How much a tutorial arrow changes a pixel's colour where it is drawn, at least, its shadow aside.
+constexpr int kArrowInk = 60;
 const char* const kTitleFace = "fonts/title_round.mvec";
 
 const TRect kScreen(0, 0, kScreenWidth, kScreenHeight);
@@ -206,6 +211,68 @@ void MarkerFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector
   }
 }
 
+// The windows' normal layer drawn and read back.
+std::vector<TColor32> Drawn(TWindowManager* windows) {
+  windows->DrawLayer(TWindow::kDrawNormal);
+  return ReadBackPixels(kScreen, kScreenHeight);
+}
+
+// The same without the texts, which show again after.
+std::vector<TColor32> DrawnWithoutTexts(TWindowManager* windows, const std::vector<ShownText>& texts) {
+  std::vector<float> alphas;
+  for (const ShownText& shown : texts) {
+    alphas.push_back(shown.text->GetAlpha());
+    shown.text->SetAlpha(0);
+  }
+  std::vector<TColor32> pixels = Drawn(windows);
+  for (size_t i = 0; i < texts.size(); ++i) texts[i].text->SetAlpha(alphas[i]);
+  return pixels;
+}
+
+// How far apart two colours are, summed over red, green and blue.
+int Apart(const TColor32& a, const TColor32& b) {
+  return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
+}
+
+// The arrows of the kitchen preparation's tutorial that show are drawn over no letter: drawn without
+// the arrows, the pixels the texts change are not pixels the arrows change (more than their faint
+// shadow does). The screen as drawn is given.
+void TutorialArrowFaults(TWindowManager* windows, TWindow* top, const std::vector<ShownText>& texts,
+                         const std::vector<TColor32>& drawn, std::vector<std::string>* faults) {
+  std::vector<RKitchenPrep*> screens;
+  CollectShown(top, &screens);
+  std::vector<std::pair<TSprite*, float>> arrows;
+  for (const RKitchenPrep* prep : screens) {
+    const RKPTutorial* tutorial = prep->GetTutorial();
+    if (!tutorial) continue;
+    for (const std::shared_ptr<RKPStep>& step : tutorial->mSteps) {
+      for (const RKPArrow& arrow : step->mArrows) {
+        if (arrow.mSprite->GetTexture() && arrow.mSprite->mDrawSpec.mAlpha > 0)
+          arrows.emplace_back(arrow.mSprite.get(), arrow.mSprite->mDrawSpec.mAlpha);
+      }
+    }
+  }
+  if (arrows.empty()) return;
+  for (auto& [sprite, alpha] : arrows) sprite->mDrawSpec.mAlpha = 0;
+  const std::vector<TColor32> noArrows = Drawn(windows);
+  const std::vector<TColor32> bare = DrawnWithoutTexts(windows, texts);
+  for (auto& [sprite, alpha] : arrows) sprite->mDrawSpec.mAlpha = alpha;
+  for (const ShownText& shown : texts) {
+    TRect r;
+    r.Intersect(shown.box, kScreen);
+    int covered = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        const size_t i = size_t(y) * kScreenWidth + size_t(x);
+        covered += Apart(drawn[i], noArrows[i]) >= kArrowInk && noArrows[i] != bare[i];
+      }
+    }
+    if (covered)
+      faults->push_back("a tutorial arrow covers " + std::to_string(covered) + " pixels of " +
+                        NameOf(shown.text));
+  }
+}
+
 bool NearTheEdge(const TRect& r) {
   return r.left < kEdgeMargin || r.top < kEdgeMargin || r.right > kScreenWidth - kEdgeMargin ||
          r.bottom > kScreenHeight - kEdgeMargin;
@@ -322,21 +389,13 @@ std::vector<std::string> Look(TWindowManager* windows, const std::string& name) 
 
   // Drawn once with the texts and once without: each text changes the pixels where it stands, and
   // those pixels are its ink.
-  windows->DrawLayer(TWindow::kDrawNormal);
-  const std::vector<TColor32> with = ReadBackPixels(kScreen, kScreenHeight);
+  const std::vector<TColor32> with = Drawn(windows);
   const size_t magenta = size_t(std::count_if(with.begin(), with.end(), [](const TColor32& c) {
     return c.Red() > 240 && c.Green() < 16 && c.Blue() > 240;
   }));
   if (magenta) faults.push_back("a missing picture's magenta");
-  std::vector<float> alphas;
-  for (const ShownText& shown : texts) {
-    alphas.push_back(shown.text->GetAlpha());
-    shown.text->SetAlpha(0);
-  }
-  windows->DrawLayer(TWindow::kDrawNormal);
-  const std::vector<TColor32> without = ReadBackPixels(kScreen, kScreenHeight);
+  const std::vector<TColor32> without = DrawnWithoutTexts(windows, texts);
   for (size_t i = 0; i < texts.size(); ++i) {
-    texts[i].text->SetAlpha(alphas[i]);
     texts[i].ink = ChangedIn(texts[i].box, with, without);
     TRect inside;
     inside.Intersect(texts[i].box, kScreen);
@@ -350,6 +409,7 @@ std::vector<std::string> Look(TWindowManager* windows, const std::string& name) 
   }
   PopupFaults(top, texts, &faults);
   MarkerFaults(top, texts, &faults);
+  TutorialArrowFaults(windows, top, texts, with, &faults);
   EdgeFaults(top, texts, &faults);
   for (std::string& fault : faults) fault = name + ": " + fault;
   return faults;
