@@ -1,8 +1,9 @@
-// Drawing under Xvfb with Mesa's software renderer: frames of textured quads as the engine draws them,
-// beside a plain OpenGL program drawing the same quads (the limit), compared by the main thread's CPU
-// time, with the main thread's minor page faults a frame; and a texture lock and unlock. Both run on the
-// C library's allocator as the game does. Run with a display (xvfb-run -a bench_render); the ratios come
-// at the end (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
+// Drawing under Xvfb with Mesa's software renderer: frames of 500 to 100,000 textured quads as the engine
+// draws them, beside a plain OpenGL program drawing the same quads (the limit), compared by the main
+// thread's CPU time a quad, with the main thread's minor page faults a frame; and a texture lock and
+// unlock. Both run on the C library's allocator as the game sets it up. Run with a display
+// (xvfb-run -a bench_render); the ratios come at the end (--benchmark_repetitions=7
+// --benchmark_enable_random_interleaving=true for steady ones).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -85,20 +86,25 @@ void BM_EngineFrame(benchmark::State& state) {
   ReportFrames(state, quads, MinorFaults() - faults);
 }
 // The first frames compile the software renderer's shaders: they are not measured.
-BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+// Frames from a few hundred quads to far more than any screen of the game draws: the cost of a quad
+// should not depend on how many there are.
+void FrameSizes(benchmark::internal::Benchmark* benchmark) {
+  for (int quads : {500, 2000, 8000, 16000, 24000, 32000, 64000, 100000}) benchmark->Arg(quads);
+  benchmark->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_EngineFrame)->Apply(FrameSizes);
 
 // The limit: the same blended, textured quads as a plain program draws them, computed into one vertex
 // array each frame, written into a vertex buffer and drawn with one indexed draw from a buffer of
 // indices made once, under state set once a frame.
 class PlainQuads {
  public:
-  static constexpr int kMaxQuads = 16384;
+  static constexpr int kMaxQuads = 100000;
 
   PlainQuads() : mIndices(size_t(kMaxQuads) * 6) {
     for (int quad = 0; quad < kMaxQuads; ++quad) {
-      const uint16_t first = uint16_t(quad * 4);
-      const uint16_t pattern[6] = {0, 1, 2, 0, 2, 3};
-      for (int i = 0; i < 6; ++i) mIndices[size_t(quad) * 6 + i] = uint16_t(first + pattern[i]);
+      const uint32_t pattern[6] = {0, 1, 2, 0, 2, 3};
+      for (int i = 0; i < 6; ++i) mIndices[size_t(quad) * 6 + i] = uint32_t(quad) * 4 + pattern[i];
     }
     std::vector<uint32_t> pixels(kSide * kSide);
     for (int y = 0; y < kSide; ++y) {
@@ -114,7 +120,7 @@ class PlainQuads {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex)) * kMaxQuads * 4, nullptr, GL_STREAM_DRAW);
     glGenBuffers(1, &mIndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint16_t)), mIndices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndices.size() * sizeof(uint32_t)), mIndices.data(),
                  GL_STATIC_DRAW);
   }
   ~PlainQuads() {
@@ -170,7 +176,7 @@ class PlainQuads {
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex),
                    reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     glFlush();
   }
 
@@ -180,7 +186,7 @@ class PlainQuads {
     uint8_t rgba[4];
   };
   GLuint mTexture = 0, mVertexBuffer = 0, mIndexBuffer = 0;
-  std::vector<uint16_t> mIndices;
+  std::vector<uint32_t> mIndices;
   std::vector<Vertex> mVertices;
 };
 
@@ -213,7 +219,7 @@ void BM_PlainFrame(benchmark::State& state) {
   glPopAttrib();
   ReportFrames(state, quads, faults);
 }
-BENCHMARK(BM_PlainFrame)->Arg(500)->Arg(2000)->Arg(8000)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFrame)->Apply(FrameSizes);
 
 void BM_LockUnlock1024(benchmark::State& state) {
   Scene& scene = TheScene();

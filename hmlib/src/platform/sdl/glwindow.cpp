@@ -4,18 +4,25 @@
 #include <SDL_syswm.h>
 #include <malloc.h>
 
+#include <limits>
 #include <string>
 
 #include "core/debug.h"
 
 namespace {
 
-// OpenGL on the software renderer takes its memory for a frame afresh in many small blocks and frees
-// them when the frame is done. By default the C library hands freed memory at the top of the heap back
-// to the system beyond 128 KiB, so the next frame faults it in again page by page (hundreds of faults a
-// frame at a few thousand quads); up to this much it is kept for the next frame. Blocks of 128 KiB and
-// more (decoded pictures) still go back to the system as soon as they are freed.
-constexpr int kKeptFreeMemory = 16 << 20;
+// OpenGL on the software renderer takes the memory for a frame's work afresh every frame, in blocks of
+// 64 KiB, as much as the frame needs (about 0.7 KiB a quad), and frees it once the frame is drawn. The
+// C library hands free memory at the top of the heap back to the system once there is more of it than
+// its trim threshold, and the next frame faults it in again page by page: thousands of faults a frame,
+// each far dearer than drawing a quad. Any fixed amount kept is a size of frame beyond which drawing
+// suddenly costs several times as much, so the top of the heap is never handed back: what stays is at
+// most the largest the heap has been. Blocks of 128 KiB and more (decoded pictures) are mapped apart
+// and go back to the system as soon as they are freed; setting the threshold keeps it there.
+void KeepFrameMemory() {
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
 
 // The window's size as the X server has it; false on other video systems.
 bool ServerSize(SDL_Window* window, int* width, int* height) {
@@ -79,7 +86,7 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
     return false;
   }
   MakeCurrent();
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+  KeepFrameMemory();
   UpdateSize();
   // Some displays (a virtual frame buffer among them) cannot pace swaps; frames then run unthrottled.
   if (SDL_GL_SetSwapInterval(1) != 0)
