@@ -1,7 +1,8 @@
 // The real game's start and its first level, under a display server, each run in a fresh process with a
 // fresh user folder:
-// - start to the first frame that shows the main menu, from the moment the program is started; the
-//   peer engine drew the same files' menu in 1.30 s on this machine;
+// - start to the first frame that shows the main menu, from the moment the program is started. The goal
+//   is 0.8 s: the peer engine, measured apart on this machine, draws the same files' menu in 0.80 to
+//   0.87 s;
 // - the opening of level 1: the longest time the screen stands still (from one frame on the screen to
 //   the next) between the press of the story page's Continue and a second after the level's first frame,
 //   with a frame asked for every 16 ms (an idle screen draws nothing, and the loading screen waits a
@@ -23,12 +24,10 @@
 
 #include "platform/platform.h"
 #include "support/gamerun.h"
-#include "task/animtask.h"
-#include "window/windowmanager.h"
 
 namespace {
 
-constexpr double kPeerFirstFrame = 1.30;        // s, the peer engine on the same files
+constexpr double kFirstFrameGoal = 0.8;         // s
 constexpr double kLevelOpenGoal = 0.5;          // s
 constexpr int64_t kAfterLevel = 1000000;        // µs of the level watched after its first frame
 constexpr int64_t kMemoryAfterLevel = 5000000;  // µs into the level when its memory is read
@@ -64,16 +63,6 @@ void FindLevelGap(const std::vector<TFrameRecord>& frames, int64_t start, TRunFi
     previous = &frame;
   }
 }
-
-// Asks for a frame every 16 ms, as a screen with something moving would.
-class TFrameEveryTick : public TAnimTask {
- public:
-  TFrameEveryTick() { SetDelay(16, true, true, false); }
-  bool Animate() override {
-    if (TWindowManager* windows = TWindowManager::GetInstance()) windows->InvalidateScreen();
-    return true;
-  }
-};
 
 // One run inside the child process: the first start up to level 1, then the figures on the pipe.
 int RunOnce(int pipe) {
@@ -173,13 +162,13 @@ int main(int argc, char** argv) {
   }
   const double firstFrame = Median(firstFrames);
   const double levelGap = Median(levelGaps);
-  std::printf("medians of %d runs:\n", runs);
-  std::printf("  start to the first main-menu frame: %.3f s; / peer engine (%.2f s): %.2f\n", firstFrame,
-              kPeerFirstFrame, firstFrame / kPeerFirstFrame);
-  std::printf("  level 1, longest still screen while it opens: %.3f s; / goal (%.1f s): %.2f\n", levelGap,
-              kLevelOpenGoal, levelGap / kLevelOpenGoal);
   const double resident = Median(residents);
-  std::printf("  level 1, resident memory: %.0f MB (peak %.0f MB); / goal (%.0f MB): %.2f\n", resident,
-              Median(peaks), kResidentGoal, resident / kResidentGoal);
+  std::printf("medians of %d runs:\n", runs);
+  std::printf("  start to the first main-menu frame: %.3f s (goal %.1f s: %s)\n", firstFrame, kFirstFrameGoal,
+              GoalVerdict(firstFrame, kFirstFrameGoal));
+  std::printf("  level 1, longest still screen while it opens: %.3f s (goal %.1f s: %s)\n", levelGap,
+              kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
+  std::printf("  level 1, resident memory: %.0f MB, peak %.0f MB (goal %.0f MB: %s)\n", resident,
+              Median(peaks), kResidentGoal, GoalVerdict(resident, kResidentGoal));
   return 0;
 }

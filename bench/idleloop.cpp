@@ -3,9 +3,6 @@
 // take, and how many frames are drawn. An idle screen should cost nothing measurable: below 0.5% of a
 // core on the main thread. Run it under a display server:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_idleloop [seconds]
-#include <sys/resource.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,19 +17,6 @@ constexpr uint32_t kSettleTime = 3000;  // for the menu's entrance and its first
 constexpr double kGoalPercent = 0.5;
 
 using namespace gamewalk;
-
-double ThreadCpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ProcessCpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 // The calling thread's context switches: every wake-up from a wait is one.
 long ThreadContextSwitches() {
@@ -84,8 +68,7 @@ class TIdleMeasure : public TAnimTask {
     const long wakeUps = end.switches - mStart.switches;
     std::printf("idle main menu, %.1f s\n", seconds);
     std::printf("  main thread: %.3f%% of a core (goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
-                thread, kGoalPercent, thread < kGoalPercent ? "met" : "missed", wakeUps,
-                double(wakeUps) / seconds);
+                thread, kGoalPercent, GoalVerdict(thread, kGoalPercent), wakeUps, double(wakeUps) / seconds);
     std::printf("  frames drawn: %zu\n", mFrames->GetFrames().size() - mFramesBefore);
     std::printf("  whole process (sound mixing included): %.3f%% of a core\n",
                 100.0 * (end.process - mStart.process) / seconds);

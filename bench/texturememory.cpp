@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   GamePlay play;
   LevelScreen screen(play);
   screen.StagePictures();
+  screen.StageSounds();
   play.Platform().SetUpMiniVecDraw();
   if (!screen.Open()) {
     std::fprintf(stderr, "bench_texturememory: the level screen did not open (is the game's data built?)\n");

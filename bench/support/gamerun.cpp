@@ -1,6 +1,7 @@
 #include "support/gamerun.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -52,6 +53,19 @@ int64_t MonotonicMicroseconds() {
   return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+double ThreadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 void RunGame(const std::function<void(TPlatform*)>& start) {
   TempDir home;
   setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
@@ -74,6 +88,11 @@ bool TFrameRecorder::DoTask() {
   TModalWindow* top = windows ? windows->GetTopModalWindow() : nullptr;
   mFrames.push_back({now, 0, top ? top->GetName().c_str() : "", windows && ShowsMainMenu(*windows)});
   mOpen = true;
+  return true;
+}
+
+bool TFrameEveryTick::Animate() {
+  if (TWindowManager* windows = TWindowManager::GetInstance()) windows->InvalidateScreen();
   return true;
 }
 

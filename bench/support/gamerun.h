@@ -19,6 +19,16 @@ void RunGame(const std::function<void(TPlatform*)>& start);
 // Microseconds on the monotonic clock, which all processes share.
 int64_t MonotonicMicroseconds();
 
+// Processor time in seconds: of the calling thread, and of the whole process (user and system).
+double ThreadCpuSeconds();
+double ProcessCpuSeconds();
+
+// How a figure stands against a goal it must not pass: "met" or "missed". A figure measured apart (a
+// peer engine's) is a goal, never a ratio's divisor.
+inline const char* GoalVerdict(double figure, double goal) {
+  return figure <= goal ? "met" : "missed";
+}
+
 // A "Vm..." figure of this process's /proc status (key "VmRSS:", "VmHWM:", ...) in MB; 0 when missing.
 double StatusMegabytes(const char* key);
 
@@ -49,6 +59,13 @@ class TFrameRecorder : public TTask {
   std::vector<TFrameRecord> mFrames;
   bool mDrawPass = false;
   bool mOpen = false;  // the last frame's end is not known yet
+};
+
+// Asks for a frame every 16 ms, as a screen with something moving would: an idle screen draws nothing.
+class TFrameEveryTick : public TAnimTask {
+ public:
+  TFrameEveryTick() { SetDelay(16, true, true, false); }
+  bool Animate() override;
 };
 
 // Runs steps one at a time, looking every 20 ms, with a pause after each for the game to settle; ends

@@ -321,6 +321,10 @@ void LevelScreen::StagePictures() {
   StageFolder(mPlay, "fonts", "fonts");
 }
 
+void LevelScreen::StageSounds() {
+  StageFolder(mPlay, "audio", "audio");
+}
+
 RLevel& LevelScreen::NewLevel(unsigned number) {
   TSettings::GetInstance()->GetState()->GetIntBlock("kx_levelsbeat")->SetValue(int(number) - 1);
   RTolvash::DeleteLevel();

@@ -147,6 +147,9 @@ class LevelScreen {
 
   // The staged pictures and faces too, for a screen that is drawn.
   void StagePictures();
+  // The staged sounds too, for a screen whose buttons and effects load theirs as in the game (a sound
+  // missing from the sandbox is logged each time).
+  void StageSounds();
   // Before Open: the player has beaten the levels before number, and the level of that number is made
   // with its courses filled by the newest dishes of its kitchen that have a recipe and that the recipe
   // book lists by then (its dish lists); false when a course stays short of its dishes.
