@@ -194,6 +194,42 @@ TEST_F(GLTextureDataTest, CopiesBetweenTexturesLandTexelForTexel) {
   EXPECT_EQ(image[6 * 8 + 7], PatternAt(1, 1));
 }
 
+// Written pixels land where they are placed, cut to the image, on video and memory surfaces alike, and
+// also inside a frame, after the quads drawn from the texture before them.
+TEST_F(GLTextureDataTest, WrittenPixelsLandInPlaceAlsoInsideAFrame) {
+  AddPng("pattern.png", 8, 8, Pattern);
+  std::vector<TColor32> block(3 * 2);
+  for (int i = 0; i < 6; ++i) block[size_t(i)] = PatternAt(i, 7);
+  for (const char* name : {"pattern.png", "pattern.png?slow"}) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<TTexture> texture = TTexture::Get(name);
+    ASSERT_TRUE(texture);
+    texture->WritePixels(1, 2, 3, 2, block.data(), 3);
+    texture->WritePixels(-2, 7, 3, 2, block.data(), 3);  // its last column on the image, its first row
+    const std::vector<TColor32> image = TextureImage(texture);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        TColor32 expected = PatternAt(x, y);
+        if (x >= 1 && x < 4 && y >= 2 && y < 4) expected = block[size_t((y - 2) * 3 + x - 1)];
+        if (x == 0 && y == 7) expected = block[2];
+        EXPECT_EQ(image[y * 8 + x], expected);
+      }
+    }
+  }
+
+  std::shared_ptr<TTexture> texture = SolidTexture("red.png", 8, 8, 0xFF0000FF);
+  const TColor32 blue(0, 0, 255, 255);
+  const std::vector<TColor32> blues(64, blue);
+  BeginFrame(0x000000FF);
+  texture->DrawSprite(100, 100, 1, 1, 0, 0);
+  texture->WritePixels(0, 0, 8, 8, blues.data(), 8);
+  texture->DrawSprite(200, 100, 1, 1, 0, 0);
+  EXPECT_EQ(mDisplay.Pixel(100, 100), Rgba(0xFF0000FF));
+  EXPECT_EQ(mDisplay.Pixel(200, 100), blue);
+  EndFrame();
+}
+
 TEST_F(GLTextureDataTest, NoCopiesIntoMemorySurfacesNorInsideFrames) {
   AddPng("pattern.png", 8, 8, Pattern);
   std::shared_ptr<TTexture> video = TTexture::Get("pattern.png");

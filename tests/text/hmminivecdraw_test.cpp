@@ -215,4 +215,141 @@ TEST_F(GLMiniVecDrawTest, ARotatedLongUnderlineDrawsItsWholeLength) {
   EXPECT_EQ(*std::max_element(below.begin(), below.end()), 0);
 }
 
+// A wedge with slanted edges, so that its spans take many coverage levels.
+const GlyphCode kWedge = GlyphCode().Fill(1).Move(0, 0).Line(14, -12).Line(16, 0).Line(0, 0).End();
+// Two palette colours of the glyph's own, filled with the second: its spans lie in plane 2.
+const GlyphCode kOwnColours = GlyphCode().Color(255, 0, 0).Color(0, 255, 0).Fill(2).Rect(0, -10, 10, 0).End();
+
+class GLGlyphImageTest : public GLMiniVecDrawTest {
+ protected:
+  // A frame over grey with the glyph drawn at (x, 40) by the rasteriser; the pixels around it.
+  std::vector<TColor32> Frame(THmMiniVecDraw& draw, const GlyphCode& code, int x = 40,
+                              TRenderer::EBlendMode blend = TRenderer::kBlendNormal) {
+    BeginFrame(0x406080FF);
+    Renderer()->SetBlendMode(blend);
+    draw.Start(float(x), 40, nullptr);
+    draw.Draw(code.data(), 0, 0);
+    draw.Stop();
+    std::vector<TColor32> pixels = mDisplay.Pixels(TRect(x - 10, 20, x + 30, 50));
+    EndFrame();
+    return pixels;
+  }
+  static void ExpectSame(const std::vector<TColor32>& lines, const std::vector<TColor32>& image,
+                         int tolerance) {
+    ASSERT_EQ(lines.size(), image.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(Near(OpaqueOf(image[i]), OpaqueOf(lines[i]), tolerance)) << i % 40 << "," << i / 40;
+  }
+};
+
+// On screen a glyph met again is drawn from its image, one quad a coverage plane, with the pixels its
+// lines gave; where the image cannot give them, it is drawn as lines again.
+TEST_F(GLGlyphImageTest, AReplayedGlyphIsDrawnFromItsImageWhereThatGivesTheLinesPixels) {
+  struct Case {
+    const char* what;
+    std::function<void(THmMiniVecDraw&)> set;
+    const GlyphCode& code;
+    TRenderer::EBlendMode blend;
+    bool fromImage;
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"an opaque colour", [](THmMiniVecDraw& d) { d.SetColor(1, TColor(0.9f, 0.6f, 0.2f, 1), 1); }, kWedge,
+       TRenderer::kBlendNormal, true, 0},
+      {"two outlines at half opacity",
+       [](THmMiniVecDraw& d) {
+         d.SetColor(1, TColor(1, 1, 1, 1), 0.5f);
+         d.SetColor(255, TColor(1, 0, 0, 1), 0.5f);
+         d.SetColor(254, TColor(0, 0, 1, 1), 0.5f);
+         d.mOutlineWidth[0] = 3;
+         d.mOutlineWidth[1] = 1.5f;
+       },
+       kWedge, TRenderer::kBlendNormal, true, 2},
+      {"added", [](THmMiniVecDraw& d) { d.SetColor(1, TColor(0.5f, 0.25f, 0, 0.8f), 1); }, kWedge,
+       TRenderer::kBlendAdditiveAlpha, true, 2},
+      // Subtracting darkens by the colour alone, whatever the coverage: only the spans' pixels may change.
+      {"subtracted", [](THmMiniVecDraw& d) { d.SetColor(1, TColor(0.5f, 0.25f, 0, 0.8f), 1); }, kWedge,
+       TRenderer::kBlendSubtractive, false, 0},
+      {"colours of its own", [](THmMiniVecDraw&) {}, kOwnColours, TRenderer::kBlendNormal, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    THmMiniVecDraw draw;
+    draw.Calibrate();
+    draw.mScaleX = draw.mScaleY = 4;
+    c.set(draw);
+    const std::vector<TColor32> lines = Frame(draw, c.code, 40, c.blend);
+    EXPECT_EQ(draw.GetImageDrawnCount(), 0u);  // the first time it is rasterised
+    const std::vector<TColor32> replayed = Frame(draw, c.code, 40, c.blend);
+    EXPECT_EQ(draw.GetImageDrawnCount(), c.fromImage ? 1u : 0u);
+    ExpectSame(lines, replayed, c.tolerance);
+    EXPECT_EQ(draw.GetRasterisedCount(), 1u);
+  }
+}
+
+// Changing the glyph texture while drawing from it is queued would make the software renderer finish
+// the frame so far: an image made after the texture was drawn from in a frame is drawn from the next.
+TEST_F(GLGlyphImageTest, AnImageMadeAfterTheTextureWasDrawnFromWaitsForTheNextFrame) {
+  const GlyphCode& other = kSquare;
+  auto frame = [&] {
+    BeginFrame(0x406080FF);
+    mDraw.Start(40, 40, nullptr);
+    mDraw.Draw(kWedge.data(), 0, 0);
+    mDraw.Draw(other.data(), 100, 0);
+    mDraw.Stop();
+    EndFrame();
+  };
+  frame();  // both rasterised
+  frame();  // the wedge's image is made and drawn; the square's waits
+  EXPECT_EQ(mDraw.GetImageDrawnCount(), 1u);
+  frame();
+  EXPECT_EQ(mDraw.GetImageDrawnCount(), 3u);
+  EXPECT_EQ(mDraw.GetRasterisedCount(), 2u);
+
+  // A waiting image has its place once, however often its glyph is drawn meanwhile: twenty squares of
+  // 100 pixels would fill the texture.
+  auto bigSquares = [&](int count) {
+    BeginFrame(0x406080FF);
+    mDraw.Start(40, 40, nullptr);
+    mDraw.Draw(kWedge.data(), 0, 0);  // from its image: the texture is drawn from in this frame
+    mDraw.mScaleX = mDraw.mScaleY = 40;
+    for (int i = 0; i < count; ++i) mDraw.Draw(other.data(), 0, 0);
+    mDraw.mScaleX = mDraw.mScaleY = 4;
+    mDraw.Stop();
+    EndFrame();
+  };
+  bigSquares(1);  // rasterised
+  bigSquares(20);
+  EXPECT_EQ(mDraw.GetAtlas().GetEmptiedCount(), 0u);
+}
+
+// A full texture is emptied, at most once a frame; glyphs without a place are drawn as lines meanwhile,
+// so every frame shows the same pixels.
+TEST_F(GLGlyphImageTest, AFullTextureIsEmptiedAtMostOnceAFrame) {
+  // Thirty squares of about 100 pixels, at scales of their own: each has an image of its own, and
+  // sixteen fill the texture.
+  auto frame = [&] {
+    BeginFrame(0x406080FF);
+    for (int i = 0; i < 30; ++i) {
+      mDraw.mScaleX = mDraw.mScaleY = 40 + i * 0.125f;
+      mDraw.Start(float(10 + i % 7 * 110), float(120 + i / 7 * 110), nullptr);
+      mDraw.Draw(kSquare.data(), 0, 0);
+      mDraw.Stop();
+    }
+    std::vector<TColor32> pixels = mDisplay.Pixels(TRect(0, 0, 800, 600));
+    EndFrame();
+    return pixels;
+  };
+  const std::vector<TColor32> lines = frame();
+  unsigned emptied = mDraw.GetAtlas().GetEmptiedCount();
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<TColor32> later = frame();
+    EXPECT_LE(mDraw.GetAtlas().GetEmptiedCount(), emptied + 1);
+    emptied = mDraw.GetAtlas().GetEmptiedCount();
+    EXPECT_TRUE(later == lines) << "frame " << i + 2;
+  }
+  EXPECT_GT(emptied, 0u);
+  EXPECT_GT(mDraw.GetImageDrawnCount(), 0u);
+}
+
 }  // namespace

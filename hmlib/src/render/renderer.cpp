@@ -27,6 +27,7 @@ bool TRenderer::BeginDraw(bool keep) {
   TDisplayHost* host = TDisplayHost::GetInstance();
   if (!host) WriteDbg("BeginDraw called without a display");
   mData.mInDraw = host && host->BeginDraw(keep);
+  ++mFrames;
   return mData.mInDraw;
 }
 
@@ -76,6 +77,14 @@ void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
 
 void TRenderer::SetBlendMode(EBlendMode mode) {
   mDisplay->SetBlendMode(mode);
+}
+
+TRenderer::EBlendMode TRenderer::GetBlendMode() const {
+  return mDisplay->GetBlendMode();
+}
+
+bool TRenderer::InAlphaOnlyTarget() const {
+  return mDisplay->InAlphaOnlyTarget();
 }
 
 void TRenderer::SetCullMode(ECullMode mode) {

@@ -66,6 +66,8 @@ class TRenderer {
   bool BeginDraw(bool keep);
   void EndDraw(bool swap);
   bool InDraw() const { return mData.mInDraw || mData.mInRenderTarget; }
+  // The frames begun so far.
+  unsigned GetFrameCount() const { return mFrames; }
 
   bool Begin2d();
   void End2d();
@@ -79,6 +81,9 @@ class TRenderer {
   void SetTexture(const std::shared_ptr<TTexture>& texture);
   TTexture* GetTexture() const { return mData.mTexture.get(); }
   void SetBlendMode(EBlendMode mode);
+  EBlendMode GetBlendMode() const;
+  // Drawing goes into a render target of kRenderTargetAlphaOnly.
+  bool InAlphaOnlyTarget() const;
   void SetCullMode(ECullMode mode);
 
   // Viewports are left, top, right, bottom in display coordinates.
@@ -112,6 +117,7 @@ class TRenderer {
   bool CheckIn2d(const char* operation) const;
 
   TRendererData mData;
+  unsigned mFrames = 0;
   std::unique_ptr<TGLDisplayHandler> mDisplay;
 
   static TRenderer* mInstance;

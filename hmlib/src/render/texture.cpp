@@ -159,6 +159,11 @@ void TTexture::Unlock() {
   mData->Unlock();
 }
 
+void TTexture::WritePixels(int x, int y, unsigned width, unsigned height, const TColor32* pixels,
+                           unsigned pitch) {
+  mData->WritePixels(x, y, width, height, pixels, pitch);
+}
+
 bool TTexture::IsSimple() const {
   return mData->HasFlag(TTextureData::kSimple);
 }

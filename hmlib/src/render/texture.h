@@ -56,6 +56,8 @@ class TTexture : public TAsset {
   bool Lock(TColor32** pixels, unsigned* pitch);
   // Stores the changed pixels in the surface.
   void Unlock();
+  // Stores a rectangle of pixels (pitch pixels a row) at (x, y) of the image; also inside a frame.
+  void WritePixels(int x, int y, unsigned width, unsigned height, const TColor32* pixels, unsigned pitch);
   bool IsSimple() const;
   bool HasAlpha() const;
   // The file name, ".", then the alpha image's name.

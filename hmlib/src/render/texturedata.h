@@ -48,6 +48,10 @@ class TTextureData {
   virtual bool Lock(TColor32** pixels, unsigned* pitch) = 0;
   // Stores the pixels changed since Lock; without kHasAlpha the image turns opaque.
   virtual void Unlock() = 0;
+  // Stores width × height pixels (pitch pixels a row) at (x, y) of the image, cut to it, without reading
+  // the rest back; also inside a frame.
+  virtual void WritePixels(int x, int y, unsigned width, unsigned height, const TColor32* pixels,
+                           unsigned pitch) = 0;
 
   // Loads an image file: name may carry "?" options ("slow", "simple", "alpha", "mipmap") and may leave
   // out the extension (".png" is tried, then ".jpg"). With an alpha-image name, that image's red channel

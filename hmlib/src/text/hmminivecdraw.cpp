@@ -19,6 +19,10 @@ int THmMiniVecDraw::PlaneOf(int color) {
   return color == 255 ? 0 : color == 254 ? 1 : color == 1 ? 3 : 2;
 }
 
+int THmMiniVecDraw::LevelAlpha(int level, int a) {
+  return level < 16 ? (level + 1) * 16 * a / 256 : 255 * a / 256;
+}
+
 THmMiniVecDraw::THmMiniVecDraw(std::function<void()> invalidateScreen)
     : mInvalidateScreen(std::move(invalidateScreen)), mVertexSet(mVertices, 0), mEdges(512), mRows(4096) {
   for (TPreScaledTransformedLitVert& v : mVertices) {
@@ -40,15 +44,17 @@ void THmMiniVecDraw::SetColor(int index, const TColor& color, float opacity) {
   for (int v = 0; v < 4; ++v)
     mLineColors[index][v] =
         TColor32(packed.Red(), packed.Green(), packed.Blue(), uint8_t(a * kSubRowAlpha[v] / 256));
-  TColor32* levels = mSpanColors[PlaneOf(index)];
-  for (int n = 0; n < kLevels; ++n) {
-    const int alpha = n < 16 ? (n + 1) * 16 * a / 256 : 255 * a / 256;
-    levels[n] = TColor32(packed.Red(), packed.Green(), packed.Blue(), uint8_t(alpha));
-  }
+  const int plane = PlaneOf(index);
+  TColor32* levels = mSpanColors[plane];
+  for (int n = 0; n < kLevels; ++n)
+    levels[n] = TColor32(packed.Red(), packed.Green(), packed.Blue(), uint8_t(LevelAlpha(n, a)));
+  mPlaneColors[plane] = TColor32(packed.Red(), packed.Green(), packed.Blue(), uint8_t(a));
 }
 
 bool THmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
-  if (!target) TRenderer::GetInstance()->SetTexture(nullptr);
+  // Lines are never textured; glyph images keep the atlas selected from one run to the next.
+  TRenderer* renderer = TRenderer::GetInstance();
+  if (!target && renderer->GetTexture() != mAtlas.GetTexture().get()) renderer->SetTexture(nullptr);
   mOriginX = int(x);
   mOriginY = int(y);
   mSubOffsetX = int(4 * x) % 4;
@@ -62,6 +68,9 @@ bool THmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
 
 void THmMiniVecDraw::Stop() {
   Flush();
+  TRenderer* renderer = TRenderer::GetInstance();
+  if (mAtlas.GetTexture() && renderer->GetTexture() == mAtlas.GetTexture().get())
+    renderer->SetTexture(nullptr);
   if (mPixels) {
     mPixels = nullptr;
     mTarget->Unlock();

@@ -7,6 +7,7 @@
 
 #include "core/color.h"
 #include "render/vertexset.h"
+#include "text/glyphatlas.h"
 #include "text/spancache.h"
 
 class TTexture;
@@ -15,7 +16,9 @@ class TTexture;
 // four sub-rows a pixel row at quarter-pixel x positions; each run of equal coverage becomes one
 // horizontal line in a colour whose alpha is the coverage. Lines go to the renderer in batches, or are
 // blended into a target texture's pixels. A glyph's spans are cached by outline, phase and transform,
-// so a glyph met again is replayed.
+// so a glyph met again is replayed: on screen, from its image in the glyph atlas, one textured quad a
+// coverage plane in place of a line a span, where the image gives the pixels the lines would (blending
+// normal or additive, not in an alpha-only render target).
 //
 // Colours: index 1 is the text colour, 255 and 254 the two outline levels; each colour index feeds a
 // coverage plane (255 → 0, 254 → 1, 1 → 3, every other → 2), drawn in plane order.
@@ -47,9 +50,12 @@ class THmMiniVecDraw {
 
   void SetCacheBudget(size_t bytes) { mCache.SetBudget(bytes); }
   size_t GetCacheBytes() const { return mCache.GetBytes(); }
-  // Glyphs rasterised and glyphs replayed from the cache since construction.
+  // Glyphs rasterised and glyphs replayed from the cache since construction, and of those replayed the
+  // ones drawn from their images.
   unsigned GetRasterisedCount() const { return mRasterised; }
   unsigned GetReplayedCount() const { return mReplayed; }
+  unsigned GetImageDrawnCount() const { return mImageDrawn; }
+  const TGlyphAtlas& GetAtlas() const { return mAtlas; }
 
   // The transform, set by the caller before Start and Draw: quarter pixels a font unit, the rotation's
   // cosine and sine, the outline widths in pixels (0: none) and a slant to the right.
@@ -71,8 +77,14 @@ class THmMiniVecDraw {
   static constexpr int kLevels = 32;
 
   static int PlaneOf(int color);
+  // The alpha of a span at a coverage level, in a colour of alpha a.
+  static int LevelAlpha(int level, int a);
   void DrawGlyph(const unsigned char* code, int x, int y, bool cacheable);
   void Replay(const TGlyphSpan* spans, size_t count, int y);
+  // Draws a cached glyph from its image, making the image first when it has none; false when it must be
+  // drawn as lines.
+  bool DrawImage(const TCachedGlyph& glyph, int y);
+  bool MakeImage(const TCachedGlyph& glyph);
   void Rasterise(const unsigned char* code, int y);
   bool RunByteCode(const unsigned char* code);
   void ScanConvert(int y);
@@ -99,6 +111,7 @@ class THmMiniVecDraw {
   // Colours.
   TColor32 mLineColors[256][4];
   TColor32 mSpanColors[kPlanes][kLevels];
+  TColor32 mPlaneColors[kPlanes];  // the colour of full coverage: a glyph image's quads
   int mCurrentColor = 0;
 
   // Edges and the sub-row lists they start in.
@@ -129,7 +142,11 @@ class THmMiniVecDraw {
   std::vector<TGlyphSpan> mRecording;
   bool mRecordingOn = false;
   int mRecordRowBase = 0;
-  unsigned mRasterised = 0, mReplayed = 0;
+  unsigned mRasterised = 0, mReplayed = 0, mImageDrawn = 0;
+
+  // Glyph images, and the pixels of the one being made.
+  TGlyphAtlas mAtlas;
+  std::vector<TColor32> mImagePixels;
 
   // Line offsets chosen by Calibrate.
   float mStartOffset = 0.25f, mEndOffset = 0.25f, mYOffset = 0.25f;

@@ -56,9 +56,9 @@ void THmMiniVecDraw::DrawGlyph(const unsigned char* code, int x, int y, bool cac
     key.slant = mSlant;
     key.cos = mCos;
     key.sin = mSin;
-    size_t count = 0;
-    if (const TGlyphSpan* spans = mCache.Find(key, &count)) {
-      Replay(spans, count, y);
+    TCachedGlyph glyph;
+    if (mCache.Find(key, &glyph)) {
+      if (!DrawImage(glyph, y)) Replay(glyph.spans, glyph.count, y);
       ++mReplayed;
       return;
     }

@@ -6,6 +6,7 @@
 
 struct TSpanCache::Entry {
   TGlyphKey key;
+  TGlyphImage image;
   Entry* bucketNext;
   Entry* newer;
   Entry* older;
@@ -33,15 +34,15 @@ size_t TSpanCache::Bucket(const TGlyphKey& key) {
   return h % kBuckets;
 }
 
-const TGlyphSpan* TSpanCache::Find(const TGlyphKey& key, size_t* count) {
+bool TSpanCache::Find(const TGlyphKey& key, TCachedGlyph* glyph) {
   for (Entry* e = mBuckets[Bucket(key)]; e; e = e->bucketNext) {
     if (!(e->key == key)) continue;
     Unlink(e);
     PushFront(e);
-    *count = e->count;
-    return e->Spans();
+    *glyph = TCachedGlyph{e->Spans(), e->count, &e->image};
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 void TSpanCache::Insert(const TGlyphKey& key, const std::vector<TGlyphSpan>& spans) {
@@ -50,6 +51,7 @@ void TSpanCache::Insert(const TGlyphKey& key, const std::vector<TGlyphSpan>& spa
   EvictDownTo(mBudget - bytes);
   auto* entry = static_cast<Entry*>(::operator new(bytes));
   entry->key = key;
+  entry->image = TGlyphImage();
   entry->count = spans.size();
   entry->bytes = bytes;
   if (!spans.empty()) std::memcpy(entry->Spans(), spans.data(), spans.size() * sizeof(TGlyphSpan));

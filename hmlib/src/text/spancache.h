@@ -28,6 +28,23 @@ struct TGlyphKey {
   }
 };
 
+// Where a glyph's coverage lies in the glyph atlas: one image a coverage plane, side by side.
+struct TGlyphImage {
+  uint32_t generation = 0;  // of the atlas when the image was placed; 0: none
+  uint32_t readyFrame = 0;  // the first frame that may draw from it
+  int16_t atlasX = 0, atlasY = 0;
+  int16_t left = 0, top = 0, width = 0, height = 0;  // the spans' bounds, relative to the glyph
+  uint8_t planes = 0;                                // bit p: coverage plane p
+  bool unfit = false;                                // the glyph is always drawn as lines
+};
+
+// A cached glyph: its spans, and its image in the glyph atlas.
+struct TCachedGlyph {
+  const TGlyphSpan* spans;
+  size_t count;
+  TGlyphImage* image;
+};
+
 // The rasterised spans of recently drawn glyphs, within a byte budget: when an insertion would pass
 // it, the least recently used glyphs are dropped. Each glyph's spans sit in one allocation with its key.
 class TSpanCache {
@@ -39,8 +56,8 @@ class TSpanCache {
   TSpanCache(const TSpanCache&) = delete;
   TSpanCache& operator=(const TSpanCache&) = delete;
 
-  // The spans of the key (count in *count), made the most recently used; null when not cached.
-  const TGlyphSpan* Find(const TGlyphKey& key, size_t* count);
+  // The glyph of the key, made the most recently used; false when it is not cached.
+  bool Find(const TGlyphKey& key, TCachedGlyph* glyph);
   // Stores a copy of the spans under a key that is not cached yet.
   void Insert(const TGlyphKey& key, const std::vector<TGlyphSpan>& spans);
   void SetBudget(size_t bytes);

@@ -85,6 +85,8 @@ class TGLDisplayHandler {
   }
   TRenderer::EBlendMode GetBlendMode() const { return mBlendMode; }
   void ApplyBlendMode();
+  // Drawing goes into a render target of kRenderTargetAlphaOnly, where every draw adds its alpha.
+  bool InAlphaOnlyTarget() const;
   void SetCullMode(TRenderer::ECullMode mode);
 
   void SetTexture(const std::shared_ptr<TTexture>& texture);
@@ -145,7 +147,6 @@ class TGLDisplayHandler {
 
   TGLDisplayHandler();
 
-  bool InAlphaOnlyTarget() const;
   // The OpenGL row of window row y + height, that is the bottom of a rectangle of that height at y.
   int GLBottom(int y, int height) const;
   void SetScissor(const TURect& rect);

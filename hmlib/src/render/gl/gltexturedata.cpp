@@ -237,6 +237,22 @@ void TGLTextureData::Unlock() {
   mLocked.reset();
 }
 
+void TGLTextureData::WritePixels(int x, int y, unsigned width, unsigned height, const TColor32* pixels,
+                                 unsigned pitch) {
+  const TRect source(0, 0, int32_t(width), int32_t(height));
+  if (TColor32* copy = IsMemorySurface() ? mMemoryPixels.get() : mLocked.get()) {
+    TRect placed;
+    placed.Intersect(TRect(x, y, x + source.Width(), y + source.Height()),
+                     TRect(0, 0, int32_t(mWidth), int32_t(mHeight)));
+    for (int row = placed.top; row < placed.bottom; ++row)
+      std::copy_n(pixels + size_t(row - y) * pitch + (placed.left - x), placed.Width(),
+                  copy + size_t(row) * mSurfaceWidth + placed.left);
+  }
+  if (IsMemorySurface() || mTextureId == kNoTexture) return;
+  FlushDrawing();
+  UploadRect(pixels, pitch, x, y, source);
+}
+
 void TGLTextureData::ProcessColor() {
   if (mColorKeyed) return;
   mColorKeyed = true;
@@ -354,21 +370,20 @@ void TGLTextureData::DrawSFB(int x, int y, const TRect& source) {
 }
 
 void TGLTextureData::DrawSV(int x, int y, const TRect& source, TGLTextureData& destination) {
-  UploadRect(mMemoryPixels.get(), x, y, source, destination);
+  destination.UploadRect(mMemoryPixels.get(), mSurfaceWidth, x, y, source);
 }
 
 void TGLTextureData::DrawVV(int x, int y, const TRect& source, TGLTextureData& destination) {
-  UploadRect(ReadBack().get(), x, y, source, destination);
+  destination.UploadRect(ReadBack().get(), mSurfaceWidth, x, y, source);
 }
 
-void TGLTextureData::UploadRect(const TColor32* pixels, int x, int y, const TRect& source,
-                                TGLTextureData& destination) {
+void TGLTextureData::UploadRect(const TColor32* pixels, unsigned pitch, int x, int y, const TRect& source) {
   TRect placed;
   placed.Intersect(TRect(x, y, x + source.Width(), y + source.Height()),
-                   TRect(0, 0, int32_t(destination.mWidth), int32_t(destination.mHeight)));
+                   TRect(0, 0, int32_t(mWidth), int32_t(mHeight)));
   if (placed.IsEmpty()) return;
-  destination.Bind();
-  TUnpackRect unpack(mSurfaceWidth, placed.left - x + source.left, placed.top - y + source.top);
+  Bind();
+  TUnpackRect unpack(pitch, placed.left - x + source.left, placed.top - y + source.top);
   glTexSubImage2D(GL_TEXTURE_2D, 0, placed.left, placed.top, placed.Width(), placed.Height(), GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
 }

@@ -25,6 +25,8 @@ class TGLTextureData : public TTextureData {
   void Clear() override;
   bool Lock(TColor32** pixels, unsigned* pitch) override;
   void Unlock() override;
+  void WritePixels(int x, int y, unsigned width, unsigned height, const TColor32* pixels,
+                   unsigned pitch) override;
   void CopyPixels(int x, int y, const TRect* source, const std::shared_ptr<TTexture>& destination) override;
 
   // Fills a rectangle of the image, cut to the surface; without kHasAlpha the colour is opaque.
@@ -57,9 +59,9 @@ class TGLTextureData : public TTextureData {
   // Memory surface to an OpenGL texture, and OpenGL texture to OpenGL texture.
   void DrawSV(int x, int y, const TRect& source, TGLTextureData& destination);
   void DrawVV(int x, int y, const TRect& source, TGLTextureData& destination);
-  // Writes the source rectangle of pixels (pitch mSurfaceWidth) into the destination's texture at (x, y),
-  // cut to the destination's image.
-  void UploadRect(const TColor32* pixels, int x, int y, const TRect& source, TGLTextureData& destination);
+  // Writes the source rectangle of pixels (pitch pixels a row) into this surface's texture at (x, y), cut
+  // to the image.
+  void UploadRect(const TColor32* pixels, unsigned pitch, int x, int y, const TRect& source);
   // The whole texture, mSurfaceWidth pixels a row.
   std::unique_ptr<TColor32[]> ReadBack();
   void Upload(const TColor32* pixels);
