@@ -30,10 +30,12 @@ bool TGlyphAtlas::Add(int width, int height, const TColor32* pixels, TGlyphImage
     if (!Place(width, height, &x, &y)) return false;
   }
   const bool drawnFrom = mDrawnFrame == frame;
-  if (drawnFrom)
-    mWaiting.push_back({x, y, width, height, std::vector<TColor32>(pixels, pixels + size_t(width) * height)});
-  else
+  if (drawnFrom) {
+    mWaiting.push_back({x, y, width, height, mWaitingPixels.size()});
+    mWaitingPixels.insert(mWaitingPixels.end(), pixels, pixels + size_t(width) * height);
+  } else {
     mTexture->WritePixels(x, y, unsigned(width), unsigned(height), pixels, unsigned(width));
+  }
   image->generation = mGeneration;
   image->readyFrame = drawnFrom ? frame + 1 : frame;
   image->atlasX = int16_t(x);
@@ -50,9 +52,10 @@ const std::shared_ptr<TTexture>& TGlyphAtlas::Draw() {
   if (frame != mDrawnFrame) {
     mDrawnFrame = frame;
     for (const TWaiting& w : mWaiting)
-      mTexture->WritePixels(w.x, w.y, unsigned(w.width), unsigned(w.height), w.pixels.data(),
+      mTexture->WritePixels(w.x, w.y, unsigned(w.width), unsigned(w.height), &mWaitingPixels[w.pixels],
                             unsigned(w.width));
     mWaiting.clear();
+    mWaitingPixels.clear();
   }
   return mTexture;
 }
@@ -78,5 +81,6 @@ bool TGlyphAtlas::Place(int width, int height, int* x, int* y) {
 void TGlyphAtlas::Empty() {
   mShelves.clear();
   mWaiting.clear();
+  mWaitingPixels.clear();
   ++mGeneration;
 }

@@ -44,7 +44,7 @@ class TGlyphAtlas {
   };
   struct TWaiting {
     int x, y, width, height;
-    std::vector<TColor32> pixels;
+    size_t pixels;  // where its pixels start in mWaitingPixels
   };
 
   static unsigned Frame();
@@ -55,7 +55,9 @@ class TGlyphAtlas {
   std::shared_ptr<TTexture> mTexture;
   bool mTextureTried = false;
   std::vector<TShelf> mShelves;
+  // Images waiting for the next frame, their pixels one after another: both keep their storage.
   std::vector<TWaiting> mWaiting;
+  std::vector<TColor32> mWaitingPixels;
   uint32_t mGeneration = 1;
   unsigned mDrawnFrame = ~0u;
   unsigned mEmptiedFrame = ~0u;
