@@ -24,6 +24,7 @@
 
 #include "platform/platform.h"
 #include "support/gamerun.h"
+#include "support/goal.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Particle systems: a 20-instruction stream run in blocks (with and without a data source) and on the
 // stack machine, beside the same arithmetic written in C++ over records in a row (the limit); the 2D
 // renderer's drawing and its quads alone; and a frame's update of 20 running effects. The drawing
-// benchmark needs a display (xvfb-run -a bench_particle). The ratios of CPU time come at the end.
+// benchmark needs a display (xvfb-run -a bench_particle). The ratios of CPU time come at the end; the
+// streams run in blocks have the goal of 3x the limit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kParticles = 10000;
 constexpr int kInstructions = 20;
+constexpr double kGoalInBlocks = 3;  // the stream in blocks over the C loop
 
 // Moves, falls and ages: 7 + 7 + 6 instructions; the age comes from fAge or from the data source dAge.
 const char kMotion[] =
@@ -216,7 +218,7 @@ BENCHMARK(BM_UpdateTwentySystems)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(argc, argv,
-                                 {{"BM_ParticleStreamInBlocks", "BM_PlainCppMotion"},
-                                  {"BM_ParticleStreamWithDataSource", "BM_PlainCppMotion"},
+                                 {{"BM_ParticleStreamInBlocks", "BM_PlainCppMotion", kGoalInBlocks},
+                                  {"BM_ParticleStreamWithDataSource", "BM_PlainCppMotion", kGoalInBlocks},
                                   {"BM_ParticleStreamOnTheMachine", "BM_PlainCppMotion"}});
 }

@@ -2,8 +2,8 @@
 // draws them, beside a plain OpenGL program drawing the same quads (the limit), compared by the main
 // thread's CPU time a quad, with the main thread's minor page faults a frame; and a texture lock and
 // unlock. Both run on the C library's allocator as the game sets it up. Run with a display
-// (xvfb-run -a bench_render); the ratios come at the end (--benchmark_repetitions=7
-// --benchmark_enable_random_interleaving=true for steady ones).
+// (xvfb-run -a bench_render); the ratios come at the end, each beside the goal of 1.3
+// (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kSide = 64;
+// The engine's time over the limit's at every size of frame.
+constexpr double kGoalRatio = 1.3;
 
 uint32_t SpritePixel(int x, int y) {
   return uint32_t(x * 4) << 24 | uint32_t(y * 4) << 16 | 0xFF80u;
@@ -239,5 +241,5 @@ BENCHMARK(BM_LockUnlock1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame"}});
+  return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame", kGoalRatio}});
 }

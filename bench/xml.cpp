@@ -1,7 +1,8 @@
 // Parsing XML documents: game-sized ones from memory, compressed, and from a file through the file layer;
 // real documents found on this machine (from Debian packages; each is skipped, with a message, when it
 // is not there) and the game's French string table. Each beside expat on the same document (the limit),
-// building the same tree and building nothing. The ratios of CPU time come at the end.
+// building the same tree and building nothing. The ratios of CPU time come at the end, each beside the
+// goal: at least expat's speed.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -19,6 +20,8 @@
 #include "xml/zxml.h"
 
 namespace {
+
+constexpr double kGoalRatio = 1;  // the engine's reader over expat
 
 // Expat's callbacks building the tree the engine's reader builds: elements with their attributes, and
 // the character data as content.
@@ -166,15 +169,16 @@ void RegisterRealDocuments(std::vector<TBenchmarkPair>& pairs) {
     benchmark::RegisterBenchmark(scan.c_str(), [xml](benchmark::State& state) {
       RunExpat(state, *xml, false);
     })->Unit(benchmark::kMicrosecond);
-    pairs.push_back({parse, tree});
-    pairs.push_back({parse, scan});
+    pairs.push_back({parse, tree, kGoalRatio});
+    pairs.push_back({parse, scan, kGoalRatio});
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TBenchmarkPair> pairs = {{"BM_ParsePlain", "BM_ExpatTree"}, {"BM_ParsePlain", "BM_ExpatScan"}};
+  std::vector<TBenchmarkPair> pairs = {{"BM_ParsePlain", "BM_ExpatTree", kGoalRatio},
+                                       {"BM_ParsePlain", "BM_ExpatScan", kGoalRatio}};
   RegisterRealDocuments(pairs);
   return RunBenchmarksWithRatios(argc, argv, pairs);
 }

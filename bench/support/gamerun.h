@@ -23,12 +23,6 @@ int64_t MonotonicMicroseconds();
 double ThreadCpuSeconds();
 double ProcessCpuSeconds();
 
-// How a figure stands against a goal it must not pass: "met" or "missed". A figure measured apart (a
-// peer engine's) is a goal, never a ratio's divisor.
-inline const char* GoalVerdict(double figure, double goal) {
-  return figure <= goal ? "met" : "missed";
-}
-
 // A "Vm..." figure of this process's /proc status (key "VmRSS:", "VmHWM:", ...) in MB; 0 when missing.
 double StatusMegabytes(const char* key);
 

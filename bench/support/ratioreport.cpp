@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "support/goal.h"
+
 namespace {
 
 // The console report, plus every run's CPU time per iteration by function and argument.
@@ -32,9 +34,11 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       for (TArgument& subject : mTimes[pair.subject]) {
         for (TArgument& limit : mTimes[pair.limit]) {
           if (limit.args != subject.args) continue;
-          std::printf("%s / %s%s%s: %.2f\n", pair.subject.c_str(), pair.limit.c_str(),
-                      subject.args.empty() ? "" : " at ", subject.args.c_str(),
-                      Median(subject.times) / Median(limit.times));
+          const double ratio = Median(subject.times) / Median(limit.times);
+          std::printf("%s / %s%s%s: %.2f", pair.subject.c_str(), pair.limit.c_str(),
+                      subject.args.empty() ? "" : " at ", subject.args.c_str(), ratio);
+          if (pair.goal > 0) std::printf(" (goal %.2f: %s)", pair.goal, GoalVerdict(ratio, pair.goal));
+          std::printf("\n");
         }
       }
     }
