@@ -4,7 +4,6 @@
 // core on the main thread. Run it under a display server:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_idleloop [seconds]
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -86,22 +85,8 @@ class TIdleMeasure : public TAnimTask {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
-    return 2;
-  }
-  bool reported = false;
-  RunGame([seconds, &reported](TPlatform* platform) {
-    auto* frames = new TFrameRecorder;
-    platform->AdoptTask(frames);
-    platform->AdoptTask(new TStepDriver({Screen("language_ok"), Click("language_ok"), Screen("mainmenu_play"),
-                                         [platform, frames, seconds, &reported] {
-                                           platform->AdoptTask(
-                                               new TIdleMeasure(uint32_t(seconds), frames, &reported));
-                                           return true;
-                                         }}));
-  });
-  if (!reported) std::fprintf(stderr, "the game ended before the measure\n");
-  return reported ? 0 : 1;
+  return MeasureGame(argc, argv, {Screen("language_ok"), Click("language_ok"), Screen("mainmenu_play")},
+                     [](uint32_t seconds, const TFrameRecorder* frames, bool* reported) {
+                       return new TIdleMeasure(seconds, frames, reported);
+                     });
 }

@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/platform.h"
 #include "support/gamerun.h"
@@ -97,22 +96,8 @@ class TSweepMeasure : public TAnimTask {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  if (seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
-    return 2;
-  }
-  bool reported = false;
-  RunGame([seconds, &reported](TPlatform* platform) {
-    auto* frames = new TFrameRecorder;
-    platform->AdoptTask(frames);
-    std::vector<Step> steps = NewPlayer("Bench");
-    steps.push_back([platform, frames, seconds, &reported] {
-      platform->AdoptTask(new TSweepMeasure(uint32_t(seconds), frames, &reported));
-      return true;
-    });
-    platform->AdoptTask(new TStepDriver(std::move(steps)));
-  });
-  if (!reported) std::fprintf(stderr, "the game ended before the measure\n");
-  return reported ? 0 : 1;
+  return MeasureGame(argc, argv, NewPlayer("Bench"),
+                     [](uint32_t seconds, const TFrameRecorder* frames, bool* reported) {
+                       return new TSweepMeasure(seconds, frames, reported);
+                     });
 }

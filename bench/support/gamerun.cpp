@@ -118,3 +118,23 @@ bool TStepDriver::Animate() {
   }
   return true;
 }
+
+int MeasureGame(int argc, char** argv, std::vector<gamewalk::Step> steps, const TMeasureMaker& makeMeasure) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
+    return 2;
+  }
+  bool reported = false;
+  RunGame([&](TPlatform* platform) {
+    auto* frames = new TFrameRecorder;
+    platform->AdoptTask(frames);
+    steps.push_back([&, platform, frames] {
+      platform->AdoptTask(makeMeasure(uint32_t(seconds), frames, &reported));
+      return true;
+    });
+    platform->AdoptTask(new TStepDriver(std::move(steps)));
+  });
+  if (!reported) std::fprintf(stderr, "the game ended before the measure\n");
+  return reported ? 0 : 1;
+}

@@ -74,3 +74,12 @@ class TStepDriver : public TAnimTask {
   size_t mNext = 0;
   uint32_t mStepStart;
 };
+
+// Makes the task that measures the game for the seconds given, with the frames recorded so far, and sets
+// *reported once it has printed its figures.
+using TMeasureMaker = std::function<TTask*(uint32_t seconds, const TFrameRecorder* frames, bool* reported)>;
+
+// The main function of a program that measures the game over a span of seconds (its one argument, 10
+// when none is given): runs the game through the steps, then adopts the measure. 0 once the measure has
+// reported, 1 when the game ended first, 2 for a wrong argument.
+int MeasureGame(int argc, char** argv, std::vector<gamewalk::Step> steps, const TMeasureMaker& makeMeasure);
