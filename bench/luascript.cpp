@@ -3,10 +3,10 @@
 // engine starts is watched (TRunBudget): timed, and hooked at its next instruction at every tick of the
 // watch while it lasts (every 62 ms). Each loop runs "watched", as the engine runs it, and "bare",
 // called straight outside any run, which shows what the watch costs. The ratios printed at the end are
-// the bound calls over the plain C functions doing the same work (goals, watched: 1.5x with a string, 2x
-// with a table), each watched loop over its bare twin, and BM_LongRun, a run hooked a few times by the
-// watch, over its bare twin: the hook's cost at its interval. BM_GsubOver13MB is legitimate big work in
-// one run, to set beside the run's limit.
+// the bound calls over the plain C functions doing the same work (watched, each beside its goal: 1.5x
+// with a string, 2x with a table), each watched loop over its bare twin, and BM_LongRun, a run hooked a few
+// times by the watch, over its bare twin: the hook's cost at its interval. BM_GsubOver13MB is legitimate big
+// work in one run, to set beside the run's limit.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -186,8 +186,8 @@ BENCHMARK(BM_CoroutineTaskPass);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/watched", "BM_RawCallWithString/watched"},
-                                       {"BM_BoundCallWithTable/watched", "BM_RawCallWithTable/watched"},
+  std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/watched", "BM_RawCallWithString/watched", 1.5},
+                                       {"BM_BoundCallWithTable/watched", "BM_RawCallWithTable/watched", 2.0},
                                        {"BM_BoundMemberCall/bare", "BM_RawCallWithString/bare"},
                                        {"BM_BoundCallWithTable/bare", "BM_RawCallWithTable/bare"}};
   for (const char* name :
