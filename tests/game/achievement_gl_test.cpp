@@ -7,6 +7,7 @@
 #include "game/achievement/achievementmanager.h"
 #include "game/achievement/achievements.h"
 #include "game/shell/gamewindowtypes.h"
+#include "support/casename.h"
 #include "toolkit/toolkitfixture.h"
 #include "window/modalwindow.h"
 #include "xml/stringtable.h"
@@ -103,6 +104,6 @@ TEST_P(GLAchievementScreenTest, ShowsTheMedalsAndTheTooltipUnderThePointer) {
   EndFrame();
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLAchievementScreenTest, testing::ValuesIn(kLanguages));
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLAchievementScreenTest, testing::ValuesIn(kLanguages), NameOfCase());
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/level/tolvash.h"
 #include "gamewalkfixture.h"
 #include "screenlook.h"
+#include "support/casename.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
 #include "toolkit/window/bouncewindow.h"
@@ -333,6 +334,6 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
   EXPECT_TRUE(Play(std::move(steps), kFrameMs, kSettlePasses));
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLGameScreensTest, testing::ValuesIn(kLanguages));
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLGameScreensTest, testing::ValuesIn(kLanguages), NameOfCase());
 
 }  // namespace

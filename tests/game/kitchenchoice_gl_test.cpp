@@ -8,6 +8,7 @@
 #include "game/kitchen/kitchenchoice.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
+#include "support/casename.h"
 #include "support/prefssandbox.h"
 #include "text/textgraphic.h"
 #include "toolkit/state/state.h"
@@ -73,6 +74,6 @@ TEST_P(GLKitchenChoiceTest, TheTitleAndTextStandOnTheSignAboveTheOpenKitchens) {
   EndFrame();
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLKitchenChoiceTest, testing::ValuesIn(kLanguages));
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLKitchenChoiceTest, testing::ValuesIn(kLanguages), NameOfCase());
 
 }  // namespace

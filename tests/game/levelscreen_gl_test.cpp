@@ -19,6 +19,7 @@
 #include "game/shell/settings.h"
 #include "render/renderer.h"
 #include "screenlook.h"
+#include "support/casename.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
 #include "toolkit/state/block.h"
@@ -206,6 +207,6 @@ TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
   levels.mPlay.Release(at(turn * 180));
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(kLanguages));
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(kLanguages), NameOfCase());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "frontendfixture.h"
 #include "game/shell/efigsbox.h"
 #include "script/runbudget.h"
+#include "support/casename.h"
 #include "support/stagedasset.h"
 #include "widget/button.h"
 
@@ -17,14 +18,14 @@ using testing::HasSubstr;
 using testing::Not;
 
 struct MainLoopCase {
-  const char* what;
+  const char* name;
   const char* lua;      // Lua text run while the menu waits
   const char* credits;  // the credits screen in place of the game's; null keeps the game's
   const char* message;  // what the log must hold once Credits is pressed; "" when nothing may go wrong
 };
 
 std::ostream& operator<<(std::ostream& out, const MainLoopCase& c) {
-  return out << c.what;
+  return out << c.name;
 }
 
 const MainLoopCase kCases[] = {
@@ -108,6 +109,6 @@ TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
   EXPECT_NE(Find("mainmenu_quit"), nullptr) << TopName();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainLoopHostileTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopHostileTest, testing::ValuesIn(kCases), NameOfCase());
 
 }  // namespace

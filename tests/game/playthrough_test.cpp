@@ -46,7 +46,10 @@ TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
   EXPECT_GT(game.GetLives(), 0) << "danger zone " << zone;
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15));
+INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Zone" + std::to_string(info.param);
+                         });
 
 // The players: the fair one, and on the same quick hand one timing so-so and working down the bars and
 // one timing carelessly.
@@ -197,7 +200,12 @@ TEST_P(KitchenPlayThrough, AFairPlayerWinsEveryLevelAndACarelessOneLosesSome) {
   EXPECT_EQ(tallies[0].lowered, 0) << "the thermometer cost a quick player stars";
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, KitchenPlayThrough, testing::Range(0u, 3u));
+std::string KitchenName(const testing::TestParamInfo<unsigned>& info) {
+  static const char* const kKitchens[] = {"Italian", "Asian", "French"};
+  return kKitchens[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, KitchenPlayThrough, testing::Range(0u, 3u), KitchenName);
 
 // Every dish's recipe cooked alone on a bar (without a thermometer): on time, and by a cook who is late by
 // the same amount at every timed stop and every cue. A row per dish: its stars as the lateness grows.

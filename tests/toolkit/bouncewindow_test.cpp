@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/casename.h"
 #include "toolkitfixture.h"
 
 namespace {
@@ -66,6 +67,7 @@ class RBounceWindowTest : public ToolkitFixture {
 };
 
 struct CurveCase {
+  const char* name;
   const char* keys;
   std::vector<int> xs;  // x on the ticks 0, 4, 8, 12 and 16 of a move of 256 ms from 0 to 100
 };
@@ -92,10 +94,11 @@ TEST_P(RBounceCurveTest, TheWindowFollowsItsCurveAndEndsOnTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, RBounceCurveTest,
-    testing::Values(CurveCase{"", {0, 10, 37, 70, 100}},                     // glides in and slows down
-                    CurveCase{"funcmax = 9.424778", {0, 70, 121, 90, 100}},  // overshoots and swings back
-                    CurveCase{"bouncefunc = 'SincPix'", {0, 75, 119, 88, 100}},
-                    CurveCase{"funcmin = 1, funcmax = 1", {0, 0, 0, 0, 100}}));  // no range: no curve
+    testing::Values(CurveCase{"Glides", "", {0, 10, 37, 70, 100}},  // glides in and slows down
+                    CurveCase{"Overshoots", "funcmax = 9.424778", {0, 70, 121, 90, 100}},  // and swings back
+                    CurveCase{"SincPix", "bouncefunc = 'SincPix'", {0, 75, 119, 88, 100}},
+                    CurveCase{"NoRange", "funcmin = 1, funcmax = 1", {0, 0, 0, 0, 100}}),  // no curve
+    NameOfCase());
 
 TEST_F(RBounceWindowTest, BothAxesMoveTogetherFromThePlacedPosition) {
   HookedBounce* window = MakeBounce("x = 200, y = 300, targetposx = 100, targetposy = 100, bouncelen = 256");
@@ -166,18 +169,22 @@ TEST_F(RBounceWindowTest, ItIsAnImageButNotAToolkitWindow) {
 
 struct FunctionName {
   const char* name;
+  const char* text;
   int function;
 };
 
 class RBounceFunctionNameTest : public testing::TestWithParam<FunctionName> {};
 
 TEST_P(RBounceFunctionNameTest, OnlySincPixInAnyCaseSelectsTheSecondCurve) {
-  EXPECT_EQ(RBounceWindow::StringToFunction(GetParam().name), GetParam().function);
+  EXPECT_EQ(RBounceWindow::StringToFunction(GetParam().text), GetParam().function);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RBounceFunctionNameTest,
-                         testing::Values(FunctionName{"sincx", 0}, FunctionName{"sincpix", 1},
-                                         FunctionName{"SINCPIX", 1}, FunctionName{"sinc pix", 0},
-                                         FunctionName{"", 0}, FunctionName{"cosine", 0}));
+                         testing::Values(FunctionName{"Sincx", "sincx", 0},
+                                         FunctionName{"Sincpix", "sincpix", 1},
+                                         FunctionName{"Capitals", "SINCPIX", 1},
+                                         FunctionName{"TwoWords", "sinc pix", 0},
+                                         FunctionName{"Empty", "", 0}, FunctionName{"Cosine", "cosine", 0}),
+                         NameOfCase());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/casename.h"
 #include "toolkit/transition/crossfade.h"
 #include "toolkit/transition/overlay.h"
 #include "toolkit/transition/transitionmanager.h"
@@ -47,6 +48,7 @@ class GLTransitionTest : public GLToolkitFixture {
 };
 
 struct FadeCase {
+  const char* name;
   int type;
   uint32_t quarterWay;  // the red dialog a quarter of the way through the fade
 };
@@ -62,10 +64,11 @@ TEST_P(GLColorFadeTest, TheColourCoversTheScreenByTheFadesProgress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GLFades, GLColorFadeTest,
-                         testing::Values(FadeCase{TMessage::kTransitionBlackIn, 0xBF0000FF},
-                                         FadeCase{TMessage::kTransitionBlackOut, 0x400000FF},
-                                         FadeCase{TMessage::kTransitionWhiteIn, 0xFF4040FF},
-                                         FadeCase{TMessage::kTransitionWhiteOut, 0xFFBFBFFF}));
+                         testing::Values(FadeCase{"BlackIn", TMessage::kTransitionBlackIn, 0xBF0000FF},
+                                         FadeCase{"BlackOut", TMessage::kTransitionBlackOut, 0x400000FF},
+                                         FadeCase{"WhiteIn", TMessage::kTransitionWhiteIn, 0xFF4040FF},
+                                         FadeCase{"WhiteOut", TMessage::kTransitionWhiteOut, 0xFFBFBFFF}),
+                         NameOfCase());
 
 TEST_F(GLTransitionTest, ACrossFadeOutShowsTheMixOfBothScreensHalfWay) {
   Manager()->PostWindowMessage(new TMessage(TMessage::kTransitionCrossFadeOut, "", nullptr));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/casename.h"
 #include "task/tasklist.h"
 #include "toolkit/transition/alphaspider.h"
 #include "toolkit/transition/bounceoff.h"
@@ -107,6 +108,7 @@ TEST_F(TransitionTest, OneTransitionRunsAtATimeAndTheNextStartsItsTimeWhenFirstD
 }
 
 struct MessageCase {
+  const char* name;
   int type;
   bool taken;
 };
@@ -128,12 +130,14 @@ TEST_P(TransitionMessageTest, OnlyTransitionMessagesAreTaken) {
 }
 
 // The cross-fades take pictures: their messages are tested where there is a display.
-INSTANTIATE_TEST_SUITE_P(Types, TransitionMessageTest,
-                         testing::Values(MessageCase{999, false}, MessageCase{1000, false},
-                                         MessageCase{1001, true}, MessageCase{1002, true},
-                                         MessageCase{1003, true}, MessageCase{1004, true},
-                                         MessageCase{1007, true}, MessageCase{1010, true},
-                                         MessageCase{1011, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, TransitionMessageTest,
+    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, false},
+                    MessageCase{"BlackIn", 1001, true}, MessageCase{"BlackOut", 1002, true},
+                    MessageCase{"WhiteIn", 1003, true}, MessageCase{"WhiteOut", 1004, true},
+                    MessageCase{"BounceOffBack", 1007, true}, MessageCase{"BounceOffSideB", 1010, true},
+                    MessageCase{"PastTheLast", 1011, false}),
+    NameOfCase());
 
 TEST_F(TransitionTest, ABounceOffWithoutBouncingWindowEndsAtItsFirstFrame) {
   mTransitions->DoTransition(TMessage::kTransitionBounceOffSideB, "gRan = 'bounced';");
@@ -169,6 +173,7 @@ TEST_F(TransitionTest, DeletingTheManagerDeletesItsTransitionsAndStopsListening)
 }
 
 struct BounceOffCase {
+  const char* name;
   TPoint start, target;
   int mode;
   TPoint away;
@@ -192,17 +197,20 @@ TEST_P(BounceOffTest, TheWindowLeavesByTheWayItsModeAndItsComingSay) {
   EXPECT_TRUE(window->mMoving);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BounceOffTest,
-                         testing::Values(BounceOffCase{{-800, 100}, {100, 100}, 0, {-800, 100}},
-                                         BounceOffCase{{-800, 100}, {100, 100}, 1, {800, 100}},
-                                         BounceOffCase{{-800, 100}, {100, 100}, 2, {100, -800}},
-                                         BounceOffCase{{-800, 100}, {100, 100}, 3, {100, 800}},
-                                         BounceOffCase{{200, -600}, {200, 100}, 0, {200, -600}},
-                                         BounceOffCase{{200, -600}, {200, 100}, 1, {200, 600}},
-                                         BounceOffCase{{200, -600}, {200, 100}, 2, {600, 100}},
-                                         BounceOffCase{{200, -600}, {200, 100}, 3, {-600, 100}}));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BounceOffTest,
+    testing::Values(BounceOffCase{"FromLeftBack", {-800, 100}, {100, 100}, 0, {-800, 100}},
+                    BounceOffCase{"FromLeftOpposite", {-800, 100}, {100, 100}, 1, {800, 100}},
+                    BounceOffCase{"FromLeftSideA", {-800, 100}, {100, 100}, 2, {100, -800}},
+                    BounceOffCase{"FromLeftSideB", {-800, 100}, {100, 100}, 3, {100, 800}},
+                    BounceOffCase{"FromAboveBack", {200, -600}, {200, 100}, 0, {200, -600}},
+                    BounceOffCase{"FromAboveOpposite", {200, -600}, {200, 100}, 1, {200, 600}},
+                    BounceOffCase{"FromAboveSideA", {200, -600}, {200, 100}, 2, {600, 100}},
+                    BounceOffCase{"FromAboveSideB", {200, -600}, {200, 100}, 3, {-600, 100}}),
+    NameOfCase());
 
 struct SideCase {
+  const char* name;
   TPoint start;
   RBounceOff::ESide side;
 };
@@ -213,15 +221,18 @@ TEST_P(BounceOffSideTest, TheLargerCoordinateWithItsSignNamesTheSide) {
   EXPECT_EQ(RBounceOff::SideOf(GetParam().start), GetParam().side);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, BounceOffSideTest,
-    testing::Values(SideCase{{0, -500}, RBounceOff::kFromAbove}, SideCase{{900, 10}, RBounceOff::kFromRight},
-                    SideCase{{-10, 700}, RBounceOff::kFromBelow}, SideCase{{-900, 10}, RBounceOff::kFromLeft},
-                    // Any start above the target's level counts as above.
-                    SideCase{{-900, -10}, RBounceOff::kFromAbove}, SideCase{{0, 0}, RBounceOff::kFromAbove},
-                    SideCase{{300, 300}, RBounceOff::kFromAbove},
-                    SideCase{{-300, -300}, RBounceOff::kFromAbove},
-                    SideCase{{INT32_MIN, 0}, RBounceOff::kFromLeft}));
+INSTANTIATE_TEST_SUITE_P(Starts, BounceOffSideTest,
+                         testing::Values(SideCase{"Above", {0, -500}, RBounceOff::kFromAbove},
+                                         SideCase{"Right", {900, 10}, RBounceOff::kFromRight},
+                                         SideCase{"Below", {-10, 700}, RBounceOff::kFromBelow},
+                                         SideCase{"Left", {-900, 10}, RBounceOff::kFromLeft},
+                                         // Any start above the target's level counts as above.
+                                         SideCase{"FarLeftAndAbove", {-900, -10}, RBounceOff::kFromAbove},
+                                         SideCase{"AtTheTarget", {0, 0}, RBounceOff::kFromAbove},
+                                         SideCase{"RightAndBelowAlike", {300, 300}, RBounceOff::kFromAbove},
+                                         SideCase{"LeftAndAboveAlike", {-300, -300}, RBounceOff::kFromAbove},
+                                         SideCase{"LeftmostInt", {INT32_MIN, 0}, RBounceOff::kFromLeft}),
+                         NameOfCase());
 
 TEST_F(TransitionTest, ABounceOffSendsTheBackmostBouncingWindowAndLastsItsMove) {
   Make<RWindow>("RWindow { name = 'plain' }", "plain");

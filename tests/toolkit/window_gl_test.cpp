@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/texture.h"
+#include "support/casename.h"
 #include "toolkit/window/window.h"
 #include "toolkitfixture.h"
 
@@ -64,6 +65,7 @@ TEST_F(GLRWindowTest, TheBackgroundKeepsTheSizeItWasSetAt) {
 }
 
 struct FitCase {
+  const char* name;
   int width, height;                // the image window
   int textureWidth, textureHeight;  // the texture
   float scale;
@@ -87,11 +89,13 @@ TEST_P(GLRWindowFitTest, FittingTakesTheLargestWholePercentageThatFits) {
   EXPECT_EQ(picture->GetRect(), c.rect);
 }
 
-INSTANTIATE_TEST_SUITE_P(GLCases, GLRWindowFitTest,
-                         testing::Values(FitCase{300, 200, 400, 400, 7, true, 0.5f, TRect(0, 0, 200, 200)},
-                                         FitCase{100, 100, 300, 100, 1, true, 0.33f, TRect(0, 0, 99, 33)},
-                                         FitCase{50, 50, 20, 10, 1, true, 2.5f, TRect(0, 0, 50, 25)},
-                                         FitCase{300, 200, 40, 20, 2, false, 2, TRect(0, 0, 80, 40)}));
+INSTANTIATE_TEST_SUITE_P(
+    GLCases, GLRWindowFitTest,
+    testing::Values(FitCase{"Shrunk", 300, 200, 400, 400, 7, true, 0.5f, TRect(0, 0, 200, 200)},
+                    FitCase{"ShrunkToWholePercent", 100, 100, 300, 100, 1, true, 0.33f, TRect(0, 0, 99, 33)},
+                    FitCase{"Grown", 50, 50, 20, 10, 1, true, 2.5f, TRect(0, 0, 50, 25)},
+                    FitCase{"NotFitted", 300, 200, 40, 20, 2, false, 2, TRect(0, 0, 80, 40)}),
+    NameOfCase());
 
 TEST_F(GLRWindowTest, ATextureThatIsMissingChangesNothing) {
   WriteSolidPng("t.png", 10, 10, kRed);

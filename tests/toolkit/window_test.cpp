@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/casename.h"
 #include "support/documents.h"
 #include "toolkitfixture.h"
 #include "widget/button.h"
@@ -29,6 +30,7 @@ class RWindowTest : public ToolkitFixture {
 };
 
 struct EffectCase {
+  const char* name;
   const char* keys;
   const char* posted;  // what a message listener sees, "" for nothing
 };
@@ -49,12 +51,14 @@ TEST_P(RWindowEffectTest, TheDescriptionPostsItsTransitionRequestForTheNextDispa
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, RWindowEffectTest,
-    testing::Values(EffectCase{"effect = 1001, luastring = 'Open(\"next\");'",
+    testing::Values(EffectCase{"WithLuaText", "effect = 1001, luastring = 'Open(\"next\");'",
                                "listener:1001 Open(\"next\");"},
-                    EffectCase{"effect = 1001", "listener:1001 "},
-                    EffectCase{"effect = 1006, luastring = 'x = 1;'", "listener:1006 x = 1;"},
-                    EffectCase{"effect = 1011, luastring = 'y'", "listener:1011 y"},
-                    EffectCase{"effect = 1000, luastring = 'z'", ""}, EffectCase{"luastring = 'z'", ""}));
+                    EffectCase{"WithoutLuaText", "effect = 1001", "listener:1001 "},
+                    EffectCase{"CrossFadeOut", "effect = 1006, luastring = 'x = 1;'", "listener:1006 x = 1;"},
+                    EffectCase{"PastTheTransitions", "effect = 1011, luastring = 'y'", "listener:1011 y"},
+                    EffectCase{"None", "effect = 1000, luastring = 'z'", ""},
+                    EffectCase{"LuaTextAlone", "luastring = 'z'", ""}),
+    NameOfCase());
 
 TEST_F(RWindowTest, TheRequestWaitsForTheDispatchAfterTheDescription) {
   Manager()->AdoptMessageListener(new Recorder(&mLog));
@@ -66,6 +70,7 @@ TEST_F(RWindowTest, TheRequestWaitsForTheDispatchAfterTheDescription) {
 }
 
 struct BackgroundCase {
+  const char* name;
   const char* keys;
   bool hasBackground;
 };
@@ -77,11 +82,13 @@ TEST_P(RWindowBackgroundTest, OnlyTheColourOfNoneLeavesTheWindowWithoutBackgroun
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, RWindowBackgroundTest,
-                         testing::Values(BackgroundCase{"", false},
-                                         BackgroundCase{"bgcolor = { -1, -1, -1, -1 }", false},
-                                         BackgroundCase{"bgcolor = { 0, 0, 0, 0 }", true},
-                                         BackgroundCase{"bgcolor = { -1, -1, -1, 0 }", true},
-                                         BackgroundCase{"bgcolor = { 1, 0.5, 0, 1 }", true}));
+                         testing::Values(BackgroundCase{"NoColour", "", false},
+                                         BackgroundCase{"ColourOfNone", "bgcolor = { -1, -1, -1, -1 }",
+                                                        false},
+                                         BackgroundCase{"ClearBlack", "bgcolor = { 0, 0, 0, 0 }", true},
+                                         BackgroundCase{"NoneButAlpha", "bgcolor = { -1, -1, -1, 0 }", true},
+                                         BackgroundCase{"Orange", "bgcolor = { 1, 0.5, 0, 1 }", true}),
+                         NameOfCase());
 
 TEST_F(RWindowTest, DisableClearsEverySettableFlag) {
   EXPECT_EQ(MakeWindow("disable = true")->GetFlags() & kSettableFlags, 0u);

@@ -10,6 +10,7 @@
 
 #include "sound/sdl/soundoutput.h"
 #include "sound/soundmanager.h"
+#include "support/casename.h"
 #include "support/glwidgetfixture.h"
 #include "support/soundfixtures.h"
 #include "widget/image.h"
@@ -116,6 +117,7 @@ TEST_F(ButtonTest, AClickShowsItsLookPlaysThenClosesRunsPostsFlipsAndHovers) {
 }
 
 struct PopCase {
+  const char* name;
   const char* keys;
   ProbeLog delivered;
 };
@@ -133,9 +135,11 @@ TEST_P(ButtonPopTest, ACommandThatClosesItsDialogDropsThePressUnlessItGoesToTheP
 
 // The press gives the dialog the focus, its closing gives it back to lower.
 INSTANTIATE_TEST_SUITE_P(Cases, ButtonPopTest,
-                         testing::Values(PopCase{"", {"dialog:focus", "lower:focus"}},
-                                         PopCase{", sendToParent = true",
-                                                 {"dialog:focus", "lower:focus", "lower:message 3 b"}}));
+                         testing::Values(PopCase{"DroppedWithItsDialog", "", {"dialog:focus", "lower:focus"}},
+                                         PopCase{"SentToTheModalBelow",
+                                                 ", sendToParent = true",
+                                                 {"dialog:focus", "lower:focus", "lower:message 3 b"}}),
+                         NameOfCase());
 
 TEST_F(ButtonTest, AButtonWhoseDialogIsCoveredAfterTheClickReturnsToNormal) {
   TButton* button = Make(kAt100);
@@ -193,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, RadioTest,
                                          RadioCase{"OneGroup", {1}, 2, {false, true, false, false}},
                                          RadioCase{"SecondOfTwoGroups", {1, 3}, 4, {true, true, false, true}},
                                          RadioCase{"FirstOfTwoGroups", {1, 3}, 1, {true, false, true, true}}),
-                         [](const testing::TestParamInfo<RadioCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         NameOfCase());
 
 #define RADIO(name, x) "Button { name = '" name "', type = kRadio, x = " #x ", y = 0, w = 10, h = 10 }"
 
@@ -272,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"Closes", ", default = true", true, false, {"dialog:char \r", "lower:focus"}},
         EnterCase{"NotDefault", "", true, false, {"dialog:char \r", "dialog:message 2 "}},
         EnterCase{"Hidden", ", default = true", true, true, {"dialog:char \r", "dialog:message 2 "}}),
-    [](const testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+    NameOfCase());
 
 // Buttons with pictures: each look a solid colour, 40 x 20.
 class GLButtonTest : public GLWidgetFixture {

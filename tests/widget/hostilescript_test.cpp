@@ -11,6 +11,7 @@
 
 #include "core/asset.h"
 #include "script/runbudget.h"
+#include "support/casename.h"
 #include "support/windowscriptfixture.h"
 #include "widget/slider.h"
 #include "widget/standardwidgets.h"
@@ -49,7 +50,7 @@ std::string HostileDialog(const std::string& go, const std::string& extra, const
 }
 
 struct HostileCase {
-  const char* what;
+  const char* name;
   const char* go;                   // the go button's command (line 4)
   const char* extra;                // a description in the dialog (line 6)
   const char* after;                // Lua run after the dialog is described (line 8)
@@ -58,7 +59,7 @@ struct HostileCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
-  return out << c.what;
+  return out << c.name;
 }
 
 const HostileCase kCases[] = {
@@ -353,6 +354,6 @@ TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   EXPECT_EQ(Global("below"), "done");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileScriptTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, HostileScriptTest, testing::ValuesIn(kCases), NameOfCase());
 
 }  // namespace

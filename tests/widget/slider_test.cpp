@@ -8,6 +8,7 @@
 
 #include "render/vertexset.h"
 #include "script/luatable.h"
+#include "support/casename.h"
 #include "support/glwidgetfixture.h"
 #include "widget/image.h"
 #include "window/windowstyle.h"
@@ -48,6 +49,7 @@ TEST_F(SliderTest, ValuesAreClampedAndEveryLoudSetTellsTheParent) {
 }
 
 struct OrientationCase {
+  const char* name;
   const char* keys;
   bool horizontal;
 };
@@ -58,12 +60,14 @@ TEST_P(SliderOrientationTest, HorizontalWhenToldElseWhenWiderThanHigh) {
   EXPECT_EQ(MakeSlider(GetParam().keys)->IsHorizontal(), GetParam().horizontal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SliderOrientationTest,
-                         testing::Values(OrientationCase{"w = 200, h = 20", true},
-                                         OrientationCase{"w = 20, h = 20", false},
-                                         OrientationCase{"w = 20, h = 200", false},
-                                         OrientationCase{"w = 20, h = 200, hslider = true", true},
-                                         OrientationCase{"w = 200, h = 20, hslider = 0", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliderOrientationTest,
+    testing::Values(OrientationCase{"Wide", "w = 200, h = 20", true},
+                    OrientationCase{"Square", "w = 20, h = 20", false},
+                    OrientationCase{"High", "w = 20, h = 200", false},
+                    OrientationCase{"HighToldHorizontal", "w = 20, h = 200, hslider = true", true},
+                    OrientationCase{"WideToldNot", "w = 200, h = 20, hslider = 0", false}),
+    NameOfCase());
 
 TEST_F(SliderTest, ASliderIsAsThickAsItsHandleAndOffset) {
   TSlider* slider = MakeSlider("x = 0, y = 0, w = 20, h = 200, yoffset = -4");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/casename.h"
 #include "support/documents.h"
 #include "support/widgetfixture.h"
 #include "text/textgraphic.h"
@@ -27,6 +28,7 @@ class TextTest : public WidgetFixture {
 };
 
 struct LabelCase {
+  const char* name;
   const char* label;
   bool lookup;
   const char* shown;
@@ -41,11 +43,13 @@ TEST_P(TextLabelTest, LabelsAreLookedUpUnlessLiteralOrNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLabelTest,
-                         testing::Values(LabelCase{"greeting", true, "Hello"},
-                                         LabelCase{"#greeting", true, "greeting"},
-                                         LabelCase{"12.50", true, "12.50"}, LabelCase{"1a", true, "#####"},
-                                         LabelCase{"greeting", false, "greeting"},
-                                         LabelCase{"#greeting", false, "#greeting"}));
+                         testing::Values(LabelCase{"Label", "greeting", true, "Hello"},
+                                         LabelCase{"Literal", "#greeting", true, "greeting"},
+                                         LabelCase{"Number", "12.50", true, "12.50"},
+                                         LabelCase{"Missing", "1a", true, "#####"},
+                                         LabelCase{"LabelWithoutTable", "greeting", false, "greeting"},
+                                         LabelCase{"LiteralWithoutTable", "#greeting", false, "#greeting"}),
+                         NameOfCase());
 
 TEST_F(TextTest, FontsKeepWhatTheyDoNotGive) {
   TText* plain = MakeText("label = 'a'", "plain");
