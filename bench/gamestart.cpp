@@ -1,8 +1,7 @@
 // The real game's start and its first level, under a display server, each run in a fresh process with a
 // fresh user folder:
-// - start to the first frame that shows the main menu, from the moment the program is started. The goal
-//   is 0.8 s: the peer engine, measured apart on this machine, draws the same files' menu in 0.80 to
-//   0.87 s;
+// - start to the first frame that shows the main menu, from the moment the program is started. Our goal
+//   is 0.8 s;
 // - the opening of level 1: the longest time the screen stands still (from one frame on the screen to
 //   the next) between the press of the story page's Continue and a second after the level's first frame,
 //   with a frame asked for every 16 ms (an idle screen draws nothing, and the loading screen waits a
@@ -165,11 +164,11 @@ int main(int argc, char** argv) {
   const double levelGap = Median(levelGaps);
   const double resident = Median(residents);
   std::printf("medians of %d runs:\n", runs);
-  std::printf("  start to the first main-menu frame: %.3f s (goal %.1f s: %s)\n", firstFrame, kFirstFrameGoal,
-              GoalVerdict(firstFrame, kFirstFrameGoal));
-  std::printf("  level 1, longest still screen while it opens: %.3f s (goal %.1f s: %s)\n", levelGap,
+  std::printf("  start to the first main-menu frame: %.3f s (our goal %.1f s: %s)\n", firstFrame,
+              kFirstFrameGoal, GoalVerdict(firstFrame, kFirstFrameGoal));
+  std::printf("  level 1, longest still screen while it opens: %.3f s (our goal %.1f s: %s)\n", levelGap,
               kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
-  std::printf("  level 1, resident memory: %.0f MB, peak %.0f MB (goal %.0f MB: %s)\n", resident,
+  std::printf("  level 1, resident memory: %.0f MB, peak %.0f MB (our goal %.0f MB: %s)\n", resident,
               Median(peaks), kResidentGoal, GoalVerdict(resident, kResidentGoal));
   return 0;
 }

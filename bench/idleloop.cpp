@@ -67,7 +67,7 @@ class TIdleMeasure : public TAnimTask {
     const double thread = 100.0 * (end.thread - mStart.thread) / seconds;
     const long wakeUps = end.switches - mStart.switches;
     std::printf("idle main menu, %.1f s\n", seconds);
-    std::printf("  main thread: %.3f%% of a core (goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
+    std::printf("  main thread: %.3f%% of a core (our goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
                 thread, kGoalPercent, GoalVerdict(thread, kGoalPercent), wakeUps, double(wakeUps) / seconds);
     std::printf("  frames drawn: %zu\n", mFrames->GetFrames().size() - mFramesBefore);
     std::printf("  whole process (sound mixing included): %.3f%% of a core\n",

@@ -2,9 +2,8 @@
 // player, a frame asked for every 16 ms (as a screen with something moving draws) and the pointer moved
 // as often, back and forth across the buttons and slowly down and up the screen, for 10 s (or the
 // seconds given). It prints the main thread's processor time a frame (everything the thread does:
-// input, tasks, drawing, showing the frame), the whole process's, and the frames drawn. The goal, 1.1 ms
-// of the main thread a frame, is what the peer engine takes for the same menu, measured apart. Run it
-// under a display server:
+// input, tasks, drawing, showing the frame), the whole process's, and the frames drawn, beside our own
+// goal of 1.1 ms of the main thread a frame. Run it under a display server:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_menuframe [seconds]
 #include <SDL.h>
 
@@ -76,7 +75,7 @@ class TSweepMeasure : public TAnimTask {
     const double thread = 1000.0 * (end.thread - mStart.thread) / double(frames);
     std::printf("main menu, pointer sweeping, %.1f s: %zu frames (%.1f a second)\n", seconds, frames,
                 double(frames) / seconds);
-    std::printf("  main thread: %.3f ms a frame (goal %.1f ms: %s)\n", thread, kGoalMs,
+    std::printf("  main thread: %.3f ms a frame (our goal %.1f ms: %s)\n", thread, kGoalMs,
                 GoalVerdict(thread, kGoalMs));
     std::printf(
         "  whole process (the software renderer's threads and sound mixing included): %.3f ms a frame\n",

@@ -1,6 +1,6 @@
 // Sprites under Xvfb with Mesa's software renderer: resuming animated sprites' frame scripts, a frame of
 // 50 animated sprites, and a frame of 2,000 plain sprites in a tree beside the same 2,000 quads drawn
-// straight from the texture (the peer figure: a sprite should cost no more than its quad). Run with a
+// straight from the texture (the limit: a sprite should cost no more than its quad). Run with a
 // display (xvfb-run -a bench_sprite).
 #include <benchmark/benchmark.h>
 

@@ -37,7 +37,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
           const double ratio = Median(subject.times) / Median(limit.times);
           std::printf("%s / %s%s%s: %.2f", pair.subject.c_str(), pair.limit.c_str(),
                       subject.args.empty() ? "" : " at ", subject.args.c_str(), ratio);
-          if (pair.goal > 0) std::printf(" (goal %.2f: %s)", pair.goal, GoalVerdict(ratio, pair.goal));
+          if (pair.goal > 0) std::printf(" (our goal %.2f: %s)", pair.goal, GoalVerdict(ratio, pair.goal));
           std::printf("\n");
         }
       }
