@@ -160,7 +160,7 @@ int REndLevel::GetRestaurantNumber() {
 
 str REndLevel::GetReviewLabel() const {
   const int variant = int(TPlatform::GetInstance()->Rand() % kReviewVariants) + 1;
-  return str::getFormatted("%d_star_review_%02d", GetReviewStars(Total(), Goal()), variant);
+  return str::getFormatted("%s_review_%02d", GetReviewKind(Total(), Goal()), variant);
 }
 
 str REndLevel::GetReview() {

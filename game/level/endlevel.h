@@ -55,7 +55,7 @@ class REndLevel : public RWindow {
 
   // The kitchen whose restaurant is reviewed: the a-la-carte kitchen, or the one of the level played.
   static int GetRestaurantNumber();
-  // "<stars>_star_review_<01..03>".
+  // "<kind>_review_<01..03>", of the kind GetReviewKind gives.
   str GetReviewLabel() const;
   // The restaurant's review, naming it.
   str GetReview();
@@ -71,6 +71,9 @@ class REndLevel : public RWindow {
   // The rules, apart from the screen.
   // 1 to 5 stars for the total against the goal.
   static int GetReviewStars(int total, int goal);
+  // The restaurant review's kind, whose words agree with the result: "5_star" for a won level; for a lost
+  // one its review stars, "4_star" down to "1_star", and "near_miss" for five (at least 90% of the goal).
+  static const char* GetReviewKind(int total, int goal);
   // "best", "average" or "worst" by the dish's stars; a good dish in the worst slot and a bad one in the
   // best slot are reviewed as average.
   static const char* GetRecipeReviewKind(unsigned stars, bool bestSlot, bool worstSlot);

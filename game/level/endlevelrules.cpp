@@ -51,6 +51,12 @@ int REndLevel::GetReviewStars(int total, int goal) {
   return 1;
 }
 
+const char* REndLevel::GetReviewKind(int total, int goal) {
+  static const char* const kLost[] = {"1_star", "2_star", "3_star", "4_star", "near_miss"};
+  if (total >= goal) return "5_star";
+  return kLost[GetReviewStars(total, goal) - 1];
+}
+
 const char* REndLevel::GetRecipeReviewKind(unsigned stars, bool bestSlot, bool worstSlot) {
   if (stars >= 4) return worstSlot ? "average" : "best";
   if (stars == 3) return "average";

@@ -25,6 +25,22 @@ TEST(EndLevelRules, ReviewStarsFollowTheTotalAgainstTheGoal) {
     EXPECT_EQ(REndLevel::GetReviewStars(c.total, c.goal), c.stars) << c.total << "/" << c.goal;
 }
 
+// The review's words agree with the result: a lost level never gets a winner's review, however near it
+// came, and a won one always does.
+TEST(EndLevelRules, TheReviewsKindFollowsTheResultThenTheTotalAgainstTheGoal) {
+  const struct {
+    int total, goal;
+    const char* kind;
+  } cases[] = {
+      {12, 12, "5_star"},    {50, 40, "5_star"},    {0, 0, "5_star"},   {5, 0, "5_star"},
+      {11, 12, "near_miss"}, {36, 40, "near_miss"}, {10, 12, "4_star"}, {28, 40, "4_star"},
+      {27, 40, "3_star"},    {16, 40, "3_star"},    {15, 40, "2_star"}, {6, 40, "2_star"},
+      {5, 40, "1_star"},     {0, 40, "1_star"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(REndLevel::GetReviewKind(c.total, c.goal), c.kind) << c.total << "/" << c.goal;
+}
+
 TEST(EndLevelRules, AGoodDishInTheWorstSlotAndABadOneInTheBestAreReviewedAsAverage) {
   const struct {
     unsigned stars;

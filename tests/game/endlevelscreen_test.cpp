@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +17,14 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "sprite/sprite.h"
+#include "support/casename.h"
 #include "support/faketime.h"
+#include "support/stagedasset.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/scorer.h"
 #include "toolkit/window/spritelayer.h"
 #include "widget/text.h"
+#include "xml/stringtable.h"
 
 namespace {
 
@@ -63,10 +68,11 @@ class EndLevelScreenTest : public FrontEndFixture {
       for (int i = 1; i <= 10; ++i)
         labels.emplace_back(std::string(kind) + "_dish_" + (i < 10 ? "0" : "") + std::to_string(i), "Said.");
     }
-    for (int stars = 1; stars <= 5; ++stars) {
-      for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 3; ++i) {
+      for (int stars = 1; stars <= 5; ++stars)
         labels.emplace_back(std::to_string(stars) + "_star_review_0" + std::to_string(i),
                             std::to_string(stars) + " stars for %1%");
+      labels.emplace_back("near_miss_review_0" + std::to_string(i), "Nearly for %1%");
     }
     WriteStrings("en", labels);
     // Every kitchen's list holds the three dishes, without pictures.
@@ -229,5 +235,48 @@ TEST_F(EndLevelScreenTest, ALaCarteReviewsTheChosenKitchenAndRecordsNothing) {
   EXPECT_TRUE(Sprites(end->mProgressLayer).empty());
   RKitchenChoice::ALACARTE_CURRENTLOCATION = RKitchenChoice::kItalian;
 }
+
+// The game's own restaurant reviews, in each language, of every result of level 1 against its goal of 12:
+// a won level's review is a winner's, a lost one's tells how near it came. Each is one of its kind's
+// three texts, which name the restaurant, and never one of another kind's.
+class EndLevelReviewWordsTest : public EndLevelScreenTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EndLevelReviewWordsTest, EveryResultIsReviewedInWordsOfItsOwnKind) {
+  const std::string table = std::string("strings/") + GetParam() + "/strings.xml";
+  mFiles.Write("assets/" + table, StagedAsset("data", table));
+  mFiles.Rescan();
+  TStringTable* strings = mPlatform.GetStringTable();
+  ASSERT_TRUE(strings->LoadStringTable(table.c_str()));
+  const str restaurant = strings->GetString("restaurant_0");
+  const struct {
+    int total;
+    const char* kind;
+  } results[] = {{12, "5_star"}, {11, "near_miss"}, {10, "4_star"},
+                 {6, "3_star"},  {2, "2_star"},     {1, "1_star"}};
+  std::map<std::string, std::set<std::string>> texts;
+  for (const auto& result : results) {
+    for (int variant = 1; variant <= 3; ++variant) {
+      const std::string text =
+          strings->GetString(str::getFormatted("%s_review_%02d", result.kind, variant), restaurant).c_str();
+      EXPECT_NE(text.find(restaurant.c_str()), std::string::npos) << result.kind << variant << ": " << text;
+      texts[result.kind].insert(text);
+    }
+  }
+  Level(1, 12, {});
+  REndLevel* end = End();
+  ASSERT_NE(end, nullptr);
+  for (const auto& result : results) {
+    Level(1, 12, {{7, result.total}});
+    for (int draw = 0; draw < 6; ++draw) {
+      const std::string review = end->GetReview().c_str();
+      for (const auto& [kind, own] : texts)
+        EXPECT_EQ(own.count(review), kind == result.kind ? 1u : 0u)
+            << result.total << "/12, " << kind << ": " << review;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EndLevelReviewWordsTest, testing::Values("en", "fr", "it", "de", "es"),
+                         NameOfCase());
 
 }  // namespace
