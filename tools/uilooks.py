@@ -37,6 +37,21 @@ def push(w, h, look):
     return body
 
 
+# The default button (the one Enter presses) wears a cocoa ring around its face: its picture is larger by
+# RING on every side, and the ring stays put when the face is pressed.
+RING = 5
+
+
+def ringed(w, h, look):
+    iw, ih = w - 2 * RING, h - 2 * RING
+    r = (ih - LIP - 5) * 0.42
+    # Around the face and its lip (x 1 to iw - 1, y 0 to ih - 3 with their edge), two pixels clear of them.
+    out = 2 + 1.25
+    body = f'<g transform="translate({RING} {RING})">{push(iw, ih, look)}</g>'
+    body += k.rect(RING + 1 - out, RING - out, iw - 2 + 2 * out, ih - 3 + 2 * out, r + out, "none", k.COCOA, 2.5)
+    return body
+
+
 def check(w, h, look):
     on, over = look.startswith("on"), look.endswith("over")
     s = w - 8
@@ -174,7 +189,7 @@ def popup(w, h, look):
     return body
 
 
-TEMPLATES = {"push": push, "check": check, "radio": radio, "row": row, "rail": rail, "knob": knob,
+TEMPLATES = {"push": push, "ringed": ringed, "check": check, "radio": radio, "row": row, "rail": rail, "knob": knob,
              "frame": frame, "panel": panel, "banner": banner, "field": field, "shade": shade, "medal": medal,
              "popup": popup}
 

@@ -51,9 +51,12 @@ MakeDialog {
     Words { name = "endlevel_worstdish_review", x = 334, y = 460, w = 440, h = 64, size = 15 },
     -- Achievement pop-ups stand over the critic's corner and review, clear of every heading.
     Window { name = "achievement_place", x = 0, y = 482, w = 0, h = 0 },
-    Button { name = "endlevel_continue", x = 546, y = 532, graphics = kPushLooks.large, sound = kClickSound,
-             rolloversound = kHoverSound, default = true, command = function() DoModal("scripts/loading.lua") end,
-      Shadowed("endlevel_continue_text", "endlevel_continue_shadow", 0, 0, 240, 51, 28, "endlevel_continue"),
+    -- The default button, in its ring: its face at (546, 527), the ring clear of the screen's edge.
+    Button { name = "endlevel_continue", x = 546 - kDefaultRing, y = 527 - kDefaultRing, graphics = kDefaultLooks.large,
+             sound = kClickSound, rolloversound = kHoverSound, default = true,
+             command = function() DoModal("scripts/loading.lua") end,
+      Shadowed("endlevel_continue_text", "endlevel_continue_shadow", kDefaultRing, kDefaultRing, 240, 51, 28,
+               "endlevel_continue"),
     },
   },
 }

@@ -24,6 +24,13 @@ kPushLooks = {
 }
 kDisabledLooks = { large = "ui/button_large_disabled.png", medium = "ui/button_medium_disabled.png",
                    small = "ui/button_small_disabled.png" }
+-- Looks of the default button (the one Enter presses), for the sizes that have one: the push button in a
+-- ring kDefaultRing pixels wide on every side.
+kDefaultLooks = {
+  large = { "ui/button_large_default_up.png", "ui/button_large_default_down.png", "ui/button_large_default_over.png" },
+  small = { "ui/button_small_default_up.png", "ui/button_small_default_down.png", "ui/button_small_default_over.png" },
+}
+kDefaultRing = 5
 
 -- Looks of a toggle or radio button: off, on, off with the pointer over it, on with the pointer over it.
 kToggleLooks = {
@@ -31,13 +38,13 @@ kToggleLooks = {
   listrow = { "ui/listrow_off.png", "ui/listrow_on.png", "ui/listrow_off_over.png", "ui/listrow_on_over.png" },
 }
 
--- A caption over an orange look: cream text on a cocoa shadow, in a box from x of w by h. The two text
--- windows are named name and name .. "_shadow", so that a screen can give both a new text.
-function Caption(name, label, x, w, h, size)
+-- A caption over an orange look: cream text on a cocoa shadow, in a box from (x, y) of w by h. The two
+-- text windows are named name and name .. "_shadow", so that a screen can give both a new text.
+function Caption(name, label, x, y, w, h, size)
   return Group {
-    Text { name = name .. "_shadow", x = x + 1, y = 2, w = w, h = h, flags = kCentred,
+    Text { name = name .. "_shadow", x = x + 1, y = y + 2, w = w, h = h, flags = kCentred,
            font = { kTitleFace, size, kCocoa }, label = label },
-    Text { name = name, x = x, y = 0, w = w, h = h, flags = kCentred,
+    Text { name = name, x = x, y = y, w = w, h = h, flags = kCentred,
            font = { kTitleFace, size, kCream }, label = label },
   }
 end
@@ -49,20 +56,24 @@ kButtonLip = 9
 -- A push button with its caption: t.name, t.x, t.y, t.label, t.size (a key of kPushSizes, "large" when
 -- none), and any of the button's own keys (command, close, default). The caption's windows are
 -- t.name .. "_up" and its shadow. With t.type set (RDisableButton) the button is of that type, with its
--- disabled look in layer 3.
+-- disabled look in layer 3. A default button wears its ring around the face at (t.x, t.y), where the
+-- face of any other button of its size would be.
 function CaptionedButton(t)
   local size = t.size or "large"
   local look = kPushSizes[size]
   local make = t.type or Button
-  local button = { name = t.name, x = t.x, y = t.y, graphics = kPushLooks[size], command = t.command,
+  local ringed = t.default and kDefaultLooks[size]
+  local ring = ringed and kDefaultRing or 0
+  local button = { name = t.name, x = t.x - ring, y = t.y - ring, graphics = ringed or kPushLooks[size],
+                   command = t.command,
                    close = t.close, default = t.default, sound = kClickSound, rolloversound = kHoverSound }
   if t.type then
     table.insert(button, SelectLayer(3))
-    table.insert(button, Bitmap { name = "disabled", image = kDisabledLooks[size], alpha = true })
+    table.insert(button, Bitmap { name = "disabled", x = ring, y = ring, image = kDisabledLooks[size], alpha = true })
     table.insert(button, SelectLayer(kAllLayers))
   end
   -- The caption keeps off the button's rounded ends, on the face above the button's lip.
-  table.insert(button, Caption(t.name .. "_up", t.label, kCaptionInset, look.w - 2 * kCaptionInset,
+  table.insert(button, Caption(t.name .. "_up", t.label, ring + kCaptionInset, ring, look.w - 2 * kCaptionInset,
                                look.h - kButtonLip, look.face))
   return make(button)
 end

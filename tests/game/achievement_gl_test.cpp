@@ -25,8 +25,8 @@ class GLAchievementTest : public GLToolkitFixture {
     for (const char* name :
          {"ui/achievement_popup.png", "ui/achievement_tooltip.png", "ui/dialog_achievements.png",
           "ui/shade.png", "ui/dialog_banner.png", "ui/medal_slot_up.png", "ui/medal_slot_down.png",
-          "ui/medal_slot_over.png", "ui/medal_slot_locked.png", "ui/button_small_up.png",
-          "ui/button_small_down.png", "ui/button_small_over.png"})
+          "ui/medal_slot_over.png", "ui/medal_slot_locked.png", "ui/button_small_default_up.png",
+          "ui/button_small_default_down.png", "ui/button_small_default_over.png"})
       Stage("graphics", name);
     for (int a = 0; a < RAchievementManager::kNumAchievements; ++a) {
       const str root = RAchievementManager::GetAchievementRoot(RAchievementManager::EAchievement(a));

@@ -1,6 +1,8 @@
 // The end-of-level screen of the staged data over a finished Italian level, drawn on a real display:
 // the verdict, the critic, the reviews, the nine dish slots with their pictures and stars and the map of
-// the kitchen's levels. HM_SCREENSHOT_DIR=folder saves it as endlevel_won.png and endlevel_lost.png.
+// the kitchen's levels. In each language, level 1 won and lost at 10 of 12, looked at as a player would,
+// and every restaurant review in the box it is shown in. HM_SCREENSHOT_DIR=folder saves them as
+// endlevel_won.png, endlevel_lost.png and endlevel_<won or lost>_<language>.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,8 @@
 #include "game/level/tolvash.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
+#include "screenlook.h"
+#include "support/casename.h"
 #include "task/tasklist.h"
 #include "toolkit/state/state.h"
 #include "toolkit/toolkitfixture.h"
@@ -22,6 +26,8 @@
 #include "xml/stringtable.h"
 
 namespace {
+
+const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // The Italian dishes served: the nine dishes of the first levels, by bar, with their stars.
 constexpr int kDishes[3][3] = {{0, 4, 6}, {1, 3, 7}, {2, 5, 8}};
@@ -34,20 +40,26 @@ class GLEndLevelTest : public GLToolkitFixture {
   void SetUp() override {
     GLToolkitFixture::SetUp();
     RegisterGameWindowTypes(Manager());
-    std::vector<std::string> pictures = {
-        "endlevel/newspaper.png",       "gfx/critic_thumbsup.png", "gfx/critic_thumbsdown.png",
-        "gfx/holder_dish.png",          "gfx/scorestar.png",       "gfx/progressstar_old.png",
-        "gfx/progressstar_current.png", "ui/button_large_up.png",  "ui/button_large_down.png",
-        "ui/button_large_over.png"};
+    std::vector<std::string> pictures = {"endlevel/newspaper.png",
+                                         "gfx/critic_thumbsup.png",
+                                         "gfx/critic_thumbsdown.png",
+                                         "gfx/holder_dish.png",
+                                         "gfx/scorestar.png",
+                                         "gfx/progressstar_old.png",
+                                         "gfx/progressstar_current.png",
+                                         "ui/button_large_default_up.png",
+                                         "ui/button_large_default_down.png",
+                                         "ui/button_large_default_over.png"};
     for (const char* picture : kPictures) {
       pictures.push_back(std::string("dishes/") + picture + "_good.png");
       pictures.push_back(std::string("dishes/") + picture + "_bad.png");
     }
     for (const std::string& name : pictures) Stage("graphics", name);
     for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"}) Stage("fonts", name);
-    for (const char* name :
-         {"strings/en/strings.xml", "scripts/endlevel.lua", "scripts/looks.lua", "xml/italian.xml"})
+    for (const char* name : {"scripts/endlevel.lua", "scripts/looks.lua", "xml/italian.xml"})
       Stage("data", name);
+    for (const char* language : kLanguages)
+      Stage("data", std::string("strings/") + language + "/strings.xml");
     // A recipe a dish, named as the dish; its cooking does not matter here.
     for (int id = 0; id < 9; ++id) {
       mFiles.Write(Recipe(id), "<recipe name=\"recipe_name_0" + std::to_string(id) +
@@ -136,5 +148,51 @@ TEST_F(GLEndLevelTest, ALostLevelShowsTheCriticsThumbDownAndTheLevelDimOnTheMap)
   mDisplay.Screenshot("endlevel_lost", TRect(0, 0, 800, 600));
   EndFrame();
 }
+
+class GLEndLevelLanguageTest : public GLEndLevelTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    GLEndLevelTest::SetUp();
+    ASSERT_TRUE(mPlatform.GetStringTable()->LoadStringTable(
+        (std::string("strings/") + GetParam() + "/strings.xml").c_str()));
+  }
+  // The screen drawn and looked at as a player looks at it.
+  void Look(const std::string& name) {
+    BeginFrame(0x000000FF);
+    mDisplay.Screenshot(name + "_" + GetParam(), TRect(0, 0, 800, 600));
+    const std::vector<std::string> faults = screenlook::Look(Manager(), name);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EndFrame();
+  }
+};
+
+// Level 1's goal is 12: won with 14.
+TEST_P(GLEndLevelLanguageTest, AWonLevelReadsWhole) {
+  Serve(1, 12, {{2, 2, 2}, {1, 2, 1}, {1, 2, 1}});
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Text("endlevel_title_text"), mPlatform.GetStringTable()->GetString("endlevel_win").c_str());
+  Look("endlevel_won");
+}
+
+// Lost with 10 of 12; then every review of every result in the review's box.
+TEST_P(GLEndLevelLanguageTest, ALostLevelAndEveryReviewReadWhole) {
+  TStringTable* strings = mPlatform.GetStringTable();
+  Serve(1, 12, {{2, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Text("endlevel_title_text"), strings->GetString("endlevel_lose").c_str());
+  Look("endlevel_lost");
+
+  auto* review = Get<TText>("endlevel_restaurant_review");
+  const str restaurant = strings->GetString("restaurant_0");
+  for (const char* kind : {"5_star", "near_miss", "4_star", "3_star", "2_star", "1_star"}) {
+    for (int variant = 1; variant <= 3; ++variant) {
+      review->SetText(strings->GetString(str::getFormatted("%s_review_%02d", kind, variant), restaurant));
+      EXPECT_EQ(screenlook::LayoutFaults(*review, review->GetWindowWidth()), "")
+          << kind << " " << variant << ": " << review->GetText().c_str();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLEndLevelLanguageTest, testing::ValuesIn(kLanguages), NameOfCase());
 
 }  // namespace

@@ -18,9 +18,9 @@ class GLStoryTest : public GLToolkitFixture {
  protected:
   void SetUp() override {
     GLToolkitFixture::SetUp();
-    for (const char* name :
-         {"story/page.png", "backgrounds/italian.png", "characters/italian/it_happy_01.png",
-          "ui/button_small_up.png", "ui/button_small_down.png", "ui/button_small_over.png"})
+    for (const char* name : {"story/page.png", "backgrounds/italian.png",
+                             "characters/italian/it_happy_01.png", "ui/button_small_default_up.png",
+                             "ui/button_small_default_down.png", "ui/button_small_default_over.png"})
       Stage("graphics", name);
     for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"}) Stage("fonts", name);
     for (const char* name : {"strings/en/strings.xml", "xml/story.xml", "story/story01.xml",
