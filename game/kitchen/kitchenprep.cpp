@@ -11,6 +11,7 @@
 #include "game/level/tolvash.h"
 #include "game/shell/playervalue.h"
 #include "platform/platform.h"
+#include "render/texture.h"
 #include "script/boundglobals.h"
 #include "sprite/sprite.h"
 #include "toolkit/util/localizer.h"
@@ -27,7 +28,6 @@ TWindow* RKitchenPrepDynamicCreate() {
 
 namespace {
 
-constexpr const char* kSlider = "kitchenprep_recipeslider";
 // The dish the first tutorial has the player buy, which leaving that kitchen preparation gives back.
 constexpr int kTutorialDish = 3;
 constexpr int kTutorialLastLevelsBeat = 6;
@@ -93,7 +93,6 @@ void RKitchenPrep::PostChildrenInit(TWindowStyle& style) {
   DisableChild(desserts ? "kitchenprep_desserts_disabled" : "kitchenprep_desserts");
 
   if (mTutorialReady) {
-    if (auto* slider = GetCast<TSlider>(GetChildWindow(kSlider, -1))) slider->ShowHandle(false);
     mTutorial = std::make_shared<RKPTutorial>(this);
     mTutorial->Initialize();
   }
@@ -136,9 +135,6 @@ void RKitchenPrep::HandleButtonPress(const str& name) {
   if (!mTutorial) return;
   const std::shared_ptr<RKPStep> step = mTutorial->GetCurrentStep();
   if (step && !step->ButtonClicked(name)) return;
-  if (mTutorial->AllStepsComplete()) {
-    if (auto* slider = GetCast<TSlider>(GetChildWindow(kSlider, -1))) slider->ShowHandle(true);
-  }
   if (name == kContinueButton) RKPTutorial::SaveCurrentAsSeen();
   if (step) RFadeStep::Start(step, mTutorial, false);
 }
@@ -178,8 +174,9 @@ void RKitchenPrep::EnableIndicators(unsigned /*count*/, RRecipe::ECourse course)
     layer->GetRootSprite()->RemoveChildren();
     if (files[slot].empty()) continue;
     if (std::shared_ptr<TSprite> icon = GetDishIcon(files[slot])) {
+      const std::shared_ptr<TTexture>& picture = icon->GetTexture();
       TMat3& matrix = icon->mDrawSpec.mMatrix;
-      matrix.Scale(kIconScale);
+      if (picture && picture->GetWidth() > 0) matrix.Scale(kIconSide / float(picture->GetWidth()));
       matrix(2, 0) = float(layer->GetWindowWidth()) / 2;
       matrix(2, 1) = float(layer->GetWindowHeight()) / 2;
       layer->AddSprite(icon);

@@ -26,7 +26,9 @@ class RKitchenPrep : public RWindow {
  public:
   static constexpr int kCourses = 3;
   static constexpr int kSlots = 3;
-  static constexpr float kIconScale = 0.45f;
+  // A menu slot (64 x 64) shows its dish this many pixels wide at its centre: on the slot's face, clear
+  // of its frame and of the shadow at its foot.
+  static constexpr float kIconSide = 50;
   static constexpr const char* kContinueButton = "kitchenprep_continue_button";
   static constexpr const char* kQuitButton = "kitchenprep_quit_button";
   // The course buttons, by course.

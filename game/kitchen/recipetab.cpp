@@ -364,7 +364,10 @@ bool RRecipeTab::IsTutorialRunning() const {
 
 bool RRecipeTab::OnMessage(TMessage* message) {
   if (message->GetType() == TMessage::kSliderChanged) {
-    return IsTutorialRunning() || RScrollable::OnMessage(message);
+    if (!IsTutorialRunning()) return RScrollable::OnMessage(message);
+    // The tutorial's arrows point at rows where they stand: the knob goes back to where the list is.
+    if (TSlider* slider = GetSlider()) slider->SetValue(GetScrollPos(), true);
+    return true;
   }
   if (RScrollable::OnMessage(message)) return true;
   if (message->GetType() != TMessage::kButtonPress) return false;

@@ -26,10 +26,10 @@ constexpr int kReviewVariants = 3, kDishReviewVariants = 10;
 constexpr float kStarX = 59, kStarStep = 15, kStarY = 22;
 
 // A dish slot holds its dish at (26, 23) and a row of stars 15 pixels apart from (59, 22), as for dish
-// pictures of 56 pixels (the dish then stays on the slot's ticket): the dish pictures, drawn larger for
-// the recipe book, are shown at the size such a picture would have, and the stars at a size their
-// spacing fits.
-constexpr float kSlotDishSide = 56;
+// pictures of 42 pixels (the dish then lies in the ticket's hollow, clear of its edge): the dish
+// pictures, drawn larger for the recipe book, are shown at the size such a picture would have, and the
+// stars at a size their spacing fits.
+constexpr float kSlotDishSide = 42;
 constexpr float kSlotStarScale = 0.6f;
 constexpr unsigned kGoodDishStars = 4;
 const TVec2 kDishPlace(26, 23);

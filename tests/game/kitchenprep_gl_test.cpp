@@ -215,7 +215,7 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
         EXPECT_EQ(RTolvash::gLevel->mNumber, kLevel);
         EXPECT_EQ(TextOf("kitchenprep_tip_text"), Label("kp_tut_01"));
         EXPECT_FALSE(RRecipeTab::IsDishPurchased(kTutorialDish));
-        EXPECT_FALSE(OnTopAs<TSlider>("kitchenprep_recipeslider")->GetHandle()->IsVisible());
+        EXPECT_TRUE(OnTopAs<TSlider>("kitchenprep_recipeslider")->GetHandle()->IsVisible());
         EXPECT_TRUE(OnTopAs<RDisableButton>("kitchenprep_continue_button")->IsDisabled());
         ExpectArrowAt("dish_buybutton_3");
         ExpectEveryTipFits();

@@ -376,6 +376,28 @@ TEST_F(KitchenTutorialTest, StepsRefuseEveryOtherButtonAndLeavingGivesTheTutoria
   EXPECT_TRUE(RKitchenPrep::IsTutorialReady());
 }
 
+// The list shows its knob from the first time it opens; while the tutorial runs, whose arrows point at
+// rows where they stand, moving the knob scrolls nothing and the knob goes back. Then it scrolls.
+TEST_F(KitchenTutorialTest, TheKnobShowsButTheListStaysPutUntilTheTutorialIsDone) {
+  Progress(3, 20, {}, false);
+  ASSERT_EQ(Open(), "");
+  TSlider* slider = Get<TSlider>("kitchenprep_recipeslider");
+  EXPECT_TRUE(slider->GetHandle()->IsVisible());
+  const TRect knob = slider->GetHandle()->GetRect();
+  Run("RecipesDown()");
+  EXPECT_FLOAT_EQ(slider->GetValue(), 0);
+  EXPECT_EQ(slider->GetHandle()->GetRect(), knob);
+  EXPECT_EQ(mTab->GetInterior()->GetRect().top, 0);
+
+  for (const char* press :
+       {"dish_buybutton_3", "dish_button_3", "kitchenprep_appetizers", "kitchenprep_entrees"})
+    Press(press);
+  ASSERT_TRUE(mPrep->GetTutorial()->AllStepsComplete());
+  Run("RecipesDown()");
+  EXPECT_GT(slider->GetValue(), 0);
+  EXPECT_LT(mTab->GetInterior()->GetRect().top, 0);
+}
+
 TEST_F(KitchenTutorialTest, AGameEndedAfterTheTutorialsPurchaseGoesOnFromTheDishBought) {
   // The dish was bought, then the game ended before Cook! recorded the tutorial as seen: its buy button
   // is hidden now, and the step waiting for it would refuse every button for good.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "game/kitchen/kptutorial.h"
 #include "game/level/activitybar.h"
 #include "render/drawspec.h"
+#include "render/texture.h"
 #include "sprite/animatedsprite.h"
 #include "sprite/animatedtexture.h"
 #include "sprite/sprite.h"
@@ -23,6 +25,7 @@
 #include "text/mvecfont.h"
 #include "text/textgraphic.h"
 #include "text/utf8.h"
+#include "toolkit/window/spritelayer.h"
 #include "widget/button.h"
 #include "widget/image.h"
 #include "widget/text.h"
@@ -35,6 +38,10 @@ namespace {
 
 // The cream border of a bar's title tab around the title's box.
 constexpr int kTabBorder = 8;
+// The edge of a slot's picture inside its opaque part, with a pixel of room; the alpha from which a
+// picture's pixels are more than its soft shadow.
+constexpr int kSlotEdge = 3;
+constexpr int kSolidInk = 96;
 // How much a tutorial arrow changes a pixel's colour where it is drawn, at least, its shadow aside.
 constexpr int kArrowInk = 60;
 const char* const kTitleFace = "fonts/title_round.mvec";
@@ -207,6 +214,61 @@ void MarkerFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector
       for (size_t j = i + 1; j < icons.size(); ++j) {
         if (Overlap(icons[i], icons[j])) faults->push_back(icon + " covers the next one's");
       }
+    }
+  }
+}
+
+// The box of a picture's pixels with at least that alpha, in its own pixels; empty when it cannot be read.
+TRect InkBox(TTexture& picture, int alpha) {
+  TColor32* pixels = nullptr;
+  unsigned pitch = 0;
+  if (!picture.Lock(&pixels, &pitch)) return TRect(0, 0, 0, 0);
+  TRect box(0, 0, 0, 0);
+  for (int y = 0; y < int(picture.GetHeight()); ++y) {
+    for (int x = 0; x < int(picture.GetWidth()); ++x) {
+      if (pixels[size_t(y) * pitch + size_t(x)].Alpha() < alpha) continue;
+      box = box.IsEmpty() ? TRect(x, y, x + 1, y + 1)
+                          : TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                                  std::max(box.bottom, y + 1));
+    }
+  }
+  picture.Unlock();
+  return box;
+}
+
+// The part of a picture drawn in that rectangle of the screen that its box covers.
+TRect Within(const TRect& drawn, const TRect& box, const TTexture& picture) {
+  const float sx = float(drawn.Width()) / float(picture.GetWidth());
+  const float sy = float(drawn.Height()) / float(picture.GetHeight());
+  return TRect(
+      drawn.left + int(std::floor(float(box.left) * sx)), drawn.top + int(std::floor(float(box.top) * sy)),
+      drawn.left + int(std::ceil(float(box.right) * sx)), drawn.top + int(std::ceil(float(box.bottom) * sy)));
+}
+
+// What a slot holds (a sprite layer over a picture of its own: a dish on the kitchen preparation's menu
+// or at the end of a level) lies on the slot's face, the opaque part of its picture within its edge. A
+// dish's soft shadow may fall beyond it.
+void SlotFaults(TWindow* top, std::vector<std::string>* faults) {
+  std::vector<RSpriteLayer*> layers;
+  CollectShown(top, &layers);
+  for (RSpriteLayer* layer : layers) {
+    const std::shared_ptr<TTexture>& slot = layer->GetTexture();
+    if (!slot || layer->GetRootSprite()->GetChildren().empty()) continue;
+    const TRect at = ScreenRect(layer);
+    const float scale = layer->GetScale();
+    const TRect drawn(at.left, at.top, at.left + int(float(slot->GetWidth()) * scale),
+                      at.top + int(float(slot->GetHeight()) * scale));
+    const TRect opaque = Within(drawn, InkBox(*slot, 255), *slot);
+    const TRect face(opaque.left + kSlotEdge, opaque.top + kSlotEdge, opaque.right - kSlotEdge,
+                     opaque.bottom - kSlotEdge);
+    const TDrawSpec inLayer(TVec2(float(at.left), float(at.top)), 1, 1, 0);
+    for (const std::shared_ptr<TSprite>& held : layer->GetRootSprite()->GetChildren()) {
+      const std::shared_ptr<TTexture>& picture = held->GetTexture();
+      if (!picture) continue;
+      const TRect ink = Within(SpriteRect(*held, inLayer), InkBox(*picture, kSolidInk), *picture);
+      if (ink.left < face.left || ink.top < face.top || ink.right > face.right || ink.bottom > face.bottom)
+        faults->push_back("a picture drawn at " + Describe(ink) + " spills out of " + NameOf(layer) +
+                          "'s face " + Describe(face));
     }
   }
 }
@@ -409,6 +471,7 @@ std::vector<std::string> Look(TWindowManager* windows, const std::string& name) 
   }
   PopupFaults(top, texts, &faults);
   MarkerFaults(top, texts, &faults);
+  SlotFaults(top, &faults);
   TutorialArrowFaults(windows, top, texts, with, &faults);
   EdgeFaults(top, texts, &faults);
   for (std::string& fault : faults) fault = name + ": " + fault;

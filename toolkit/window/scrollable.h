@@ -29,6 +29,8 @@ class RScrollable : public RWindow {
 
   RWindow* GetInterior() const { return mInterior; }
   TSlider* GetSlider() const { return mSlider; }
+  // Where the content stands: 0 at its beginning, 1 at its end.
+  float GetScrollPos() const { return mScrollPos; }
 
  private:
   friend class RGiveToInterior;
