@@ -124,6 +124,35 @@ TEST(XmlNodeTest, ParsesTheForgivingDialect) {
   for (const auto& c : cases) EXPECT_EQ(Parse(c.xml), c.tree) << c.what;
 }
 
+// An element is closed by a tag read to its '>': a closing tag of any name, or its own "/>". One the end
+// of the text cuts off, inside it or inside its closing tag, is not, from memory as byte by byte.
+TEST(XmlNodeTest, AnElementCutOffByTheEndIsNotClosed) {
+  const std::string whole = "<?xml version=\"1.0\"?><!-- c --><s><k>v</k><e/></s>";
+  const auto closed = [](TXmlNode& root) {
+    TXmlNode* s = root.GetChild("s");
+    return s && s->IsClosed();
+  };
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    const std::string text = whole.substr(0, cut);
+    TXmlNode inMemory;
+    inMemory.ParseString(text.data(), text.size());
+    TGetCharString source(text.data(), text.size());
+    TXmlNode bytewise;
+    bytewise.Parse(&source);
+    EXPECT_EQ(closed(inMemory), cut == whole.size()) << text;
+    EXPECT_EQ(closed(bytewise), cut == whole.size()) << text;
+  }
+  TXmlNode root;
+  root.ParseString(whole.c_str());
+  for (const char* name : {"?xml", "!--"}) EXPECT_TRUE(root.GetChild(name)->IsClosed()) << name;
+  TXmlNode* s = root.GetChild("s");
+  EXPECT_TRUE(s->GetChild("k")->IsClosed());
+  EXPECT_TRUE(s->GetChild("e")->IsClosed());
+  root.ParseString("<a><b></c>");  // any closing tag closes
+  EXPECT_TRUE(root.GetChild("a")->GetChild("b")->IsClosed());
+  EXPECT_FALSE(root.GetChild("a")->IsClosed());
+}
+
 TEST(XmlNodeTest, OddBytesReadAlikeFromMemoryAndByteByByte) {
   const std::string cases[] = {
       "<a>caf\xC3<b>x</a>",                       // a lead byte takes the '<' after it along

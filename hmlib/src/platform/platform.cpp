@@ -67,12 +67,16 @@ void TPlatform::StartUp() {
 }
 
 // Each child of the "settings" element sets the configuration key of its tag to its text, in document
-// order.
+// order. A file cut short sets nothing: the forgiving parser would take a key cut in two as whole.
 void TPlatform::ReadSettings() {
   TXmlNode document;
   document.ParseFile(kSettingsFile);
   TXmlNode* settings = document.GetChild("settings");
   if (!settings) return;
+  if (!settings->IsClosed()) {
+    WriteDbg("%s is cut short: none of its settings are used.", kSettingsFile);
+    return;
+  }
   str name;
   TXmlNode* setting = nullptr;
   settings->ResetChildren();

@@ -229,7 +229,10 @@ bool TXmlNode::ParseLevel(Tokens& tokens, int depth) {
       }
       if (!child->ParseLevel(tokens, depth + 1)) return false;
     }
-    if (closing) return true;
+    if (closing) {
+      mClosed = true;
+      return true;
+    }
   }
 }
 
@@ -241,11 +244,15 @@ TXmlNode* TXmlNode::ParseTagFrom(Tokens& tokens, bool& closing) {
   bool special = false;
   for (;;) {
     const TXmlToken token = tokens.Next();
-    if (token.IsEndOfSource()) return child;  // cut off by the end of the source
+    if (token.IsEndOfSource()) {
+      closing = false;  // a closing tag cut off by the end of the source closes nothing
+      return child;
+    }
     if (token.IsBare('>')) {
       const char first = pending.c_str()[0];
       if (first == '/' || first == '?' || special) {
         OnEndTag(">", 1);
+        if (child) child->mClosed = true;
         child = nullptr;  // nothing nests inside it
       }
       return child;

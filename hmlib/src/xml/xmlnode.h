@@ -62,6 +62,9 @@ class TXmlNode {
   // Walking the tree; names compare exactly.
   const str& GetName() const { return mName; }
   const str& GetContent() const { return mContent; }
+  // The element ended at a tag: a closing tag read to its '>', or its own "/>". False for one the end of
+  // the text cut off.
+  bool IsClosed() const { return mClosed; }
   void ResetChildren() { mChildCursor = &mFirstChild; }
   // False at the end (and before ResetChildren).
   bool GetNextChild(str& name, TXmlNode*& child);
@@ -105,4 +108,5 @@ class TXmlNode {
   TAttribute** mAttributeCursor = nullptr;
   TXmlArena* mArena = nullptr;
   bool mOwnsArena = false;
+  bool mClosed = false;
 };
