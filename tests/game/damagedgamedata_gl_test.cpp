@@ -22,6 +22,7 @@
 #include "game/shell/gamemain.h"
 #include "platform/platform.h"
 #include "support/gltestdisplay.h"
+#include "support/prefssandbox.h"
 #include "support/savedconfig.h"
 #include "support/tempdir.h"
 #include "support/xdisplay.h"
@@ -143,19 +144,28 @@ class GLDamagedGameDataTest : public testing::Test {
 };
 
 // An archive or the settings file missing or damaged: the start ends with a message box naming it, and
-// the saved games are left as they are (without the settings' preference key they cannot be read).
+// the saved games are left as they are (without the settings' preference key they cannot be read; with a
+// key that deciphers none of them, they were not written under it).
 TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageBoxNamingIt) {
+  const std::string settings = ReadWholeFile((kBuiltAssets / "settings.xml").string());
+  const str key = GamePreferenceKey();
+  const size_t keyAt = settings.find(key.c_str());
+  ASSERT_NE(keyAt, std::string::npos);
   const struct {
     const char* what;
     const char* file;
-    size_t keep;  // bytes of the built file the copy keeps; none: the file is missing
+    size_t keep;          // bytes of the built file the copy keeps; none: the file is missing
+    std::string content;  // or this in its place
     const char* fault;
   } cases[] = {
-      {"data_missing", "data.hmp", 0, "is missing"},
-      {"graphics_missing", "graphics.hmp", 0, "is missing"},
-      {"data_truncated", "data.hmp", 300000, "is damaged"},
-      {"settings_missing", "settings.xml", 0, "is missing"},
-      {"settings_truncated", "settings.xml", 150, "is damaged"},
+      {"data_missing", "data.hmp", 0, "", "is missing"},
+      {"graphics_missing", "graphics.hmp", 0, "", "is missing"},
+      {"data_truncated", "data.hmp", 300000, "", "is damaged"},
+      {"settings_missing", "settings.xml", 0, "", "is missing"},
+      {"settings_truncated", "settings.xml", 150, "", "is damaged"},
+      {"settings_cut_in_key", "settings.xml", keyAt + 5, "", "is damaged"},
+      {"settings_other_key", "settings.xml", 0,
+       settings.substr(0, keyAt) + "zzqcAgZVjAAA" + settings.substr(keyAt + key.length()), "is damaged"},
   };
   const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
   fs::create_directories(saves);
@@ -169,6 +179,7 @@ TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageB
       ASSERT_LT(c.keep, bytes.size());
       std::ofstream(Assets() / c.file, std::ios::binary) << bytes.substr(0, c.keep);
     }
+    if (!c.content.empty()) std::ofstream(Assets() / c.file, std::ios::binary) << c.content;
     const Ending ending = Run(std::string("damagedgamedata_") + c.what);
     EXPECT_TRUE(ending.boxShown) << c.what;
     EXPECT_EQ(ending.status, 1) << c.what;

@@ -141,11 +141,15 @@ TEST_F(SettingsSavesTest, WhatCameBackFromADamagedFileIsToldOnce) {
   const std::string noDee = good.substr(0, slotStart(4));
   std::string head = good;
   head[12] ^= 0x01;
+  // Bo's name record's tag made a section record's, which ends no section; the file cut inside Dee's start.
+  std::string boAndDee = good.substr(0, slotStart(4) + 10);
+  boAndDee[slotStart(2) + 14] = 'I';
   const Case cases[] = {
       {"Bo damaged, a backup", bo, true, "Damaged.\nBackup: Bo.", 4, 3},
       {"Bo damaged, no backup", bo, false, "Damaged.\nIn part: Player 2.", 4, 3},
       {"Dee cut off", noDee, false, "Damaged.\nLost: 1.", 3, -1},
       {"Dee cut off, a backup", noDee, true, "Damaged.\nBackup: Dee.", 4, 3},
+      {"Bo and Dee damaged, no backup", boAndDee, false, "Damaged.\nIn part: Player 2.\nLost: 1.", 3, -1},
       {"the file's head damaged", head, false, "", 4, 3},
       {"nothing left", "", false, "Damaged.\nNothing.", 0, -1},
   };

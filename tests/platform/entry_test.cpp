@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/hollowmarexec.h"
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
+#include "prefs/prefs.h"
 #include "support/filesandbox.h"
 #include "support/savedconfig.h"
 #include "task/task.h"
@@ -238,6 +241,74 @@ TEST(RequiredSettingsTest, ThePlayerIsToldWhyTheSettingsFileGaveNoRequiredSettin
   }
   TPlatform::SetConfig(TPlatform::kEncryptionKey, "aKey");
   EXPECT_STREQ(CheckRequiredSettings().c_str(), "");
+}
+
+// A settings file however wrong costs no player. A start with it ends before the game, the player told
+// the settings file is damaged, and no file of the saved games is written, twice in a row; the right
+// settings file then finds every player.
+TEST_F(EngineEntryTest, NoSettingsFileHoweverWrongCostsAPlayer) {
+  const std::string key = "q7Ww3nPzkAAA";
+  const std::string right = "<settings><encryptionkey>" + key + "</encryptionkey></settings>";
+  {
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, key.c_str());
+    TPrefs prefs(true);
+    for (const char* name : {"Ada", "Bo", "Cy"}) prefs.SetStr("name", name, prefs.GetNumUsers(), false);
+    ASSERT_TRUE(prefs.Save());
+  }
+  const std::string file = ReadWholeFile(mFiles.User("prefs.dat"));
+  const std::string backup = ReadWholeFile(mFiles.User("prefs.dat.bak"));
+  mFiles.Write("xdg-data/Orrindel/Tolvash/prefs.dat", file);
+  mFiles.Write("xdg-data/Orrindel/Tolvash/prefs.dat.bak", backup);
+  const std::set<std::string> saves = {"prefs.dat", "prefs.dat.bak"};
+  const auto savesNow = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(User()))
+      if (entry.path().filename().string().rfind("prefs", 0) == 0) names.insert(entry.path().filename());
+    return names;
+  };
+  const std::string damaged = "The game's data file \"settings.xml\" is damaged.\nPlease reinstall Tolvash.";
+  const struct {
+    const char* what;
+    std::string settings;
+  } cases[] = {
+      {"another key", "<settings><encryptionkey>zzqcAgZVjAAA</encryptionkey></settings>"},
+      {"a key cut inside its value", "<settings><encryptionkey>" + key.substr(0, 5)},
+      {"cut inside the key's closing tag", right.substr(0, right.find("</encryptionkey>") + 6)},
+      {"cut inside the last element", right.substr(0, right.size() - 3)},
+      {"an empty key", "<settings><encryptionkey></encryptionkey></settings>"},
+      {"no key", "<settings><gamename>tolvash</gamename></settings>"},
+      {"binary junk", std::string("\x89\0\xFF<\x01settings\x7F>\0\xC3", 13)},
+  };
+  char program[] = "game";
+  char* argv[] = {program, nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mFiles.Write("assets/settings.xml", c.settings);
+    for (int start = 0; start < 2; ++start) {
+      TPlatform::SetConfig(TPlatform::kRequiredSettings, TPlatform::kEncryptionKey);
+      testing::internal::CaptureStderr();
+      auto* platform = new TPlatform(new TPlatformData(1, argv, false));
+      EXPECT_STREQ(CheckInstall().c_str(), damaged.c_str());
+      delete platform;
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(savesNow(), saves);
+      EXPECT_EQ(ReadWholeFile(User() + "/prefs.dat"), file);
+      EXPECT_EQ(ReadWholeFile(User() + "/prefs.dat.bak"), backup);
+    }
+  }
+  mFiles.Write("assets/settings.xml", right);
+  TPlatform::SetConfig(TPlatform::kRequiredSettings, TPlatform::kEncryptionKey);
+  std::vector<std::string> names;
+  bool damagedSaves = true;
+  Run({}, [&](TPlatform*, const char*) {
+    EXPECT_STREQ(CheckInstall().c_str(), "");
+    TPrefs prefs(true);
+    damagedSaves = prefs.WasDamaged() || prefs.IsUnderAnotherKey();
+    for (int user = 0; user < prefs.GetNumUsers(); ++user)
+      names.push_back(prefs.GetStr("name", "", user).c_str());
+  });
+  EXPECT_FALSE(damagedSaves);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bo", "Cy"}));
 }
 
 TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {

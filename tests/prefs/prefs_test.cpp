@@ -463,6 +463,7 @@ TEST_F(PrefsTest, DamagedFilesAreReadPastTheirDamageAndKeptBeside) {
     EXPECT_STREQ(reread.GetStr("kept", "", -1).c_str(), "yes");
     EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
     std::remove((mUser.path() + "/prefs.dat.bak").c_str());
+    std::remove((mUser.path() + "/prefs.dat.damaged").c_str());
   }
 }
 
@@ -508,6 +509,7 @@ TEST_F(PrefsTest, WhatTheWriterCouldNotCarryBackIsLeftOutAndTheFileKeptBeside) {
     TPrefs reread(false);
     EXPECT_STREQ(reread.GetStr("later", "gone", -1).c_str(), c.laterRead ? "yes" : "gone");
     EXPECT_STREQ(reread.GetStr("new", "", -1).c_str(), "1");
+    std::remove((mUser.path() + "/prefs.dat.damaged").c_str());
   }
 }
 
@@ -526,25 +528,6 @@ TEST_F(PrefsTest, AnEmptyValueReadsAsEmpty) {
   TPrefs reread(false);
   EXPECT_EQ(reread.GetBinary("none", buffer, 1, 0), 0);
   EXPECT_STREQ(reread.GetStr("none", "default", 0).c_str(), "");
-}
-
-TEST_F(PrefsTest, AFileWithAnotherKeyGivesAnEmptyStoreAndIsKeptBeside) {
-  TPlatform::SetConfig(TPlatform::kEncryptionKey, "OtherKey1AAA");
-  {
-    TPrefs foreign(true);
-    FillSample(foreign);
-    ASSERT_TRUE(foreign.SetStr("x", "1", -1, true));
-  }
-  const std::string foreignFile = FileBytes();
-  std::remove((mUser.path() + "/prefs.dat.bak").c_str());
-  TPlatform::SetConfig(TPlatform::kEncryptionKey, mKey);
-  TPrefs prefs(true);
-  EXPECT_TRUE(prefs.WasDamaged());
-  EXPECT_TRUE(prefs.GetRestored().empty());
-  EXPECT_EQ(prefs.GetNumUsers(), 0);
-  EXPECT_STREQ(prefs.GetStr("x", "none", -1).c_str(), "none");
-  ASSERT_TRUE(prefs.SetStr("x", "2", -1, true));
-  EXPECT_EQ(DamagedBytes(), foreignFile);
 }
 
 TEST_F(PrefsTest, WithoutAKeyTheStoreRefusesToSave) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -254,27 +255,34 @@ TEST_F(PrefsDamageTest, AFileCutAtARecordsStartIsToldAndTheBackupGivesBackTheRes
   testing::internal::GetCapturedStderr();
 }
 
-// The backup is written with every save and never from a damaged file: a file damaged twice comes back
-// whole both times, the damaged one kept beside.
-TEST_F(PrefsDamageTest, TheBackupOutlivesTwoDamagedFiles) {
+// The backup is written with every save and never from a damaged file: a file damaged three times comes
+// back whole each time. Every damaged file is kept beside, none over one kept before, and bytes kept
+// already are not kept again.
+TEST_F(PrefsDamageTest, TheBackupOutlivesDamagedFilesAndEachIsKept) {
   const std::string good = WriteThreePlayers();
   testing::internal::CaptureStderr();
   std::string flipped = good;
   flipped[good.size() - 20] ^= 0x10;  // in the last player's values
   const std::string cut = good.substr(0, good.size() / 2);
-  for (const std::string* damaged : {&std::as_const(flipped), &cut}) {
+  for (const std::string* damaged : {&std::as_const(flipped), &cut, &std::as_const(flipped)}) {
     WriteFile(*damaged);
     {
       TPrefs prefs(true);
       EXPECT_TRUE(prefs.WasDamaged());
       ExpectOriginal(prefs);
-      EXPECT_EQ(DamagedBytes(), *damaged);
     }
     EXPECT_EQ(BackupBytes(), FileBytes());
     TPrefs prefs(false);
     EXPECT_FALSE(prefs.WasDamaged());
     ExpectOriginal(prefs);
   }
+  EXPECT_EQ(DamagedBytes(), flipped);
+  EXPECT_EQ(ReadWholeFile(mUser.path() + "/prefs.dat.damaged.2"), cut);
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(mUser.path()))
+    files.insert(entry.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"prefs.dat", "prefs.dat.bak", "prefs.dat.damaged",
+                                          "prefs.dat.damaged.2"}));
   // A store that may not save leaves both the damaged file and the backup as they are.
   WriteFile(flipped);
   const std::string backup = BackupBytes();
@@ -359,6 +367,151 @@ TEST_F(PrefsDamageTest, AnOlderBackupIsTakenWholeWithTheNewerPlayers) {
   ASSERT_EQ(prefs.GetNumUsers(), kPlayers + 1);
   for (int user = -1; user < kPlayers; ++user) EXPECT_EQ(ValuesOf(prefs, user), mOriginal[user]) << user;
   EXPECT_EQ(prefs.GetRestored()[kPlayers + 1], ERestored::kInPart);
+}
+
+}  // namespace
+
+namespace {
+
+// Every player of a damaged file comes back or is counted lost, whatever the damage (bits flipped, the
+// file cut, blocks zeroed, stretches cut out), as long as the section record that counts them is whole:
+// no player vanishes untold.
+TEST_F(PrefsDamageTest, EveryPlayerComesBackOrIsCountedLost) {
+  const std::string good = WriteThreePlayers();
+  std::remove(BackupPath().c_str());
+  const size_t slotsStart = RecordStarts(good)[2];  // after the head and the section record
+  std::mt19937 random(54);
+  const auto anywhere = [&] { return slotsStart + random() % (good.size() - slotsStart); };
+  testing::internal::CaptureStderr();
+  for (int copy = 0; copy < 4000; ++copy) {
+    std::string bytes = good;
+    const size_t at = anywhere(), other = anywhere();
+    switch (copy % 4) {
+      case 0:  // two bits
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << random() % 8));
+        bytes[other] = static_cast<char>(bytes[other] ^ (1 << random() % 8));
+        break;
+      case 1:  // a bit, and the file cut after it
+        bytes[std::min(at, other)] = static_cast<char>(bytes[std::min(at, other)] ^ (1 << random() % 8));
+        bytes.resize(std::max(at, other));
+        break;
+      case 2:  // 512 zero bytes and a bit
+        std::fill(bytes.begin() + std::ptrdiff_t(at),
+                  bytes.begin() + std::ptrdiff_t(std::min(good.size(), at + 512)), '\0');
+        bytes[other] = static_cast<char>(bytes[other] ^ (1 << random() % 8));
+        break;
+      default:  // a stretch cut out
+        bytes.erase(at, random() % 40 + 1);
+        break;
+    }
+    if (bytes == good) continue;
+    SCOPED_TRACE(testing::Message() << "copy " << copy << ": damage at " << at << " and " << other);
+    WriteFile(bytes);
+    TPrefs prefs(false);
+    ASSERT_TRUE(prefs.WasDamaged());
+    // The players back, or told lost; lost ones at the section's end are not kept, only told.
+    const size_t told = std::max<size_t>(prefs.GetRestored().size(), size_t(prefs.GetNumUsers()) + 1) - 1;
+    ASSERT_EQ(told, size_t(kPlayers));
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+// A value's tag damaged into a section record's ("KVPR" into "IVPR") starts no section: the count of the
+// section before it still stands, so the last player, whose values are damaged too, is counted lost.
+TEST_F(PrefsDamageTest, ARecordThatIsNoSoundSectionEndsNoSection) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  std::remove(BackupPath().c_str());
+  const auto firstByteOf = [&](int user) {
+    return static_cast<size_t>(std::find(owners.begin(), owners.end(), user) - owners.begin());
+  };
+  std::string damaged = good;
+  const size_t boValue = firstByteOf(1) + 14;  // after the "USER" chunk
+  ASSERT_EQ(damaged.compare(boValue, 4, "KVPR"), 0);
+  damaged[boValue] = 'I';
+  damaged[good.size() - 20] ^= 0x10;  // in the last player's values
+  WriteFile(damaged);
+  testing::internal::CaptureStderr();
+  TPrefs prefs(false);
+  const std::string log = testing::internal::GetCapturedStderr();
+  const std::vector<ERestored> expected = {ERestored::kIntact, ERestored::kIntact, ERestored::kInPart,
+                                           ERestored::kLost};
+  EXPECT_EQ(prefs.GetRestored(), expected);
+  EXPECT_EQ(prefs.GetNumUsers(), 2);
+  EXPECT_EQ(ValuesOf(prefs, 0), mOriginal[0]);
+  EXPECT_NE(log.find("the values of 1 slot(s) belong to no player's place and are not kept"),
+            std::string::npos)
+      << log;
+}
+
+// Where the head is damaged, the file's form comes from its "USER" chunks. Cut inside the only one, or 2
+// bytes into the record after it, the file still carries checks: the slot is never whole without one,
+// whatever the head looks like.
+TEST_F(PrefsDamageTest, ASlotIsWholeOnlyWhenItsCheckSaysSo) {
+  const std::string good = WriteThreePlayers();
+  std::remove(BackupPath().c_str());
+  const size_t globalStart = RecordStarts(good)[2];
+  testing::internal::CaptureStderr();
+  for (const bool headDamaged : {false, true}) {
+    for (const size_t cut : {globalStart + 8 + 2, globalStart + 14 + 2}) {
+      SCOPED_TRACE(testing::Message() << (headDamaged ? "HKEY" : "IKEY") << ", cut at " << cut);
+      std::string bytes = good.substr(0, cut);
+      if (headDamaged) bytes[0] = 'H';
+      WriteFile(bytes);
+      TPrefs prefs(false);
+      EXPECT_TRUE(prefs.WasDamaged());
+      ASSERT_FALSE(prefs.GetRestored().empty());
+      EXPECT_NE(prefs.GetRestored()[0], ERestored::kIntact);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+namespace {
+
+// Stretches written twice in a file without checks. A section record out of order still names the
+// section of the slots after it, as the format's own reader takes it; values whose place a slot read
+// before holds are not kept, and the report says so.
+TEST_F(PrefsTest, AStretchWrittenTwiceLosesNoValueUntold) {
+  const auto section = [&](const std::string& name) { return Chunk("IKEY", Encrypted(mKey, name + '\0')); };
+  const auto slot = [](char index) { return Chunk("USER", std::string{index, '\0'}); };
+  const auto value = [&](const std::string& key, const std::string& text) {
+    return Chunk("KVPR", Encrypted(mKey, Record(key, text + '\0')));
+  };
+  const std::string other = slot(0) + value("curuser", "0") + slot(1) + value("name", "Zed");
+  const std::string own =
+      slot(0) + value("curuser", "1") + slot(1) + value("name", "Ada") + slot(2) + value("name", "Bo");
+  const std::string head = section("unknown") + section("aaa") + section("unknown");
+  const struct {
+    const char* what;
+    std::string file;
+    const char* curuser;  // of this installation
+    bool untold;          // the report tells of values not kept
+  } cases[] = {
+      {"the section records", head + section("aaa") + other + section("unknown") + own, "1", false},
+      {"an empty global slot",
+       head + section("aaa") + other + section("unknown") + slot(0) + section("unknown") + own, "none", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.file);
+    testing::internal::CaptureStderr();
+    TPrefs prefs(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(prefs.WasDamaged());
+    EXPECT_STREQ(prefs.GetStr("curuser", "none", -1).c_str(), c.curuser);
+    ASSERT_EQ(prefs.GetNumUsers(), 2);
+    EXPECT_STREQ(prefs.GetStr("name", "", 0).c_str(), "Ada");
+    EXPECT_STREQ(prefs.GetStr("name", "", 1).c_str(), "Bo");
+    EXPECT_EQ(log.find("belong to no player's place") != std::string::npos, c.untold) << log;
+    TPlatform::SetConfig(TPlatform::kInstallKey, "aaa");
+    const TPrefs otherInstall(false);
+    TPlatform::SetConfig(TPlatform::kInstallKey, "");
+    EXPECT_STREQ(otherInstall.GetStr("curuser", "", -1).c_str(), "0");
+    EXPECT_STREQ(otherInstall.GetStr("name", "", 0).c_str(), "Zed");
+  }
 }
 
 }  // namespace

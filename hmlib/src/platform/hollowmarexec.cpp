@@ -11,6 +11,7 @@
 #include "file/flatfile.h"
 #include "platform/sdl/errorbox.h"
 #include "platform/sdl/platformdata.h"
+#include "prefs/prefs.h"
 #include "render/renderer.h"
 
 str JoinArguments(int argc, char** argv) {
@@ -61,6 +62,11 @@ str CheckRequiredSettings() {
   return str();
 }
 
+str CheckPreferenceKey() {
+  if (TPrefs::KeyReadsSavedFiles()) return str();
+  return DamagedInstall(TPlatform::kSettingsFile, TFlatFile::EState::kDamaged);
+}
+
 str CheckRequiredArchives() {
   std::istringstream names(TPlatform::GetConfig(TPlatform::kRequiredArchives, str()).c_str());
   for (std::string archive; names >> archive;) {
@@ -70,12 +76,18 @@ str CheckRequiredArchives() {
   return str();
 }
 
+str CheckInstall() {
+  str fault = CheckRequiredSettings();
+  if (fault.empty()) fault = CheckPreferenceKey();
+  if (fault.empty()) fault = CheckRequiredArchives();
+  return fault;
+}
+
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
   try {
     auto* data = new TPlatformData(argc, argv, flag);
     TPlatform* platform = new TPlatform(data);
-    str fault = CheckRequiredSettings();
-    if (fault.empty()) fault = CheckRequiredArchives();
+    const str fault = CheckInstall();
     if (!fault.empty()) {
       ShowErrorBox(buildinfo::kProductName, fault.c_str());
       delete platform;

@@ -7,13 +7,21 @@
 // line, starts sound, runs the game's main function until it returns, then tears everything down. The
 // flag is handed to the platform layer, which does not read it. The program's exit status: 0, or 1 when
 // the start failed. A settings file that does not give every setting the configuration value
-// "requiredsettings" names, or an archive "requiredarchives" names that cannot be used whole, fails it
-// before a window opens: a message box names the file and asks the player to reinstall.
+// "requiredsettings" names, or whose preference key deciphers nothing of the saved games, or an archive
+// "requiredarchives" names that cannot be used whole, fails it before a window opens, with no file
+// written: a message box names the file and asks the player to reinstall.
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
 
+// What the player is told when the start cannot go on, once the facade has read the settings: the first
+// fault of the three checks below, in their order; "" when there is none.
+str CheckInstall();
 // What the player is told when the settings file lacks a required setting (it is missing, cannot be read
 // or is damaged); "" when it gives them all.
 str CheckRequiredSettings();
+// What the player is told when the saved games hold enciphered records and the configured preference key
+// deciphers not one of them (the game never changes its key: the settings file is damaged); "" when it
+// deciphers some, or there is nothing to decipher.
+str CheckPreferenceKey();
 // What the player is told when a required archive cannot be used whole; "" when every one can.
 str CheckRequiredArchives();
 

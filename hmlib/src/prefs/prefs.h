@@ -22,9 +22,11 @@ struct TPrefsImage;
 // configuration value "encryptionkey"; without one the store refuses to save.
 //
 // Every save writes the file and then the same bytes to the backup "user:prefs.dat.bak". The file
-// carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged";
-// the store takes each slot from the newest copy in which it is whole, what no copy has whole from the
-// damaged file as far as it can be read, reports what came back (GetRestored) and writes the result.
+// carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged"
+// (a later one beside it, never over it); the store takes each slot from the newest copy in which it is
+// whole, what no copy has whole from the damaged file as far as it can be read, reports what came back
+// (GetRestored) and writes the result. Files of which not one record deciphers under the key were
+// written under another key: the store reads nothing from them and never writes over them.
 class TPrefs : public TEncrypt {
  public:
   using TValue = std::vector<signed char>;
@@ -47,6 +49,7 @@ class TPrefs : public TEncrypt {
 
   static constexpr const char* kFileName = "user:prefs.dat";
   static constexpr const char* kBackupName = "user:prefs.dat.bak";
+  // The first damaged file kept; later ones are kept as "prefs.dat.damaged.2", ".3" and on.
   static constexpr const char* kDamagedName = "user:prefs.dat.damaged";
 
   // Reads the file (a legacy XML file is converted and rewritten at once, a damaged one restored and
@@ -91,6 +94,12 @@ class TPrefs : public TEncrypt {
   // player u); empty when the file loaded whole. It may run past the section's last slot: the slots
   // after it were lost and are not kept.
   const std::vector<ERestored>& GetRestored() const { return mRestored; }
+  // The file or its backup holds enciphered records, and not one of them deciphers under the key: they
+  // were written under another key. The store then holds no player and saves nothing.
+  bool IsUnderAnotherKey() const { return mUnderAnotherKey; }
+  // Whether the configured key reads the saved files: false, with a message, when they hold enciphered
+  // records and not one deciphers. Reads them without writing anything.
+  static bool KeyReadsSavedFiles();
 
   // The text's bytes and a zero byte.
   static TValue ToVec(const str& text);
@@ -111,6 +120,7 @@ class TPrefs : public TEncrypt {
   void RestoreFrom(const TPrefsImage& file, const TPrefsImage* backup, bool fromFile, bool keyFromFile);
   void SetCurrentSection(const std::optional<str>& head, bool keyFromFile);
   void KeepStrayBackup();
+  void LeaveUnderAnotherKey();
   // Reading the legacy XML form.
   bool LoadXMLPrefs(bool keyFromFile);
   bool ReadLegacyDocument(TXmlNode& document);
@@ -131,6 +141,7 @@ class TPrefs : public TEncrypt {
   bool mCanSave;
   uint32_t mSerial = 0;      // of the save that wrote the file last read or written
   bool mUnreadable = false;  // a file that is there but cannot be read is never saved over
+  bool mUnderAnotherKey = false;
   bool mDamaged = false;
   std::vector<ERestored> mRestored;
   std::string mDamagedBytes;  // kept beside before the first save replaces them

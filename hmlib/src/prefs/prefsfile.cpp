@@ -10,9 +10,11 @@
 #include "core/debug.h"
 #include "core/littleendian.h"
 #include "file/file.h"
+#include "platform/platform.h"
 #include "prefs/prefs.h"
 #include "prefs/prefsformat.h"
 #include "prefs/prefsimage.h"
+#include "xml/xmlnode.h"
 
 namespace {
 
@@ -44,6 +46,47 @@ bool WriteWholeFile(const str& name, const std::string& bytes) {
   return file.Close() && written;
 }
 
+bool IsLegacyFile(const std::string& bytes) {
+  return bytes.compare(0, 2, "<>") == 0;
+}
+
+// What the copies of the file tell of the key: whether they hold records enciphered under some key, and
+// whether any of those deciphered under this one. A key the game never changes that deciphers not one
+// record is not the key that wrote them: the install is damaged, not the saves.
+class TKeyTally {
+ public:
+  void Add(const TPrefsImage& image) {
+    mSealed = mSealed || image.sealedRecords > 0;
+    mRead = mRead || image.readRecords > 0;
+  }
+  // A legacy file's document, enciphered as a whole, deciphers to XML text.
+  void AddLegacy(TEncrypt& cipher, const std::string& bytes) {
+    TXmlNode file;
+    file.ParseText(bytes.data(), bytes.size());
+    const TXmlNode* data = file.GetChild("data1");
+    const str sealed = data ? data->GetAttribute("data") : str();
+    if (sealed.empty()) return;
+    mSealed = true;
+    const str text = cipher.DecryptStr(sealed);
+    const char* first = text.c_str();
+    while (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n') ++first;
+    mRead = mRead || *first == '<';
+  }
+  void AddStored(TEncrypt& cipher, const std::string& bytes) {
+    if (IsLegacyFile(bytes)) {
+      AddLegacy(cipher, bytes);
+    } else {
+      Add(ReadPrefsImage(cipher, bytes, str(), {}));
+    }
+  }
+  bool UnderAnotherKey() const { return mSealed && !mRead; }
+  bool Read() const { return mRead; }
+
+ private:
+  bool mSealed = false;
+  bool mRead = false;
+};
+
 const char* Describe(TPrefs::ERestored state) {
   switch (state) {
     case TPrefs::ERestored::kIntact:
@@ -72,7 +115,15 @@ void TPrefs::LoadPrefs() {
     mUnreadable = true;
     WriteDbg("Cannot read the preference file %s: it is kept as it is.", mFileName.c_str());
   }
-  if (stored == EStored::kRead && bytes.compare(0, 2, "<>") == 0) {
+  if (stored == EStored::kRead && IsLegacyFile(bytes)) {
+    TKeyTally tally;
+    tally.AddLegacy(*this, bytes);
+    std::string backupBytes;
+    if (ReadStored(kBackupName, backupBytes) == EStored::kRead) tally.AddStored(*this, backupBytes);
+    if (tally.UnderAnotherKey()) {
+      LeaveUnderAnotherKey();
+      return;
+    }
     mDamaged = !LoadXMLPrefs(keyFromFile);
     if (mDamaged) {
       mDamagedBytes = bytes;
@@ -97,6 +148,13 @@ void TPrefs::LoadPrefs() {
   for (const auto& section : file.sections) sections.push_back(section.first);
   const TPrefsImage backup =
       hasBackup ? ReadPrefsImage(*this, backupBytes, mInstallKey, sections) : TPrefsImage();
+  TKeyTally tally;
+  tally.Add(file);
+  tally.Add(backup);
+  if (tally.UnderAnotherKey()) {
+    LeaveUnderAnotherKey();
+    return;
+  }
   mDamaged = true;
   if (stored == EStored::kRead) {
     mDamagedBytes = bytes;
@@ -107,10 +165,37 @@ void TPrefs::LoadPrefs() {
   str summary;
   for (size_t slot = 0; slot < mRestored.size(); ++slot)
     summary += str::getFormatted(" %s%s", slot ? "" : "global ", Describe(mRestored[slot]));
+  if (const size_t unplaced = file.unplacedSlots + backup.unplacedSlots)
+    summary += str::getFormatted("; the values of %zu slot(s) belong to no player's place and are not kept",
+                                 unplaced);
   WriteDbg("The preference file %s was damaged or missing%s; restored:%s", mFileName.c_str(),
            backup.whole ? " (its backup is whole)" : "", summary.c_str());
   mUnsaved = true;
   if (!mUnreadable) SavePrefs();
+}
+
+void TPrefs::LeaveUnderAnotherKey() {
+  mUnderAnotherKey = true;
+  WriteDbg(
+      "The preference file %s and its backup were written under another encryption key: they are left "
+      "as they are, and nothing is saved.",
+      mFileName.c_str());
+}
+
+bool TPrefs::KeyReadsSavedFiles() {
+  const str keyText = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
+  if (keyText.empty()) return true;  // nothing is read or written without a key
+  TEncrypt cipher(keyText);
+  TKeyTally tally;
+  for (const char* name : {kFileName, kBackupName}) {
+    std::string bytes;
+    if (!tally.Read() && ReadStored(name, bytes) == EStored::kRead) tally.AddStored(cipher, bytes);
+  }
+  if (!tally.UnderAnotherKey()) return true;
+  WriteDbg(
+      "The preference files were written under another encryption key than the one configured: "
+      "they are left as they are.");
+  return false;
 }
 
 // "install.txt" names the installation: its content up to a zero byte replaces the install key. An
@@ -157,11 +242,10 @@ void TPrefs::SetCurrentSection(const std::optional<str>& head, bool keyFromFile)
 }
 
 // A backup that is not whole (an older version kept damaged files under its name) is kept beside before
-// the next save replaces it, unless a damaged file is kept there already.
+// the next save replaces it.
 void TPrefs::KeepStrayBackup() {
-  std::string bytes, kept;
+  std::string bytes;
   if (!mCanSave || ReadStored(kBackupName, bytes) != EStored::kRead ||
-      ReadStored(kDamagedName, kept) != EStored::kAbsent ||
       ReadPrefsImage(*this, bytes, mInstallKey, {}).whole)
     return;
   mDamagedBytes = bytes;
@@ -183,6 +267,10 @@ bool TPrefs::WritePrefs() {
   }
   if (mUnreadable) {
     WriteDbg("Preferences not saved: %s is there but cannot be read.", mFileName.c_str());
+    return false;
+  }
+  if (mUnderAnotherKey) {
+    WriteDbg("Preferences not saved: %s was written under another encryption key.", mFileName.c_str());
     return false;
   }
   if (!KeepDamagedFile()) return false;
@@ -254,11 +342,24 @@ bool TPrefs::MakeRoomForFile() {
          (std::remove(backup.path.c_str()) == 0 || access(backup.path.c_str(), F_OK) != 0);
 }
 
-// A damaged file may still hold what a repair can read: it is kept beside before it is replaced.
+// A damaged file may still hold what a repair can read: it is kept beside before it is replaced, under the
+// first name no kept copy holds, so that a copy once kept is never replaced. Bytes kept already are not
+// kept twice.
 bool TPrefs::KeepDamagedFile() {
   if (mDamagedBytes.empty()) return true;
-  if (!WriteWholeFile(kDamagedName, mDamagedBytes)) {
-    WriteDbg("Preferences not saved: cannot keep the damaged file as %s.", kDamagedName);
+  str name = kDamagedName;
+  for (unsigned copy = 2;; ++copy) {
+    std::string kept;
+    const EStored stored = ReadStored(name, kept);
+    if (stored == EStored::kAbsent) break;
+    if (stored == EStored::kRead && kept == mDamagedBytes) {
+      mDamagedBytes.clear();
+      return true;
+    }
+    name = str::getFormatted("%s.%u", kDamagedName, copy);
+  }
+  if (!WriteWholeFile(name, mDamagedBytes)) {
+    WriteDbg("Preferences not saved: cannot keep the damaged file as %s.", name.c_str());
     return false;
   }
   mDamagedBytes.clear();

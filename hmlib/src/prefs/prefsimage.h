@@ -31,6 +31,13 @@ struct TPrefsImage {
   std::optional<uint32_t> serial;
   // Read to its end, every record sound and every check holding.
   bool whole = false;
+  // Slots whose values were read but that no place could take (their section or index unknown, or a
+  // place another slot held): their values are not in the image.
+  size_t unplacedSlots = 0;
+  // Enciphered records whose headers the writer could have made, and how many of them deciphered to a
+  // record the writer makes: a key that deciphers not one is not the key that wrote the file.
+  size_t sealedRecords = 0;
+  size_t readRecords = 0;
 };
 
 // Reads the bytes of a preference file in the chunk form, with or without checks. Past a damaged

@@ -90,6 +90,12 @@ class TImageReader {
   };
 
   void Damage() { mWhole = false; }
+  // The slots' starts the damaged stretches since the last slot's start could have held; a stretch may
+  // hold what is left of one whose other bytes were cut out.
+  uint64_t HiddenSlots() const {
+    const uint64_t size = mChunks.UserChunkSize();
+    return (mHidden + size - 1) / size;
+  }
   EForm Form() const { return mChunks.Form(); }
 
   void ReadHead();
@@ -106,11 +112,12 @@ class TImageReader {
   void SlotDamaged(size_t at) {
     if (!mSlot.damagedAt) mSlot.damagedAt = at;
   }
-  void LoseSection(size_t at);
+  void LoseSection(size_t at, bool newSection);
   void SettleClaim(bool atEnd);
   void CloseSlot(size_t end);
   bool PlaceByCheck(const char* records, size_t size);
   bool Place(const str& section, uint32_t index, ESlot state);
+  void Unplaced();
   void Finish();
 
   const std::string& mBytes;
@@ -127,9 +134,12 @@ class TImageReader {
   std::optional<str> mLastSection;  // the last sound section, which the next must follow in order
   std::optional<std::pair<str, uint32_t>> mClaim;  // the slots the last sound section record counts
   uint32_t mExpected = 0;                          // the index of the next slot
-  uint64_t mHidden = 0;           // bytes damaged since the last slot's start, which may hide slots' starts
-  uint64_t mUnplaced = 0;         // slots seen since the last one placed that nothing could place
+  uint64_t mHidden = 0;  // bytes damaged since the last slot's start, which may hide slots' starts
+  // Slots that may lie between the last one placed and the next: seen where nothing could place them, or
+  // hidden by damaged stretches.
+  uint64_t mUnplaced = 0;
   bool mMaybeNewSection = false;  // a damaged stretch since the last slot may have held a section's start
+  bool mStartLost = false;        // values came when no slot was open, since the last slot's start
   TOpenSlot mSlot;
 };
 
@@ -147,6 +157,7 @@ void TImageReader::ReadHead() {
   const uint32_t length = hasHeader ? hmReadU32LE(mBytes.data() + 4) : 0;
   const bool fits = hasHeader && TPrefsChunks::KindByLetter(mBytes[0]) == EKind::kInstall &&
                     mChunks.LengthFits(EKind::kInstall, length, 0);
+  if (fits) ++mImage.sealedRecords;
   std::string plain;
   if (!fits || !mChunks.Decipher(pf::kHeaderSize, length, plain)) {
     Damage();
@@ -170,22 +181,26 @@ void TImageReader::HeadRecord(const std::string& plain) {
   const size_t zero = plain.find('\0');
   const str name(plain.data(), zero == std::string::npos ? plain.size() : zero);
   const size_t trailer = zero == std::string::npos ? 0 : plain.size() - zero - 1;
-  if (zero == std::string::npos || !TPrefs::IsStorableInstallKey(name)) {
+  const bool sound = zero != std::string::npos && TPrefs::IsStorableInstallKey(name) &&
+                     (trailer == 0 || trailer == pf::kHeadTrailerSize);
+  if (!sound) {
     Damage();
-  } else if (trailer == 0) {
+    return;
+  }
+  if (trailer == 0) {
     mChunks.SetForm(EForm::kPlain);
     mImage.head = LowerCase(name);
-  } else if (trailer == pf::kHeadTrailerSize) {
+    ++mImage.readRecords;
+  } else {
     mChunks.SetForm(EForm::kChecked);
     const char* numbers = plain.data() + zero + 1;
     const uint32_t serial = hmReadU32LE(numbers);
     if (pf::HeadCheck(name, serial) == hmReadU32LE(numbers + 4)) {
       mImage.head = LowerCase(name);
       mImage.serial = serial;
+      ++mImage.readRecords;
     }
     mFileSound = pf::Crc(0, mBytes.data() + mOffset, mBytes.size() - mOffset) == hmReadU32LE(numbers + 8);
-  } else {
-    Damage();
   }
 }
 
@@ -200,6 +215,7 @@ void TImageReader::Step() {
       UserRecord(at, payload, length);
       return;
     }
+    ++mImage.sealedRecords;
     std::string plain;
     if (mChunks.Decipher(payload, length, plain)) {
       mOffset = payload + length;
@@ -268,7 +284,7 @@ bool TImageReader::DamagedRecord(size_t at, size_t end, EKind named) {
 // A damaged chunk whose extent is known and whose record cannot be read.
 void TImageReader::LostRecord(size_t at, EKind named) {
   if (named == EKind::kInstall) {
-    LoseSection(at);
+    LoseSection(at, false);
     return;
   }
   SlotDamaged(at);
@@ -284,7 +300,7 @@ void TImageReader::LostRecord(size_t at, EKind named) {
 // A damaged stretch of unknown extent, which may hide the starts of slots or of a section.
 void TImageReader::Stretch(size_t at, size_t end, EKind kind) {
   if (kind == EKind::kInstall) {
-    LoseSection(at);
+    LoseSection(at, false);
   } else {
     SlotDamaged(at);
   }
@@ -301,25 +317,37 @@ bool TImageReader::SectionRecord(size_t at, const std::string& plain, bool likeT
   const std::optional<TSectionText> text = ParseSection(plain);
   if (!text) {
     if (likeTheFormat) return false;
-    LoseSection(at);
+    LoseSection(at, false);
     Damage();
     return true;
   }
-  LoseSection(at);
-  mHidden = 0;
-  mMaybeNewSection = false;
   const str name = LowerCase(text->raw);
   const bool claims = text->slots && Form() != EForm::kPlain;
   bool sound = claims;
   if (!claims && Form() != EForm::kChecked) sound = text->trailer == 0 || likeTheFormat;
-  // A record deciphered soundly names the section even when it is damaged otherwise.
-  if (sound || !likeTheFormat) mSection = name;
-  const bool inOrder = !mLastSection || *mLastSection < name;
-  if (!sound || !inOrder || !TPrefs::IsStorableInstallKey(name)) {
+  const bool storable = sound && TPrefs::IsStorableInstallKey(name);
+  const bool starts = storable && (!mLastSection || *mLastSection < name);
+  LoseSection(at, starts);
+  mHidden = 0;
+  mMaybeNewSection = false;
+  // A record names the section even when it is damaged otherwise: where it is not sound, only the
+  // checks of the slots after it place them there.
+  mSection = name;
+  if (!starts) {
     Damage();
+    // Out of order (a stretch written twice): in a file without checks the slots after it go where
+    // their indexes say in the section it names, as the format's own reader puts them.
+    if (storable && Form() == EForm::kPlain) {
+      mSectionKnown = true;
+      mImage.sections[mSection];
+    }
     return true;
   }
-  if (likeTheFormat) Damage();
+  if (likeTheFormat) {
+    Damage();
+  } else {
+    ++mImage.readRecords;
+  }
   mSectionKnown = true;
   mLastSection = mSection;
   mImage.sections[mSection];  // kept when empty, as the writer wrote it
@@ -343,8 +371,9 @@ void TImageReader::UserRecord(size_t at, size_t payload, uint32_t length) {
   if (length == pf::kCheckedUserSize) mSlot.check = hmReadU32LE(mBytes.data() + payload + 2);
   mSlot.start = payload + length;
   mSlot.soundEnd = mSlot.start;
-  const uint64_t hiddenSlots = mHidden / mChunks.UserChunkSize();
-  mSlot.room = hiddenSlots + mUnplaced;
+  const uint64_t hiddenSlots = HiddenSlots();
+  mUnplaced += hiddenSlots;
+  mSlot.room = mUnplaced;
   if (mSectionKnown && !(mMaybeNewSection && mSlot.index == 0)) {
     const int64_t gap = int64_t{mSlot.index} - mExpected;
     if (gap >= 0 && static_cast<uint64_t>(gap) <= hiddenSlots) {
@@ -357,17 +386,24 @@ void TImageReader::UserRecord(size_t at, size_t payload, uint32_t length) {
   }
   mHidden = 0;
   mMaybeNewSection = false;
+  mStartLost = false;
 }
 
 void TImageReader::ValueRecord(size_t at, const std::string& plain) {
-  if (!mSlot.open || mSlot.ownerLost) {
-    Damage();  // nobody's value
-    return;
-  }
   // The writer's record: a key length that counts the key's zero byte, the key without other zero bytes.
   const size_t keySize = plain.size() >= 2 ? hmReadU16LE(plain.data()) : 0;
   const bool sound = keySize > 0 && keySize + 2 <= plain.size() && plain[keySize + 1] == '\0' &&
                      !std::memchr(plain.data() + 2, 0, keySize - 1);
+  if (sound) ++mImage.readRecords;
+  if (!mSlot.open || mSlot.ownerLost) {
+    Damage();  // nobody's value
+    // Values follow their slot's start: the start of one was lost, and its slot may lie before the next.
+    if (!mSlot.open && !mStartLost) {
+      mStartLost = true;
+      ++mUnplaced;
+    }
+    return;
+  }
   const str key = sound ? str(plain.data() + 2, keySize - 1) : str();
   const size_t valueSize = plain.size() - 2 - keySize;
   // Keys come in the writer's order; one out of it is garbled.
@@ -383,11 +419,15 @@ void TImageReader::ValueRecord(size_t at, const std::string& plain) {
 }
 
 // The section record is lost or starts anew: the slot ends, and the next ones are placed by their checks.
-void TImageReader::LoseSection(size_t at) {
+// Only a new section's sound record ends the section before it: a damaged record may have been anything
+// (a value whose tag is damaged), and the section may go on after it, its claim still standing and the
+// slots it could not place still leaving room for those that follow.
+void TImageReader::LoseSection(size_t at, bool newSection) {
   CloseSlot(at);
-  SettleClaim(false);
   mSectionKnown = false;
   mExpected = 0;
+  if (!newSection) return;
+  SettleClaim(false);
   mUnplaced = 0;
 }
 
@@ -400,8 +440,7 @@ void TImageReader::SettleClaim(bool atEnd) {
   mClaim.reset();
   TPrefsImage::TSection& slots = mImage.sections[name];
   if (slots.size() == count) return;
-  const uint64_t room =
-      atEnd && !mFileSound ? TPrefs::kMaxSlot + 1 : mHidden / mChunks.UserChunkSize() + mUnplaced;
+  const uint64_t room = atEnd && !mFileSound ? TPrefs::kMaxSlot + 1 : HiddenSlots() + mUnplaced;
   if (count < slots.size() || count - slots.size() > room) Damage();
   if (count > slots.size()) slots.resize(slots.size() + std::min<uint64_t>(count - slots.size(), room));
 }
@@ -416,14 +455,14 @@ void TImageReader::CloseSlot(size_t end) {
                       (mSlot.soundEnd < end && PlaceByCheck(records, mSlot.soundEnd - mSlot.start))))
     return;
   if (mSlot.check || mSlot.damagedAt || mSlot.ownerLost || mSlot.indexDamaged) Damage();
-  // Without checks, a slot read soundly where the walk expects it is whole; with them, only its check
-  // says so.
-  const bool whole = Form() != EForm::kChecked && !mSlot.damagedAt && !mSlot.ownerLost && !mSlot.indexDamaged;
+  // In a file known to be without checks, a slot read soundly where the walk expects it is whole; in any
+  // other, only its check says so.
+  const bool whole = Form() == EForm::kPlain && !mSlot.damagedAt && !mSlot.ownerLost && !mSlot.indexDamaged;
   if (mSlot.place && Place(mSection, *mSlot.place, whole ? ESlot::kIntact : ESlot::kInPart)) return;
-  // A slot nobody can place: its values are lost, the walk counts it.
+  // A slot nobody can place: its values are not kept, the walk counts it.
   Damage();
   if (!mSlot.place) ++mExpected;
-  ++mUnplaced;
+  Unplaced();
 }
 
 // A check that holds under a section and an index names the slot, whatever the walk believed. The
@@ -445,7 +484,7 @@ bool TImageReader::PlaceByCheck(const char* records, size_t size) {
       // Its bytes whole and yet a value unreadable: a file of another key, whose slots are nobody's.
       const bool readable = !mSlot.damagedAt || *mSlot.damagedAt >= mSlot.start + size;
       if (!readable) Damage();
-      if (!readable || !Place(section, index, ESlot::kIntact)) ++mUnplaced;
+      if (!readable || !Place(section, index, ESlot::kIntact)) Unplaced();
       return true;
     }
   }
@@ -464,7 +503,8 @@ bool TImageReader::Place(const str& section, uint32_t index, ESlot state) {
   if (slots.size() <= index) slots.resize(index + 1);
   TPrefsImage::TSlotImage& slot = slots[index];
   if (slot.state != ESlot::kLost) {
-    Damage();  // two slots claim the place: the first keeps it
+    Damage();                                               // two slots claim the place: the first keeps it
+    if (slot.values == mSlot.values) mSlot.values.clear();  // a repeat of it loses nothing
     return false;
   }
   mUnplaced = 0;
@@ -474,6 +514,12 @@ bool TImageReader::Place(const str& section, uint32_t index, ESlot state) {
   for (auto value = slot.values.begin(); value != slot.values.end();)
     value = IsPrintable(value->first) ? std::next(value) : slot.values.erase(value);
   return true;
+}
+
+// The values of a slot that no place takes are not kept: they are counted, so that the loss is told.
+void TImageReader::Unplaced() {
+  ++mUnplaced;
+  if (!mSlot.values.empty()) ++mImage.unplacedSlots;
 }
 
 void TImageReader::Finish() {
