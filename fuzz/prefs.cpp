@@ -7,8 +7,9 @@
 //   3  the file's bytes as they are, read without a key.
 // Every value found is read back every way; then whatever loaded is saved, with its backup the same
 // bytes, and the saved file must load whole and save again to the same bytes but for its head (which
-// numbers the saves).
+// numbers the saves). A file the store takes as written under another key is left as it is.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,15 @@ void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
   }
 }
 
-// Loads the preference file, reads it, and saves it (by setting one value); whether it loaded whole.
-bool LoadAndSave(const std::vector<str>& keys) {
+enum class ELoaded { kWhole, kDamaged, kUnderAnotherKey };
+
+// Loads the preference file, reads it, and saves it (by setting one value); how it loaded.
+ELoaded LoadAndSave(const std::vector<str>& keys) {
   TPrefs prefs(true);
   ReadEveryWay(prefs, keys);
   prefs.SetInt("fuzz", 1, -1, true);
-  return !prefs.WasDamaged();
+  if (prefs.IsUnderAnotherKey()) return ELoaded::kUnderAnotherKey;
+  return prefs.WasDamaged() ? ELoaded::kDamaged : ELoaded::kWhole;
 }
 
 // The file after its first chunk, the head.
@@ -88,15 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (form == 1) file = EncipherChunks(body, keys);
   if (form == 2) file = MakeLegacyPrefsFile(kKeyText, body);
   const std::string path = UseScratchFolders() + "/user/prefs.dat";
-  std::remove((path + ".bak").c_str());
+  // Each input starts with the file alone: no backup, no damaged copies kept before.
+  for (const auto& entry : std::filesystem::directory_iterator(UseScratchFolders() + "/user"))
+    if (entry.path().filename() != "prefs.dat") std::filesystem::remove(entry.path());
   if (!WriteDiskFile(path, file.data(), file.size())) return 0;
   TPlatform::SetConfig(TPlatform::kEncryptionKey, form == 3 ? "" : kKeyText);
 
-  LoadAndSave(keys);
+  const ELoaded loaded = LoadAndSave(keys);
   if (form == 3) return 0;  // nothing is saved without a key
   const std::string saved = ReadDiskFile(path);
+  if (loaded == ELoaded::kUnderAnotherKey) {
+    Require(saved == file && ReadDiskFile(path + ".bak").empty() && !TPrefs::KeyReadsSavedFiles(),
+            "A file of another key was written over");
+    return 0;
+  }
   Require(ReadDiskFile(path + ".bak") == saved, "A saved preference file's backup differs from it");
-  Require(LoadAndSave(keys), "A saved preference file does not load whole");
+  Require(LoadAndSave(keys) == ELoaded::kWhole, "A saved preference file does not load whole");
   Require(WithoutHead(ReadDiskFile(path)) == WithoutHead(saved),
           "A saved preference file does not load and save again unchanged");
   return 0;

@@ -122,8 +122,8 @@ class TPrefs : public TEncrypt {
   void KeepStrayBackup();
   void LeaveUnderAnotherKey();
   // Reading the legacy XML form.
-  bool LoadXMLPrefs(bool keyFromFile);
-  bool ReadLegacyDocument(TXmlNode& document);
+  bool LoadXMLPrefs(bool keyFromFile, const std::string& bytes);
+  bool ReadLegacyDocument(TXmlNode& document, const std::string& bytes);
   // Writing.
   bool SavePrefs();
   bool WritePrefs();

@@ -14,7 +14,6 @@
 #include "prefs/prefs.h"
 #include "prefs/prefsformat.h"
 #include "prefs/prefsimage.h"
-#include "xml/xmlnode.h"
 
 namespace {
 
@@ -59,18 +58,11 @@ class TKeyTally {
     mSealed = mSealed || image.sealedRecords > 0;
     mRead = mRead || image.readRecords > 0;
   }
-  // A legacy file's document, enciphered as a whole, deciphers to XML text.
+  // A legacy file's document is enciphered as a whole.
   void AddLegacy(TEncrypt& cipher, const std::string& bytes) {
-    TXmlNode file;
-    file.ParseText(bytes.data(), bytes.size());
-    const TXmlNode* data = file.GetChild("data1");
-    const str sealed = data ? data->GetAttribute("data") : str();
-    if (sealed.empty()) return;
-    mSealed = true;
-    const str text = cipher.DecryptStr(sealed);
-    const char* first = text.c_str();
-    while (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n') ++first;
-    mRead = mRead || *first == '<';
+    const TLegacyText legacy = DecipherLegacyFile(cipher, bytes);
+    mSealed = mSealed || legacy.sealed;
+    mRead = mRead || (legacy.sealed && legacy.Deciphered());
   }
   void AddStored(TEncrypt& cipher, const std::string& bytes) {
     if (IsLegacyFile(bytes)) {
@@ -124,7 +116,7 @@ void TPrefs::LoadPrefs() {
       LeaveUnderAnotherKey();
       return;
     }
-    mDamaged = !LoadXMLPrefs(keyFromFile);
+    mDamaged = !LoadXMLPrefs(keyFromFile, bytes);
     if (mDamaged) {
       mDamagedBytes = bytes;
       mRestored.assign(mCurrent->size(), ERestored::kInPart);

@@ -48,6 +48,17 @@ struct TPrefsImage {
 TPrefsImage ReadPrefsImage(TEncrypt& cipher, const std::string& bytes, const str& ownSection,
                            const std::vector<str>& knownSections);
 
+// The document of a legacy XML file: enciphered as Base64 text in "data1", its checksum in "data2".
+struct TLegacyText {
+  bool sealed = false;   // the file holds an enciphered document
+  bool checked = false;  // it deciphered to text whose checksum holds
+  str text;
+  // Deciphered under the key: its checksum holds, or the text reads as a document (what a damaged file's
+  // first block still shows), which under another key it does only by rare chance.
+  bool Deciphered() const;
+};
+TLegacyText DecipherLegacyFile(TEncrypt& cipher, const std::string& bytes);
+
 // The installations that come back from a file and its backup, with how each slot came back.
 struct TPrefsRestored {
   std::map<str, TPrefs::TSlots> installs;

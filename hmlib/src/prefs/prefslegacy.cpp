@@ -5,7 +5,9 @@
 
 #include "core/debug.h"
 #include "prefs/prefs.h"
+#include "prefs/prefsimage.h"
 #include "xml/xmlnode.h"
+#include "xml/zxml.h"
 
 namespace {
 
@@ -22,27 +24,41 @@ int32_t LegacyChecksum(const str& text) {
 
 }  // namespace
 
-// True when the document was read; a missing element or checksum mismatch leaves it empty.
-bool TPrefs::ReadLegacyDocument(TXmlNode& document) {
-  if (mKeyText.empty()) {
-    document.ParseFile(mFileName.c_str());
-    return true;
-  }
+TLegacyText DecipherLegacyFile(TEncrypt& cipher, const std::string& bytes) {
   TXmlNode file;
-  file.ParseFile(mFileName.c_str());
+  file.ParseText(bytes.data(), bytes.size());
   const TXmlNode* data = file.GetChild("data1");
   const TXmlNode* checksum = file.GetChild("data2");
-  if (!data || !checksum) return false;
-  const str text = DecryptStr(data->GetAttribute("data"));
-  if (checksum->GetAttribute("data").to_int() != LegacyChecksum(text)) return false;
-  document.ParseString(text.c_str());
+  TLegacyText legacy;
+  legacy.sealed = data && !data->GetAttribute("data").empty();
+  if (!data) return legacy;
+  legacy.text = cipher.DecryptStr(data->GetAttribute("data"));
+  legacy.checked = checksum && checksum->GetAttribute("data").to_int() == LegacyChecksum(legacy.text);
+  return legacy;
+}
+
+bool TLegacyText::Deciphered() const {
+  const char* first = text.c_str();
+  while (*first == ' ' || *first == '\t' || *first == '\r' || *first == '\n') ++first;
+  return checked || *first == '<' || hmIsZxml(text.c_str(), text.length());
+}
+
+// True when the document was read; a missing element or checksum mismatch leaves it empty.
+bool TPrefs::ReadLegacyDocument(TXmlNode& document, const std::string& bytes) {
+  if (mKeyText.empty()) {
+    document.ParseText(bytes.data(), bytes.size());
+    return true;
+  }
+  const TLegacyText legacy = DecipherLegacyFile(*this, bytes);
+  if (!legacy.checked) return false;
+  document.ParseString(legacy.text.c_str());
   return true;
 }
 
 // True when everything in the file was read; what was left out stays in the backup of the file.
-bool TPrefs::LoadXMLPrefs(bool keyFromFile) {
+bool TPrefs::LoadXMLPrefs(bool keyFromFile, const std::string& bytes) {
   TXmlNode document;
-  bool whole = ReadLegacyDocument(document);
+  bool whole = ReadLegacyDocument(document, bytes);
   if (!whole) WriteDbg("The legacy preference file fails its checksum: nothing was read from it.");
   bool firstInstall = true;
   str name;
