@@ -143,12 +143,14 @@ int main(int argc, char** argv) {
   std::vector<double> levelGaps;
   std::vector<double> residents;
   std::vector<double> peaks;
+  int failed = 0;
   for (int run = 0; run < runs; ++run) {
     TRunFigures figures;
     int64_t started = 0;
     if (!Run("/proc/self/exe", &figures, &started) || figures.menuFrame == 0) {
-      std::fprintf(stderr, "run %d failed\n", run + 1);
-      return 1;
+      std::printf("run %d failed\n", run + 1);
+      ++failed;
+      continue;
     }
     firstFrames.push_back(double(figures.menuFrame - started) * 1e-6);
     levelGaps.push_back(double(figures.levelGap) * 1e-6);
@@ -160,15 +162,19 @@ int main(int argc, char** argv) {
         run + 1, firstFrames.back(), levelGaps.back(), figures.before, figures.after, figures.resident,
         figures.peak);
   }
+  if (failed == runs) {
+    std::printf("all %d runs failed\n", runs);
+    return 1;
+  }
   const double firstFrame = Median(firstFrames);
   const double levelGap = Median(levelGaps);
   const double resident = Median(residents);
-  std::printf("medians of %d runs:\n", runs);
+  std::printf("medians of the %d runs that did not fail (%d of %d failed):\n", runs - failed, failed, runs);
   std::printf("  start to the first main-menu frame: %.3f s (our goal %.1f s: %s)\n", firstFrame,
               kFirstFrameGoal, GoalVerdict(firstFrame, kFirstFrameGoal));
   std::printf("  level 1, longest still screen while it opens: %.3f s (our goal %.1f s: %s)\n", levelGap,
               kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
   std::printf("  level 1, resident memory: %.0f MB, peak %.0f MB (our goal %.0f MB: %s)\n", resident,
               Median(peaks), kResidentGoal, GoalVerdict(resident, kResidentGoal));
-  return 0;
+  return failed > 0 ? 1 : 0;
 }

@@ -1,8 +1,11 @@
 // The event loop on an idle screen: the real game at its main menu with no input, for 10 s (or the
-// seconds given): how often the main thread wakes, how much processor time it and the whole process
-// take, and how many frames are drawn. An idle screen should cost nothing measurable: below 0.5% of a
-// core on the main thread. Run it under a display server:
+// seconds given): how often the main thread and the script watch wake, how much processor time the main
+// thread and the whole process take, and how many frames are drawn. An idle screen should cost nothing
+// measurable: below 0.5% of a core on the main thread, and no wake-up of the script watch, which sleeps
+// while no script runs. Run it under a display server:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_idleloop [seconds]
+#include <dirent.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,9 +21,23 @@ constexpr double kGoalPercent = 0.5;
 
 using namespace gamewalk;
 
-// The calling thread's context switches: every wake-up from a wait is one.
-long ThreadContextSwitches() {
-  std::ifstream status("/proc/thread-self/status");
+// The status file of the thread of that name in this process; empty when there is none.
+std::string ThreadStatusFile(const std::string& name) {
+  DIR* tasks = opendir("/proc/self/task");
+  std::string found;
+  while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
+    const std::string task = std::string("/proc/self/task/") + entry->d_name;
+    std::ifstream comm(task + "/comm");
+    std::string comName;
+    if (std::getline(comm, comName) && comName == name) found = task + "/status";
+  }
+  if (tasks) closedir(tasks);
+  return found;
+}
+
+// A thread's context switches (by its status file): every wake-up from a wait is one.
+long ContextSwitches(const std::string& statusFile) {
+  std::ifstream status(statusFile);
   long switches = 0;
   std::string key;
   while (status >> key) {
@@ -35,7 +52,8 @@ struct TSample {
   int64_t time = MonotonicMicroseconds();
   double thread = ThreadCpuSeconds();
   double process = ProcessCpuSeconds();
-  long switches = ThreadContextSwitches();
+  long switches = ContextSwitches("/proc/thread-self/status");
+  long watchSwitches = ContextSwitches(ThreadStatusFile("script watch"));
 };
 
 // Waits for the menu to settle, samples, waits the measured span and samples again, then quits the game.
@@ -69,6 +87,8 @@ class TIdleMeasure : public TAnimTask {
     std::printf("idle main menu, %.1f s\n", seconds);
     std::printf("  main thread: %.3f%% of a core (our goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
                 thread, kGoalPercent, GoalVerdict(thread, kGoalPercent), wakeUps, double(wakeUps) / seconds);
+    const long watchWakeUps = end.watchSwitches - mStart.watchSwitches;
+    std::printf("  script watch: %ld wake-ups (goal none: %s)\n", watchWakeUps, GoalVerdict(watchWakeUps, 0));
     std::printf("  frames drawn: %zu\n", mFrames->GetFrames().size() - mFramesBefore);
     std::printf("  whole process (sound mixing included): %.3f%% of a core\n",
                 100.0 * (end.process - mStart.process) / seconds);

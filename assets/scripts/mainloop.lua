@@ -72,7 +72,10 @@ function ConfirmQuit()
 end
 
 -- The flow runs as the screen script's coroutine, which waits for the player between screens. Leaving a
--- game for the main menu pops every screen, the menu's too: it is built again.
+-- game for the main menu pops every screen, the menu's too: it is built again. A flow that failed starts
+-- again here, over no screen and outside any game.
 return function()
+  InsideGame(false)
+  SetCurrentGameMode(0)
   while true do DoMainWindow("scripts/menu.lua") end
 end

@@ -43,7 +43,7 @@ void StartUp(TPlatform* platform) {
   platform->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
   TWindowManager* windows = platform->GetWindowManager();
   RegisterGameWindowTypes(windows);
-  if (TWindowScriptBase* script = windows->GetScript()) script->RunScript("scripts/mainloop.lua");
+  if (TWindowScriptBase* script = windows->GetScript()) script->RunFlow("scripts/mainloop.lua");
   MouseMonitor::Get();
 }
 

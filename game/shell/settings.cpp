@@ -17,7 +17,6 @@
 #include "toolkit/state/state.h"
 #include "toolkit/util/util.h"
 #include "window/message.h"
-#include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
 
@@ -234,11 +233,7 @@ void TSettings::SetCurrentGameMode(int mode) {
 void TSettings::QuitToMainMenu() {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager) return;
-  while (TModalWindow* top = manager->GetTopModalWindow()) {
-    if (!top->GetParent()) break;
-    manager->PopModal(top->GetWindowIdText());
-    if (manager->GetTopModalWindow() == top) break;  // the stack refused it
-  }
+  manager->PopToScreen();
   manager->PostWindowMessage(new TMessage(TMessage::kTransitionBlackOut, str(), nullptr));
 }
 

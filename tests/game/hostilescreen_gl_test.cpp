@@ -12,6 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,21 @@ _ALERT("running again")
 local s = string.rep("x", 16 * 2^20)
 while true do local u = s:upper() end
 )lua";
+
+// The processor time a process has taken, all its threads; an ended one that is not reaped yet still
+// tells it.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -109,22 +127,24 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
     return c.Word() != pixels[0].Word();
   })) << "the game's window shows nothing";
 
-  // A quit signal during the second run ends the game.
+  // A quit signal during the second run ends the game: within a second of the game's own processor time,
+  // however busy the machine keeps it waiting.
   EXPECT_TRUE(logged("running again"));
   usleep(300000);
+  const double before = ProcessorSeconds(pid);
   kill(pid, SIGTERM);
   const auto signalled = Clock::now();
-  int status = 0;
+  siginfo_t exited{};
   bool ended = false;
-  while (!ended && Clock::now() - signalled < std::chrono::seconds(10)) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
+  while (!ended && Clock::now() - signalled < std::chrono::seconds(60)) {
+    exited.si_pid = 0;
+    ended = waitid(P_PID, id_t(pid), &exited, WEXITED | WNOHANG | WNOWAIT) == 0 && exited.si_pid == pid;
     if (!ended) usleep(20000);
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const double seconds = ended ? ProcessorSeconds(pid) - before : 0;  // read before the game is reaped
+  if (!ended) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
   const std::string log = ReadWholeFile(logPath);
   EXPECT_TRUE(ended) << log;
   EXPECT_LT(seconds, 2.0) << log;

@@ -40,8 +40,11 @@ const MainLoopCase kCases[] = {
      "gCommandQueue was replaced by a number value; it is made a new table"},
 };
 
-class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInterface<MainLoopCase> {
+// The game's flow on the real main menu, whose screen file may begin with Lua of the test's.
+class MainLoopFixture : public FrontEndFixture {
  protected:
+  virtual std::string MenuFirst() const { return ""; }
+
   void SetUp() override {
     FrontEndFixture::SetUp();
     WriteStrings("en", {{"app_title", "Tolvash"}});
@@ -53,8 +56,9 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
                                "scripts/mainmenu.lua", "scripts/quit.lua", "scripts/credits.lua"}) {
       WriteScript(script, StagedAsset("data", script));
     }
+    WriteScript("scripts/menu.lua", MenuFirst() + "\n" + StagedAsset("data", "scripts/menu.lua"));
     testing::internal::CaptureStderr();  // labels and sounds that the sandbox has not
-    const bool started = mScript->RunScript("scripts/mainloop.lua");
+    const bool started = mScript->RunFlow("scripts/mainloop.lua");
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(started);
     ASSERT_NE(Find("mainmenu_credits"), nullptr);
@@ -77,7 +81,18 @@ class MainLoopHostileTest : public FrontEndFixture, public testing::WithParamInt
     Send(TEvent::kEventIdle);
     return testing::internal::GetCapturedStderr();
   }
+
+  // The menu answers: Quit asks, and No goes back to the menu.
+  void ExpectTheMenuAnswers() {
+    ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+    Click("mainmenu_quit");
+    ASSERT_NE(Find("quit_no"), nullptr) << TopName();
+    Click("quit_no");
+    EXPECT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  }
 };
+
+class MainLoopHostileTest : public MainLoopFixture, public testing::WithParamInterface<MainLoopCase> {};
 
 TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
   const MainLoopCase& hostile = GetParam();
@@ -94,13 +109,8 @@ TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
     EXPECT_THAT(log, Not(HasSubstr("rror")));
   }
   if (Find("credits")) Click("back");
-  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
-
-  // The menu answers: Quit asks, and No goes back to the menu.
-  Click("mainmenu_quit");
-  ASSERT_NE(Find("quit_no"), nullptr) << TopName();
-  Click("quit_no");
-  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  ExpectTheMenuAnswers();
+  if (HasFatalFailure()) return;
 
   // Leaving a game for the menu pops every screen: the main loop builds the menu again.
   EXPECT_THAT(Run("QuitToMainMenu()"), Not(HasSubstr("rror")));
@@ -110,5 +120,75 @@ TEST_P(MainLoopHostileTest, TheMenuStillAnswersAndIsBuiltAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainLoopHostileTest, testing::ValuesIn(kCases), NameOfCase());
+
+// What ends the flow itself: its own run stopped, or its main menu not built.
+struct FlowCase {
+  const char* what;
+  const char* menuFirst;  // Lua run first by the main menu's screen file
+  const char* lua;        // Lua text run while the menu waits, before the menu is left for a new one
+  const char* message;    // what the log must hold
+};
+
+std::ostream& operator<<(std::ostream& out, const FlowCase& c) {
+  return out << c.what;
+}
+
+const FlowCase kFlowCases[] = {
+    {"the flow's own run stopped", "",
+     "local menu = DoMainWindow; DoMainWindow = function(...) DoMainWindow = menu; while true do end end",
+     "stopped after running for "},
+    {"the main menu's build stopped", "if spinMenu then spinMenu = false; while true do end end",
+     "spinMenu = true", "scripts/menu.lua could not be built"},
+    {"the main menu's build failing", "if failMenu then failMenu = false; error('no menu') end",
+     "failMenu = true", "menu.lua:1: no menu"},
+};
+
+class MainLoopFlowTest : public MainLoopFixture, public testing::WithParamInterface<FlowCase> {
+ protected:
+  std::string MenuFirst() const override { return GetParam().menuFirst; }
+
+  // Runs the Lua text, leaves the menu for a new one and lets the passes come; returns the log.
+  std::string LeaveTheMenuAfter(const char* lua) {
+    testing::internal::CaptureStderr();
+    mScript->DoLuaString(lua);
+    mScript->DoLuaString("QuitToMainMenu()");
+    for (int pass = 0; pass < 3; ++pass) {
+      Send(TEvent::kEventIdle);
+      Pass();
+    }
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+// Whatever ends it, the flow starts again at a main menu that answers.
+TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
+  TRunBudget::SetLimit(300);
+  const std::string log = LeaveTheMenuAfter(GetParam().lua);
+  TRunBudget::SetLimit(0);
+  EXPECT_THAT(log, HasSubstr(GetParam().message));
+  EXPECT_THAT(log, HasSubstr("The screen flow starts again from scripts/mainloop.lua"));
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopFlowTest, testing::ValuesIn(kFlowCases));
+
+class MainLoopBrokenMenuTest : public MainLoopFixture {
+ protected:
+  std::string MenuFirst() const override { return "if breakMenu then error('no menu') end"; }
+};
+
+// A menu that never builds is not built again and again: the flow gives up, and Lua text still runs.
+TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
+  testing::internal::CaptureStderr();
+  mScript->DoLuaString("breakMenu = true; QuitToMainMenu()");
+  for (int pass = 0; pass < 2 * TWindowScript::kFlowRestarts; ++pass) {
+    Send(TEvent::kEventIdle);
+    Pass();
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, HasSubstr("failed 3 times before it waited: it is not started again"));
+  EXPECT_EQ(Run("afterwards = 'ran'"), "");
+  EXPECT_EQ(Global("afterwards"), "ran");
+}
 
 }  // namespace

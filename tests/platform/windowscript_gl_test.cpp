@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <string>
 
 #include "platform/platform.h"
@@ -68,6 +68,13 @@ void Terminate() {
   std::raise(SIGTERM);
 }
 
+// The processor time of this thread: how long a script ran, whatever else the machine did meanwhile.
+double ThreadProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // A quit signal or the window's close button stops a script that runs, however long it may run, and the
 // event loop still hears the request.
 TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRuns) {
@@ -84,9 +91,9 @@ TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRuns) 
       hmLua::RegisterGlobal(script->GetState(), "AskToClose", row.ask);
       TRunBudget::SetLimit(60000);
       testing::internal::CaptureStderr();
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadProcessorSeconds();
       script->DoLuaString("AskToClose()\nwhile true do end");
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = ThreadProcessorSeconds() - start;
       TRunBudget::SetLimit(0);
       EXPECT_THAT(testing::internal::GetCapturedStderr(),
                   testing::HasSubstr("]:2: stopped: the game is closing"));

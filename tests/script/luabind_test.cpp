@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "script/boundglobals.h"
 #include "script/luatable.h"
@@ -302,6 +303,32 @@ TEST_F(LuaBindTest, StringArgumentIsBorrowedAndWhatIsKeptIsACopy) {
   EXPECT_FALSE(gKeptText.borrowed());
   EXPECT_STREQ(gKeptText.c_str(), "2.5x");
   gKeptText = str();
+}
+
+// What no screen of ours comes near: an engine function never works long on what a script hands it.
+TEST_F(LuaBindTest, TextLongerThanTheEngineTakesIsRefusedAsAnArgumentAndCutWhenRead) {
+  hmLua::RegisterGlobal(L, "Take", &Take<str>);
+  const std::string longest(hmLua::kMaxText, 'x');
+  lua_pushlstring(L, longest.data(), longest.size());
+  lua_setglobal(L, "longest");
+  Run("Take(longest)");
+  EXPECT_EQ(gTaken<str>.length(), hmLua::kMaxText);
+  ASSERT_EQ(luaL_loadstring(L, "Take(longest .. 'y')"), 0);
+  ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+  EXPECT_STREQ(lua_tostring(L, -1),
+               "[string \"Take(longest .. 'y')\"]:1: bad argument #1 to 'Take' (text of 65537 bytes; at most "
+               "65536 are taken)");
+  lua_pop(L, 1);
+  gTaken<str> = str();
+
+  // Read by the engine (a description's label), the text is cut where a character starts.
+  const std::string accented = std::string(hmLua::kMaxText - 1, 'x') + "\xC3\xA9 and more";
+  lua_pushlstring(L, accented.data(), accented.size());
+  testing::internal::CaptureStderr();
+  const str read = hmLua::Get<str>(L, -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cut to 65535"), std::string::npos);
+  lua_pop(L, 1);
+  EXPECT_EQ(read.length(), hmLua::kMaxText - 1);
 }
 
 lua_State* gState;

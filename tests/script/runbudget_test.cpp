@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "script/luabind.h"
@@ -34,8 +38,28 @@ constexpr char kStopped[] = "stopped after running for ";
 // The tests' limit of a run: a stopped run costs no more.
 constexpr uint32_t kLimit = 200;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The processor time of this thread, which runs the scripts: a run's limit counts it, whatever else the
+// machine does meanwhile.
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double SecondsSince(double start) {
+  return ProcessorSeconds() - start;
+}
+
+// An engine function that works for that many milliseconds of processor time.
+void Work(double milliseconds) {
+  const double end = ProcessorSeconds() + milliseconds / 1000;
+  while (ProcessorSeconds() < end) {
+  }
+}
+
+// An engine function that takes text.
+int Take(const str& text) {
+  return int(text.length());
 }
 
 bool sClosing = false;
@@ -51,9 +75,12 @@ class RunBudgetTest : public ::testing::Test {
     lua_register(L, "Nested", &TScript::ResumeNested);
     lua_register(L, "CallAsEngine", &CallAsEngine);
     lua_register(L, "ReadKey", &ReadKey);
+    hmLua::RegisterGlobal(L, "Work", &Work);
+    hmLua::RegisterGlobal(L, "Take", &Take);
   }
   ~RunBudgetTest() override {
     TRunBudget::SetLimit(0);
+    TRunBudget::SetBackstop(0);
     TRunBudget::SetInterruptCheck(nullptr);
   }
 
@@ -112,7 +139,7 @@ TEST_F(RunBudgetTest, RunsThatNeverWaitAreStoppedWhereverScriptsCatchErrors) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     const std::string log = Log(row.code);
     EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
     EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + kStopped));
@@ -152,7 +179,7 @@ TEST_F(RunBudgetTest, AMetamethodTheEngineRunsBetweenRunsIsStopped) {
   Log("t = setmetatable({}, { __index = function() while true do end end })");
   hmLua::GetGlobal(L, "t");
   testing::internal::CaptureStderr();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorSeconds();
   EXPECT_FALSE(hmLua::PushField(L, -1, "key"));
   EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
   EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(std::string("]:1: ") + kStopped));
@@ -160,11 +187,85 @@ TEST_F(RunBudgetTest, AMetamethodTheEngineRunsBetweenRunsIsStopped) {
   EXPECT_FALSE(TRunBudget::IsRunning());
 }
 
+// The engine's own work in the functions a script calls is not the script's: however slow or busy the
+// machine makes it, the run goes on. Only a loop of engine calls without end meets the backstop.
+TEST_F(RunBudgetTest, TheEnginesWorkIsNotChargedToTheScript) {
+  EXPECT_EQ(Log("done = false\nWork(3 * " + std::to_string(kLimit) + ") for i = 1, 3 do Work(" +
+                std::to_string(kLimit) + ") end\ndone = true"),
+            "");
+  EXPECT_EQ(Global("done"), "true");
+
+  TRunBudget::SetBackstop(10 * kLimit);
+  const double start = ProcessorSeconds();
+  EXPECT_THAT(Log("done = false\nwhile true do Work(5) end"), HasSubstr("]:2: stopped after working for "));
+  EXPECT_LT(SecondsSince(start), 10 * kLimit / 1000.0 + 2);
+  EXPECT_EQ(Log("done = true"), "");
+  EXPECT_EQ(Global("done"), "true");
+}
+
+// The task of the thread named "script watch" in /proc/self/task; empty when there is none.
+std::string WatchTask() {
+  DIR* tasks = opendir("/proc/self/task");
+  std::string found;
+  while (dirent* entry = tasks ? readdir(tasks) : nullptr) {
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "script watch") found = entry->d_name;
+  }
+  if (tasks) closedir(tasks);
+  return found;
+}
+
+// How often the task has been switched out: a wake-up is one more.
+long Switches(const std::string& task) {
+  std::ifstream status("/proc/self/task/" + task + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") != std::string::npos)
+      switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
+
+// The watch costs nothing while no script runs: it sleeps until a run starts, and it ends on request
+// (as it does with the process) and starts again with the next run.
+TEST_F(RunBudgetTest, TheWatchSleepsWhileNoScriptRunsAndEndsWhenAsked) {
+  EXPECT_EQ(Log("done = true"), "");
+  const std::string task = WatchTask();
+  ASSERT_NE(task, "");
+  // It goes to sleep at its first tick without a run, however late a busy machine lets it come.
+  long before = Switches(task);
+  long after = -1;
+  for (int look = 0; look < 100 && after != before; ++look) {
+    if (after >= 0) before = after;
+    usleep(200000);
+    after = Switches(task);
+  }
+  ASSERT_EQ(after, before) << "the watch never slept";
+  usleep(500000);
+  EXPECT_EQ(Switches(task), after);
+
+  EXPECT_THAT(Log("while true do end"), HasSubstr(kStopped));
+  TRunWatch::Stop();
+  EXPECT_EQ(WatchTask(), "");
+  EXPECT_THAT(Log("while true do end"), HasSubstr(kStopped));
+  EXPECT_NE(WatchTask(), "");
+}
+
+// What a script hands the engine is charged to its run: a loop that hands it the most it takes, again
+// and again, is stopped within the limit.
+TEST_F(RunBudgetTest, TextHandedToTheEngineIsCharged) {
+  const double start = ProcessorSeconds();
+  EXPECT_THAT(Log("local s = string.rep('x', 65536)\nwhile true do Take(s) end"),
+              HasSubstr("]:2: stopped after running for "));
+  EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
+}
+
 // Waiting is what renews the budget: a coroutine may run for ever as long as it waits now and then.
 TEST_F(RunBudgetTest, ARunThatWaitsKeepsGoing) {
   Log("return function() while true do for i = 1, 1000000 do end; rounds = (rounds or 0) + 1;"
       " coroutine.yield() end end");
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorSeconds();
   std::string log;
   while (SecondsSince(start) < 3 * kLimit / 1000.0) {
     testing::internal::CaptureStderr();
@@ -185,7 +286,7 @@ TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
     sClosing = true;
     return 0;
   });
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorSeconds();
   const std::string log = Log("done = false\nClose() while true do end");
   EXPECT_LT(SecondsSince(start), 2.0);
   EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));

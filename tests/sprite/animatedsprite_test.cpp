@@ -21,6 +21,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 // Animated sprites on sheets kept in main memory ("?slow"), so no display is needed.
 class AnimatedSpriteTest : public ::testing::Test {
@@ -247,7 +248,25 @@ TEST_F(AnimatedSpriteTest, ScriptErrorsAreLoggedAndEndTheCoroutine) {
 
   std::shared_ptr<TAnimatedSprite> broken = Sprite("function DoAnim(", 4, "anims/broken");
   EXPECT_THAT(Logged([&] { broken->NewScript(); }), HasSubstr("Lua Error"));
-  EXPECT_FALSE(broken->IsDone(0));
+  EXPECT_TRUE(broken->IsDone(0));
+}
+
+// A set-up that fails halfway (an error, a stop) leaves no script whose frame scripts would call what it
+// never defined, frame after frame: the sprite keeps its frame, and each Play sets it up anew.
+TEST_F(AnimatedSpriteTest, ASpriteWhoseSetUpFailedKeepsItsFrameAndTriesAgainAtItsNextPlay) {
+  std::shared_ptr<TAnimatedSprite> sprite =
+      Sprite("function DoAnim() while true do delay(10) SetCurrentFrame(1) end end\nerror('half made')");
+  const std::string log = Logged([&] {
+    sprite->Play("DoAnim");
+    Advance(100);
+  });
+  EXPECT_THAT(log, HasSubstr("half made"));
+  EXPECT_THAT(log, HasSubstr("could not be set up: it keeps its frame"));
+  EXPECT_THAT(log, Not(HasSubstr("attempt to call")));
+  EXPECT_EQ(sprite->GetCurrentFrame(), 0);
+  EXPECT_FALSE(sprite->IsPlaying(0));
+  EXPECT_TRUE(sprite->IsDone(0));
+  EXPECT_THAT(Logged([&] { sprite->Play("DoAnim"); }), HasSubstr("half made"));
 }
 
 TEST_F(AnimatedSpriteTest, WaitsOutsideTheCoroutineReturnAtOnce) {

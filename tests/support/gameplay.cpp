@@ -375,6 +375,16 @@ RTolvash* LevelScreen::Open() {
   Lua("ReadFile('scripts/tolvash.lua')");
   mScript->PopWindow();
   mLevel = TWindow::GetCast<RTolvash>(mPlay.Screen()->GetChildWindow("tolvash_window", -1));
+  if (!mLevel) {
+    ADD_FAILURE() << "scripts/tolvash.lua made no level window";
+    return nullptr;
+  }
+  for (unsigned i = 0; i < RTolvash::kBars; ++i) {
+    if (!mLevel->mBars[i]) {
+      ADD_FAILURE() << "the level window was left without its bar " << i;
+      return nullptr;
+    }
+  }
   return mLevel;
 }
 

@@ -156,7 +156,8 @@ class LevelScreen {
   bool MakeLevel(unsigned number);
   // The same with the menu a player chose; false when a course is short of the dishes the level needs.
   bool MakeLevel(unsigned number, const Menu& menu);
-  // The level window, or null when the screen file made none.
+  // The level window, or null (and a failure saying why) when the screen file made none or left it
+  // without one of its bars.
   RTolvash* Open();
   RTolvash* Level() const { return mLevel; }
   // Lua text on the window script.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/globalstatecheck.h"
+#include "support/scriptstopcheck.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // Under the sanitizers no library is unloaded before the process ends. The system's OpenGL driver,
@@ -12,10 +13,12 @@ extern "C" int dlclose(void*) {
 }
 #endif
 
-// The main of every test program: GoogleTest, with the check that no test leaves global state behind.
-// Appended after the result printer, it hears of a test's end first, so the printer sees its failure.
+// The main of every test program: GoogleTest, with the checks that no test leaves global state behind
+// and that no script of ours comes near its limit. Appended after the result printer, they hear of a
+// test's end first, so the printer sees their failures.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateCheck);
+  testing::UnitTest::GetInstance()->listeners().Append(new ScriptStopCheck);
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +53,12 @@ std::string HostileDialog(const std::string& go, const std::string& extra, const
          go + "\n  end },\n" + extra + "\n}\n" + after + "\n";
 }
 
+// The limit and the backstop of a run while a case runs (the rest runs with the game's own), and the cap
+// of the script's memory: a hostile script costs no more.
+constexpr uint32_t kShortLimit = 300;
+constexpr uint32_t kShortBackstop = 2000;
+constexpr size_t kMemoryCap = size_t(32) << 20;
+
 struct HostileCase {
   const char* name;
   const char* go;                   // the go button's command (line 4)
@@ -56,6 +66,7 @@ struct HostileCase {
   const char* after;                // Lua run after the dialog is described (line 8)
   std::vector<const char*> clicks;  // in the dialog, in turn
   const char* message;              // what the log must hold; "" when nothing may go wrong
+  uint32_t pauseAt = 0;             // when not 0: ms after the dialog opens, the process stops for a second
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -274,6 +285,44 @@ const HostileCase kCases[] = {
      "",
      {"go"},
      "hostile.lua:4: bad argument #2 to 'xpcall' (value expected)"},
+    {"a loop of engine calls that build windows",
+     "for i = 1, 1e9 do MakeDialog { Window { name = 'w' .. i, x = 0, y = 0, w = 10, h = 10 } } end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after "},
+    {"a loop of engine calls that each work on the most text they take",
+     "local s = string.rep('<b>a</b> ', 7000) while true do SetLabel('label', s) end",
+     "Text { name = 'label', x = 10, y = 500, w = 700, h = 20, label = 'x' },",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after "},
+    {"a label of a megabyte of marked-up text",
+     "SetLabel('label', string.rep('<b>a</b> ', 2^17))",
+     "Text { name = 'label', x = 10, y = 500, w = 700, h = 20, label = 'x' },",
+     "",
+     {"go"},
+     "hostile.lua:4: bad argument #2 to 'SetLabel' (text of 1179648 bytes; at most 65536 are taken)"},
+    {"a description with a label of a megabyte",
+     "",
+     "Text { name = 'label', x = 10, y = 500, w = 700, h = 20, label = string.rep('a ', 2^19) },",
+     "",
+     {},
+     "of 1048576 bytes that a script handed the engine is cut to 65536"},
+    {"messages of a megabyte",
+     "PostMessage(CreateNamedMessage(1, string.rep('x', 2^20)))",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: bad argument #2 to 'CreateNamedMessage' (text of 1048576 bytes; at most 65536 are "
+     "taken)"},
+    {"a screen file that runs for ever while the process is paused",
+     "",
+     "",
+     "while true do end",
+     {},
+     "hostile.lua:8: stopped after running",
+     kShortLimit * 4 / 5},
     {"a bound global kept after its window went",
      "",
      "XSellWindow { name = 'xsell', x = 0, y = 0, w = 10, h = 10 },",
@@ -282,25 +331,43 @@ const HostileCase kCases[] = {
      ""},
 };
 
-// The limit of a run while a case that ends by it runs (the rest runs with the game's own), and the cap of
-// the script's memory: a hostile script costs no more.
-constexpr uint32_t kShortLimit = 300;
-constexpr size_t kMemoryCap = size_t(32) << 20;
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Stops this process for a second, that many ms from now, as a machine may (SIGSTOP, then SIGCONT); the
+// child that does it, to wait for.
+pid_t PauseProcessIn(uint32_t milliseconds) {
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // Only what a child of a threaded process may call.
+  const timespec wait{0, long(milliseconds) * 1000000L}, pause{1, 0};
+  nanosleep(&wait, nullptr);
+  kill(parent, SIGSTOP);
+  nanosleep(&pause, nullptr);
+  kill(parent, SIGCONT);
+  _exit(0);
+}
 
 class HostileScriptTest : public WindowScriptFixture, public testing::WithParamInterface<HostileCase> {
  protected:
   HostileScriptTest() : WindowScriptFixture(std::make_unique<TStandardWidgets>()) {
     mScript->GetMemory().SetCap(kMemoryCap);
   }
-  ~HostileScriptTest() override { TRunBudget::SetLimit(0); }
+  ~HostileScriptTest() override {
+    TRunBudget::SetLimit(0);
+    TRunBudget::SetBackstop(0);
+  }
 
-  // Press, stopped within the limit: the margin is generous, for slow builds on busy machines.
+  // Press, stopped within the limit or the backstop, in processor time: the margin is generous, for slow
+  // builds.
   std::string TimedPress(const char* name) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     std::string log = Press(name);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-              TRunBudget::GetLimit() / 1000.0 + 2)
-        << name;
+    EXPECT_LT(ProcessorSeconds() - start, kShortBackstop / 1000.0 + 2) << name;
     return log;
   }
 
@@ -318,13 +385,16 @@ class HostileScriptTest : public WindowScriptFixture, public testing::WithParamI
 TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   const HostileCase& hostile = GetParam();
   WriteScript("scripts/hostile.lua", HostileDialog(hostile.go, hostile.extra, hostile.after));
-  if (std::string(hostile.message).find("stopped after running") != std::string::npos)
-    TRunBudget::SetLimit(kShortLimit);
+  TRunBudget::SetLimit(kShortLimit);
+  TRunBudget::SetBackstop(kShortBackstop);
+  const pid_t pausing = hostile.pauseAt ? PauseProcessIn(hostile.pauseAt) : 0;
   std::string log = TimedPress("open");
   for (const char* name : hostile.clicks) {
     if (TopName() == "hostile") log += TimedPress(name);
   }
+  if (pausing > 0) waitpid(pausing, nullptr, 0);
   TRunBudget::SetLimit(0);
+  TRunBudget::SetBackstop(0);
   if (*hostile.message) {
     EXPECT_THAT(log, HasSubstr(hostile.message));
   } else {

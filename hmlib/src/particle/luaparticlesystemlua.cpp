@@ -14,6 +14,7 @@
 #include "script/luabind.h"
 #include "script/luachunk.h"
 #include "script/luavalue.h"
+#include "script/runwatch.h"
 #include "script/script.h"
 
 namespace {
@@ -240,7 +241,10 @@ int TLuaParticleSystem::CompileOperation(lua_State* L) {
   const size_t start = mPendingStream.size();
   hmLua::GetGlobal(L, "CompileParameters");
   lua_pushvalue(L, kOperands);
-  lua_call(L, 1, 1);
+  {
+    TWorkMark lua(false);  // the particle script's own Lua, inside this engine call
+    lua_call(L, 1, 1);
+  }
   std::shared_ptr<TParticleFunction> function = GetParticleFunction(lua_tostring(L, kName));
   if (!function) {
     // Nothing of the call stays, so no operation is ever asked for that does not exist.

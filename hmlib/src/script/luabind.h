@@ -10,6 +10,7 @@
 #include "core/str.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
+#include "script/runwatch.h"
 
 // Binding engine code to Lua. A bound global is a C closure whose one upvalue is a full userdata
 // holding the function pointer, or the object and member-function pointer; a dispatcher made for the
@@ -20,13 +21,17 @@
 //   hmLua::RegisterGlobal(L, "SetLabel", this, &TWindowScript::SetLabel);
 //
 // A function taking only the lua_State* (as int f(lua_State*)) reads the stack itself and returns its
-// own result count; it may yield. A free one is pushed as the plain C function it already is. Missing
-// arguments read as nil.
+// own result count; it may yield. Missing arguments read as nil.
 //
 // Arguments live for the call only: a str borrows the Lua string's text (a callee that keeps a copy
 // gets its own), and a TLuaTable* is a view on the argument's stack slot (a callee that keeps the table
-// keeps its NewHandle()). Lua errors are C++ exceptions in the Lua build we link, so one raised inside
-// a call unwinds through these holders and their destructors run.
+// keeps its NewHandle()). Text longer than kMaxText is refused, and what a call takes is charged to the
+// run (TRunBudget::ChargeText), so that no call works long on what a script hands it. Lua errors are C++
+// exceptions in the Lua build we link, so one raised inside a call unwinds through these holders and
+// their destructors run.
+//
+// The call is the engine's work, not the script's (TWorkMark): a slow or busy machine spends longer in
+// it without the script's run coming nearer its end.
 //
 // A bound function can be revoked (Revoke): from then on it does nothing and answers nothing, wherever
 // a script kept it. An object that goes before the script revokes its functions (TBoundGlobals).
@@ -71,7 +76,7 @@ class TArgument<str> {
   TArgument(lua_State* L, int index) {
     size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);  // null unless a string or number
-    if (text) mValue = str::Borrow(&mBody, text, uint32_t(length));
+    if (text) mValue = str::Borrow(&mBody, text, uint32_t(TakeText(L, index, length)));
   }
   TArgument(const TArgument&) = delete;
   TArgument& operator=(const TArgument&) = delete;
@@ -145,6 +150,7 @@ template <class R, class... A>
 int CallFunction(lua_State* L) {
   const TBinding<R (*)(A...)>& binding = Upvalue<R (*)(A...)>(L);
   if (binding.state.revoked) return 0;
+  TWorkMark engine(true);
   return Dispatch<R, A...>(L, binding.callable, std::index_sequence_for<A...>());
 }
 
@@ -158,6 +164,7 @@ template <class C, class M, class R, class... A>
 int CallMember(lua_State* L) {
   const TBinding<TMember<C, M>>& binding = Upvalue<TMember<C, M>>(L);
   if (binding.state.revoked) return 0;
+  TWorkMark engine(true);
   const TMember<C, M>& member = binding.callable;
   return Dispatch<R, A...>(
       L,
@@ -183,12 +190,7 @@ void PushClosure(lua_State* L, lua_CFunction dispatcher, const F& callable) {
 // Pushes a Lua function that calls the free (or static member) function.
 template <class R, class... A>
 void PushFunction(lua_State* L, R (*function)(A...)) {
-  if constexpr (detail::kIsRaw<A...>) {
-    static_assert(std::is_same_v<R, int>, "a function taking the lua_State* returns its result count");
-    lua_pushcfunction(L, function);  // already a Lua C function
-  } else {
-    detail::PushClosure(L, &detail::CallFunction<R, A...>, function);
-  }
+  detail::PushClosure(L, &detail::CallFunction<R, A...>, function);
 }
 
 // Pushes a Lua function that calls the member function on the object, which must outlive it.

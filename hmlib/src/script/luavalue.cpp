@@ -10,12 +10,29 @@
 
 namespace hmLua {
 
+size_t TakeText(lua_State* L, int index, size_t length) {
+  if (length > kMaxText) {
+    const str why = str::getFormatted("text of %zu bytes; at most %zu are taken", length, kMaxText);
+    return size_t(luaL_argerror(L, index, why.c_str()));
+  }
+  TRunBudget::ChargeText(length);
+  return length;
+}
+
 str TValue<str>::Get(lua_State* L, int index) {
   size_t length = 0;
   const char* text = lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER
                          ? lua_tolstring(L, index, &length)
                          : nullptr;
-  return text ? str(text, length) : str();
+  if (!text) return str();
+  if (length > kMaxText) {
+    size_t cut = kMaxText;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    WriteDbg("A text of %zu bytes that a script handed the engine is cut to %zu", length, cut);
+    length = cut;
+  }
+  TRunBudget::ChargeText(length);
+  return str(text, length);
 }
 
 void TValue<str>::Push(lua_State* L, const str& value) {

@@ -32,7 +32,19 @@ void Push(lua_State* L, const T& value) {
   TValue<T>::Push(L, value);
 }
 
-// The text of a string or number; "" for anything else, nil included.
+// The most text the engine takes from a script in one string: some hundred times the longest label of
+// ours, and little enough that nothing the engine does with it takes long (marked-up text of this size
+// is laid out in a few hundredths of a second).
+constexpr size_t kMaxText = 64 * 1024;
+
+// For an engine function's argument at the index, of that length: raises an argument error when it is
+// longer than kMaxText, and charges the run for it otherwise (TRunBudget::ChargeText); returns the
+// length.
+size_t TakeText(lua_State* L, int index, size_t length);
+
+// The text of a string or number; "" for anything else, nil included. Text the engine reads this way
+// (a window description's label, say) is cut to kMaxText, at a character's start, and charged to the
+// run.
 template <>
 struct TValue<str> {
   static str Get(lua_State* L, int index);

@@ -2,31 +2,48 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/str.h"
+#include "script/runwatch.h"
 
 // How long Lua may run before it waits. Each run of Lua that the engine starts (a call, a resume of a
-// coroutine) must end within a wall-clock limit, whatever threads it resumes on the way. A run started
-// inside another ends a reserve earlier than that one (kReserve, or half of what is left when that is
-// less), so that when the inner run is stopped the outer one can still report it and go on to its next
-// wait; an inner run stopped late leaves the outer one that reserve all the same, within the limit and
-// one reserve. Once the game is asked to close, every run under way is stopped.
+// coroutine) must end within a limit of the script's own work, whatever threads it resumes on the way:
+// the processor time of its Lua, and a charge for the text it hands the engine (the script clock of
+// TRunWatch). The time the engine spends in its own functions that the run calls (building screens,
+// loading pictures) does not count, nor does time the machine gives to other work: however slow or
+// busy the machine, the game's own scripts are never stopped. A loop of engine calls is bounded by a
+// much longer backstop on all the processor time of the run (the work clock).
+//
+// A run started inside another ends a reserve earlier than that one (a twelfth of the limit, or half of
+// what is left when that is less), so that when the inner run is stopped the outer one can still report
+// it and go on to its next wait. A stop comes a tick of the watch late at most (a quarter of the reserve
+// or less, since the clocks move by at most a tick at a time), or after an instruction that takes long (a
+// concatenation of many megabytes): each run around one that ended late has its end moved by as much,
+// once. Once the game is asked to close, every run under way is stopped.
 //
 // A run past its end stops at its next Lua instruction with an error naming the script line it had
-// reached: the watch (TRunWatch) pokes the thread that runs while a run lasts, and its hook looks at the
-// clock. Library functions that may run long on big data in one call look too, as they go (CheckPoint).
-// Script code cannot hold a stop up: pcall, xpcall and coroutine.resume pass it on (hmLua::GuardBase),
-// and so does engine code that catches errors (StopSoon).
+// reached: the watch (TRunWatch) pokes the thread that runs when the run's end has come, or every
+// kInterruptCheck while a run lasts, and its hook looks at the clocks. Library functions that may run long on
+// big data in one call look too, as they go (CheckPoint). Script code cannot hold a stop up: pcall, xpcall
+// and coroutine.resume pass it on (hmLua::GuardBase), and so does engine code that catches errors (StopSoon).
 //
 // Runs, like everything of Lua here, happen on one thread.
 class TRunBudget {
  public:
-  // Far beyond what any screen, command or frame of ours takes (the longest, a level's screen built with
-  // its pictures, takes under a second on a busy machine drawing without a graphics card), and short
-  // enough that a player waits it out.
-  static constexpr uint32_t kLimit = 3000;   // ms
-  static constexpr uint32_t kReserve = 250;  // ms
+  // The script's own work in a run: far beyond what any screen, command or frame of ours does (the
+  // most, building a level's screen, is a few milliseconds of Lua), and short enough that a player waits
+  // it out.
+  static constexpr uint32_t kLimit = 3000;  // ms
+  // A nested run's reserve is this share of the limit: a quarter second at the game's limit.
+  static constexpr uint32_t kReserveShare = 12;
+  // All the processor time of an outermost run, engine functions included: some sixty times what
+  // building a level's screen with its pictures takes here, so still ten times that on a machine ten
+  // times slower.
+  static constexpr uint32_t kBackstop = 30000;  // ms
+  // What text handed to the engine costs a run: one run may hand it about 256 MB.
+  static constexpr int64_t kTextCharge = 11;  // ns a byte
   // How often the outermost run's closing is asked while a run lasts.
   static constexpr uint32_t kInterruptCheck = 100;  // ms
 
@@ -66,10 +83,19 @@ class TRunBudget {
   // error of L's, which may be that run's stop: the script code that called must still end.
   static void StopSoon(lua_State* L);
 
+  // Charges the run under way for text a script hands the engine; a run that this spends stops at its
+  // next instruction.
+  static void ChargeText(size_t bytes);
+
   // For tests: the limit of an outermost run in ms; 0 puts kLimit back. The reserve and the watch's tick
-  // follow it.
+  // follow it, so that a limit thirty times stricter is the game's limit on a machine thirty times
+  // slower.
   static void SetLimit(uint32_t milliseconds);
   static uint32_t GetLimit();
+  // For tests: the backstop in ms; 0 puts kBackstop back.
+  static void SetBackstop(uint32_t milliseconds);
+  // For tests: told of every stop, with its text, as it is raised; null for none.
+  static void SetStopObserver(void (*observer)(const str& text));
   // Tells whether the game is asked to close (the platform's window closed, a quit signal); null for
   // none. Asked on the thread that runs scripts, at most every kInterruptCheck ms while a run lasts.
   static void SetInterruptCheck(bool (*check)());

@@ -4,7 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 
@@ -13,16 +13,34 @@
 namespace {
 
 // What the watch thread and the signal handler read: lock-free atomics only.
-std::atomic<uint64_t> sRuns{0};  // odd while an outermost run is under way, and new for each run
+std::atomic<uint32_t> sRuns{0};      // odd while an outermost run is under way, and new for each run
+std::atomic<bool> sSleeping{false};  // the watch waits for its timer
+std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<lua_State*> sThread{nullptr};
 std::atomic<lua_Hook> sHook{nullptr};
 std::atomic<bool> sLookDue{false};
 std::atomic<uint32_t> sTick{100};
-pid_t sScriptThread = 0;  // set before the watch thread starts
-bool sStarted = false;
+std::atomic<uint32_t> sLookEvery{100};
+// Set before the watch thread starts.
+pid_t sScriptThread = 0;
+clockid_t sScriptProcessorClock;
+pthread_t sWatchThread;
+std::atomic<pid_t> sWatchTask{0};
+// The watch's timer, which wakes it a tick after a run started while it slept. Only the thread that
+// runs scripts sets it, once the watch has made it.
+timer_t sTimer;
+std::atomic<bool> sHasTimer{false};
+bool sTimerSet = false;
+bool sTried = false;    // a watch that cannot start is not tried again on every run
+bool sRunning = false;  // the watch thread is there to be joined
 
 int PokeSignal() {
   return SIGRTMIN + 3;
+}
+
+// Wakes the watch: its timer's signal, which only the watch thread ever takes, and only by waiting for it.
+int WakeSignal() {
+  return SIGRTMIN + 4;
 }
 
 void OnPoke(int) {
@@ -32,23 +50,104 @@ void OnPoke(int) {
   if (L && hook) lua_sethook(L, hook, LUA_MASKCOUNT, 1);
 }
 
-void* Watch(void*) {
-  uint64_t seen = 0;
+int64_t ProcessorTime() {
+  timespec now{};
+  clock_gettime(sScriptProcessorClock, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void SetTimer(uint32_t milliseconds) {
+  itimerspec when{};
+  when.it_value = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+  timer_settime(sTimer, 0, &when, nullptr);
+  sTimerSet = milliseconds > 0;
+}
+
+// A child made by fork has no watch thread, nor its timer.
+void ForgetWatchInChild() {
+  sRunning = false;
+  sTried = false;
+  sHasTimer = false;
+  sTimerSet = false;
+}
+
+// The watch thread ends with the process, before the leak check of a sanitized build looks at it.
+struct TStopAtExit {
+  ~TStopAtExit() { TRunWatch::Stop(); }
+};
+
+}  // namespace
+
+void* TRunWatch::Watch(void*) {
+  sWatchTask = pid_t(syscall(SYS_gettid));
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = WakeSignal();
+  event._sigev_un._tid = sWatchTask;
+  if (timer_create(CLOCK_MONOTONIC, &event, &sTimer) == 0) {
+    sHasTimer = true;
+  } else {
+    WriteDbg("The script watch has no timer: it wakes with every run");
+  }
+  sigset_t wake;
+  sigemptyset(&wake);
+  sigaddset(&wake, WakeSignal());
+  uint32_t seen = sRuns.load();
+  int64_t processorSeen = ProcessorTime();
+  bool luaSeen = false;
+  uint32_t sinceLook = 0;  // ms of ticks since the last poke
   for (;;) {
     const uint32_t tick = sTick.load(std::memory_order_relaxed);
-    timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0) {
+    const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
+    sigtimedwait(&wake, nullptr, &pause);
+    if (sStopping.load()) break;
+    const uint32_t run = sRuns.load();
+    const int64_t processor = ProcessorTime();
+    const bool lua = !sInEngine.load(std::memory_order_relaxed);
+    const bool lasting = (run & 1) && run == seen;
+    const bool quiet = !(run & 1) && run == seen;  // no run now, and none since the last tick
+    if (lasting) {
+      // Where the thread was at either end of the tick tells how the time is shared. A tick that came
+      // late counts as one tick: the clocks never leap past a run's end by more, so that a run stopped
+      // a little late still leaves the run around it time to go on.
+      const int64_t spent = std::min<int64_t>(processor - processorSeen, int64_t(tick) * 1000000);
+      sWork.store(sWork.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
+      const int64_t luaSpent = lua == luaSeen ? (lua ? spent : 0) : spent / 2;
+      sSampled.store(sSampled.load(std::memory_order_relaxed) + luaSpent, std::memory_order_relaxed);
+      sinceLook += tick;
+      if (ScriptTime() >= sScriptEnd.load(std::memory_order_relaxed) ||
+          WorkTime() >= sWorkEnd.load(std::memory_order_relaxed) ||
+          sinceLook >= sLookEvery.load(std::memory_order_relaxed)) {
+        sinceLook = 0;
+        syscall(SYS_tgkill, getpid(), sScriptThread, PokeSignal());
+      }
+    } else {
+      sinceLook = 0;
     }
-    const uint64_t run = sRuns.load(std::memory_order_relaxed);
-    if ((run & 1) && run == seen) syscall(SYS_tgkill, getpid(), sScriptThread, PokeSignal());
     seen = run;
+    processorSeen = processor;
+    luaSeen = lua;
+    if (!quiet) continue;
+    // Asleep, until a run that started meanwhile has lasted a tick (its timer) or Stop.
+    sSleeping.store(true);
+    if (sRuns.load() == run && !sStopping.load()) sigwaitinfo(&wake, nullptr);
+    sSleeping.store(false);
+    if (sStopping.load()) break;
+    seen = sRuns.load();
+    processorSeen = ProcessorTime();
+    luaSeen = !sInEngine.load(std::memory_order_relaxed);
   }
+  if (sHasTimer.exchange(false)) timer_delete(sTimer);
   return nullptr;
 }
 
-void Start() {
-  sStarted = true;  // a watch that cannot start is not tried again on every run
+void TRunWatch::Start() {
+  sTried = true;
   sScriptThread = pid_t(syscall(SYS_gettid));
+  if (pthread_getcpuclockid(pthread_self(), &sScriptProcessorClock) != 0) {
+    WriteDbg("The script watch has no clock: scripts that run too long are not stopped");
+    return;
+  }
   struct sigaction action = {};
   action.sa_handler = &OnPoke;
   action.sa_flags = SA_RESTART;
@@ -57,32 +156,43 @@ void Start() {
     WriteDbg("The script watch has no signal: scripts that run too long are not stopped");
     return;
   }
-  // The watch thread takes none of the signals meant for the process.
+  static const bool sForkHandled = pthread_atfork(nullptr, nullptr, &ForgetWatchInChild) == 0;
+  (void)sForkHandled;
+  static TStopAtExit sStopAtExit;
+  // The watch thread takes none of the signals meant for the process, and waits for its own.
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_attr_setstacksize(&attributes, 256 * 1024);
-  pthread_t thread;
-  const int made = pthread_create(&thread, &attributes, &Watch, nullptr);
+  sStopping = false;
+  const int made = pthread_create(&sWatchThread, &attributes, &TRunWatch::Watch, nullptr);
   pthread_attr_destroy(&attributes);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (made != 0) WriteDbg("The script watch did not start: scripts that run too long are not stopped");
+  sRunning = made == 0;
+  if (sRunning) pthread_setname_np(sWatchThread, "script watch");
+  if (!sRunning) WriteDbg("The script watch did not start: scripts that run too long are not stopped");
 }
 
-}  // namespace
-
-void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick) {
+void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
   sHook.store(hook, std::memory_order_relaxed);
   sTick.store(tick > 0 ? tick : 1, std::memory_order_relaxed);
-  if (!sStarted) Start();
-  sRuns.fetch_add(1, std::memory_order_relaxed);
+  sLookEvery.store(lookEvery, std::memory_order_relaxed);
+  if (!sTried) Start();
+  sRuns.fetch_add(1);
+  // A watch that sleeps is woken only by a run that lasts: most end before its timer.
+  if (!sSleeping.load()) return;
+  if (sHasTimer.load()) {
+    SetTimer(tick);
+  } else if (const pid_t watch = sWatchTask.load()) {
+    syscall(SYS_tgkill, getpid(), watch, WakeSignal());
+  }
 }
 
 void TRunWatch::RunEnded() {
   sRuns.fetch_add(1, std::memory_order_relaxed);
+  if (sTimerSet) SetTimer(0);
 }
 
 void TRunWatch::SetThread(lua_State* thread) {
@@ -91,4 +201,16 @@ void TRunWatch::SetThread(lua_State* thread) {
 
 bool TRunWatch::TakeLookDue() {
   return sLookDue.load(std::memory_order_relaxed) && sLookDue.exchange(false, std::memory_order_relaxed);
+}
+
+void TRunWatch::Stop() {
+  if (!sRunning) return;
+  sStopping = true;
+  while (!sWatchTask.load()) sched_yield();  // it tells its task first thing
+  syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
+  pthread_join(sWatchThread, nullptr);
+  sWatchTask = 0;
+  sTimerSet = false;
+  sRunning = false;
+  sTried = false;
 }

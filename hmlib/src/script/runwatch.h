@@ -2,27 +2,90 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <atomic>
 #include <cstdint>
 
-// Makes Lua that runs too long look at its budget, at no cost to Lua that does not. While a run of Lua
-// lasts, a watch thread wakes every tick; when it finds the same outermost run under way as at its last
-// tick, it pokes the thread that runs scripts with a signal, whose handler sets the Lua thread running
-// now to call the hook at its next instruction (Lua lets a signal handler set a hook) and raises a flag
-// that long loops in C read (TakeLookDue). So one instruction may cost anything (a concatenation of
-// strings of many megabytes) and a run is still caught at the next one; a run shorter than a tick is
-// never hooked at all.
+// Measures what runs of Lua cost and makes one that runs too long look at its budget, at no cost to
+// Lua that does not.
 //
-// Everything but the watch thread runs on the thread that runs scripts, the one that starts the first
-// run; the signal goes to that thread only.
+// While a run lasts, a watch thread wakes every tick and reads the processor time of the thread that
+// runs scripts. Two clocks come of it: the work clock counts all of that time, and the script clock
+// only the part spent in Lua itself, outside the engine's functions that scripts call (TWorkMark
+// marks those), plus what the engine charges for the data a script hands it (Charge). A load on the
+// machine, or a pause of the process, moves neither; time spent building screens and loading pictures
+// moves only the work clock. A run shorter than a tick is never measured: its time is the engine's.
+//
+// When the watch finds the same outermost run under way as at its last tick, and the innermost run's end
+// has come on either clock (SetEnds) or a look is due anyway, it pokes the thread that runs scripts with
+// a signal, whose handler sets the Lua thread running now to call the hook at its next instruction (Lua
+// lets a signal handler set a hook) and raises a flag that long loops in C read (TakeLookDue). So one
+// instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
+// at the next one.
+//
+// The watch sleeps while no run is under way and ends with the process (or Stop). Everything but the
+// watch thread runs on the thread that runs scripts, the one that starts the first run; the signal goes
+// to that thread only.
 class TRunWatch {
  public:
-  // An outermost run begins, with the hook to set and the time between ticks (ms), or ends. The watch
-  // starts with the first run.
-  static void RunStarted(lua_Hook hook, uint32_t tick);
+  // An outermost run begins, with the hook to set, the time between ticks and how often a run that lasts
+  // is poked whatever its end (ms), or ends. The watch starts with the first run.
+  static void RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery);
   static void RunEnded();
   // The Lua thread that runs now (null between runs).
   static void SetThread(lua_State* thread);
+  // The innermost run's end on each clock.
+  static void SetEnds(int64_t script, int64_t work) {
+    sScriptEnd.store(script, std::memory_order_relaxed);
+    sWorkEnd.store(work, std::memory_order_relaxed);
+  }
 
   // True once after each poke; for C loops that may run long.
   static bool TakeLookDue();
+
+  // The clocks, in nanoseconds since the process started.
+  static int64_t ScriptTime() {
+    return sSampled.load(std::memory_order_relaxed) + sCharged.load(std::memory_order_relaxed);
+  }
+  static int64_t WorkTime() { return sWork.load(std::memory_order_relaxed); }
+  // Moves the script clock on by work done for a script that no tick sees as Lua's.
+  static void Charge(int64_t nanoseconds) {
+    sCharged.store(sCharged.load(std::memory_order_relaxed) + nanoseconds, std::memory_order_relaxed);
+  }
+
+  // Whether the thread that runs scripts is inside an engine function; returns what it was. An engine
+  // function marks its call (TWorkMark), and a run of Lua it starts marks itself as Lua again.
+  static bool SetInEngine(bool inEngine) {
+    const bool was = sInEngine.load(std::memory_order_relaxed);
+    sInEngine.store(inEngine, std::memory_order_relaxed);
+    return was;
+  }
+
+  // Ends the watch thread and waits for it; the next run starts it again.
+  static void Stop();
+
+ private:
+  static void Start();
+  static void* Watch(void*);
+
+  // Written by the thread that runs scripts: the charges and where it is.
+  static inline std::atomic<int64_t> sCharged{0};
+  static inline std::atomic<bool> sInEngine{false};
+  static inline std::atomic<int64_t> sScriptEnd{0};
+  static inline std::atomic<int64_t> sWorkEnd{0};
+  // Written by the watch.
+  static inline std::atomic<int64_t> sSampled{0};
+  static inline std::atomic<int64_t> sWork{0};
+};
+
+// Marks, for its lifetime, whether the thread that runs scripts works in an engine function that a
+// script called (true: the script clock stands still meanwhile) or runs Lua again inside one (false).
+class TWorkMark {
+ public:
+  explicit TWorkMark(bool inEngine) : mWas(TRunWatch::SetInEngine(inEngine)) {}
+  ~TWorkMark() { TRunWatch::SetInEngine(mWas); }
+  TWorkMark(const TWorkMark&) = delete;
+  TWorkMark& operator=(const TWorkMark&) = delete;
+
+ private:
+  bool mWas;
 };

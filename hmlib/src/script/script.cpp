@@ -410,7 +410,7 @@ bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
   return ran;
 }
 
-void TScript::DoLuaString(const str& text, int length) {
+bool TScript::DoLuaString(const str& text, int length) {
   lua_State* L = mState;
   const int top = lua_gettop(L);
   size_t size = text.length();
@@ -428,6 +428,7 @@ void TScript::DoLuaString(const str& text, int length) {
     ShowError(message);
   }
   lua_settop(L, top);
+  return status == 0;
 }
 
 void TScript::SetGlobalString(const str& name, const str& value) {

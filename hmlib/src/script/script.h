@@ -74,9 +74,9 @@ class TScript : public TAnimTask {
   bool RunScript(const str& fileName);
   // Runs compiled code as RunScript does; chunkName names it in messages.
   bool RunCode(const TScriptCode& code, const str& chunkName);
-  // Compiles and runs Lua source text (length -1: all of it). Errors are written to the debug log and
-  // handed to a script-defined LuaErrorMessage. The stack is left as it was.
-  void DoLuaString(const str& text, int length = -1);
+  // Compiles and runs Lua source text (length -1: all of it); true when it ran without error. Errors are
+  // written to the debug log and handed to a script-defined LuaErrorMessage. The stack is left as it was.
+  bool DoLuaString(const str& text, int length = -1);
 
   void SetGlobalString(const str& name, const str& value);
   // Pops the value at the top of the stack as text ("" unless a string or number).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/debug.h"
 #include "platform/platform.h"
 #include "script/script.h"
 #include "sprite/animatedtexture.h"
@@ -131,10 +132,16 @@ void TAnimatedSprite::NewScript() {
   Adopt(script);
   // The chunks may end the script (die() at their top level): it stays retired until they are done.
   ++mData.mScriptCalls;
-  RunAnimationLibrary(*script);
+  bool made = RunAnimationLibrary(*script);
   RegisterLuaGlobals(*script);
-  if (mData.mAnimatedTexture) script->DoLuaString(mData.mAnimatedTexture->GetScript());
+  if (made && mData.mAnimatedTexture) made = script->DoLuaString(mData.mAnimatedTexture->GetScript());
   --mData.mScriptCalls;
+  // A set-up that failed (stopped, out of memory) left out what the frame scripts call: without a script
+  // the sprite keeps its frame, and its next Play sets one up again.
+  if (!made && mData.mScript.get() == script) {
+    WriteDbg("An animated sprite's script could not be set up: it keeps its frame");
+    mData.RetireScript();
+  }
 }
 
 void TAnimatedSprite::Play(const str& functionName) {

@@ -77,7 +77,8 @@ class TAnimatedSprite : public TSprite {
   // Takes the animation (not the drawn texture); true when it loaded.
   bool Init(const str& animation, const str& image, const str& mask);
 
-  // A fresh Lua state: the animation library, the sprite's functions, the animation's frame script.
+  // A fresh Lua state: the animation library, the sprite's functions, the animation's frame script. None
+  // when one of them fails to run.
   void NewScript();
   // Starts the script's global function of that name as a new coroutine and runs it to its first wait.
   // An empty name makes the coroutine without running anything.
@@ -105,8 +106,8 @@ class TAnimatedSprite : public TSprite {
   explicit TAnimatedSprite(int layer) : TSprite(layer) {}
 
  private:
-  // The Lua half of NewScript and Play.
-  void RunAnimationLibrary(TScript& script);
+  // The Lua half of NewScript and Play. True when the library ran whole.
+  bool RunAnimationLibrary(TScript& script);
   void RegisterLuaGlobals(TScript& script);
   void StartThreadFunction(TScript& thread, const str& functionName);
   // The Lua function RemoveSprite: a sprite removed by its own running coroutine lives until the

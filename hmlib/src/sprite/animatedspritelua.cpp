@@ -40,15 +40,17 @@ class TDeferredRelease : public TTask {
 
 }  // namespace
 
-void TAnimatedSprite::RunAnimationLibrary(TScript& script) {
+bool TAnimatedSprite::RunAnimationLibrary(TScript& script) {
   lua_State* L = script.GetState();
   const int top = lua_gettop(L);
+  bool ran = false;
   if (hmLua::LoadText(L, kAnimationScript, kAnimationScriptLength, "=ganimationscript") == 0) {
-    script.RunFunction(0, 0);
+    ran = script.RunFunction(0, 0) == 0;
   } else {
     WriteDbg("Lua error: %s", lua_tostring(L, -1));
   }
   lua_settop(L, top);
+  return ran;
 }
 
 void TAnimatedSprite::RegisterLuaGlobals(TScript& script) {

@@ -102,6 +102,8 @@ class TWindowManager {
   // Pops modal windows down to and including the first one from the top that the text names (by name
   // or by id written "%8x"), then starts the clock of the new top. The screen is never popped.
   void PopModal(const str& text);
+  // Pops every modal window above the bottom one (the screen), then starts the clock of the new top.
+  void PopToScreen();
   void _PopModal();
   // Installs the bottom modal window, sized to the renderer's viewport; the manager owns it.
   void SetScreen(TScreen* screen);

@@ -71,6 +71,14 @@ void TWindowManager::PopModal(const str& text) {
   if (TModalWindow* top = GetTopModalWindow()) top->GetClock()->Start();
 }
 
+void TWindowManager::PopToScreen() {
+  while (TModalWindow* top = GetTopModalWindow()) {
+    if (top == mScreen || !top->GetParent()) break;
+    _PopModal();
+  }
+  if (TModalWindow* top = GetTopModalWindow()) top->GetClock()->Start();
+}
+
 void TWindowManager::SetScreen(TScreen* screen) {
   mScreen = screen;
   PushModal(screen);

@@ -23,15 +23,20 @@ struct lua_State;
 // windows as nested tables; the flow between screens runs as the script's coroutine, which waits for
 // messages in HandleGetMessage.
 //
-// The coroutine runs on a thread of its own. When it fails with an error, the error is reported (debug
-// log and the script's LuaErrorMessage) and a fresh coroutine waits for commands in its place, so Lua
-// text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
+// The coroutine runs on a thread of its own. When it fails with an error (or is stopped for running too
+// long), the error is reported (debug log and the script's LuaErrorMessage). A flow that RunFlow started
+// is then started again at the next pass over no screen: every screen is closed, and the flow builds its
+// first one (the game's main menu) anew. Otherwise, or once the flow has failed kFlowRestarts times in
+// a row without reaching a wait, a fresh coroutine waits for commands in its place, so Lua text that the
+// game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
 
  public:
   // The wait state while the coroutine waits in HandleGetMessage.
   static constexpr int kWaitingForMessage = 3;
+  // How often a flow that fails before it waits is started again.
+  static constexpr int kFlowRestarts = 3;
 
   // Hosts the state, or a new one when null. The widgets give the built-in window types and what the
   // window operations know of texts, pictures and buttons (null: the plain window only).
@@ -49,6 +54,11 @@ class TWindowScript : public TWindowScriptBase {
   // Names are Lua identifiers; a later registration of a name replaces the class.
   void AddWindowType(const str& name, int classId) override;
   int GetXSellWindowClassId() const override;
+
+  // Runs the flow's file, and again should the flow fail.
+  bool RunFlow(const str& fileName) override;
+  // Starts a failed flow again, or resumes the flow.
+  bool Animate() override;
 
   bool EnableStringTable(bool enable) override;
   bool IsStringTableEnabled() const override { return mStringTable; }
@@ -123,8 +133,8 @@ class TWindowScript : public TWindowScriptBase {
   void StopMovie();
 
  protected:
-  // Hands a failed flow's error to the script's LuaErrorMessage, and puts a flow that waits for commands
-  // in its place.
+  // Hands a failed flow's error to the script's LuaErrorMessage, and starts the flow again at the next
+  // pass or puts a flow that waits for commands in its place.
   void OnCoroutineError(const char* message) override;
   void OnResume() override { mWaitsForNextPass = false; }
   // A run that failed leaves the parent stack and the default style as it found them.
@@ -134,6 +144,9 @@ class TWindowScript : public TWindowScriptBase {
  private:
   void BindGlobals();
   void RunLibrary();
+  void StartIdleFlow();
+  // Closes every screen and runs the flow's file again.
+  void RestartFlow();
   // The first window of the name under the top modal window, then under each modal window below it.
   TWindow* FindInModals(const str& name) const;
   TWindow* FindUnderTopModal(const str& name) const;
@@ -161,6 +174,9 @@ class TWindowScript : public TWindowScriptBase {
   };
   std::vector<TRunMark> mRunMarks;  // one for each run under way, the innermost last
   bool mStartingIdleFlow = false;
+  str mFlowFile;             // what RunFlow ran
+  int mFlowFailures = 0;     // failures of the flow since it last waited
+  bool mRestartDue = false;  // the flow failed and starts again at the next pass
 };
 
 // A new message of the type and name, with no target.

@@ -37,6 +37,9 @@ class TWindowScriptBase : public TScript {
   // Hands the message (which may be empty), with the optional command, to the Lua code that waits for
   // it; true when the script took them.
   virtual bool OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* command) = 0;
+  // Runs the file whose chunk returns the screen flow (see RunScript). A script may start the flow again
+  // when it fails.
+  virtual bool RunFlow(const str& fileName) { return RunScript(fileName); }
   // Queues the function that the Lua global of that name holds: the screen flow runs queued commands at
   // its waits that bring nothing, the latest first.
   void QueueCommand(const str& name);

@@ -255,6 +255,7 @@ int TWindowScript::HandleGetMessage(lua_State* L) {
     Pause();
   }
   mWaitState = kWaitingForMessage;
+  mFlowFailures = 0;
   lua_settop(L, 0);
   hmLua::GetGlobal(L, "gYieldResult");
   return lua_yield(L, 1);
@@ -321,11 +322,38 @@ int TWindowScript::SetCommand(lua_State* L) {
   return 0;
 }
 
+bool TWindowScript::RunFlow(const str& fileName) {
+  mFlowFile = fileName;
+  mFlowFailures = 0;
+  return RunScript(fileName);
+}
+
+bool TWindowScript::Animate() {
+  if (!mRestartDue) return TWindowScriptBase::Animate();
+  mRestartDue = false;
+  RestartFlow();
+  return true;
+}
+
 void TWindowScript::OnCoroutineError(const char* message) {
-  lua_State* L = GetState();
-  const int top = lua_gettop(L);
   ShowError(message);
   if (mStartingIdleFlow) return;  // the idle flow itself failed to start
+  // Started again at the next pass, outside whatever run or event brought the failure.
+  if (!mFlowFile.empty() && ++mFlowFailures <= kFlowRestarts) {
+    mRestartDue = true;
+    SetDelay(0, true, true, false);
+    return;
+  }
+  if (!mFlowFile.empty()) {
+    WriteDbg("The screen flow of %s failed %d times before it waited: it is not started again",
+             mFlowFile.c_str(), mFlowFailures - 1);
+  }
+  StartIdleFlow();
+}
+
+void TWindowScript::StartIdleFlow() {
+  lua_State* L = GetState();
+  const int top = lua_gettop(L);
   mStartingIdleFlow = true;
   if (hmLua::LoadText(L, kIdleFlowSource, sizeof kIdleFlowSource - 1, "=idle flow") == 0 &&
       CallWithHandler(0, 1) == 0) {
@@ -333,6 +361,14 @@ void TWindowScript::OnCoroutineError(const char* message) {
   }
   mStartingIdleFlow = false;
   lua_settop(L, top);
+}
+
+void TWindowScript::RestartFlow() {
+  WriteDbg("The screen flow starts again from %s", mFlowFile.c_str());
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopToScreen();
+  RunScript(mFlowFile);
+  // A file that failed to run has told why; without a flow, one that waits for commands stands in.
+  if (!GetCoroutine() && !mRestartDue) StartIdleFlow();
 }
 
 void TWindowScript::OnRunStart() {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/str.h"
+
+// Every test runs with a limit of a run of Lua thirty times stricter than the game's, and fails when a
+// script is stopped under it: a screen, command or frame of ours that came near it would be stopped on a
+// machine thirty times slower. A test that means to stop runs sets a limit of its own
+// (TRunBudget::SetLimit), under which stops are its business.
+class ScriptStopCheck : public testing::EmptyTestEventListener {
+ public:
+  static constexpr uint32_t kStrictLimit = 100;  // ms
+
+  void OnTestStart(const testing::TestInfo&) override;
+  void OnTestEnd(const testing::TestInfo&) override;
+
+ private:
+  static void Observe(const str& text);
+  static std::vector<std::string> sStops;
+};
