@@ -233,6 +233,13 @@ TEST_F(AnimatedSpriteTest, PlayingNothingOrWithoutAnimation) {
   EXPECT_FALSE(sprite->IsPlaying(0));
   EXPECT_FALSE(sprite->IsDone(0));
   EXPECT_EQ(sprite->GetCurrentFrame(), 0);
+
+  // A sprite that shows a still picture in place of its animation has nothing to play, and says nothing.
+  std::shared_ptr<TAnimatedSprite> stilled = Sprite("function Other() end", 4, "anims/other");
+  stilled->NewScript();
+  stilled->SetTexture(nullptr);
+  EXPECT_EQ(Logged([&] { stilled->Play("DoAnim"); }), "");
+  EXPECT_FALSE(stilled->IsPlaying(0));
 }
 
 TEST_F(AnimatedSpriteTest, ScriptErrorsAreLoggedAndEndTheCoroutine) {

@@ -71,7 +71,13 @@ void TAnimatedSprite::RegisterLuaGlobals(TScript& script) {
 }
 
 void TAnimatedSprite::StartThreadFunction(TScript& thread, const str& functionName) {
-  hmLua::GetGlobal(thread.GetState(), functionName.c_str());
+  lua_State* L = thread.GetState();
+  hmLua::GetGlobal(L, functionName.c_str());
+  // A still picture has no frame script, and nothing to play.
+  if (lua_isnil(L, -1) && mData.GetScriptString().empty()) {
+    lua_pop(L, 1);
+    return;
+  }
   thread.StartCoroutine(0);
 }
 
