@@ -54,9 +54,10 @@ std::string HostileDialog(const std::string& go, const std::string& extra, const
 }
 
 // The limit and the backstop of a run while a case runs (the rest runs with the game's own), and the cap
-// of the script's memory: a hostile script costs no more.
-constexpr uint32_t kShortLimit = 300;
-constexpr uint32_t kShortBackstop = 2000;
+// of the script's memory: a hostile script costs no more. The reserve that follows from the limit (a
+// twelfth) is what the flow has left to collect what a stopped run left behind, under the sanitizers too.
+constexpr uint32_t kShortLimit = 1000;
+constexpr uint32_t kShortBackstop = 4000;
 constexpr size_t kMemoryCap = size_t(32) << 20;
 
 struct HostileCase {
