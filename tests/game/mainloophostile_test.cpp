@@ -123,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainLoopHostileTest, testing::ValuesIn(kCases), 
 
 // What ends the flow itself: its own run stopped, or its main menu not built.
 struct FlowCase {
-  const char* what;
+  const char* name;
   const char* menuFirst;  // Lua run first by the main menu's screen file
   const char* lua;        // Lua text run while the menu waits, before the menu is left for a new one
   const char* message;    // what the log must hold
 };
 
 std::ostream& operator<<(std::ostream& out, const FlowCase& c) {
-  return out << c.what;
+  return out << c.name;
 }
 
 const FlowCase kFlowCases[] = {
@@ -170,7 +170,7 @@ TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
   ExpectTheMenuAnswers();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainLoopFlowTest, testing::ValuesIn(kFlowCases));
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopFlowTest, testing::ValuesIn(kFlowCases), NameOfCase());
 
 class MainLoopBrokenMenuTest : public MainLoopFixture {
  protected:
