@@ -14,8 +14,11 @@ constexpr float kSampleSpacing = 3;
 constexpr float kCentreDistance = 10;
 // Degrees a circle may go back, a hand's wobble, before it counts as going the wrong way.
 constexpr float kTurnBackLimit = 45;
-// Samples that follow a pointer gone the other way lie this far apart.
+// Samples that follow a pointer gone the other way, and the strides that watch the way, lie further apart
+// than this.
 constexpr float kFollowDistance = 12;
+// About how far the rounding to whole pixels moves a point off the way.
+constexpr float kRounding = 0.71f;
 
 float Distance(const TPoint& a, const TPoint& b) {
   const float dx = float(b.x - a.x), dy = float(b.y - a.y);
@@ -28,6 +31,7 @@ bool RGestureEngine::OnMouseDown(const TPoint& point) {
   mDownPoint = point;
   mPosition = 0;
   mWrongWay = mFollowing = false;
+  mStrideCount = 0;
   return true;
 }
 
@@ -37,6 +41,7 @@ bool RGestureEngine::OnMouseUp(const TPoint&) {
   mBaseAngle = 0;
   mSampleCount = 0;
   mWrongWay = mFollowing = false;
+  mStrideCount = 0;
   return true;
 }
 
@@ -74,6 +79,7 @@ int RGestureEngine::CalculateGestureLength(const TPoint& point) {
   if (unsigned(mPosition) >= unsigned(mMaxGesture)) return 0;
   if (mCentre == kNoCentre) {
     SampleCentre(point);
+    if (mCentre == kNoCentre && !mFollowing) WatchTheWay(point);
   } else {
     FollowTurn(CalculateAngle(mCentre, point));
   }
@@ -100,6 +106,12 @@ int RGestureEngine::NextStepAngle() const {
   return mPosition * kDegreesPerStep % 360;
 }
 
+float RGestureEngine::Turn(const TPoint& behind, const TPoint& at, const TPoint& ahead) const {
+  const float a1 = CalculateAngle(at, behind);
+  const float a2 = CalculateAngle(at, ahead);
+  return a1 > a2 ? a1 - a2 : a1 + 360 - a2;
+}
+
 void RGestureEngine::SampleCentre(const TPoint& point) {
   const int k = mSampleCount;
   mSamples[k] = point;
@@ -108,23 +120,19 @@ void RGestureEngine::SampleCentre(const TPoint& point) {
   } else if (k == 1) {
     if (Distance(mSamples[0], point) > kSampleSpacing) mSampleCount = 2;
   } else if (Distance(mSamples[1], point) > (mFollowing ? kFollowDistance : kSampleSpacing)) {
-    const float a1 = CalculateAngle(mSamples[1], mSamples[0]);
-    const float a2 = CalculateAngle(mSamples[1], mSamples[2]);
-    // The turn from the way ahead back to the way behind, across 0 degrees too: up to half a turn when
-    // the pointer goes round the way of the circle.
-    const float turn = a1 > a2 ? a1 - a2 : a1 + 360 - a2;
+    const float turn = Turn(mSamples[0], mSamples[1], point);
     if (turn > 180) {
-      // The other way round: the samples follow the pointer in strides long enough that the pixels'
-      // rounding cannot turn their way, so that a turn back the right way is seen. A long stride that
-      // turns the other way too tells the press goes the wrong way.
-      mWrongWay = mWrongWay || mFollowing;
-      mFollowing = true;
-      mSamples[0] = mSamples[1];
-      mSamples[1] = point;
+      // The other way round, or the pixels' rounding of samples this near: the next move takes the
+      // third sample's place, as a circle the right way soon turns enough. Samples that follow the
+      // pointer lie too far apart for the rounding.
+      if (mFollowing) {
+        mWrongWay = true;
+        Follow(mSamples[1], point);
+      }
     } else if (turn > 0) {
       // Halfway between the two ways lies the inside of the circle. The angles count upwards and, for
       // circleright, from the left: the step toward the centre turns them back into window coordinates.
-      const float middle = (turn * 0.5f + a2) * kRadiansPerDegree;
+      const float middle = (turn * 0.5f + CalculateAngle(mSamples[1], point)) * kRadiansPerDegree;
       const float across = mMode == RActivityType::eCircleLeft ? std::cos(middle) : -std::cos(middle);
       mCentre = TPoint(mSamples[1].x + int(across * kCentreDistance),
                        mSamples[1].y - int(std::sin(middle) * kCentreDistance));
@@ -139,6 +147,32 @@ void RGestureEngine::SampleCentre(const TPoint& point) {
       mFollowing = false;
     }
   }
+}
+
+void RGestureEngine::WatchTheWay(const TPoint& point) {
+  if (mStrideCount < 2) {
+    if (mStrideCount == 0 || Distance(mStrides[0], point) > kFollowDistance) mStrides[mStrideCount++] = point;
+    return;
+  }
+  const float stride = Distance(mStrides[1], point);
+  if (stride <= kFollowDistance) return;
+  const float rounding =
+      (std::asin(kRounding / Distance(mStrides[0], mStrides[1])) + std::asin(kRounding / stride)) *
+      kDegreesPerRadian;
+  if (Turn(mStrides[0], mStrides[1], point) > 180 + rounding) {
+    mWrongWay = true;
+    Follow(mStrides[1], point);
+    return;
+  }
+  mStrides[0] = mStrides[1];
+  mStrides[1] = point;
+}
+
+void RGestureEngine::Follow(const TPoint& from, const TPoint& to) {
+  mFollowing = true;
+  mSamples[0] = from;
+  mSamples[1] = to;
+  mSampleCount = 2;
 }
 
 unsigned RGestureEngine::ProcessGesture(int length) {

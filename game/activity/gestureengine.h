@@ -39,16 +39,27 @@ class RGestureEngine {
   // A circle: this press turned the other way round and has counted no step since.
   bool mWrongWay = false;
   bool mFollowing = false;  // the samples follow a pointer gone the other way
-  float mLastAngle = 0;     // seen from the centre, at the last move
-  float mTurnedBack = 0;    // degrees gone back since the last move forward
+  // While the samples look for the centre: the press's way in strides long enough that the pixels'
+  // rounding hardly turns them, which tell a press going round the other way.
+  TPoint mStrides[2];
+  int mStrideCount = 0;
+  float mLastAngle = 0;   // seen from the centre, at the last move
+  float mTurnedBack = 0;  // degrees gone back since the last move forward
 
  private:
   static constexpr TPoint kNoCentre{-1, -1};
 
   // Takes the point as the next sample and finds the centre once three samples lie apart and turn the
-  // way of the circle; while they turn the other way the samples follow the pointer, and the press goes
-  // the wrong way.
+  // way of the circle; samples that follow the pointer and turn the other way tell the wrong way.
   void SampleCentre(const TPoint& point);
+  // The next long stride of the press, once the point is far enough: turning the other way by more than
+  // the pixels' rounding could, the press goes the wrong way and the samples follow the pointer.
+  void WatchTheWay(const TPoint& point);
+  // From now the samples follow the pointer, from these two points, in long strides.
+  void Follow(const TPoint& from, const TPoint& to);
+  // Degrees from the way ahead (at to ahead) back to the way behind (at to behind), across 0 too: up to
+  // half a turn when the pointer goes round the way of the circle.
+  float Turn(const TPoint& behind, const TPoint& at, const TPoint& ahead) const;
   // A move seen from the centre: gone back far enough, the press goes the wrong way and the centre is
   // found again from the next moves.
   void FollowTurn(float angle);

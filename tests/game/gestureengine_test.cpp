@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,6 +135,81 @@ TEST(GestureEngine, OnePressCountsAtMostItsLimitAndOnlyTheWayOfTheCircle) {
   EXPECT_EQ(Circle(left, 40, 2, 360), 18u) << "two turns";
   RGestureEngine wrongWay = Engine(RActivityType::eCircleRight, 18);
   EXPECT_EQ(Circle(wrongWay, 40, 2, 180), 0u) << "a counter-clockwise turn for a clockwise circle";
+}
+
+// A press and moves of the given degrees along a circle of that radius around (300, 300), two turns the
+// way of its mode: the degrees swept when the first step counted (-1: none), the steps counted, and
+// whether the press ever went the wrong way.
+struct CleanCircle {
+  int firstStepAt = -1;
+  unsigned steps = 0;
+  bool toldWrongWay = false;
+};
+CleanCircle TwoTurns(RActivityType::EActivity mode, float radius, float speed, float start) {
+  RGestureEngine engine = Engine(mode, 36);
+  const float way = mode == RActivityType::eCircleLeft ? 1.0f : -1.0f;
+  auto at = [&](float degrees) {
+    const float r = degrees * 3.14159265f / 180;
+    return TPoint(300 + int(std::lround(radius * std::cos(r))), 300 - int(std::lround(radius * std::sin(r))));
+  };
+  CleanCircle circle;
+  engine.OnMouseDown(at(start));
+  for (int move = 1; move <= int(720 / speed); ++move) {
+    const unsigned added = engine.OnMouseMove(at(start + way * speed * float(move)));
+    if (added && circle.firstStepAt < 0) circle.firstStepAt = int(speed * float(move));
+    circle.steps += added;
+    circle.toldWrongWay |= engine.mWrongWay;
+  }
+  return circle;
+}
+
+// 1,296 clean circles the right way (radius, degrees a move, 36 starts, either way round) count as the
+// engine counted them before it told the wrong way: the first step by the degrees below, and two turns
+// at least the steps below. No arrow shows. (Seen from a centre near the rim the angle may jump past the
+// last step of a turn, after which the press counts no more: the 5-degree moves at 40 and 50 pixels.)
+TEST(GestureEngine, ACleanCircleTheRightWayCountsItsFirstStepSoonAndShowsNoArrow) {
+  struct Row {
+    float radius, speed;
+    int firstStepBy;
+    unsigned twoTurns;
+  };
+  const Row rows[] = {{20, 2, 30, 34}, {20, 3, 30, 34}, {20, 5, 40, 33}, {25, 2, 28, 33}, {25, 3, 30, 33},
+                      {25, 5, 50, 32}, {30, 2, 30, 33}, {30, 3, 30, 33}, {30, 5, 30, 33}, {40, 2, 42, 32},
+                      {40, 3, 33, 32}, {40, 5, 30, 17}, {50, 2, 14, 33}, {50, 3, 18, 33}, {50, 5, 30, 17},
+                      {60, 2, 18, 32}, {60, 3, 21, 32}, {60, 5, 25, 31}};
+  for (const Row& row : rows) {
+    for (float start = 0; start < 360; start += 10) {
+      for (RActivityType::EActivity mode : {RActivityType::eCircleLeft, RActivityType::eCircleRight}) {
+        const CleanCircle circle = TwoTurns(mode, row.radius, row.speed, start);
+        const std::string name = std::to_string(int(row.radius)) + " px by " +
+                                 std::to_string(int(row.speed)) + " degrees from " +
+                                 std::to_string(int(start)) + ", mode " + std::to_string(mode);
+        EXPECT_GE(circle.firstStepAt, 0) << name;
+        EXPECT_LE(circle.firstStepAt, row.firstStepBy) << name;
+        EXPECT_GE(circle.steps, row.twoTurns) << name;
+        EXPECT_LE(circle.steps, 36u) << name;
+        EXPECT_FALSE(circle.toldWrongWay) << name;
+      }
+    }
+  }
+}
+
+// Such circles the other way round show the arrow within 200 degrees, from 40 pixels up (a smaller one
+// may find a centre outside itself and count a step first, as it always could).
+TEST(GestureEngine, ACleanCircleTheWrongWayIsTold) {
+  for (float radius : {40.0f, 50.0f, 60.0f}) {
+    for (float speed : {2.0f, 3.0f, 5.0f}) {
+      for (float start = 0; start < 360; start += 10) {
+        for (RActivityType::EActivity mode : {RActivityType::eCircleLeft, RActivityType::eCircleRight}) {
+          RGestureEngine engine = Engine(mode, 36);
+          const float degrees = mode == RActivityType::eCircleLeft ? -speed : speed;
+          Circle(engine, radius, degrees, int(200 / speed), start);
+          EXPECT_TRUE(engine.mWrongWay)
+              << radius << " px by " << speed << " degrees from " << start << ", mode " << mode;
+        }
+      }
+    }
+  }
 }
 
 // A circle going round the other way is told while it does; a press that turns back, past a hand's
