@@ -94,7 +94,7 @@ unsigned RActivityBar::FirstEmptySlot() const {
 }
 
 bool RActivityBar::AddActivity(RActivity* activity, unsigned slot) {
-  if (!activity || slot >= kSlots || mSlots[slot] || activity->HasRequirements()) return false;
+  if (!activity || slot >= kSlots || mSlots[slot] || !IsReady(activity)) return false;
   mSlots[slot] = activity;
   activity->mBar = this;
   TModalWindow* modal = TPlatform::GetInstance()->GetWindowManager()->GetTopModalWindow();
@@ -157,10 +157,23 @@ void RActivityBar::RemoveRequirements(unsigned id) {
   }
 }
 
+bool RActivityBar::IsReady(RActivity* activity) const {
+  if (activity->HasRequirements()) return false;
+  if (!mRecipe || !RTolvash::gLevel) return true;
+  const std::shared_ptr<RActivityTutorial> tutorial =
+      RTolvash::gLevel->TriggerTutorial(mRecipe->mName, activity);
+  if (!tutorial || tutorial->mWindow) return true;
+  for (const RActivity* before : mRecipe->mActivities) {
+    if (before == activity) break;
+    if (before && before->mPlaced) return false;
+  }
+  return true;
+}
+
 RActivity* RActivityBar::FindReadyActivity() const {
   if (!mRecipe) return nullptr;
   for (RActivity* activity : mRecipe->mActivities) {
-    if (activity && !activity->HasRequirements() && !activity->mPlaced) return activity;
+    if (activity && !activity->mPlaced && IsReady(activity)) return activity;
   }
   return nullptr;
 }

@@ -40,6 +40,10 @@ class RActivityBar : public RBounceWindow {
   void Initialize(RRecipe* recipe);
   // False when the activity is null, the slot taken or the activity still waits for others.
   bool AddActivity(RActivity* activity, unsigned slot);
+  // Ready to be placed: no requirements left and, when a tutorial not shown yet is anchored on it, none
+  // of the recipe's activities before it on the bar, so that the tutorial shows when its step is the one
+  // to do.
+  bool IsReady(RActivity* activity) const;
   // Scores a faded-out activity into the recipe and deletes it; false when it is in no slot.
   bool RemoveActivity(RActivity* activity);
   void RemoveRequirements(unsigned id);

@@ -1,8 +1,15 @@
 #include "game/level/activitytutorial.h"
 
+#include <algorithm>
+
+#include "game/activity/activity.h"
+#include "game/activity/gesture.h"
+#include "game/activity/recipe.h"
+#include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/level/tutorialarrow.h"
 #include "platform/platform.h"
 #include "toolkit/widget/disablebutton.h"
 #include "toolkit/window/window.h"
@@ -124,6 +131,8 @@ void RActivityTutorial::RemoveStep(unsigned step) {
 }
 
 void RActivityTutorial::RegisterClick() {
+  mPressed = true;
+  if (mArrow) mArrow->SetAlpha(0);
   if (!mIsComment && GetCurrentStep() == 1) ShowStep(1);
 }
 
@@ -144,6 +153,8 @@ bool RActivityTutorial::Attach(RWindow* window, RActivityBar* bar) {
   mWindow = window;
   mBar = bar;
   ok->SetCommand(std::make_unique<RTutorialOk>(GetRef()));
+  // A gesture shows its own arrow over itself until it is pressed.
+  if (!mIsComment && !TWindow::GetCast<RGesture>(Activity())) mArrow = std::make_unique<RTutorialArrow>();
   ShowFirstStep();
   return true;
 }
@@ -174,7 +185,30 @@ void RActivityTutorial::ShowFirstStep() {
       mWindow->DisableChild(name);
     RemoveStep(1);
     ShowStep(2);
+  } else if (ActivityRunsByItself()) {
+    ShowStep(1);
   }
+}
+
+RActivity* RActivityTutorial::Activity() const {
+  if (!mBar || !mBar->mRecipe || mBar->mRecipe->mName != mOnRecipe) return nullptr;
+  for (RActivity* activity : mBar->mSlots) {
+    if (activity && int(activity->mId) == mOnId) return activity;
+  }
+  return nullptr;
+}
+
+bool RActivityTutorial::ActivityRunsByItself() const {
+  return dynamic_cast<RTimed*>(Activity()) != nullptr;
+}
+
+void RActivityTutorial::DrawArrow() {
+  const RActivity* activity = Activity();
+  if (!mArrow || !mWindow || !activity) return;
+  TPoint step(0, 0);
+  activity->ClientToScreen(&step);
+  mArrow->Place(step, mBar->mMirrored);
+  mArrow->Draw();
 }
 
 void RActivityTutorial::Detach() {
@@ -219,6 +253,7 @@ void RTutorialFade::Open(RWindow* window, float alpha) {
     window->SetTextAlpha(name, alpha);
     window->SetImageAlpha(name, alpha);
   }
+  if (mTutorial->mArrow && !mTutorial->mPressed) mTutorial->mArrow->SetAlpha(alpha);
   window->EnableChild("tutorial_background");
   if (alpha >= 1) SetOkDisabled(window, false);
 }
@@ -232,6 +267,7 @@ void RTutorialFade::Close(RWindow* window, float alpha) {
   }
   SetOkAlpha(window, alpha);
   SetOkDisabled(window, true);
+  if (RTutorialArrow* arrow = mTutorial->mArrow.get()) arrow->SetAlpha(std::min(arrow->GetAlpha(), alpha));
   // Closed, the window stays in the level window with nothing of it shown or clickable.
   if (alpha <= 0) window->SetFlags(window->GetFlags() & ~TWindow::kFlagVisible);
 }

@@ -6,7 +6,9 @@
 #include "core/str.h"
 #include "toolkit/fade/alphatask.h"
 
+class RActivity;
 class RActivityBar;
+class RTutorialArrow;
 class RWindow;
 class TTask;
 class TXmlNode;
@@ -34,7 +36,7 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   // The first step not shown yet (0 to 2), or 3 when all are.
   int GetCurrentStep() const;
   void RemoveStep(unsigned step);
-  // The player pressed the activity: the second text fades in.
+  // The player pressed the activity: the arrow goes and the second text fades in.
   void RegisterClick();
   // The activity is finished: the third text and the OK button fade in.
   void EndTutorial();
@@ -45,6 +47,8 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   bool Attach(RWindow* window, RActivityBar* bar);
   // The bar and its window are going: the fades stop and the tutorial forgets them.
   void Detach();
+  // Inside the level window's 2D drawing: the arrow at the step while the player has yet to press it.
+  void DrawArrow();
 
   int mId = -1;
   int mActivated = -1;  // the tutorial whose closing opens this one; -1: opened by its activity
@@ -59,13 +63,23 @@ class RActivityTutorial : public std::enable_shared_from_this<RActivityTutorial>
   std::list<TTask*> mTasks;  // the fades running on the platform's task list
   bool mIsComment = false;
   bool mOkShown = false;  // the third step's fade (with OK) has started
+  bool mPressed = false;  // the player has pressed the activity
+  // Points at the step while the first text asks for the press; a comment has none, nor a gesture, which
+  // shows its own arrow.
+  std::unique_ptr<RTutorialArrow> mArrow;
 
  private:
   friend class RTutorialFade;
   friend class RTutorialTask;
   // Gives the window its texts, all hidden, with the first step shown at once, so a click that comes
-  // before the opening fade's first tick already counts; a comment starts its OK with its text.
+  // before the opening fade's first tick already counts; a comment starts its OK with its text. The
+  // second text, which tells what to do once the activity runs, comes with the first when the activity
+  // runs by itself once started: its needle would not wait while the player reads.
   void ShowFirstStep();
+  // The bar's activity the tutorial is anchored on; null when it is not placed there.
+  RActivity* Activity() const;
+  // The activity runs by itself once started (a timer).
+  bool ActivityRunsByItself() const;
   // Empties the step and fades its texts in.
   void ShowStep(unsigned step);
 };

@@ -6,6 +6,7 @@
 #include "game/activity/spritepos.h"
 #include "game/kitchen/kitchenchoice.h"
 #include "game/level/activitybar.h"
+#include "game/level/activitytutorial.h"
 #include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/loading.h"
@@ -310,6 +311,13 @@ void RTolvash::ArmPowerup(bool& armed, bool otherArmed, int powerup, const char*
 
 void RTolvash::PostDraw() {
   RWindow::PostDraw();
+  if (TRenderer::GetInstance()) {
+    TBegin2d scope;
+    for (RActivityBar* bar : mBars) {
+      if (bar && bar->mTutorial) bar->mTutorial->DrawArrow();
+    }
+    scope.Done();
+  }
   if (mChef && TRenderer::GetInstance()) mChef->DrawAnim();
   if (!mAnimManager || !TRenderer::GetInstance()) return;
   TBegin2d scope;

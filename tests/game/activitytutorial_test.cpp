@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/level/tutorialarrow.h"
 #include "screenlook.h"
 #include "support/documents.h"
 #include "support/gameplay.h"
@@ -191,6 +193,60 @@ TEST_F(ActivityTutorialTest, AnEmptyStepIsSkippedAndOkAlwaysComes) {
   }
 }
 
+// A tip on a step that runs by itself once started (a timer) shows what to do once it runs with its first
+// text, before the start; an arrow points at the step until it is pressed.
+TEST_F(ActivityTutorialTest, ATipOnATimerTeachesItsMarkBeforeTheStart) {
+  Start(TutorialXml(1, -1, "recipe_name_02", 1, kSteps));
+  ASSERT_EQ(Bar(2)->mTutorial, Tutorial(0));
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 2);
+  EXPECT_EQ(Alpha(0, "tutorial_body_1"), 1.0f);
+  EXPECT_EQ(Alpha(0, "tutorial_body_2"), 1.0f);
+  ASSERT_NE(Tutorial(0)->mArrow, nullptr);
+  EXPECT_EQ(Tutorial(0)->mArrow->GetAlpha(), 1.0f);
+
+  auto* timed = static_cast<RTimed*>(Activity(2));
+  Click(timed, 1);
+  EXPECT_TRUE(timed->mStarted);
+  EXPECT_EQ(Tutorial(0)->mArrow->GetAlpha(), 0.0f) << "pressed, the step needs no arrow";
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 2);
+  EXPECT_FALSE(Ok(0)->IsVisible());
+  mBot.StopAt(timed, 1500);
+  mPlay.Run(kFade);
+  EXPECT_TRUE(OkShown(0));
+}
+
+// A tip whose step comes after others on its bar waits for them: the step is placed, and its tip shown,
+// once the steps before it are done. A comment has no arrow.
+TEST_F(ActivityTutorialTest, ATipShowsWhenItsStepIsTheOneToDo) {
+  mPlay.WriteAsset(
+      "recipes/two.xml",
+      "<recipe name=\"recipe_name_03\"><action type=\"click\"><id>1</id><needed>1</needed></action>"
+      "<action type=\"click\"><id>2</id><needed>1</needed></action><action type=\"finaldish\">"
+      "<id>9</id><extern>recipes/common/serve.xml</extern></action></recipe>");
+  mPlay.WriteAsset("levels/level01.xml",
+                   "<level>" + TutorialXml(1, -1, "recipe_name_03", 2, kSteps) +
+                       TutorialXml(2, -1, "recipe_name_01", 1, R"(<step label="t_note"/>)", true) +
+                       "</level>");
+  mSandbox = std::make_unique<CookingSandbox>(
+      mPlay, CookingSandbox::Course{{"recipes/click.xml", "", "recipes/two.xml"}});
+  mPlay.Run(kFade);
+  EXPECT_EQ(Bar(0)->mTutorial, Tutorial(1));
+  EXPECT_EQ(Tutorial(1)->mArrow, nullptr);
+  EXPECT_EQ(mSandbox->Placed(2, 2), nullptr) << "the step waits for the one before it";
+  EXPECT_EQ(Bar(2)->mTutorial, nullptr);
+
+  Click(mSandbox->Placed(2, 1), 1);
+  ASSERT_TRUE(mPlay.RunUntil([&] { return mSandbox->Placed(2, 2) != nullptr; }, 3000));
+  EXPECT_EQ(mSandbox->Placed(2, 1), nullptr);
+  EXPECT_EQ(Bar(2)->mTutorial, Tutorial(0));
+  mPlay.Run(kFade);
+  EXPECT_EQ(Tutorial(0)->GetCurrentStep(), 1) << "a click step: its second text comes with the press";
+  ASSERT_NE(Tutorial(0)->mArrow, nullptr);
+  EXPECT_EQ(Tutorial(0)->mArrow->GetAlpha(), 1.0f);
+}
+
 // The tutorial a closing opens anchors on an activity already placed: a click before its opening fade
 // has ticked counts all the same.
 TEST_F(ActivityTutorialTest, AClickAsTheNextTutorialOpensCounts) {
@@ -280,9 +336,25 @@ TEST_F(ActivityTutorialTest, AWindowWithoutItsOkButtonIsNotShown) {
   EXPECT_TRUE(Bar(0)->CanClickActivity(Activity(0)));
 }
 
+// The line of a laid-out text that holds nothing but the OK it asks to press: empty when none does.
+std::string OkAlone(const TTextGraphic& graphic) {
+  const std::string bytes = graphic.GetText().c_str();
+  for (const auto& line : graphic.GetLines()) {
+    if (line->mRuns.empty()) continue;
+    std::string words;
+    for (const TTextRun& run : line->mRuns) {
+      for (int at = run.mFirst; at <= run.mLast && at < int(bytes.size()); ++at) {
+        if (std::isalnum(static_cast<unsigned char>(bytes[size_t(at)]))) words += bytes[size_t(at)];
+      }
+    }
+    if (words == "OK") return bytes;
+  }
+  return "";
+}
+
 // The texts of every tutorial of the levels (data/tutorials.tsv), in every language, in their places on
-// the game's tutorial card: inside their boxes, no word broken, and a margin as wide as the numbers' from
-// the card's right edge.
+// the game's tutorial card: inside their boxes, no word broken, OK not wrapped onto a line of its own,
+// and a margin as wide as the numbers' from the card's right edge.
 TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
   constexpr int kMargin = 28;
   GamePlay play;
@@ -327,6 +399,8 @@ TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
         text->SetText(play.Platform().GetStringTable()->GetString(labels[i].c_str(), "", "", "", "", ""));
         EXPECT_EQ(screenlook::LayoutFaults(*text, text->GetWindowWidth()), "")
             << language << " " << labels[i];
+        EXPECT_EQ(OkAlone(*text->GetTextGraphic()), "")
+            << language << " " << labels[i] << ": OK on a line of its own";
         TRect lines;
         text->GetTextGraphic()->GetTextBounds(&lines);
         EXPECT_LE(text->GetRect().left + lines.right, right)

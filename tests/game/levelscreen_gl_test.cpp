@@ -1,21 +1,27 @@
 // The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English, then in
-// every language the tutorials of levels 2 and 3 (two bars at once; a step that mixes presses and a
-// stir), that step's gauge and a stir the wrong way, each screen looked at as a player would
-// (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and level<N>_*_<language>.png.
+// every language the tips of levels 1 and 3 read one by one, the tutorials of levels 2 and 3 (two bars
+// at once; a step that mixes presses and a stir), that step's gauge and a stir the wrong way, each screen
+// looked at as a player would (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and
+// level<N>_*_<language>.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/activity/activity.h"
 #include "game/activity/complex.h"
+#include "game/activity/gesture.h"
 #include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/level/tutorialarrow.h"
 #include "game/shell/settings.h"
 #include "render/renderer.h"
 #include "screenlook.h"
@@ -160,7 +166,147 @@ class LevelsInLanguage {
   RTolvash* mLevel = nullptr;
 };
 
+// A player who reads each tip of a level before working its step: every tip opens while its step is the
+// one to do on its bar (the steps before it done, it not yet started), and a step that runs by itself
+// once started shows what to do at its marks before it starts. Each tip is looked at as it opens and
+// with its OK.
+class TipWalk {
+ public:
+  TipWalk(LevelsInLanguage& levels, std::string language) : mLevels(levels), mLanguage(std::move(language)) {}
+
+  // Plays the open level until each of its tutorials has been read to its OK; whether that came within
+  // limit ms.
+  bool ReadEveryTip(uint32_t limit) {
+    RTolvash* level = mLevels.mLevel;
+    // A level before this one may have left its tutorials' addresses to this one's.
+    mOpened.clear();
+    mLookedOpen.clear();
+    mLookedOk.clear();
+    return mLevels.mPlay.RunUntil(
+        [&] {
+          for (RActivityBar* bar : level->mBars) {
+            if (!Read(bar)) return false;
+          }
+          mLevels.mBot.CloseTutorials(level);
+          if (AllClosed()) return true;
+          if (RActivity* next = mLevels.mBot.NextActivity(level)) {
+            ExpectTaughtBeforeItStarts(next);
+            const std::shared_ptr<RActivityTutorial> tutorial = next->mBar->mTutorial;
+            mLevels.mBot.Cook(next);
+            if (tutorial && tutorial->mArrow) {
+              EXPECT_EQ(tutorial->mArrow->GetAlpha(), 0)
+                  << Name(*tutorial) << ": the arrow stays once pressed";
+            }
+          }
+          return false;
+        },
+        limit);
+  }
+
+ private:
+  // Looks at the bar's tip once it has opened (a comment's once its OK shows) and once its OK shows;
+  // false while the player still reads.
+  bool Read(RActivityBar* bar) {
+    const std::shared_ptr<RActivityTutorial> tutorial = bar->mTutorial;
+    if (!tutorial || !tutorial->mWindow || tutorial->mFadingOut) return true;
+    const RActivityTutorial* tip = tutorial.get();
+    RWindow* card = tutorial->mWindow;
+    if (mOpened.insert(tip).second) ExpectItsStepIsTheOneToDo(bar, *tutorial);
+    if (!tutorial->mIsComment && !mLookedOpen.count(tip)) {
+      if (card->GetChildText("tutorial_title", -1)->GetAlpha() < 1) return false;
+      mLookedOpen.insert(tip);
+      mLevels.Look(Name(*tutorial) + "_open_" + mLanguage);
+      ExpectAnArrowAtItsStep(bar, *tutorial);
+    }
+    if (tutorial->GetCurrentStep() == int(RActivityTutorial::kSteps) && !mLookedOk.count(tip)) {
+      if (card->GetChildText("tutorial_ok_button_up", -1)->GetAlpha() < 1) return false;
+      mLookedOk.insert(tip);
+      mLevels.Look(Name(*tutorial) + "_ok_" + mLanguage);
+    }
+    return true;
+  }
+
+  // "level3_mixed" for the tutorial titled "tut_mixed_title" of level 3.
+  static std::string Name(const RActivityTutorial& tutorial) {
+    std::string title = tutorial.mTitle.c_str();
+    title = title.substr(4, title.size() - 4 - 6);
+    return "level" + std::to_string(RTolvash::gLevel->mNumber) + "_" + title;
+  }
+
+  void ExpectItsStepIsTheOneToDo(RActivityBar* bar, const RActivityTutorial& tutorial) const {
+    if (tutorial.mIsComment) return;
+    const std::string name = Name(tutorial) + " in " + mLanguage;
+    int slot = -1;
+    for (int i = 0; i < int(RActivityBar::kSlots); ++i) {
+      if (bar->IsTutorialActivity(bar->mSlots[i])) slot = i;
+    }
+    ASSERT_GE(slot, 0) << name << ": its step is not on the bar";
+    const RActivity* step = bar->mSlots[slot];
+    const auto* timed = dynamic_cast<const RTimed*>(step);
+    EXPECT_TRUE(step->mProgress == 0 && !step->mFinished && !(timed && timed->mStarted))
+        << name << ": its step was started before the tip";
+    for (int i = 0; i < slot; ++i) {
+      EXPECT_TRUE(!bar->mSlots[i] || bar->mSlots[i]->mFinished)
+          << name << ": step " << bar->mSlots[i]->mId << " before it is still to do";
+    }
+  }
+
+  // A step that shows no arrow of its own has the tip's arrow, in its picture.
+  void ExpectAnArrowAtItsStep(RActivityBar* bar, const RActivityTutorial& tutorial) const {
+    const std::string name = Name(tutorial) + " in " + mLanguage;
+    RActivity* step = nullptr;
+    for (RActivity* activity : bar->mSlots) {
+      if (bar->IsTutorialActivity(activity)) step = activity;
+    }
+    ASSERT_NE(step, nullptr) << name;
+    if (TWindow::GetCast<RGesture>(step)) return;
+    ASSERT_NE(tutorial.mArrow, nullptr) << name << ": no arrow";
+    EXPECT_GE(tutorial.mArrow->GetAlpha(), 1.0f) << name;
+    const TRect rect = screenlook::ScreenRect(step);
+    const TVec2 point = tutorial.mArrow->mPoint;
+    EXPECT_TRUE(point.x > float(rect.left) && point.x < float(rect.right) && point.y > float(rect.top) &&
+                point.y < float(rect.bottom))
+        << name << ": the arrow points off its step";
+  }
+
+  // A step that runs by itself once started: its tip shows what to do once it runs before the start.
+  void ExpectTaughtBeforeItStarts(RActivity* next) const {
+    RActivityBar* bar = next->mBar;
+    const auto* timed = dynamic_cast<const RTimed*>(next);
+    if (!timed || timed->mStarted || !bar || !bar->IsTutorialActivity(next)) return;
+    const RActivityTutorial& tutorial = *bar->mTutorial;
+    EXPECT_GE(tutorial.GetCurrentStep(), 2) << Name(tutorial) << " in " << mLanguage;
+    EXPECT_GE(tutorial.mWindow->GetChildText("tutorial_body_2", -1)->GetAlpha(), 1.0f)
+        << Name(tutorial) << " in " << mLanguage << ": what to do at the marks is not read before the start";
+  }
+
+  bool AllClosed() const {
+    for (const auto& tutorial : RTolvash::gLevel->mTutorials) {
+      if (!tutorial->mFadingOut) return false;
+    }
+    for (const RActivityBar* bar : mLevels.mLevel->mBars) {
+      if (bar->mTutorial) return false;
+    }
+    return true;
+  }
+
+  LevelsInLanguage& mLevels;
+  std::string mLanguage;
+  std::set<const RActivityTutorial*> mOpened, mLookedOpen, mLookedOk;
+};
+
 class GLLevelTutorialsTest : public testing::TestWithParam<const char*> {};
+
+// Levels 1 and 3, read tip by tip.
+TEST_P(GLLevelTutorialsTest, EachTipOpensWhenItsStepIsTheOneToDoAndTeachesBeforeItsMarks) {
+  const std::string language = GetParam();
+  LevelsInLanguage levels(language);
+  TipWalk walk(levels, language);
+  ASSERT_NE(levels.Open(1, false), nullptr);
+  EXPECT_TRUE(walk.ReadEveryTip(240000));
+  ASSERT_NE(levels.Open(3, false), nullptr);
+  EXPECT_TRUE(walk.ReadEveryTip(240000));
+}
 
 TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
   const std::string language = GetParam();
@@ -170,9 +316,14 @@ TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
   levels.Look("level2_twobars_" + language);
 
   ASSERT_NE(levels.Open(3, true), nullptr);
-  // The spaghetti's simmering, on the bottom bar, opens the tutorial of a step that mixes presses and a stir.
-  ASSERT_TRUE(levels.mPlay.RunUntil([&] { return levels.TutorialShown(2, 9); }, 5000));
+  // The spaghetti's simmering, on the bottom bar, opens the tutorial of a step that mixes presses and a
+  // stir once its pasta has boiled.
   RActivityBar* bar = levels.mLevel->mBars[2];
+  auto* boil = static_cast<RTimed*>(WaitFor(levels.mPlay, bar, RActivityType::eTimed));
+  ASSERT_NE(boil, nullptr);
+  EXPECT_EQ(bar->mTutorial, nullptr) << "no tip while the pasta is to boil first";
+  levels.mBot.Cook(boil);
+  ASSERT_TRUE(levels.mPlay.RunUntil([&] { return levels.TutorialShown(2, 9); }, 5000));
   auto* simmer = TWindow::GetCast<RComplex>(bar->mRecipe->GetActivity(2));
   ASSERT_NE(simmer, nullptr);
   levels.Look("level3_mixed_" + language);

@@ -16,6 +16,8 @@
 #include "game/kitchen/kitchenprep.h"
 #include "game/kitchen/kptutorial.h"
 #include "game/level/activitybar.h"
+#include "game/level/activitytutorial.h"
+#include "game/level/tutorialarrow.h"
 #include "render/drawspec.h"
 #include "render/texture.h"
 #include "sprite/animatedsprite.h"
@@ -296,9 +298,9 @@ int Apart(const TColor32& a, const TColor32& b) {
   return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
 }
 
-// The arrows of the kitchen preparation's tutorial that show are drawn over no letter: drawn without
-// the arrows, the pixels the texts change are not pixels the arrows change (more than their faint
-// shadow does). The screen as drawn is given.
+// The arrows of the kitchen preparation's tutorial and of the level's tutorials that show are drawn
+// over no letter: drawn without the arrows, the pixels the texts change are not pixels the arrows change
+// (more than their faint shadow does). The screen as drawn is given.
 void TutorialArrowFaults(TWindowManager* windows, TWindow* top, const std::vector<ShownText>& texts,
                          const std::vector<TColor32>& drawn, std::vector<std::string>* faults) {
   std::vector<RKitchenPrep*> screens;
@@ -313,6 +315,12 @@ void TutorialArrowFaults(TWindowManager* windows, TWindow* top, const std::vecto
           arrows.emplace_back(arrow.mSprite.get(), arrow.mSprite->mDrawSpec.mAlpha);
       }
     }
+  }
+  std::vector<RActivityBar*> bars;
+  CollectShown(top, &bars);
+  for (const RActivityBar* bar : bars) {
+    const RTutorialArrow* arrow = bar->mTutorial ? bar->mTutorial->mArrow.get() : nullptr;
+    if (arrow && arrow->GetAlpha() > 0) arrows.emplace_back(arrow->mSprite.get(), arrow->GetAlpha());
   }
   if (arrows.empty()) return;
   for (auto& [sprite, alpha] : arrows) sprite->mDrawSpec.mAlpha = 0;
@@ -374,7 +382,7 @@ void EdgeFaults(TWindow* top, const std::vector<ShownText>& texts, std::vector<s
     if (TWindow* title = bar->GetChildWindow("tolvash_bar_title", -1)) {
       TRect tab = ScreenRect(title);
       tab = TRect(tab.left - kTabBorder, tab.top, tab.right + kTabBorder, tab.bottom);
-      if (NearTheEdge(tab))
+      if (Overlap(tab, kScreen) && NearTheEdge(tab))
         faults->push_back("the title tab of " + NameOf(bar) + " at " + Describe(tab) +
                           " is at the screen's edge");
     }

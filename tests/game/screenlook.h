@@ -12,9 +12,9 @@ class TWindowManager;
 // A screen of the game looked at as a player looks at it, once it is drawn: each text drawn where it
 // stands, inside its box, no word broken, every character in its own face; every picture there; no
 // achievement pop-up over a heading; nothing a slot holds spilling off its face; no mark of an activity's
-// gauge over its name, over another mark or hanging below the gauge; no arrow of the kitchen preparation's
-// tutorial over a text; nothing a player reads or presses within a few pixels of the screen's edge or cut by
-// it. Each fault is one line naming the window.
+// gauge over its name, over another mark or hanging below the gauge; no tutorial's arrow over a text;
+// nothing a player reads or presses within a few pixels of the screen's edge or cut by it. Each fault is
+// one line naming the window.
 namespace screenlook {
 
 // What a player must be able to read or press keeps this far from the screen's edges.
