@@ -336,8 +336,9 @@ TEST_F(ActivityTutorialTest, AWindowWithoutItsOkButtonIsNotShown) {
   EXPECT_TRUE(Bar(0)->CanClickActivity(Activity(0)));
 }
 
-// The line of a laid-out text that holds nothing but the OK it asks to press: empty when none does.
-std::string OkAlone(const TTextGraphic& graphic) {
+// The line of a laid-out text that holds nothing but the button it asks to press (`ok`, as the button is
+// labelled, without its spaces): empty when none does.
+std::string OkAlone(const TTextGraphic& graphic, const std::string& ok) {
   const std::string bytes = graphic.GetText().c_str();
   for (const auto& line : graphic.GetLines()) {
     if (line->mRuns.empty()) continue;
@@ -347,14 +348,14 @@ std::string OkAlone(const TTextGraphic& graphic) {
         if (std::isalnum(static_cast<unsigned char>(bytes[size_t(at)]))) words += bytes[size_t(at)];
       }
     }
-    if (words == "OK") return bytes;
+    if (words == ok) return bytes;
   }
   return "";
 }
 
 // The texts of every tutorial of the levels (data/tutorials.tsv), in every language, in their places on
-// the game's tutorial card: inside their boxes, no word broken, OK not wrapped onto a line of its own,
-// and a margin as wide as the numbers' from the card's right edge.
+// the game's tutorial card: inside their boxes, no word broken, OK named as its button is labelled and
+// not wrapped onto a line of its own, and a margin as wide as the numbers' from the card's right edge.
 TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
   constexpr int kMargin = 28;
   GamePlay play;
@@ -392,6 +393,7 @@ TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
     const std::string strings = std::string("strings/") + language + "/strings.xml";
     ASSERT_TRUE(play.Stage("data", strings));
     ASSERT_TRUE(play.Platform().GetStringTable()->LoadStringTable(strings.c_str()));
+    const std::string ok = play.Platform().GetStringTable()->GetString("app_ok", "", "", "", "", "").c_str();
     for (const std::vector<std::string>& labels : tutorials) {
       for (size_t i = 0; i < labels.size() && i < 4; ++i) {
         auto* text = TWindow::GetCast<TText>(card->GetChildWindow(places[i], -1));
@@ -399,8 +401,13 @@ TEST(ActivityTutorialTexts, EveryTutorialFitsItsCardInEveryLanguage) {
         text->SetText(play.Platform().GetStringTable()->GetString(labels[i].c_str(), "", "", "", "", ""));
         EXPECT_EQ(screenlook::LayoutFaults(*text, text->GetWindowWidth()), "")
             << language << " " << labels[i];
-        EXPECT_EQ(OkAlone(*text->GetTextGraphic()), "")
-            << language << " " << labels[i] << ": OK on a line of its own";
+        const std::string words = text->GetText().c_str();
+        if (ok != "OK") {
+          EXPECT_EQ(words.find("OK"), std::string::npos)
+              << language << " " << labels[i] << ": names OK, a button labelled " << ok;
+        }
+        EXPECT_EQ(OkAlone(*text->GetTextGraphic(), ok), "")
+            << language << " " << labels[i] << ": " << ok << " on a line of its own";
         TRect lines;
         text->GetTextGraphic()->GetTextBounds(&lines);
         EXPECT_LE(text->GetRect().left + lines.right, right)
