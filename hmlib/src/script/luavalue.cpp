@@ -10,13 +10,9 @@
 
 namespace hmLua {
 
-size_t TakeText(lua_State* L, int index, size_t length) {
-  if (length > kMaxText) {
-    const str why = str::getFormatted("text of %zu bytes; at most %zu are taken", length, kMaxText);
-    return size_t(luaL_argerror(L, index, why.c_str()));
-  }
-  TRunBudget::ChargeText(length);
-  return length;
+int RefuseText(lua_State* L, int index, size_t length) {
+  const str why = str::getFormatted("text of %zu bytes; at most %zu are taken", length, kMaxText);
+  return luaL_argerror(L, index, why.c_str());
 }
 
 str TValue<str>::Get(lua_State* L, int index) {

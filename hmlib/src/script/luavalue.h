@@ -7,6 +7,7 @@
 
 #include "core/color.h"
 #include "core/str.h"
+#include "script/runbudget.h"
 
 class TLuaTable;
 
@@ -37,10 +38,18 @@ void Push(lua_State* L, const T& value) {
 // is laid out in a few hundredths of a second).
 constexpr size_t kMaxText = 64 * 1024;
 
+// Raises the argument error for a text at the index longer than kMaxText (returns nothing, as
+// luaL_argerror).
+int RefuseText(lua_State* L, int index, size_t length);
+
 // For an engine function's argument at the index, of that length: raises an argument error when it is
 // longer than kMaxText, and charges the run for it otherwise (TRunBudget::ChargeText); returns the
 // length.
-size_t TakeText(lua_State* L, int index, size_t length);
+inline size_t TakeText(lua_State* L, int index, size_t length) {
+  if (length > kMaxText) return size_t(RefuseText(L, index, length));
+  TRunBudget::ChargeText(length);
+  return length;
+}
 
 // The text of a string or number; "" for anything else, nil included. Text the engine reads this way
 // (a window description's label, say) is cut to kMaxText, at a character's start, and charged to the

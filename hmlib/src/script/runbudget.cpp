@@ -148,8 +148,7 @@ bool TRunBudget::IsRunning() {
   return !State().runs.empty();
 }
 
-void TRunBudget::ChargeText(size_t bytes) {
-  TRunWatch::Charge(int64_t(bytes) * kTextCharge);
+void TRunBudget::StopCurrentSoon() {
   if (lua_State* thread = CurrentThread()) StopSoon(thread);
 }
 

@@ -44,6 +44,8 @@ class TRunBudget {
   static constexpr uint32_t kBackstop = 30000;  // ms
   // What text handed to the engine costs a run: one run may hand it about 256 MB.
   static constexpr int64_t kTextCharge = 11;  // ns a byte
+  // Text of this many bytes or more spends a run at once when its charge is past the run's end.
+  static constexpr size_t kTextToldAtOnce = 4096;
   // How often the outermost run's closing is asked while a run lasts.
   static constexpr uint32_t kInterruptCheck = 100;  // ms
 
@@ -83,9 +85,13 @@ class TRunBudget {
   // error of L's, which may be that run's stop: the script code that called must still end.
   static void StopSoon(lua_State* L);
 
-  // Charges the run under way for text a script hands the engine; a run that this spends stops at its
-  // next instruction.
-  static void ChargeText(size_t bytes);
+  // Charges the run under way for text a script hands the engine. A run that a long text spends stops at
+  // its next instruction; short ones, which every bound call with a string argument hands, are told at
+  // the watch's next tick, so that the call stays cheap.
+  static void ChargeText(size_t bytes) {
+    TRunWatch::Charge(int64_t(bytes) * kTextCharge);
+    if (bytes >= kTextToldAtOnce) StopCurrentSoon();
+  }
 
   // For tests: the limit of an outermost run in ms; 0 puts kLimit back. The reserve and the watch's tick
   // follow it, so that a limit thirty times stricter is the game's limit on a machine thirty times
@@ -102,4 +108,6 @@ class TRunBudget {
 
  private:
   static void Hook(lua_State* L, lua_Debug* unused);
+  // StopSoon on the thread that runs now, if any.
+  static void StopCurrentSoon();
 };
