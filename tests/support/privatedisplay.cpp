@@ -91,7 +91,11 @@ bool PrivateDisplay::StartWindowManager() {
   }
   // A window manager announces itself on the root window once it manages the screen.
   for (int wait = 0; wait < 1000; ++wait) {
-    if (WindowManagerRuns()) return true;
+    if (WindowManagerRuns()) {
+      if (ManagesAWindow()) return true;
+      mProblem = "openbox does not manage a window mapped on its screen";
+      return false;
+    }
     if (waitpid(mWindowManager, nullptr, WNOHANG) == mWindowManager) {
       mWindowManager = -1;
       break;
@@ -100,6 +104,36 @@ bool PrivateDisplay::StartWindowManager() {
   }
   mProblem = "openbox does not manage the screen";
   return false;
+}
+
+// It announces itself before its start is over: a window mapped meanwhile may be left unmanaged and
+// unmapped for good (a game's window then waits for ever to be shown). Managed, a window has a WM_STATE.
+bool PrivateDisplay::ManagesAWindow() const {
+  Display* display = XOpenDisplay(mName.c_str());
+  if (!display) return false;
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  bool managed = false;
+  for (int wait = 0; wait < 3000 && !managed; ++wait) {
+    // Mapped again every second, in case the manager dropped the request while it started.
+    if (wait % 100 == 0) {
+      XUnmapWindow(display, probe);
+      XMapWindow(display, probe);
+      XSync(display, False);
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    managed = XGetWindowProperty(display, probe, state, 0, 2, False, AnyPropertyType, &type, &format, &items,
+                                 &after, &data) == Success &&
+              type != None;
+    if (data) XFree(data);
+    if (!managed) usleep(10000);
+  }
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return managed;
 }
 
 bool PrivateDisplay::WindowManagerRuns() const {

@@ -25,6 +25,7 @@ class PrivateDisplay {
   bool StartServer();
   bool StartWindowManager();
   bool WindowManagerRuns() const;
+  bool ManagesAWindow() const;
 
   pid_t mServer = -1;
   pid_t mWindowManager = -1;
