@@ -186,7 +186,8 @@ TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
     Pass();
   }
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr("failed 3 times before it waited: it is not started again"));
+  // Its first failure and each of its starts again.
+  EXPECT_THAT(log, HasSubstr("failed 4 times in a row before it waited: it is not started again"));
   EXPECT_EQ(Run("afterwards = 'ran'"), "");
   EXPECT_EQ(Global("afterwards"), "ran");
 }

@@ -26,9 +26,9 @@ struct lua_State;
 // The coroutine runs on a thread of its own. When it fails with an error (or is stopped for running too
 // long), the error is reported (debug log and the script's LuaErrorMessage). A flow that RunFlow started
 // is then started again at the next pass over no screen: every screen is closed, and the flow builds its
-// first one (the game's main menu) anew. Otherwise, or once the flow has failed kFlowRestarts times in
-// a row without reaching a wait, a fresh coroutine waits for commands in its place, so Lua text that the
-// game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
+// first one (the game's main menu) anew. Otherwise, or once it has been started again kFlowRestarts
+// times and failed each time without reaching a wait, a fresh coroutine waits for commands in its place, so
+// Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
 

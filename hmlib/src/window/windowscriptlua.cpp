@@ -345,8 +345,8 @@ void TWindowScript::OnCoroutineError(const char* message) {
     return;
   }
   if (!mFlowFile.empty()) {
-    WriteDbg("The screen flow of %s failed %d times before it waited: it is not started again",
-             mFlowFile.c_str(), mFlowFailures - 1);
+    WriteDbg("The screen flow of %s failed %d times in a row before it waited: it is not started again",
+             mFlowFile.c_str(), mFlowFailures);
   }
   StartIdleFlow();
 }
