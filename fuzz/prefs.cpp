@@ -7,7 +7,7 @@
 //   3  the file's bytes as they are, read without a key.
 // Every value found is read back every way; then whatever loaded is saved, with its backup the same
 // bytes, and the saved file must load whole and save again to the same bytes but for its head (which
-// numbers the saves). A file the store takes as written under another key is left as it is.
+// numbers the saves). A file the key reads nothing of is left as it is.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -63,14 +63,14 @@ void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
   }
 }
 
-enum class ELoaded { kWhole, kDamaged, kUnderAnotherKey };
+enum class ELoaded { kWhole, kDamaged, kKeyReadsNothing };
 
 // Loads the preference file, reads it, and saves it (by setting one value); how it loaded.
 ELoaded LoadAndSave(const std::vector<str>& keys) {
   TPrefs prefs(true);
   ReadEveryWay(prefs, keys);
   prefs.SetInt("fuzz", 1, -1, true);
-  if (prefs.IsUnderAnotherKey()) return ELoaded::kUnderAnotherKey;
+  if (prefs.KeyReadsNothing()) return ELoaded::kKeyReadsNothing;
   return prefs.WasDamaged() ? ELoaded::kDamaged : ELoaded::kWhole;
 }
 
@@ -101,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ELoaded loaded = LoadAndSave(keys);
   if (form == 3) return 0;  // nothing is saved without a key
   const std::string saved = ReadDiskFile(path);
-  if (loaded == ELoaded::kUnderAnotherKey) {
-    Require(saved == file && ReadDiskFile(path + ".bak").empty() && !TPrefs::KeyReadsSavedFiles(),
-            "A file of another key was written over");
+  if (loaded == ELoaded::kKeyReadsNothing) {
+    Require(saved == file && ReadDiskFile(path + ".bak").empty() &&
+                TPrefs::CheckSavedFiles() != TPrefs::ESavedFiles::kReadable,
+            "A file the key reads nothing of was written over");
     return 0;
   }
   Require(ReadDiskFile(path + ".bak") == saved, "A saved preference file's backup differs from it");

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "core/buildinfo.h"
+#include "core/littleendian.h"
 #include "game/shell/gamemain.h"
 #include "platform/platform.h"
+#include "support/documents.h"
 #include "support/gltestdisplay.h"
 #include "support/prefssandbox.h"
 #include "support/savedconfig.h"
@@ -187,6 +189,43 @@ TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageB
         std::string("The game's data file \"") + c.file + "\" " + c.fault + ".\nPlease reinstall Tolvash.";
     EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
     EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), players) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1) << c.what;
+  }
+}
+
+// Saved games the game's key reads nothing of, with nothing to show them whole: every enciphered record
+// of the file damaged, or a legacy file damaged in its first block. Either the install or the saves may be
+// damaged: the start ends with a message box that names the saves' folder and says what to do, and no
+// file of the saved games is touched.
+TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMessageBoxNamingTheirFolder) {
+  std::string everyRecord = ReadWholeFile(HM_TEST_FIXTURES "/prefs_checked.dat");
+  for (size_t at = 0; at < everyRecord.size(); at += 8 + hmReadU32LE(everyRecord.data() + at + 4))
+    if (everyRecord.compare(at, 4, "USER") != 0) everyRecord[at + 8] ^= 0x40;
+  std::string legacy = MakeLegacyPrefsFile(GamePreferenceKey().c_str(), MakeLegacyPrefsDocument(2, 3));
+  const size_t data = legacy.find("data=\"") + 6;
+  legacy[data + 2] = legacy[data + 2] == 'A' ? 'B' : 'A';
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"every_record_damaged", everyRecord},
+      {"legacy_first_block_damaged", legacy},
+  };
+  const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
+  LayOutAssets();
+  for (const auto& c : cases) {
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    std::ofstream(saves / "prefs.dat", std::ios::binary) << c.file;
+    const Ending ending = Run(std::string("unreadablesaves_") + c.what);
+    EXPECT_TRUE(ending.boxShown) << c.what;
+    EXPECT_EQ(ending.status, 1) << c.what;
+    const std::string message = "The saved games in \"" + saves.string() +
+                                "\" cannot be read with this installation's key: either the installation or "
+                                "the saved games are damaged. Nothing was changed.";
+    EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
+    EXPECT_NE(ending.log.find("reinstall Tolvash"), std::string::npos) << c.what;
+    EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), c.file) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1) << c.what;
   }
 }

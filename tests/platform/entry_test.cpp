@@ -303,7 +303,7 @@ TEST_F(EngineEntryTest, NoSettingsFileHoweverWrongCostsAPlayer) {
   Run({}, [&](TPlatform*, const char*) {
     EXPECT_STREQ(CheckInstall().c_str(), "");
     TPrefs prefs(true);
-    damagedSaves = prefs.WasDamaged() || prefs.IsUnderAnotherKey();
+    damagedSaves = prefs.WasDamaged() || prefs.KeyReadsNothing();
     for (int user = 0; user < prefs.GetNumUsers(); ++user)
       names.push_back(prefs.GetStr("name", "", user).c_str());
   });

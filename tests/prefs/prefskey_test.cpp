@@ -1,6 +1,7 @@
 // The key of the preference files: files of which not one record deciphers under the configured key were
-// written under another one. The game never changes its key, so the install is damaged, not the saves:
-// nothing is read from them, nothing is written over them, and the right key reads every player again.
+// written under another one, or are damaged throughout. Nothing is read from them, nothing is written over
+// them, and the right key reads every player again. Where the slots' checks show the files whole, the
+// game's key (never changed) is what is wrong; where nothing shows it, either may be.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +54,8 @@ class PrefsKeyTest : public PrefsTest {
   }
 };
 
+using ESavedFiles = TPrefs::ESavedFiles;
+
 TEST_F(PrefsKeyTest, FilesWrittenUnderAnotherKeyAreLeftAsTheyAre) {
   WriteThreePlayers(kOtherKey);
   const std::string file = FileBytes(), backup = BackupBytes();
@@ -63,33 +66,105 @@ TEST_F(PrefsKeyTest, FilesWrittenUnderAnotherKeyAreLeftAsTheyAre) {
   const struct {
     const char* what;
     std::string file, backup;
+    ESavedFiles state;
+    const char* told;
   } cases[] = {
-      {"the file and its backup", file, backup},
-      {"the file alone", file, ""},
-      {"the backup alone", "", backup},
-      {"a legacy file", legacy, ""},
+      {"the file and its backup", file, backup, ESavedFiles::kUnderAnotherKey, "written under another"},
+      {"the file alone", file, "", ESavedFiles::kUnderAnotherKey, "written under another"},
+      {"the backup alone", "", backup, ESavedFiles::kUnderAnotherKey, "written under another"},
+      // Nothing in a legacy file shows it whole without the key.
+      {"a legacy file", legacy, "", ESavedFiles::kUnreadable, "either the key or the files are damaged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetFiles(c.file, c.backup);
     const std::set<std::string> before = Files();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(TPrefs::KeyReadsSavedFiles());
+    EXPECT_EQ(TPrefs::CheckSavedFiles(), c.state);
     {
       TPrefs prefs(true);
-      EXPECT_TRUE(prefs.IsUnderAnotherKey());
+      EXPECT_TRUE(prefs.KeyReadsNothing());
       EXPECT_FALSE(prefs.WasDamaged());
       EXPECT_EQ(prefs.GetNumUsers(), 0);
       EXPECT_FALSE(prefs.SetStr("name", "Dee", 0, true));
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("written under another encryption key"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.told), std::string::npos) << log;
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(FileBytes(), c.file);
     EXPECT_EQ(BackupBytes(), c.backup);
   }
   SetFiles(file, backup);
   ExpectThreePlayers(kOtherKey);
+}
+
+// Saves the key reads nothing of, and that nothing shows whole: every enciphered record damaged and no
+// whole backup, or a legacy file damaged in its first block or cut short. Either the key or the saves may
+// be damaged: nothing is read, nothing written.
+TEST_F(PrefsKeyTest, SavesTheKeyReadsNothingOfAreLeftAsTheyAreWhicheverIsDamaged) {
+  WriteThreePlayers(mKey);
+  std::string everyRecord = FileBytes();
+  for (size_t at = 0; at < everyRecord.size(); at += 8 + hmReadU32LE(everyRecord.data() + at + 4))
+    if (everyRecord.compare(at, 4, "USER") != 0) everyRecord[at + 8] ^= 0x40;
+  const std::string legacy = MakeLegacyPrefsFile(mKey.c_str(),
+                                                 "<install hminstallkey=\"unknown\"><global/>"
+                                                 "<p name=\"Ada\"/><p name=\"Bo\"/><p name=\"Cy\"/>"
+                                                 "</install>");
+  const size_t data = legacy.find("data=\"") + 6;
+  std::string firstBlock = legacy;
+  firstBlock[data + 2] = firstBlock[data + 2] == 'A' ? 'B' : 'A';
+  std::string cut = legacy;
+  cut.erase(data + 24, legacy.find('"', data) - data - 24);
+  const struct {
+    const char* what;
+    std::string file, backup;
+  } cases[] = {
+      {"every record of the file damaged", everyRecord, ""},
+      {"every record of the file and its backup damaged", everyRecord, everyRecord},
+      {"a legacy file damaged in its first block", firstBlock, ""},
+      {"a legacy file cut short", cut, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFiles(c.file, c.backup);
+    const std::set<std::string> before = Files();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TPrefs::CheckSavedFiles(), ESavedFiles::kUnreadable);
+    {
+      TPrefs prefs(true);
+      EXPECT_TRUE(prefs.KeyReadsNothing());
+      EXPECT_EQ(prefs.GetNumUsers(), 0);
+      EXPECT_FALSE(prefs.SetStr("name", "Dee", 0, true));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("either the key or the files are damaged"), std::string::npos) << log;
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(FileBytes(), c.file);
+    EXPECT_EQ(BackupBytes(), c.backup);
+  }
+}
+
+// A legacy file whose first block deciphers is read as far as it can be and kept beside: the game starts.
+TEST_F(PrefsKeyTest, ALegacyFileDamagedAfterItsFirstBlockIsKeptBesideAndTheStoreStarts) {
+  const std::string legacy = MakeLegacyPrefsFile(mKey.c_str(),
+                                                 "<install hminstallkey=\"unknown\"><global/>"
+                                                 "<p name=\"Ada\"/><p name=\"Bo\"/><p name=\"Cy\"/>"
+                                                 "</install>");
+  std::string damaged = legacy;
+  const size_t data = legacy.find("data=\"") + 6;
+  damaged[data + 20] = damaged[data + 20] == 'A' ? 'B' : 'A';
+  SetFiles(damaged, "");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(TPrefs::CheckSavedFiles(), ESavedFiles::kReadable);
+  {
+    TPrefs prefs(true);
+    EXPECT_FALSE(prefs.KeyReadsNothing());
+    EXPECT_TRUE(prefs.WasDamaged());
+    EXPECT_TRUE(prefs.SetStr("name", "Dee", 0, true));
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(DamagedBytes(), damaged);
+  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.dat", "prefs.dat.bak", "prefs.dat.damaged"}));
 }
 
 // A key that deciphers some record is the key: what it cannot read is damage. Files without one sound
@@ -119,9 +194,9 @@ TEST_F(PrefsKeyTest, AKeyThatDeciphersSomeRecordReadsTheFiles) {
     SCOPED_TRACE(c.what);
     SetFiles(c.file, c.backup);
     if (c.file.empty()) WriteUserFile("prefs.dat", "");
-    EXPECT_TRUE(TPrefs::KeyReadsSavedFiles());
+    EXPECT_EQ(TPrefs::CheckSavedFiles(), ESavedFiles::kReadable);
     TPrefs prefs(false);
-    EXPECT_FALSE(prefs.IsUnderAnotherKey());
+    EXPECT_FALSE(prefs.KeyReadsNothing());
     EXPECT_TRUE(prefs.WasDamaged());
   }
   testing::internal::GetCapturedStderr();

@@ -62,9 +62,23 @@ str CheckRequiredSettings() {
   return str();
 }
 
+// Saved games shown whole that the key reads nothing of were written under another key: the settings
+// file is what is damaged. Where nothing shows which, the player is told both, and what to do.
 str CheckPreferenceKey() {
-  if (TPrefs::KeyReadsSavedFiles()) return str();
-  return DamagedInstall(TPlatform::kSettingsFile, TFlatFile::EState::kDamaged);
+  switch (TPrefs::CheckSavedFiles()) {
+    case TPrefs::ESavedFiles::kReadable:
+      break;
+    case TPrefs::ESavedFiles::kUnderAnotherKey:
+      return DamagedInstall(TPlatform::kSettingsFile, TFlatFile::EState::kDamaged);
+    case TPrefs::ESavedFiles::kUnreadable:
+      return str::getFormatted(
+          "The saved games in \"%s\" cannot be read with this installation's key: either the installation "
+          "or the saved games are damaged. Nothing was changed.\n\nIf the game's files were damaged, "
+          "reinstall %s. Otherwise, to start afresh, move the saved games (the files whose names start with "
+          "\"prefs.dat\") out of that folder.",
+          TFile::mUserDir.c_str(), buildinfo::kProductName);
+  }
+  return str();
 }
 
 str CheckRequiredArchives() {

@@ -19,8 +19,9 @@ str CheckInstall();
 // or is damaged); "" when it gives them all.
 str CheckRequiredSettings();
 // What the player is told when the saved games hold enciphered records and the configured preference key
-// deciphers not one of them (the game never changes its key: the settings file is damaged); "" when it
-// deciphers some, or there is nothing to decipher.
+// deciphers not one of them: that the settings file is damaged when checks show the saved games whole
+// (the game never changes its key), else that the saved games in the user folder cannot be read with the
+// key, either being damaged, and what to do; "" when it deciphers some, or there is nothing to decipher.
 str CheckPreferenceKey();
 // What the player is told when a required archive cannot be used whole; "" when every one can.
 str CheckRequiredArchives();

@@ -14,8 +14,6 @@ TPrefs::TPrefs(bool canSave)
       mFileName(kFileName),
       mCanSave(canSave) {
   if (mKeyText.empty()) WriteDbg("ERROR: No encryption key set before TPrefs construction!");
-  mInstallKey = TPlatform::GetConfig(TPlatform::kInstallKey, str());
-  if (mInstallKey.empty()) mInstallKey = "unknown";
   LoadPrefs();
 }
 

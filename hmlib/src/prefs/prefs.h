@@ -25,8 +25,9 @@ struct TPrefsImage;
 // carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged"
 // (a later one beside it, never over it); the store takes each slot from the newest copy in which it is
 // whole, what no copy has whole from the damaged file as far as it can be read, reports what came back
-// (GetRestored) and writes the result. Files of which not one record deciphers under the key were
-// written under another key: the store reads nothing from them and never writes over them.
+// (GetRestored) and writes the result. Files of which not one record deciphers under the key were written
+// under another key or are damaged throughout: the store reads nothing from them and never writes over
+// them.
 class TPrefs : public TEncrypt {
  public:
   using TValue = std::vector<signed char>;
@@ -94,12 +95,17 @@ class TPrefs : public TEncrypt {
   // player u); empty when the file loaded whole. It may run past the section's last slot: the slots
   // after it were lost and are not kept.
   const std::vector<ERestored>& GetRestored() const { return mRestored; }
-  // The file or its backup holds enciphered records, and not one of them deciphers under the key: they
-  // were written under another key. The store then holds no player and saves nothing.
-  bool IsUnderAnotherKey() const { return mUnderAnotherKey; }
-  // Whether the configured key reads the saved files: false, with a message, when they hold enciphered
-  // records and not one deciphers. Reads them without writing anything.
-  static bool KeyReadsSavedFiles();
+  // What the configured key makes of the saved files (the file and its backup).
+  enum class ESavedFiles {
+    kReadable,         // a record deciphers, or no copy holds an enciphered record that tells of the key
+    kUnderAnotherKey,  // not one record deciphers, and checks that need no key show the bytes as written
+    kUnreadable,  // not one record deciphers, and nothing shows whether the key or the copies are damaged
+  };
+  // The file or its backup holds enciphered records, and not one of them deciphers under the key. The
+  // store then holds no player and saves nothing.
+  bool KeyReadsNothing() const { return mKeyReadsNothing; }
+  // Reads the saved files without writing anything; a message when the key reads nothing of them.
+  static ESavedFiles CheckSavedFiles();
 
   // The text's bytes and a zero byte.
   static TValue ToVec(const str& text);
@@ -116,11 +122,11 @@ class TPrefs : public TEncrypt {
 
   // Reading.
   void LoadPrefs();
-  bool ReadInstallFile();
   void RestoreFrom(const TPrefsImage& file, const TPrefsImage* backup, bool fromFile, bool keyFromFile);
   void SetCurrentSection(const std::optional<str>& head, bool keyFromFile);
   void KeepStrayBackup();
-  void LeaveUnderAnotherKey();
+  void LeaveUnread(ESavedFiles state);
+  static const char* DescribeUnread(ESavedFiles state);
   // Reading the legacy XML form.
   bool LoadXMLPrefs(bool keyFromFile, const std::string& bytes);
   bool ReadLegacyDocument(TXmlNode& document, const std::string& bytes);
@@ -141,7 +147,7 @@ class TPrefs : public TEncrypt {
   bool mCanSave;
   uint32_t mSerial = 0;      // of the save that wrote the file last read or written
   bool mUnreadable = false;  // a file that is there but cannot be read is never saved over
-  bool mUnderAnotherKey = false;
+  bool mKeyReadsNothing = false;
   bool mDamaged = false;
   std::vector<ERestored> mRestored;
   std::string mDamagedBytes;  // kept beside before the first save replaces them

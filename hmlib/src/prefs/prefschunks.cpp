@@ -89,7 +89,10 @@ bool TPrefsChunks::EndsWhereItSays(size_t offset, EKind kind, uint64_t length) c
 // A length grown by whole blocks takes in the chunks after it, whose last block deciphers as padding: no
 // sound header may lie among the bytes.
 bool TPrefsChunks::Decipher(size_t offset, size_t length, std::string& plain) {
-  if (NextSoundHeader(offset) < offset + length) return false;
+  return NextSoundHeader(offset) >= offset + length && DecipherWhole(offset, length, plain);
+}
+
+bool TPrefsChunks::DecipherWhole(size_t offset, size_t length, std::string& plain) {
   const char* cipher = mBytes.data() + offset;
   const auto size = static_cast<unsigned>(length);
   plain.assign(length, '\0');

@@ -42,6 +42,9 @@ class TPrefsChunks {
   // Sound only when enciphering the plain text gives back the very bytes, padding and length included,
   // and no sound header lies among them.
   bool Decipher(size_t offset, size_t length, std::string& plain);
+  // The same, whatever the enciphered bytes look like: for a record that a check vouches for, whose
+  // bytes may by chance hold what looks like a chunk's header.
+  bool DecipherWhole(size_t offset, size_t length, std::string& plain);
   // As the format's own reader deciphers: any pad count the record has room for, some plain text left.
   bool DecipherLikeTheFormat(size_t offset, size_t length, std::string& plain);
 

@@ -49,35 +49,67 @@ bool IsLegacyFile(const std::string& bytes) {
   return bytes.compare(0, 2, "<>") == 0;
 }
 
-// What the copies of the file tell of the key: whether they hold records enciphered under some key, and
-// whether any of those deciphered under this one. A key the game never changes that deciphers not one
-// record is not the key that wrote them: the install is damaged, not the saves.
+// What the copies of the file tell of the key: whether they hold records enciphered under some key,
+// whether any of those deciphered under this one, and whether checks that need no key show their bytes as
+// written. A key the game never changes that deciphers not one record of copies shown whole is not the
+// key that wrote them: the install is damaged. Where nothing shows them whole, the copies may be what is
+// damaged.
 class TKeyTally {
  public:
   void Add(const TPrefsImage& image) {
     mSealed = mSealed || image.sealedRecords > 0;
     mRead = mRead || image.readRecords > 0;
+    mWhole = mWhole || image.checkedSlots > 0;
   }
-  // A legacy file's document is enciphered as a whole.
+  // A legacy file's document is enciphered as a whole, and has no check that needs no key.
   void AddLegacy(TEncrypt& cipher, const std::string& bytes) {
     const TLegacyText legacy = DecipherLegacyFile(cipher, bytes);
     mSealed = mSealed || legacy.sealed;
     mRead = mRead || (legacy.sealed && legacy.Deciphered());
   }
-  void AddStored(TEncrypt& cipher, const std::string& bytes) {
+  void AddStored(TEncrypt& cipher, const std::string& bytes, const str& ownSection) {
     if (IsLegacyFile(bytes)) {
       AddLegacy(cipher, bytes);
     } else {
-      Add(ReadPrefsImage(cipher, bytes, str(), {}));
+      Add(ReadPrefsImage(cipher, bytes, ownSection, {}));
     }
   }
-  bool UnderAnotherKey() const { return mSealed && !mRead; }
+  TPrefs::ESavedFiles Verdict() const {
+    if (!mSealed || mRead) return TPrefs::ESavedFiles::kReadable;
+    return mWhole ? TPrefs::ESavedFiles::kUnderAnotherKey : TPrefs::ESavedFiles::kUnreadable;
+  }
   bool Read() const { return mRead; }
 
  private:
   bool mSealed = false;
   bool mRead = false;
+  bool mWhole = false;
 };
+
+// "install.txt" names the installation: its content up to a zero byte replaces the install key. An
+// empty one asks for the key at the head of the preference file: then the result is true.
+bool ReadInstallFile(str& installKey) {
+  TFile file;
+  if (!file.Open("install.txt", kFileReadText)) return false;
+  std::string content;
+  if (!file.ReadWhole(content)) {
+    WriteDbg("Cannot read install.txt");
+    return false;
+  }
+  if (content.empty()) return true;
+  installKey = content.c_str();
+  return false;
+}
+
+// This installation's key, lower case: the configured one, or the one "install.txt" gives.
+str OwnInstallKey(bool& keyFromFile) {
+  str installKey = TPlatform::GetConfig(TPlatform::kInstallKey, str());
+  if (installKey.empty()) installKey = "unknown";
+  keyFromFile = ReadInstallFile(installKey);
+  if (!TPrefs::IsStorableInstallKey(installKey)) installKey = "unknown";
+  installKey.downcase();
+  return installKey;
+}
 
 const char* Describe(TPrefs::ERestored state) {
   switch (state) {
@@ -96,9 +128,8 @@ const char* Describe(TPrefs::ERestored state) {
 }  // namespace
 
 void TPrefs::LoadPrefs() {
-  const bool keyFromFile = ReadInstallFile();
-  if (!IsStorableInstallKey(mInstallKey)) mInstallKey = "unknown";
-  mInstallKey.downcase();
+  bool keyFromFile = false;
+  mInstallKey = OwnInstallKey(keyFromFile);
   mCurrent = &mInstalls[mInstallKey];
 
   std::string bytes;
@@ -111,9 +142,10 @@ void TPrefs::LoadPrefs() {
     TKeyTally tally;
     tally.AddLegacy(*this, bytes);
     std::string backupBytes;
-    if (ReadStored(kBackupName, backupBytes) == EStored::kRead) tally.AddStored(*this, backupBytes);
-    if (tally.UnderAnotherKey()) {
-      LeaveUnderAnotherKey();
+    if (ReadStored(kBackupName, backupBytes) == EStored::kRead)
+      tally.AddStored(*this, backupBytes, mInstallKey);
+    if (tally.Verdict() != ESavedFiles::kReadable) {
+      LeaveUnread(tally.Verdict());
       return;
     }
     mDamaged = !LoadXMLPrefs(keyFromFile, bytes);
@@ -143,8 +175,8 @@ void TPrefs::LoadPrefs() {
   TKeyTally tally;
   tally.Add(file);
   tally.Add(backup);
-  if (tally.UnderAnotherKey()) {
-    LeaveUnderAnotherKey();
+  if (tally.Verdict() != ESavedFiles::kReadable) {
+    LeaveUnread(tally.Verdict());
     return;
   }
   mDamaged = true;
@@ -166,43 +198,34 @@ void TPrefs::LoadPrefs() {
   if (!mUnreadable) SavePrefs();
 }
 
-void TPrefs::LeaveUnderAnotherKey() {
-  mUnderAnotherKey = true;
-  WriteDbg(
-      "The preference file %s and its backup were written under another encryption key: they are left "
-      "as they are, and nothing is saved.",
-      mFileName.c_str());
+void TPrefs::LeaveUnread(ESavedFiles state) {
+  mKeyReadsNothing = true;
+  WriteDbg("The preference file %s and its backup %s: they are left as they are, and nothing is saved.",
+           mFileName.c_str(), DescribeUnread(state));
 }
 
-bool TPrefs::KeyReadsSavedFiles() {
+const char* TPrefs::DescribeUnread(ESavedFiles state) {
+  return state == ESavedFiles::kUnderAnotherKey
+             ? "are whole but were written under another encryption key"
+             : "cannot be read with the encryption key: either the key or the files are damaged";
+}
+
+TPrefs::ESavedFiles TPrefs::CheckSavedFiles() {
   const str keyText = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
-  if (keyText.empty()) return true;  // nothing is read or written without a key
+  if (keyText.empty()) return ESavedFiles::kReadable;  // nothing is read or written without a key
   TEncrypt cipher(keyText);
+  bool keyFromFile = false;
+  const str ownSection = OwnInstallKey(keyFromFile);
   TKeyTally tally;
   for (const char* name : {kFileName, kBackupName}) {
     std::string bytes;
-    if (!tally.Read() && ReadStored(name, bytes) == EStored::kRead) tally.AddStored(cipher, bytes);
+    if (!tally.Read() && ReadStored(name, bytes) == EStored::kRead)
+      tally.AddStored(cipher, bytes, ownSection);
   }
-  if (!tally.UnderAnotherKey()) return true;
-  WriteDbg(
-      "The preference files were written under another encryption key than the one configured: "
-      "they are left as they are.");
-  return false;
-}
-
-// "install.txt" names the installation: its content up to a zero byte replaces the install key. An
-// empty one asks for the key at the head of the preference file: then the result is true.
-bool TPrefs::ReadInstallFile() {
-  TFile file;
-  if (!file.Open("install.txt", kFileReadText)) return false;
-  std::string content;
-  if (!file.ReadWhole(content)) {
-    WriteDbg("Cannot read install.txt");
-    return false;
-  }
-  if (content.empty()) return true;
-  mInstallKey = content.c_str();
-  return false;
+  const ESavedFiles state = tally.Verdict();
+  if (state != ESavedFiles::kReadable)
+    WriteDbg("The preference files %s: they are left as they are.", DescribeUnread(state));
+  return state;
 }
 
 // What the file (and its backup) hold, restored into the store. fromFile false: the file is missing
@@ -261,8 +284,8 @@ bool TPrefs::WritePrefs() {
     WriteDbg("Preferences not saved: %s is there but cannot be read.", mFileName.c_str());
     return false;
   }
-  if (mUnderAnotherKey) {
-    WriteDbg("Preferences not saved: %s was written under another encryption key.", mFileName.c_str());
+  if (mKeyReadsNothing) {
+    WriteDbg("Preferences not saved: %s cannot be read with the encryption key.", mFileName.c_str());
     return false;
   }
   if (!KeepDamagedFile()) return false;

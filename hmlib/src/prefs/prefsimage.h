@@ -38,6 +38,9 @@ struct TPrefsImage {
   // record the writer makes: a key that deciphers not one is not the key that wrote the file.
   size_t sealedRecords = 0;
   size_t readRecords = 0;
+  // Slots holding values whose checks held: their bytes are as the writer wrote them, whichever key
+  // reads them.
+  size_t checkedSlots = 0;
 };
 
 // Reads the bytes of a preference file in the chunk form, with or without checks. Past a damaged

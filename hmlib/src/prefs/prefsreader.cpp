@@ -12,6 +12,12 @@
 //
 // What the file claims is held to what it holds: slots missing between those found, or at the end of a
 // section that counts more, are believed only where damage (or the file's cut end) could hide them.
+//
+// The cipher has no chaining, so a value's enciphered bytes may by chance look like a chunk's header. A
+// record that a check vouches for is read whole whatever its bytes look like: every record of a file whose
+// file check holds, the head and section records whose own checks hold, and the values of a slot whose
+// check holds over the chunks its lengths lead through. A header found inside a record counts only where
+// no check vouches for it.
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +88,7 @@ class TImageReader {
     TPrefs::TSlot values;
     std::optional<str> lastKey;
     std::optional<size_t> damagedAt;  // where the first of its values that could not be read lies
+    size_t vouchedEnd = 0;            // the end of its values' chunks when its check holds over them
     bool ownerLost = false;  // a damaged stretch could hide another slot's start: later values are nobody's
     // Where the walk puts it without a check: in a known section, at the index it expects.
     std::optional<uint32_t> place;
@@ -99,6 +106,7 @@ class TImageReader {
   EForm Form() const { return mChunks.Form(); }
 
   void ReadHead();
+  bool VouchedHead(uint32_t length, std::string& plain);
   void HeadRecord(const std::string& plain);
   void Step();
   void DamagedChunk(size_t at);
@@ -106,8 +114,13 @@ class TImageReader {
   void LostRecord(size_t at, EKind named);
   void Stretch(size_t at, size_t end, EKind kind);
   bool SectionRecord(size_t at, const std::string& plain, bool likeTheFormat);
+  bool CheckedSection(const std::string& plain) const;
   bool VouchedSection(const std::string& plain) const;
   void UserRecord(size_t at, size_t payload, uint32_t length);
+  size_t VouchedEnd() const;
+  bool Vouched(size_t at) const {
+    return (mFileSound && mImage.serial) || (mSlot.open && at < mSlot.vouchedEnd);
+  }
   void ValueRecord(size_t at, const std::string& plain);
   void SlotDamaged(size_t at) {
     if (!mSlot.damagedAt) mSlot.damagedAt = at;
@@ -115,6 +128,7 @@ class TImageReader {
   void LoseSection(size_t at, bool newSection);
   void SettleClaim(bool atEnd);
   void CloseSlot(size_t end);
+  std::optional<std::pair<str, uint32_t>> CheckedPlace(const char* records, size_t size) const;
   bool PlaceByCheck(const char* records, size_t size);
   bool Place(const str& section, uint32_t index, ESlot state);
   void Unplaced();
@@ -159,7 +173,7 @@ void TImageReader::ReadHead() {
                     mChunks.LengthFits(EKind::kInstall, length, 0);
   if (fits) ++mImage.sealedRecords;
   std::string plain;
-  if (!fits || !mChunks.Decipher(pf::kHeaderSize, length, plain)) {
+  if (!fits || !(VouchedHead(length, plain) || mChunks.Decipher(pf::kHeaderSize, length, plain))) {
     Damage();
     // Only the head is damaged when it ends where it says; else the walk goes on at the next sound chunk.
     if (fits && mChunks.EndsWhereItSays(0, EKind::kInstall, length)) {
@@ -174,6 +188,15 @@ void TImageReader::ReadHead() {
     HeadRecord(plain);
   }
   if (Form() == EForm::kUnknown) mChunks.SetForm(mChunks.VoteForm(mOffset));
+}
+
+// The head's record, read whole when its check holds.
+bool TImageReader::VouchedHead(uint32_t length, std::string& plain) {
+  if (!mChunks.DecipherWhole(pf::kHeaderSize, length, plain)) return false;
+  const size_t zero = plain.find('\0');
+  if (zero == std::string::npos || plain.size() - zero - 1 != pf::kHeadTrailerSize) return false;
+  const char* numbers = plain.data() + zero + 1;
+  return pf::HeadCheck(str(plain.data(), zero), hmReadU32LE(numbers)) == hmReadU32LE(numbers + 4);
 }
 
 // The head's record names the installation that wrote the file and tells its form.
@@ -217,7 +240,18 @@ void TImageReader::Step() {
     }
     ++mImage.sealedRecords;
     std::string plain;
-    if (mChunks.Decipher(payload, length, plain)) {
+    const bool vouched = Vouched(at);
+    // A record a check vouches for is read whole, and so is a section record whose own check holds.
+    bool read = (vouched || kind == EKind::kInstall) && mChunks.DecipherWhole(payload, length, plain) &&
+                (vouched || CheckedSection(plain));
+    if (!read && vouched) {
+      // Its bytes are as written, and yet they do not decipher: the walk goes on after it.
+      Damage();
+      SlotDamaged(at);
+      mOffset = payload + length;
+      return;
+    }
+    if (read || mChunks.Decipher(payload, length, plain)) {
       mOffset = payload + length;
       if (kind == EKind::kInstall) {
         SectionRecord(at, plain, false);
@@ -355,6 +389,11 @@ bool TImageReader::SectionRecord(size_t at, const std::string& plain, bool likeT
   return true;
 }
 
+bool TImageReader::CheckedSection(const std::string& plain) const {
+  const std::optional<TSectionText> text = ParseSection(plain);
+  return text && text->slots && Form() != EForm::kPlain;
+}
+
 bool TImageReader::VouchedSection(const std::string& plain) const {
   const std::optional<TSectionText> text = ParseSection(plain);
   if (!text) return false;
@@ -371,6 +410,7 @@ void TImageReader::UserRecord(size_t at, size_t payload, uint32_t length) {
   if (length == pf::kCheckedUserSize) mSlot.check = hmReadU32LE(mBytes.data() + payload + 2);
   mSlot.start = payload + length;
   mSlot.soundEnd = mSlot.start;
+  if (mSlot.check) mSlot.vouchedEnd = VouchedEnd();
   const uint64_t hiddenSlots = HiddenSlots();
   mUnplaced += hiddenSlots;
   mSlot.room = mUnplaced;
@@ -387,6 +427,16 @@ void TImageReader::UserRecord(size_t at, size_t payload, uint32_t length) {
   mHidden = 0;
   mMaybeNewSection = false;
   mStartLost = false;
+}
+
+// Where the open slot's values end when its check holds over the value chunks that their lengths lead
+// through from its start; 0 when it does not.
+size_t TImageReader::VouchedEnd() const {
+  size_t end = mSlot.start;
+  EKind kind;
+  uint32_t length;
+  while (mChunks.SoundHeader(end, &kind, &length) && kind == EKind::kValue) end += pf::kHeaderSize + length;
+  return end > mSlot.start && CheckedPlace(mBytes.data() + mSlot.start, end - mSlot.start) ? end : 0;
 }
 
 void TImageReader::ValueRecord(size_t at, const std::string& plain) {
@@ -452,7 +502,9 @@ void TImageReader::CloseSlot(size_t end) {
   // up to the damage.
   const char* records = mBytes.data() + mSlot.start;
   if (mSlot.check && (PlaceByCheck(records, end - mSlot.start) ||
-                      (mSlot.soundEnd < end && PlaceByCheck(records, mSlot.soundEnd - mSlot.start))))
+                      (mSlot.soundEnd < end && PlaceByCheck(records, mSlot.soundEnd - mSlot.start)) ||
+                      (mSlot.vouchedEnd > mSlot.soundEnd && mSlot.vouchedEnd < end &&
+                       PlaceByCheck(records, mSlot.vouchedEnd - mSlot.start))))
     return;
   if (mSlot.check || mSlot.damagedAt || mSlot.ownerLost || mSlot.indexDamaged) Damage();
   // In a file known to be without checks, a slot read soundly where the walk expects it is whole; in any
@@ -468,7 +520,7 @@ void TImageReader::CloseSlot(size_t end) {
 // A check that holds under a section and an index names the slot, whatever the walk believed. The
 // sections tried: the one being read, the head's, the reader's own, and where a slot whose section record
 // is damaged belongs in the other copy of the file, the section after the last sound one.
-bool TImageReader::PlaceByCheck(const char* records, size_t size) {
+std::optional<std::pair<str, uint32_t>> TImageReader::CheckedPlace(const char* records, size_t size) const {
   std::vector<str> sections = {mSection};
   if (mImage.head) sections.push_back(*mImage.head);
   sections.push_back(mOwnSection);
@@ -478,17 +530,24 @@ bool TImageReader::PlaceByCheck(const char* records, size_t size) {
   if (following != mKnownSections.end()) sections.push_back(*following);
   for (const str& section : sections) {
     for (const uint32_t index : {mSlot.index, mExpected}) {
-      if (index > TPrefs::kMaxSlot || pf::SlotCheck(section, index, records, size) != *mSlot.check) continue;
-      mSection = section;
-      mSectionKnown = true;
-      // Its bytes whole and yet a value unreadable: a file of another key, whose slots are nobody's.
-      const bool readable = !mSlot.damagedAt || *mSlot.damagedAt >= mSlot.start + size;
-      if (!readable) Damage();
-      if (!readable || !Place(section, index, ESlot::kIntact)) Unplaced();
-      return true;
+      if (index <= TPrefs::kMaxSlot && pf::SlotCheck(section, index, records, size) == *mSlot.check)
+        return std::pair(section, index);
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool TImageReader::PlaceByCheck(const char* records, size_t size) {
+  const auto place = CheckedPlace(records, size);
+  if (!place) return false;
+  mSection = place->first;
+  mSectionKnown = true;
+  if (size > 0) ++mImage.checkedSlots;
+  // Its bytes whole and yet a value unreadable: a file of another key, whose slots are nobody's.
+  const bool readable = !mSlot.damagedAt || *mSlot.damagedAt >= mSlot.start + size;
+  if (!readable) Damage();
+  if (!readable || !Place(place->first, place->second, ESlot::kIntact)) Unplaced();
+  return true;
 }
 
 // False, with the slot's values lost, when another slot holds the place, or when the slots before it that
