@@ -20,8 +20,10 @@
 
 #include "core/buildinfo.h"
 #include "core/littleendian.h"
+#include "file/file.h"
 #include "game/shell/gamemain.h"
 #include "platform/platform.h"
+#include "prefs/prefs.h"
 #include "support/documents.h"
 #include "support/gltestdisplay.h"
 #include "support/prefssandbox.h"
@@ -141,6 +143,25 @@ class GLDamagedGameDataTest : public testing::Test {
     return ending;
   }
 
+  // Three players of the game's own installation, saved under its key into the folder: the file and its
+  // backup. The file's bytes.
+  static std::string WriteGamePlayers(const fs::path& folder) {
+    SavedConfig config;
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+    const str userDir = TFile::mUserDir;
+    TFile::ShutDownFileSystem();
+    TFile::mUserDir = folder.string().c_str();
+    {
+      TPrefs prefs(true);
+      for (const char* name : {"Ada", "Bo", "Cy"}) prefs.SetStr("name", name, prefs.GetNumUsers(), false);
+      EXPECT_TRUE(prefs.Save());
+    }
+    TFile::ShutDownFileSystem();
+    TFile::mUserDir = userDir;
+    fs::remove(folder / "prefs.dat.bak");
+    return ReadWholeFile((folder / "prefs.dat").string());
+  }
+
   TempDir mInstall;
   std::string mSavedDataHome;
 };
@@ -170,9 +191,7 @@ TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageB
        settings.substr(0, keyAt) + "zzqcAgZVjAAA" + settings.substr(keyAt + key.length()), "is damaged"},
   };
   const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
-  fs::create_directories(saves);
-  const std::string players = ReadWholeFile(HM_TEST_FIXTURES "/prefs_checked.dat");
-  std::ofstream(saves / "prefs.dat", std::ios::binary) << players;
+  const std::string players = WriteGamePlayers(saves);
   for (const auto& c : cases) {
     LayOutAssets();
     fs::remove(Assets() / c.file);
@@ -198,7 +217,8 @@ TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageB
 // damaged: the start ends with a message box that names the saves' folder and says what to do, and no
 // file of the saved games is touched.
 TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMessageBoxNamingTheirFolder) {
-  std::string everyRecord = ReadWholeFile(HM_TEST_FIXTURES "/prefs_checked.dat");
+  const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
+  std::string everyRecord = WriteGamePlayers(saves);
   for (size_t at = 0; at < everyRecord.size(); at += 8 + hmReadU32LE(everyRecord.data() + at + 4))
     if (everyRecord.compare(at, 4, "USER") != 0) everyRecord[at + 8] ^= 0x40;
   std::string legacy = MakeLegacyPrefsFile(GamePreferenceKey().c_str(), MakeLegacyPrefsDocument(2, 3));
@@ -211,7 +231,6 @@ TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMess
       {"every_record_damaged", everyRecord},
       {"legacy_first_block_damaged", legacy},
   };
-  const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
   LayOutAssets();
   for (const auto& c : cases) {
     fs::remove_all(saves);
@@ -220,8 +239,8 @@ TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMess
     const Ending ending = Run(std::string("unreadablesaves_") + c.what);
     EXPECT_TRUE(ending.boxShown) << c.what;
     EXPECT_EQ(ending.status, 1) << c.what;
-    const std::string message = "The saved games in \"" + saves.string() +
-                                "\" cannot be read with this installation's key: either the installation or "
+    const std::string message = "The saved games in the folder\n" + saves.string() +
+                                "\ncannot be read with this installation's key: either the installation\nor "
                                 "the saved games are damaged. Nothing was changed.";
     EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
     EXPECT_NE(ending.log.find("reinstall Tolvash"), std::string::npos) << c.what;
