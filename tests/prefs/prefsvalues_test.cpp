@@ -160,6 +160,17 @@ TEST_F(PrefsValuesTest, ValuesBuiltToEncipherToARecordsStartReadBackWithEveryPla
   }
 }
 
+// The longest install key the store takes still fits the head's record with its checks.
+TEST_F(PrefsValuesTest, AnInstallKeyTheStoreTakesReadsBack) {
+  for (const size_t length : {size_t{4194290}, size_t{4194295}}) {
+    SCOPED_TRACE(length);
+    SetInstallFile(std::string(length, 'i'));
+    testing::internal::CaptureStderr();
+    ExpectRoundTrip(ThreePlayers());
+    testing::internal::GetCapturedStderr();
+  }
+}
+
 // A damaged file: a slot whose check holds is read whole, whatever its values' bytes look like.
 TEST_F(PrefsValuesTest, InADamagedFileASlotWhoseCheckHoldsIsReadWholeWhateverItsBytes) {
   TPlayers players = ThreePlayers();

@@ -7,6 +7,7 @@
 
 #include "core/debug.h"
 #include "platform/platform.h"
+#include "prefs/prefsformat.h"
 
 TPrefs::TPrefs(bool canSave)
     : TEncrypt(TPlatform::GetConfig(TPlatform::kEncryptionKey, str())),
@@ -92,8 +93,9 @@ bool TPrefs::IsStorable(const str& key, size_t valueSize, int64_t slot) {
   return true;
 }
 
+// The head's record carries the longest trailer after the key.
 bool TPrefs::IsStorableInstallKey(const str& installKey) {
-  if (EncryptedSize(installKey.length() + 1) <= kMaxChunkSize) return true;
+  if (EncryptedSize(installKey.length() + 1 + prefsformat::kHeadTrailerSize) <= kMaxChunkSize) return true;
   WriteDbg("Preferences: an install key of %u bytes is refused as too long.", installKey.length());
   return false;
 }
