@@ -6,11 +6,13 @@
 //   2  a legacy document that the harness enciphers into the legacy file;
 //   3  the file's bytes as they are, read without a key.
 // Every value found is read back every way; then whatever loaded is saved, with its backup the same
-// bytes, and the saved file must load whole and save again to the same bytes but for its head (which
-// numbers the saves). A file the key reads nothing of is left as it is.
+// bytes, and the saved file must load whole with the same values and save again to the same bytes but
+// for its head (which numbers the saves). A file the key reads nothing of is left as it is.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/encrypt.h"
@@ -50,7 +52,11 @@ std::string EncipherChunks(const std::string& plain, std::vector<str>& keys) {
   return out;
 }
 
-void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
+// The values of the keys that each slot holds.
+using TValues = std::map<std::pair<int, std::string>, std::string>;
+
+TValues ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
+  TValues values;
   std::vector<char> buffer;
   for (int user = -1; user < prefs.GetNumUsers(); ++user) {
     for (const str& key : keys) {
@@ -58,18 +64,22 @@ void ReadEveryWay(const TPrefs& prefs, const std::vector<str>& keys) {
       prefs.GetInt(key, -1, user);
       const int size = prefs.GetBinary(key, nullptr, 0, user);
       buffer.resize(size > 0 ? size : 1);
-      prefs.GetBinary(key, buffer.data(), static_cast<unsigned>(buffer.size()), user);
+      if (prefs.GetBinary(key, buffer.data(), static_cast<unsigned>(buffer.size()), user) == 0 && size >= 0)
+        values[{user, key.c_str()}] = std::string(buffer.data(), static_cast<size_t>(size));
     }
   }
+  return values;
 }
 
 enum class ELoaded { kWhole, kDamaged, kKeyReadsNothing };
 
-// Loads the preference file, reads it, and saves it (by setting one value); how it loaded.
-ELoaded LoadAndSave(const std::vector<str>& keys) {
+// Loads the preference file, reads it, and saves it (by setting one value); how it loaded, and the values
+// it holds when saved.
+ELoaded LoadAndSave(const std::vector<str>& keys, TValues& values) {
   TPrefs prefs(true);
   ReadEveryWay(prefs, keys);
   prefs.SetInt("fuzz", 1, -1, true);
+  values = ReadEveryWay(prefs, keys);
   if (prefs.KeyReadsNothing()) return ELoaded::kKeyReadsNothing;
   return prefs.WasDamaged() ? ELoaded::kDamaged : ELoaded::kWhole;
 }
@@ -98,18 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteDiskFile(path, file.data(), file.size())) return 0;
   TPlatform::SetConfig(TPlatform::kEncryptionKey, form == 3 ? "" : kKeyText);
 
-  const ELoaded loaded = LoadAndSave(keys);
+  TValues saved, reread;
+  const ELoaded loaded = LoadAndSave(keys, saved);
   if (form == 3) return 0;  // nothing is saved without a key
-  const std::string saved = ReadDiskFile(path);
+  const std::string savedFile = ReadDiskFile(path);
   if (loaded == ELoaded::kKeyReadsNothing) {
-    Require(saved == file && ReadDiskFile(path + ".bak").empty() &&
+    Require(savedFile == file && ReadDiskFile(path + ".bak").empty() &&
                 TPrefs::CheckSavedFiles() != TPrefs::ESavedFiles::kReadable,
             "A file the key reads nothing of was written over");
     return 0;
   }
-  Require(ReadDiskFile(path + ".bak") == saved, "A saved preference file's backup differs from it");
-  Require(LoadAndSave(keys) == ELoaded::kWhole, "A saved preference file does not load whole");
-  Require(WithoutHead(ReadDiskFile(path)) == WithoutHead(saved),
+  Require(ReadDiskFile(path + ".bak") == savedFile, "A saved preference file's backup differs from it");
+  Require(LoadAndSave(keys, reread) == ELoaded::kWhole, "A saved preference file does not load whole");
+  Require(reread == saved, "A saved preference file reads back other values than were saved");
+  Require(WithoutHead(ReadDiskFile(path)) == WithoutHead(savedFile),
           "A saved preference file does not load and save again unchanged");
   return 0;
 }
