@@ -79,11 +79,12 @@ struct Numbers {
   double Unit() { return double(Next() >> 11) / 9007199254740992.0; }
 };
 
-enum class Hand { kClean, kDrift, kOffCircle, kTremor, kJitter };
+// A hand's faults, in pixels: its circle's centre drifts so far over two turns, it presses so far off the
+// circle and goes straight to it, it trembles so far, and every report jumps up to so far.
 struct Family {
   const char* name;
-  Hand hand;
-  double size;  // pixels: the drift over two turns, the press off the circle, the tremor or the jitter
+  double drift, off, tremor;
+  int jitter;
 };
 
 struct Drawn {
@@ -95,7 +96,8 @@ struct Drawn {
 Drawn Draw(const Family& family, double radius, double speed, double start, bool counterClockwise,
            bool rightWay, double rate) {
   Numbers numbers{uint64_t(radius) * 1000003 + uint64_t(speed) * 1009 + uint64_t(start) * 7 +
-                  (counterClockwise ? 1 : 0) + uint64_t(family.hand) * 99991};
+                  (counterClockwise ? 1 : 0) +
+                  uint64_t(family.drift + 3 * family.off + 7 * family.tremor + 11 * family.jitter) * 99991};
   const double way = counterClockwise == rightWay ? 1 : -1;
   const double turns = 720 / speed;  // seconds
   const double drift = numbers.Unit() * 2 * kPi, off = numbers.Unit() * 2 * kPi;
@@ -105,31 +107,26 @@ Drawn Draw(const Family& family, double radius, double speed, double start, bool
     phase[i] = numbers.Unit() * 2 * kPi;
   }
   // A press off the circle goes straight to it, at the circle's own speed, then round.
-  const double lead = family.hand == Hand::kOffCircle ? family.size / (radius * speed * kPi / 180) : 0;
+  const double lead = family.off / (radius * speed * kPi / 180);
   const double startX = 300 + radius * std::cos(start * kPi / 180),
                startY = 300 - radius * std::sin(start * kPi / 180);
   auto at = [&](double t) {
     double x, y;
     if (t < lead) {
-      const double pressX = startX + family.size * std::cos(off),
-                   pressY = startY + family.size * std::sin(off);
+      const double pressX = startX + family.off * std::cos(off), pressY = startY + family.off * std::sin(off);
       x = pressX + (startX - pressX) * t / lead;
       y = pressY + (startY - pressY) * t / lead;
     } else {
       const double angle = (start + way * speed * (t - lead)) * kPi / 180;
       x = 300 + radius * std::cos(angle);
       y = 300 - radius * std::sin(angle);
-      if (family.hand == Hand::kDrift) {
-        x += family.size * (t - lead) / turns * std::cos(drift);
-        y += family.size * (t - lead) / turns * std::sin(drift);
-      }
+      x += family.drift * (t - lead) / turns * std::cos(drift);
+      y += family.drift * (t - lead) / turns * std::sin(drift);
     }
-    if (family.hand == Hand::kTremor) {
-      x += family.size * (0.6 * std::sin(2 * kPi * frequency[0] * t + phase[0]) +
+    x += family.tremor * (0.6 * std::sin(2 * kPi * frequency[0] * t + phase[0]) +
                           0.4 * std::sin(2 * kPi * frequency[1] * t + phase[1]));
-      y += family.size * (0.6 * std::sin(2 * kPi * frequency[2] * t + phase[2]) +
+    y += family.tremor * (0.6 * std::sin(2 * kPi * frequency[2] * t + phase[2]) +
                           0.4 * std::sin(2 * kPi * frequency[3] * t + phase[3]));
-    }
     return TPoint(int(std::lround(x)), int(std::lround(y)));
   };
 
@@ -142,10 +139,10 @@ Drawn Draw(const Family& family, double radius, double speed, double start, bool
   const int reports = int((turns + lead) * rate);
   for (int report = 1; report <= reports; ++report) {
     TPoint point = at(report / rate);
-    if (family.hand == Hand::kJitter) {
-      const int span = 2 * int(family.size) + 1;
-      point.x += int(numbers.Next() % uint64_t(span)) - int(family.size);
-      point.y += int(numbers.Next() % uint64_t(span)) - int(family.size);
+    if (family.jitter > 0) {
+      const uint64_t span = uint64_t(2 * family.jitter + 1);
+      point.x += int(numbers.Next() % span) - family.jitter;
+      point.y += int(numbers.Next() % span) - family.jitter;
     }
     drawn.steps += engine.OnMouseMove(point);
     drawn.stepsBefore += before.Move(point);
@@ -189,7 +186,7 @@ std::string Named(const Family& family, double rate) {
 // Clean circles the right way count exactly as before and never raise the arrow.
 TEST(GestureHand, CleanCirclesTheRightWayCountAsBefore) {
   for (double rate : kRates) {
-    const Family clean{"clean", Hand::kClean, 0};
+    const Family clean{"clean", 0, 0, 0, 0};
     const Tally tally = DrawFamily(clean, true, rate);
     EXPECT_EQ(tally.arrows, 0) << Named(clean, rate);
     EXPECT_EQ(tally.countedOtherwise, 0) << Named(clean, rate);
@@ -197,11 +194,13 @@ TEST(GestureHand, CleanCirclesTheRightWayCountAsBefore) {
 }
 
 // A real hand's circles the right way raise the arrow in at most 1 in 100 of each family (none, as
-// measured) and count on average at least as many steps as before.
+// measured; all three faults at once a few in a thousand) and count on average at least as many steps
+// as before.
 TEST(GestureHand, AHandsCirclesTheRightWayRaiseNoArrow) {
-  const Family families[] = {{"a centre drifting 40 px over two turns", Hand::kDrift, 40},
-                             {"a press 30 px off the circle", Hand::kOffCircle, 30},
-                             {"a tremor of 5 px", Hand::kTremor, 5}};
+  const Family families[] = {{"a centre drifting 40 px over two turns", 40, 0, 0, 0},
+                             {"a press 30 px off the circle", 0, 30, 0, 0},
+                             {"a tremor of 5 px", 0, 0, 5, 0},
+                             {"all three at once", 40, 30, 5, 0}};
   for (double rate : kRates) {
     for (const Family& family : families) {
       const Tally tally = DrawFamily(family, true, rate);
@@ -214,7 +213,7 @@ TEST(GestureHand, AHandsCirclesTheRightWayRaiseNoArrow) {
 // Harsher than a hand, a tremor of 8 pixels and a jitter of 3 on every report raise it in at most 1 in
 // 100 too (a few in a thousand). A circle that raised it counts a few steps fewer.
 TEST(GestureHand, AShakierHandsCirclesTheRightWayRaiseItRarely) {
-  const Family families[] = {{"a tremor of 8 px", Hand::kTremor, 8}, {"a jitter of 3 px", Hand::kJitter, 3}};
+  const Family families[] = {{"a tremor of 8 px", 0, 0, 8, 0}, {"a jitter of 3 px", 0, 0, 0, 3}};
   for (double rate : kRates) {
     for (const Family& family : families) {
       const Tally tally = DrawFamily(family, true, rate);
@@ -226,9 +225,9 @@ TEST(GestureHand, AShakierHandsCirclesTheRightWayRaiseItRarely) {
 
 // Every circle of two turns the other way raises the arrow and keeps it up, clean or by a hand.
 TEST(GestureHand, CirclesTheWrongWayRaiseTheArrow) {
-  const Family families[] = {{"clean", Hand::kClean, 0},
-                             {"a centre drifting 40 px over two turns", Hand::kDrift, 40},
-                             {"a tremor of 5 px", Hand::kTremor, 5}};
+  const Family families[] = {{"clean", 0, 0, 0, 0},
+                             {"a centre drifting 40 px over two turns", 40, 0, 0, 0},
+                             {"a tremor of 5 px", 0, 0, 5, 0}};
   for (double rate : kRates) {
     for (const Family& family : families) {
       const Tally tally = DrawFamily(family, false, rate);
