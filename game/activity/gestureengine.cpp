@@ -12,13 +12,6 @@ constexpr int kLookAheadDegrees = 60;
 // Samples for the centre must lie further apart than this.
 constexpr float kSampleSpacing = 3;
 constexpr float kCentreDistance = 10;
-// Degrees a circle may go back, a hand's wobble, before it counts as going the wrong way.
-constexpr float kTurnBackLimit = 45;
-// Samples that follow a pointer gone the other way, and the strides that watch the way, lie further apart
-// than this.
-constexpr float kFollowDistance = 12;
-// About how far the rounding to whole pixels moves a point off the way.
-constexpr float kRounding = 0.71f;
 
 float Distance(const TPoint& a, const TPoint& b) {
   const float dx = float(b.x - a.x), dy = float(b.y - a.y);
@@ -30,8 +23,8 @@ bool RGestureEngine::OnMouseDown(const TPoint& point) {
   mTracking = true;
   mDownPoint = point;
   mPosition = 0;
-  mWrongWay = mFollowing = false;
-  mStrideCount = 0;
+  mWrongWay = false;
+  mWay.Start(point);
   return true;
 }
 
@@ -40,8 +33,7 @@ bool RGestureEngine::OnMouseUp(const TPoint&) {
   mCentre = kNoCentre;
   mBaseAngle = 0;
   mSampleCount = 0;
-  mWrongWay = mFollowing = false;
-  mStrideCount = 0;
+  mWrongWay = false;
   return true;
 }
 
@@ -76,40 +68,24 @@ int RGestureEngine::CalculateGestureLength(const TPoint& point) {
     default:
       return 0;
   }
-  if (unsigned(mPosition) >= unsigned(mMaxGesture)) return 0;
-  if (mCentre == kNoCentre) {
-    SampleCentre(point);
-    if (mCentre == kNoCentre && !mFollowing) WatchTheWay(point);
-  } else {
-    FollowTurn(CalculateAngle(mCentre, point));
+  if (mWay.Follow(point, mMode == RActivityType::eCircleLeft) != mWrongWay) {
+    // Gone the wrong way, the centre no longer holds. The right way again, the steps count on around the
+    // middle of the press's last turn.
+    mWrongWay = !mWrongWay;
+    mCentre = kNoCentre;
+    mSampleCount = 0;
+    if (!mWrongWay) CountFrom(mWay.Middle(), point);
   }
+  if (mWrongWay || unsigned(mPosition) >= unsigned(mMaxGesture)) return 0;
+  if (mCentre == kNoCentre) SampleCentre(point);
   if (mCentre == kNoCentre) return 0;
   const int angle = int(CalculateAngle(mCentre, point));
   const int base = int(mBaseAngle);
   return float(angle) >= mBaseAngle ? angle - base : angle - base + 360;
 }
 
-void RGestureEngine::FollowTurn(float angle) {
-  float change = angle - mLastAngle;
-  if (change > 180) change -= 360;
-  if (change <= -180) change += 360;
-  mLastAngle = angle;
-  mTurnedBack = change < 0 ? mTurnedBack - change : 0;
-  if (mTurnedBack <= kTurnBackLimit) return;
-  mWrongWay = mFollowing = true;
-  mCentre = kNoCentre;
-  mSampleCount = 0;
-  mTurnedBack = 0;
-}
-
 int RGestureEngine::NextStepAngle() const {
   return mPosition * kDegreesPerStep % 360;
-}
-
-float RGestureEngine::Turn(const TPoint& behind, const TPoint& at, const TPoint& ahead) const {
-  const float a1 = CalculateAngle(at, behind);
-  const float a2 = CalculateAngle(at, ahead);
-  return a1 > a2 ? a1 - a2 : a1 + 360 - a2;
 }
 
 void RGestureEngine::SampleCentre(const TPoint& point) {
@@ -119,60 +95,34 @@ void RGestureEngine::SampleCentre(const TPoint& point) {
     mSampleCount = 1;
   } else if (k == 1) {
     if (Distance(mSamples[0], point) > kSampleSpacing) mSampleCount = 2;
-  } else if (Distance(mSamples[1], point) > (mFollowing ? kFollowDistance : kSampleSpacing)) {
-    const float turn = Turn(mSamples[0], mSamples[1], point);
-    if (turn > 180) {
-      // The other way round, or the pixels' rounding of samples this near: the next move takes the
-      // third sample's place, as a circle the right way soon turns enough. Samples that follow the
-      // pointer lie too far apart for the rounding.
-      if (mFollowing) {
-        mWrongWay = true;
-        Follow(mSamples[1], point);
-      }
-    } else if (turn > 0) {
+  } else if (Distance(mSamples[1], point) > kSampleSpacing) {
+    const float a1 = CalculateAngle(mSamples[1], mSamples[0]);
+    const float a2 = CalculateAngle(mSamples[1], mSamples[2]);
+    // The turn from the way ahead back to the way behind, across 0 degrees too: up to half a turn when
+    // the pointer goes round the way of the circle.
+    const float turn = a1 > a2 ? a1 - a2 : a1 + 360 - a2;
+    if (turn > 0 && turn <= 180) {
       // Halfway between the two ways lies the inside of the circle. The angles count upwards and, for
       // circleright, from the left: the step toward the centre turns them back into window coordinates.
-      const float middle = (turn * 0.5f + CalculateAngle(mSamples[1], point)) * kRadiansPerDegree;
+      const float middle = (turn * 0.5f + a2) * kRadiansPerDegree;
       const float across = mMode == RActivityType::eCircleLeft ? std::cos(middle) : -std::cos(middle);
-      mCentre = TPoint(mSamples[1].x + int(across * kCentreDistance),
-                       mSamples[1].y - int(std::sin(middle) * kCentreDistance));
       // Steps count from here: seen from a centre this near the rim, the press point may already lie
-      // further back than a step may jump. Found again after going the wrong way, the next step counts
-      // a step's turn from here.
-      mLastAngle = CalculateAngle(mCentre, point);
-      mBaseAngle = mLastAngle - (mPosition > 0 ? float(NextStepAngle() - kDegreesPerStep) : 0.0f);
-      if (mBaseAngle < 0) mBaseAngle += 360;
-      if (mBaseAngle >= 360) mBaseAngle -= 360;
-      mTurnedBack = 0;
-      mFollowing = false;
+      // further back than a step may jump.
+      CountFrom(TPoint(mSamples[1].x + int(across * kCentreDistance),
+                       mSamples[1].y - int(std::sin(middle) * kCentreDistance)),
+                point);
     }
   }
 }
 
-void RGestureEngine::WatchTheWay(const TPoint& point) {
-  if (mStrideCount < 2) {
-    if (mStrideCount == 0 || Distance(mStrides[0], point) > kFollowDistance) mStrides[mStrideCount++] = point;
-    return;
-  }
-  const float stride = Distance(mStrides[1], point);
-  if (stride <= kFollowDistance) return;
-  const float rounding =
-      (std::asin(kRounding / Distance(mStrides[0], mStrides[1])) + std::asin(kRounding / stride)) *
-      kDegreesPerRadian;
-  if (Turn(mStrides[0], mStrides[1], point) > 180 + rounding) {
-    mWrongWay = true;
-    Follow(mStrides[1], point);
-    return;
-  }
-  mStrides[0] = mStrides[1];
-  mStrides[1] = point;
-}
-
-void RGestureEngine::Follow(const TPoint& from, const TPoint& to) {
-  mFollowing = true;
-  mSamples[0] = from;
-  mSamples[1] = to;
-  mSampleCount = 2;
+void RGestureEngine::CountFrom(const TPoint& centre, const TPoint& point) {
+  mCentre = centre;
+  mBaseAngle = CalculateAngle(mCentre, point);
+  if (mPosition == 0) return;
+  // Counting on in the same press, the next step counts a step's turn from here.
+  mBaseAngle -= float(NextStepAngle() - kDegreesPerStep);
+  if (mBaseAngle < 0) mBaseAngle += 360;
+  if (mBaseAngle >= 360) mBaseAngle -= 360;
 }
 
 unsigned RGestureEngine::ProcessGesture(int length) {
@@ -189,6 +139,5 @@ unsigned RGestureEngine::ProcessGesture(int length) {
   if (length < next || length > next + kLookAheadDegrees) return 0;
   const int steps = (length - next) / kDegreesPerStep + 1;
   mPosition += steps;
-  mWrongWay = false;
   return unsigned(steps);
 }

@@ -2,13 +2,16 @@
 
 #include "core/rect.h"
 #include "game/activity/activitytype.h"
+#include "game/activity/circleway.h"
 
 class RActivity;
 
 // Turns the mouse positions of one press into progress for a drag or a circle. Drags count every pixel
 // of change of the drag length along their axis, which is limited to mMaxGesture; circles count a step
 // for every 20 degrees swept forward around a centre estimated from the first samples of the press, at
-// most mMaxGesture steps a press, from the point where the centre was found. Coordinates are window
+// most mMaxGesture steps a press, from the point where the centre was found. Which way a circle goes is
+// watched apart from the counting; while it goes the wrong way nothing counts, and once it goes the right
+// way again the steps count on around the middle of the press's last turn. Coordinates are window
 // coordinates, y downwards.
 class RGestureEngine {
  public:
@@ -36,33 +39,18 @@ class RGestureEngine {
   RActivityType::EActivity mMode = RActivityType::eClick;
   TPoint mDownPoint;
   TPoint mCentre{-1, -1};
-  // A circle: this press turned the other way round and has counted no step since.
+  // A circle: this press now goes the other way round.
   bool mWrongWay = false;
-  bool mFollowing = false;  // the samples follow a pointer gone the other way
-  // While the samples look for the centre: the press's way in strides long enough that the pixels'
-  // rounding hardly turns them, which tell a press going round the other way.
-  TPoint mStrides[2];
-  int mStrideCount = 0;
-  float mLastAngle = 0;   // seen from the centre, at the last move
-  float mTurnedBack = 0;  // degrees gone back since the last move forward
+  RCircleWay mWay;
 
  private:
   static constexpr TPoint kNoCentre{-1, -1};
 
   // Takes the point as the next sample and finds the centre once three samples lie apart and turn the
-  // way of the circle; samples that follow the pointer and turn the other way tell the wrong way.
+  // way of the circle.
   void SampleCentre(const TPoint& point);
-  // The next long stride of the press, once the point is far enough: turning the other way by more than
-  // the pixels' rounding could, the press goes the wrong way and the samples follow the pointer.
-  void WatchTheWay(const TPoint& point);
-  // From now the samples follow the pointer, from these two points, in long strides.
-  void Follow(const TPoint& from, const TPoint& to);
-  // Degrees from the way ahead (at to ahead) back to the way behind (at to behind), across 0 too: up to
-  // half a turn when the pointer goes round the way of the circle.
-  float Turn(const TPoint& behind, const TPoint& at, const TPoint& ahead) const;
-  // A move seen from the centre: gone back far enough, the press goes the wrong way and the centre is
-  // found again from the next moves.
-  void FollowTurn(float angle);
+  // Steps count around that centre from the point on.
+  void CountFrom(const TPoint& centre, const TPoint& point);
   // Degrees from the base angle at which the next step counts.
   int NextStepAngle() const;
 };

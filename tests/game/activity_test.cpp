@@ -177,11 +177,11 @@ TEST_F(GestureTest, AStirTheWrongWayShowsItsArrowInRedUntilItTurnsTheRightWay) {
   const auto alpha = [&] { return stir->mWrongWaySign.GetAlpha(stir->mClock->GetTime()); };
   EXPECT_FLOAT_EQ(alpha(), 0);
   mPlay.Press(at(0));
-  for (int degrees = 3; degrees <= 90; degrees += 3) mPlay.Move(at(degrees));  // counter-clockwise
+  for (int degrees = 3; degrees <= 300; degrees += 3) mPlay.Move(at(degrees));  // counter-clockwise
   mPlay.Run(RWrongWaySign::kRiseTime);
   EXPECT_EQ(stir->mProgress, 0u);
   EXPECT_GT(alpha(), 0.5f) << "up while it goes the wrong way";
-  for (int degrees = 87; degrees >= -180; degrees -= 3) mPlay.Move(at(degrees));  // clockwise
+  for (int degrees = 297; degrees >= -180; degrees -= 3) mPlay.Move(at(degrees));  // clockwise
   EXPECT_GT(stir->mProgress, 0u);
   mPlay.Run(RWrongWaySign::kFadeTime);
   EXPECT_FLOAT_EQ(alpha(), 0) << "gone once it turns the right way";

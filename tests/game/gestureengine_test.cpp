@@ -194,16 +194,16 @@ TEST(GestureEngine, ACleanCircleTheRightWayCountsItsFirstStepSoonAndShowsNoArrow
   }
 }
 
-// Such circles the other way round show the arrow within 200 degrees, from 40 pixels up (a smaller one
-// may find a centre outside itself and count a step first, as it always could).
+// Such circles the other way round show the arrow within 300 degrees: the way is told once the pointer
+// has wound well back around the middle of its path, which a hand's wobble does not do.
 TEST(GestureEngine, ACleanCircleTheWrongWayIsTold) {
-  for (float radius : {40.0f, 50.0f, 60.0f}) {
+  for (float radius : {20.0f, 40.0f, 50.0f, 60.0f}) {
     for (float speed : {2.0f, 3.0f, 5.0f}) {
       for (float start = 0; start < 360; start += 10) {
         for (RActivityType::EActivity mode : {RActivityType::eCircleLeft, RActivityType::eCircleRight}) {
           RGestureEngine engine = Engine(mode, 36);
           const float degrees = mode == RActivityType::eCircleLeft ? -speed : speed;
-          Circle(engine, radius, degrees, int(200 / speed), start);
+          Circle(engine, radius, degrees, int(300 / speed), start);
           EXPECT_TRUE(engine.mWrongWay)
               << radius << " px by " << speed << " degrees from " << start << ", mode " << mode;
         }
@@ -213,10 +213,11 @@ TEST(GestureEngine, ACleanCircleTheWrongWayIsTold) {
 }
 
 // A circle going round the other way is told while it does; a press that turns back, past a hand's
-// wobble, is told too, and counts on from where it was once it goes the right way again.
+// wobble, is told too, counts nothing while it goes back, and counts on from where it was once it goes
+// the right way again.
 TEST(GestureEngine, GoingRoundTheWrongWayIsToldAndTheRightWayCountsOn) {
   RGestureEngine wrongWay = Engine(RActivityType::eCircleLeft, 100);
-  EXPECT_EQ(Circle(wrongWay, 40, -3, 20), 0u);
+  EXPECT_EQ(Circle(wrongWay, 40, -3, 100), 0u);
   EXPECT_TRUE(wrongWay.mWrongWay);
   wrongWay.OnMouseUp({0, 0});
   EXPECT_FALSE(wrongWay.mWrongWay) << "the release ends it";
@@ -231,14 +232,15 @@ TEST(GestureEngine, GoingRoundTheWrongWayIsToldAndTheRightWayCountsOn) {
     return TPoint(300 + int(std::lround(40 * std::cos(r))), 300 - int(std::lround(40 * std::sin(r))));
   };
   unsigned added = 0;
-  for (float degrees = 177; degrees >= 147; degrees -= 3) added += engine.OnMouseMove(at(degrees));
-  EXPECT_FALSE(engine.mWrongWay) << "30 degrees back is a wobble";
-  for (float degrees = 144; degrees >= 87; degrees -= 3) added += engine.OnMouseMove(at(degrees));
+  for (float degrees = 177; degrees >= 117; degrees -= 3) added += engine.OnMouseMove(at(degrees));
+  EXPECT_FALSE(engine.mWrongWay) << "60 degrees back is a wobble";
+  for (float degrees = 114; degrees >= 27; degrees -= 3) added += engine.OnMouseMove(at(degrees));
   EXPECT_TRUE(engine.mWrongWay);
   EXPECT_EQ(added, 0u);
-  for (float degrees = 90; degrees <= 270; degrees += 3) added += engine.OnMouseMove(at(degrees));
+  for (float degrees = 30; degrees <= 300; degrees += 3) added += engine.OnMouseMove(at(degrees));
   EXPECT_FALSE(engine.mWrongWay);
-  EXPECT_GE(added, 5u) << "the right way again: half a turn, less the lead-in to its centre";
+  EXPECT_GE(added, 8u) << "the right way again: three quarters of a turn, less the turn that tells it and "
+                          "the lead-in to its centre";
   EXPECT_EQ(engine.mPosition, counted + int(added));
 }
 

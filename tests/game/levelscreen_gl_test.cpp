@@ -348,14 +348,14 @@ TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
                   centre.y - int(std::lround(40 * std::sin(radians))));
   };
   levels.mPlay.Press(at(0));
-  for (int move = 1; move <= 60; ++move) {
+  for (int move = 1; move <= 100; ++move) {
     levels.mPlay.Move(at(turn * 3 * move));
     if (move % 4 == 0) levels.mPlay.Run(GamePlay::kTick);
   }
   EXPECT_TRUE(simmer->mWrongWaySign.mWrongWay) << "the stir goes the wrong way";
   levels.mPlay.Run(200);
   levels.Look("level3_wrongway_" + language);
-  levels.mPlay.Release(at(turn * 180));
+  levels.mPlay.Release(at(turn * 300));
 }
 
 INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(kLanguages), NameOfCase());
