@@ -175,15 +175,18 @@ class TipWalk {
   TipWalk(LevelsInLanguage& levels, std::string language) : mLevels(levels), mLanguage(std::move(language)) {}
 
   // Plays the open level until each of its tutorials has been read to its OK; whether that came within
-  // limit ms.
+  // limit ms. At every moment a tip is up, it covers nothing the player works or reads meanwhile.
   bool ReadEveryTip(uint32_t limit) {
     RTolvash* level = mLevels.mLevel;
     // A level before this one may have left its tutorials' addresses to this one's.
     mOpened.clear();
     mLookedOpen.clear();
     mLookedOk.clear();
-    return mLevels.mPlay.RunUntil(
+    std::set<std::string> covers;
+    const bool read = mLevels.mPlay.RunUntil(
         [&] {
+          for (std::string& fault : screenlook::TipCoverFaults(level))
+            covers.insert(fault + " in " + mLanguage);
           for (RActivityBar* bar : level->mBars) {
             if (!Read(bar)) return false;
           }
@@ -201,6 +204,8 @@ class TipWalk {
           return false;
         },
         limit);
+    EXPECT_TRUE(covers.empty()) << ::testing::PrintToString(covers);
+    return read;
   }
 
  private:
@@ -297,15 +302,15 @@ class TipWalk {
 
 class GLLevelTutorialsTest : public testing::TestWithParam<const char*> {};
 
-// Levels 1 and 3, read tip by tip.
+// Every level with tips, read tip by tip.
 TEST_P(GLLevelTutorialsTest, EachTipOpensWhenItsStepIsTheOneToDoAndTeachesBeforeItsMarks) {
   const std::string language = GetParam();
   LevelsInLanguage levels(language);
   TipWalk walk(levels, language);
-  ASSERT_NE(levels.Open(1, false), nullptr);
-  EXPECT_TRUE(walk.ReadEveryTip(240000));
-  ASSERT_NE(levels.Open(3, false), nullptr);
-  EXPECT_TRUE(walk.ReadEveryTip(240000));
+  for (unsigned number : {1u, 2u, 3u}) {
+    ASSERT_NE(levels.Open(number, false), nullptr) << number;
+    EXPECT_TRUE(walk.ReadEveryTip(240000)) << number;
+  }
 }
 
 TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
