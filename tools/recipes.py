@@ -9,10 +9,10 @@ steps' amounts grow with that first level, so later dishes ask for more and fast
   recipes.py TABLE DIR      writes them
 
 The table is checked first: every step is of a known kind and scene, its amounts lie in range, its
-requirements name earlier steps, a timed step allows at least its target again after it (left to run out,
-it scores half at most), a complex step's gestures fit its scene and its windows, every dish has
-a step whose timing counts (timed or complex), every dish with steps names its recipe file in dishes.tsv
-as written here and every dish that names one has steps.
+requirements name earlier steps, a timed step allows at least its target again after it (left to run
+out, it scores half at most), a complex step's gestures fit its scene and its windows, every dish has a
+step whose timing counts (timed or complex), every dish with steps names its recipe file in dishes.tsv as
+written here and every dish that names one has steps.
 """
 
 import math
