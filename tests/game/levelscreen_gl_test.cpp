@@ -1,11 +1,14 @@
-// The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English, then in
-// every language the tips of levels 1 and 3 read one by one, the tutorials of levels 2 and 3 (two bars
-// at once; a step that mixes presses and a stir), that step's gauge and a stir the wrong way, each screen
-// looked at as a player would (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and
-// level<N>_*_<language>.png.
+// The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English and its toast
+// left to burn, then in every language the tips of levels 1 to 3 read one by one (none covering what the
+// player needs while it is up), the tutorials of levels 2 and 3 (two bars at once; a step that mixes
+// presses and a stir), that step's gauge and a stir the wrong way, each screen looked at as a player would
+// (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and level<N>_*_<language>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,18 +16,23 @@
 #include <vector>
 
 #include "game/activity/activity.h"
+#include "game/activity/activityscore.h"
 #include "game/activity/complex.h"
 #include "game/activity/gesture.h"
+#include "game/activity/recipe.h"
 #include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
+#include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/level/tutorialarrow.h"
 #include "game/shell/settings.h"
 #include "render/renderer.h"
 #include "screenlook.h"
+#include "sprite/animatedsprite.h"
+#include "sprite/animatedtexture.h"
 #include "support/casename.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
@@ -107,6 +115,54 @@ TEST_F(GLLevelScreenTest, LevelOneInProgress) {
       break;
     }
   }
+}
+
+// Level 1's toast started and left to burn, once the chopping has been counted: it ends by itself at its
+// time, scored half, and the chef, free to react (he does not idle here), sighs; the dish loses the stars
+// a good toast brings.
+TEST_F(GLLevelScreenTest, AToastLeftToBurnMakesTheChefSigh) {
+  RTolvash* level = mScreen.Level();
+  RCharacterEngine* chef = level->mChef.get();
+  ASSERT_TRUE(chef && chef->mSad[0] && chef->mHappy[0]);
+  chef->mIdler->mNextIdle = std::numeric_limits<uint32_t>::max();
+  RActivityBar* bar = level->mBars[0];
+  RActivity* chop = WaitFor(mPlay, bar, RActivityType::eClick);
+  ASSERT_NE(chop, nullptr);
+  mBot.Cook(chop);
+  auto* toast = static_cast<RTimed*>(WaitFor(mPlay, bar, RActivityType::eTimed));
+  ASSERT_NE(toast, nullptr);
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        const bool chopGone =
+            std::find(std::begin(bar->mSlots), std::end(bar->mSlots), chop) == std::end(bar->mSlots);
+        return chopGone && !chef->IsAnimating();
+      },
+      20000));
+  const size_t scored = bar->mRecipe->mScores.size();
+  ASSERT_TRUE(mBot.Start(toast));
+  ASSERT_TRUE(mPlay.RunUntil([&] { return toast->mFinished; }, toast->mNeeded + 1000));
+  EXPECT_EQ(toast->mProgress, toast->mNeeded);
+  EXPECT_LE(toast->mScore->GetScore(), 50.0f);
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        return bar->mRecipe->mScores.size() > scored;
+      },
+      20000));
+  EXPECT_LE(bar->mRecipe->mScores.back(), 50.0f);
+  const std::shared_ptr<TAnimatedTexture>& shown = chef->mSprite->GetAnimatedTexture();
+  EXPECT_NE(std::find(std::begin(chef->mSad), std::end(chef->mSad), shown), std::end(chef->mSad))
+      << "the chef does not sigh";
+  mPlay.Run(600);
+  Shot("level1_toast_burnt");
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        return bar->mFinalPlaced;
+      },
+      20000));
+  EXPECT_LT(bar->mRecipe->GetStars(1.0f), 4u);
 }
 
 const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
