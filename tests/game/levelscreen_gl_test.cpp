@@ -1,12 +1,14 @@
 // The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English and its toast
-// left to burn, then in every language the tips of levels 1 to 3 read one by one (none covering what the
+// left to burn, then in every language the tips of every level read one by one (none covering what the
 // player needs while it is up), the tutorials of levels 2 and 3 (two bars at once; a step that mixes
 // presses and a stir), that step's gauge and a stir the wrong way, each screen looked at as a player would
 // (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and level<N>_*_<language>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -358,12 +360,25 @@ class TipWalk {
 
 class GLLevelTutorialsTest : public testing::TestWithParam<const char*> {};
 
+// The levels that have tips: the first column of data/tutorials.tsv.
+std::set<unsigned> LevelsWithTips() {
+  std::set<unsigned> levels;
+  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/tutorials.tsv");
+  for (std::string line; std::getline(table, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+      levels.insert(unsigned(std::stoul(line)));
+  }
+  return levels;
+}
+
 // Every level with tips, read tip by tip.
 TEST_P(GLLevelTutorialsTest, EachTipOpensWhenItsStepIsTheOneToDoAndTeachesBeforeItsMarks) {
   const std::string language = GetParam();
   LevelsInLanguage levels(language);
   TipWalk walk(levels, language);
-  for (unsigned number : {1u, 2u, 3u}) {
+  const std::set<unsigned> numbers = LevelsWithTips();
+  ASSERT_FALSE(numbers.empty());
+  for (unsigned number : numbers) {
     ASSERT_NE(levels.Open(number, false), nullptr) << number;
     EXPECT_TRUE(walk.ReadEveryTip(240000)) << number;
   }
