@@ -9,9 +9,10 @@ steps' amounts grow with that first level, so later dishes ask for more and fast
   recipes.py TABLE DIR      writes them
 
 The table is checked first: every step is of a known kind and scene, its amounts lie in range, its
-requirements name earlier steps, a complex step's gestures fit its scene and its windows, every dish has
-a step whose timing counts (timed or complex), every dish with steps names its recipe file in dishes.tsv
-as written here and every dish that names one has steps.
+requirements name earlier steps, a timed step allows at least its target again after it (left to run
+out, it scores half at most), a complex step's gestures fit its scene and its windows, every dish has a
+step whose timing counts (timed or complex), every dish with steps names its recipe file in dishes.tsv as
+written here and every dish that names one has steps.
 """
 
 import math
@@ -36,6 +37,9 @@ DRAG_SPEED, CIRCLE_SPEED, SLOW_SPEED = 400, 400, 300
 DEGREES_PER_STEP, CIRCLE_LEAD_IN = 20, 20
 # The thermometer drains 1/225 every 200 ms; three bars share the player's hand.
 DRAIN_PER_SECOND, BARS = 1 / 225 / 0.2, 3
+# A timed step's slack, the time allowed after its target in percent of the target: a step never stopped
+# ends at the limit and scores target / limit, which must be half at most (the chef sighs).
+MIN_SLACK, MAX_SLACK = 100, 200
 
 
 class TableError(Exception):
@@ -407,10 +411,12 @@ def set_amounts(step):
     if step.kind == "click":
         step.needed = amount + round(level * 4)
     elif step.kind == "timed":
-        # The target is the amount; the time allowed after it (the slack in percent) shrinks with the level.
-        slack = int(step.row["extra"]) * (1 - 0.5 * level)
+        # The target is the amount. The time allowed after it (the slack, in percent of the target) is the
+        # target once more at least, so that a step left to run out scores at most half and the chef sighs;
+        # what the table allows beyond that shrinks with the level.
+        beyond = max(0, int(step.row["extra"]) - MIN_SLACK) * (1 - 0.5 * level)
         step.target = amount
-        step.needed = round(amount * (1 + slack / 100))
+        step.needed = 2 * amount + round(amount * beyond / 100)
     elif step.kind in DRAGS:
         limit = 110 if step.scene == "slice" else 240
         step.needed = step.maxgesture = min(limit, round(amount * (1 + 0.8 * level)))
@@ -507,8 +513,8 @@ def collect(rows, dishes):
             problems.append(f"{where}: requires a step not listed before it")
         if int(row["amount"]) <= 0:
             problems.append(f"{where}: the amount must be above 0")
-        if row["kind"] == "timed" and not 20 <= int(row["extra"]) <= 200:
-            problems.append(f"{where}: a timed step's slack must be 20 to 200 percent")
+        if row["kind"] == "timed" and not MIN_SLACK <= int(row["extra"]) <= MAX_SLACK:
+            problems.append(f"{where}: a timed step's slack must be {MIN_SLACK} to {MAX_SLACK} percent")
         if row["kind"] == "complex":
             problems += [f"{where}: {problem}" for problem in complex_problems(step)]
         steps.append(step)

@@ -56,7 +56,7 @@ class AmountTest(unittest.TestCase):
     def test_later_dishes_ask_for_more_and_faster_work(self):
         early, late = self.amounts("click", 4, "-", 1), self.amounts("click", 4, "-", 40)
         self.assertLess(early.needed, late.needed)
-        early, late = self.amounts("timed", 3000, "80", 1), self.amounts("timed", 3000, "80", 40)
+        early, late = self.amounts("timed", 3000, "180", 1), self.amounts("timed", 3000, "180", 40)
         self.assertEqual((early.target, late.target), (3000, 3000))
         self.assertGreater(early.needed, late.needed, "less time to spare after the target")
         early, late = self.amounts("eastwest", 80, "-", 1), self.amounts("eastwest", 80, "-", 40)
@@ -72,19 +72,27 @@ class AmountTest(unittest.TestCase):
         self.assertAlmostEqual((a2 + b2) / 2, 20)
 
     def test_a_step_gives_back_what_the_thermometers_drain_while_it_is_worked(self):
-        click, timed = self.amounts("click", 3, "-", 1), self.amounts("timed", 3000, "60", 1)
+        click, timed = self.amounts("click", 3, "-", 1), self.amounts("timed", 3000, "100", 1)
         long_complex = self.amounts("complex", 9000, "click@10-30", 1)
         self.assertEqual(recipes.boost(click), 1, "a few quick clicks give the least boost")
         self.assertLess(recipes.boost(click), recipes.boost(timed))
         self.assertLess(recipes.boost(timed), recipes.boost(long_complex))
         self.assertLessEqual(recipes.boost(self.amounts("complex", 90000, "click@10-30", 1)), 10)
 
-    def test_timed_targets_lie_within_the_time_allowed(self):
+    def test_a_timed_step_left_to_run_out_scores_half_at_most(self):
+        """Never stopped, a step ends at its limit and scores target / limit: the limit is twice the target
+        at least, for every step of the table and for any slack at any level."""
         for dish, steps in recipes.read(TABLE):
             for step in steps:
                 recipes.set_amounts(step)
                 if step.kind == "timed":
-                    self.assertTrue(0 < step.target <= step.needed, (dish["id"], step.id))
+                    self.assertGreaterEqual(step.needed, 2 * step.target, (dish["id"], step.id))
+        for amount in (1, 1499, 1500, 3333):
+            for extra in ("0", "100", "101", "150", "200"):
+                for minlevel in (1, 23, 44, 45):
+                    step = self.amounts("timed", amount, extra, minlevel)
+                    self.assertGreaterEqual(step.needed, 2 * step.target, (amount, extra, minlevel))
+        self.assertEqual(self.amounts("timed", 1500, "100", 1).needed, 3000, "the slack at its least")
 
 
 class TableRuleTest(unittest.TestCase):
@@ -109,7 +117,8 @@ class TableRuleTest(unittest.TestCase):
         for row, change, expected in (
             (complex_row, {"extra": "click@40-30"}, "steps must read kind@from-to"),
             (complex_row, {"extra": "hop@10-20"}, "steps must read kind@from-to"),
-            (timed_row, {"extra": "5"}, "slack must be 20 to 200"),
+            (timed_row, {"extra": "99"}, "slack must be 100 to 200"),
+            (timed_row, {"extra": "201"}, "slack must be 100 to 200"),
             (complex_row, {"scene": "simmer", "extra": "click@10-20 circleleft@40-50:18"},
              "too short for its gesture"),
             (complex_row, {"scene": "assemble", "extra": "click@10-20 circleleft@30-80:9"},

@@ -1,11 +1,16 @@
-// The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English, then in
-// every language the tips of levels 1 and 3 read one by one, the tutorials of levels 2 and 3 (two bars
-// at once; a step that mixes presses and a stir), that step's gauge and a stir the wrong way, each screen
-// looked at as a player would (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and
-// level<N>_*_<language>.png.
+// The game's level screen drawn on its staged pictures, as the bot cooks: level 1 in English and its toast
+// left to burn, then in every language the tips of every level read one by one (none covering what the
+// player needs while it is up), the tutorials of levels 2 and 3 (two bars at once; a step that mixes
+// presses and a stir), that step's gauge and a stir the wrong way, each screen looked at as a player would
+// (screenlook.h). HM_SCREENSHOT_DIR=folder saves level1_*.png and level<N>_*_<language>.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,18 +18,23 @@
 #include <vector>
 
 #include "game/activity/activity.h"
+#include "game/activity/activityscore.h"
 #include "game/activity/complex.h"
 #include "game/activity/gesture.h"
+#include "game/activity/recipe.h"
 #include "game/activity/simpleaction.h"
 #include "game/activity/timed.h"
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
+#include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/level/tutorialarrow.h"
 #include "game/shell/settings.h"
 #include "render/renderer.h"
 #include "screenlook.h"
+#include "sprite/animatedsprite.h"
+#include "sprite/animatedtexture.h"
 #include "support/casename.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
@@ -109,6 +119,54 @@ TEST_F(GLLevelScreenTest, LevelOneInProgress) {
   }
 }
 
+// Level 1's toast started and left to burn, once the chopping has been counted: it ends by itself at its
+// time, scored half, and the chef, free to react (he does not idle here), sighs; the dish loses the stars
+// a good toast brings.
+TEST_F(GLLevelScreenTest, AToastLeftToBurnMakesTheChefSigh) {
+  RTolvash* level = mScreen.Level();
+  RCharacterEngine* chef = level->mChef.get();
+  ASSERT_TRUE(chef && chef->mSad[0] && chef->mHappy[0]);
+  chef->mIdler->mNextIdle = std::numeric_limits<uint32_t>::max();
+  RActivityBar* bar = level->mBars[0];
+  RActivity* chop = WaitFor(mPlay, bar, RActivityType::eClick);
+  ASSERT_NE(chop, nullptr);
+  mBot.Cook(chop);
+  auto* toast = static_cast<RTimed*>(WaitFor(mPlay, bar, RActivityType::eTimed));
+  ASSERT_NE(toast, nullptr);
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        const bool chopGone =
+            std::find(std::begin(bar->mSlots), std::end(bar->mSlots), chop) == std::end(bar->mSlots);
+        return chopGone && !chef->IsAnimating();
+      },
+      20000));
+  const size_t scored = bar->mRecipe->mScores.size();
+  ASSERT_TRUE(mBot.Start(toast));
+  ASSERT_TRUE(mPlay.RunUntil([&] { return toast->mFinished; }, toast->mNeeded + 1000));
+  EXPECT_EQ(toast->mProgress, toast->mNeeded);
+  EXPECT_LE(toast->mScore->GetScore(), 50.0f);
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        return bar->mRecipe->mScores.size() > scored;
+      },
+      20000));
+  EXPECT_LE(bar->mRecipe->mScores.back(), 50.0f);
+  const std::shared_ptr<TAnimatedTexture>& shown = chef->mSprite->GetAnimatedTexture();
+  EXPECT_NE(std::find(std::begin(chef->mSad), std::end(chef->mSad), shown), std::end(chef->mSad))
+      << "the chef does not sigh";
+  mPlay.Run(600);
+  Shot("level1_toast_burnt");
+  ASSERT_TRUE(mPlay.RunUntil(
+      [&] {
+        mBot.CloseTutorials(level);
+        return bar->mFinalPlaced;
+      },
+      20000));
+  EXPECT_LT(bar->mRecipe->GetStars(1.0f), 4u);
+}
+
 const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // Levels of the story on the level screen in one language.
@@ -175,15 +233,18 @@ class TipWalk {
   TipWalk(LevelsInLanguage& levels, std::string language) : mLevels(levels), mLanguage(std::move(language)) {}
 
   // Plays the open level until each of its tutorials has been read to its OK; whether that came within
-  // limit ms.
+  // limit ms. At every moment a tip is up, it covers nothing the player works or reads meanwhile.
   bool ReadEveryTip(uint32_t limit) {
     RTolvash* level = mLevels.mLevel;
     // A level before this one may have left its tutorials' addresses to this one's.
     mOpened.clear();
     mLookedOpen.clear();
     mLookedOk.clear();
-    return mLevels.mPlay.RunUntil(
+    std::set<std::string> covers;
+    const bool read = mLevels.mPlay.RunUntil(
         [&] {
+          for (std::string& fault : screenlook::TipCoverFaults(level))
+            covers.insert(fault + " in " + mLanguage);
           for (RActivityBar* bar : level->mBars) {
             if (!Read(bar)) return false;
           }
@@ -201,6 +262,8 @@ class TipWalk {
           return false;
         },
         limit);
+    EXPECT_TRUE(covers.empty()) << ::testing::PrintToString(covers);
+    return read;
   }
 
  private:
@@ -297,15 +360,28 @@ class TipWalk {
 
 class GLLevelTutorialsTest : public testing::TestWithParam<const char*> {};
 
-// Levels 1 and 3, read tip by tip.
+// The levels that have tips: the first column of data/tutorials.tsv.
+std::set<unsigned> LevelsWithTips() {
+  std::set<unsigned> levels;
+  std::ifstream table(std::string(HM_SOURCE_DIR) + "/data/tutorials.tsv");
+  for (std::string line; std::getline(table, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+      levels.insert(unsigned(std::stoul(line)));
+  }
+  return levels;
+}
+
+// Every level with tips, read tip by tip.
 TEST_P(GLLevelTutorialsTest, EachTipOpensWhenItsStepIsTheOneToDoAndTeachesBeforeItsMarks) {
   const std::string language = GetParam();
   LevelsInLanguage levels(language);
   TipWalk walk(levels, language);
-  ASSERT_NE(levels.Open(1, false), nullptr);
-  EXPECT_TRUE(walk.ReadEveryTip(240000));
-  ASSERT_NE(levels.Open(3, false), nullptr);
-  EXPECT_TRUE(walk.ReadEveryTip(240000));
+  const std::set<unsigned> numbers = LevelsWithTips();
+  ASSERT_FALSE(numbers.empty());
+  for (unsigned number : numbers) {
+    ASSERT_NE(levels.Open(number, false), nullptr) << number;
+    EXPECT_TRUE(walk.ReadEveryTip(240000)) << number;
+  }
 }
 
 TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "game/activity/activity.h"
+#include "game/activity/activityscore.h"
 #include "game/activity/recipe.h"
+#include "game/activity/timed.h"
 #include "game/dangerzone/dangerzone.h"
 #include "game/kitchen/dish.h"
 #include "game/kitchen/recipetab.h"
@@ -243,6 +245,47 @@ TEST(RecipeTimingPlayThrough, EveryRecipesStarsDependOnTiming) {
       EXPECT_LT(stars[2], stars[0]) << "dish " << dish->mId << "'s stars do not depend on timing";
     }
   }
+}
+
+// Every timed step of every dish's recipe left to run out, the other steps done well: it ends by itself
+// scored as if stopped at its time: half at most, a failure the chef sighs at (he cheers only over 50).
+TEST(RecipeTimingPlayThrough, ATimedStepLeftToRunOutFailsAndTheChefSighs) {
+  GamePlay play;
+  LevelScreen screen(play);
+  ActivityBot bot(play);
+  unsigned steps = 0;
+  for (int kitchen = 0; kitchen < 3; ++kitchen) {
+    RRecipeTab::LoadDishes(kitchen);
+    for (const RDish* dish : RRecipeTab::GetDishList(kitchen)) {
+      if (dish->mXmlFile.empty()) continue;
+      CookingSandbox sandbox(play, CookingSandbox::Course{{dish->mXmlFile.c_str()}});
+      RActivityBar* bar = sandbox.Bar(0);
+      ASSERT_TRUE(play.RunUntil(
+          [&] {
+            bot.CloseTutorials(sandbox.Level());
+            RActivity* next = bot.NextActivity(sandbox.Level());
+            if (!next || next->mType != RActivityType::eTimed) {
+              if (next) bot.Cook(next);
+              return bar->mFinalPlaced;
+            }
+            auto* timed = static_cast<RTimed*>(next);
+            const std::string step =
+                "dish " + std::to_string(dish->mId) + " step " + std::to_string(timed->mId);
+            EXPECT_TRUE(bot.Start(timed)) << step;
+            if (!play.RunUntil([&] { return timed->mFinished; }, timed->mNeeded + 1000)) {
+              ADD_FAILURE() << step << " did not end by itself";
+              return true;
+            }
+            ++steps;
+            EXPECT_LE(timed->mScore->GetScore(), 50.0f) << step;
+            return false;
+          },
+          120000))
+          << "dish " << dish->mId << " did not come to its final dish";
+    }
+  }
+  std::printf("%u timed steps left to run out\n", steps);
+  EXPECT_GT(steps, 0u);
 }
 
 // The busiest level of each kitchen, played by the fair player on a slow hand: its thermometers drain

@@ -13,6 +13,7 @@
 #include "game/activity/cursor.h"
 #include "game/activity/gesture.h"
 #include "game/activity/simpleaction.h"
+#include "game/activity/thermometer.h"
 #include "game/kitchen/kitchenprep.h"
 #include "game/kitchen/kptutorial.h"
 #include "game/level/activitybar.h"
@@ -442,6 +443,43 @@ std::string LayoutFaults(const TText& text, int width) {
   return faults.str();
 }
 
+std::vector<std::string> TipCoverFaults(TWindow* top) {
+  std::vector<std::string> faults;
+  std::vector<RActivityBar*> bars;
+  CollectShown(top, &bars);
+  std::vector<TButton*> buttons;
+  CollectShown(top, &buttons);
+  for (const RActivityBar* tipBar : bars) {
+    const RActivityTutorial* tip = tipBar->mTutorial.get();
+    RWindow* card = tip ? tip->mWindow : nullptr;
+    if (!card || !card->IsShownUpToModal() || tip->mFadingOut) continue;
+    TRect box = ScreenRect(card);
+    for (const ShownText& shown : CollectTexts(card)) box.Union(TRect(box), shown.lines);
+    const std::string tipName = "the tip \"" + std::string(tip->mTitle.c_str()) + "\" at " + Describe(box);
+    auto check = [&](const TRect& rect, const std::string& what) {
+      if (Overlap(box, rect)) faults.push_back(tipName + " covers " + what + " at " + Describe(rect));
+    };
+    for (RActivityBar* bar : bars) {
+      if (!bar->mRecipe || !AtRest(bar)) continue;
+      if (bar->mThermometer && bar->mThermometer->IsShownUpToModal())
+        check(ScreenRect(bar->mThermometer), "the thermometer of " + NameOf(bar));
+      for (RActivity* step : bar->mSlots) {
+        if (!step || !AtRest(step)) continue;
+        TRect rect = ScreenRect(step);
+        if (step->mCursor) rect.Union(TRect(rect), ScreenRect(step->mCursor));
+        const std::string label = step->mActionText ? step->mActionText->GetText().c_str() : "";
+        check(rect, "the step \"" + label + "\" of " + NameOf(bar) + ", its icon or gauge");
+      }
+    }
+    for (TButton* button : buttons) {
+      if (!Inside(button, card)) check(ScreenRect(button), "the button " + NameOf(button));
+    }
+    if (TWindow* panel = top->GetChildWindow("tolvash_score_panel", -1))
+      check(ScreenRect(panel), "the score and goal panel");
+  }
+  return faults;
+}
+
 std::vector<std::string> Look(TWindowManager* windows, const std::string& name) {
   std::vector<std::string> faults;
   TModalWindow* top = windows->GetTopModalWindow();
@@ -482,6 +520,7 @@ std::vector<std::string> Look(TWindowManager* windows, const std::string& name) 
   SlotFaults(top, &faults);
   TutorialArrowFaults(windows, top, texts, with, &faults);
   EdgeFaults(top, texts, &faults);
+  for (std::string& fault : TipCoverFaults(top)) faults.push_back(std::move(fault));
   for (std::string& fault : faults) fault = name + ": " + fault;
   return faults;
 }

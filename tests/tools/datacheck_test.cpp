@@ -545,6 +545,12 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
              Recipe("<action type=\"timed\"><id>1</id><needed>3000</needed><target>3500</target></action>");
        },
        "recipes/dish.xml: activity 1 aims at a target outside its time"},
+      {"timed activity that cheers when left to run out",
+       [](DataSet& d) {
+         d.files["recipes/dish.xml"] =
+             Recipe("<action type=\"timed\"><id>1</id><needed>2999</needed><target>1500</target></action>");
+       },
+       "recipes/dish.xml: activity 1 left to run out scores over 50 and the chef cheers"},
       {"drag limited below what it needs",
        [](DataSet& d) {
          d.files["recipes/dish.xml"] = Recipe(

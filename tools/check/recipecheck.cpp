@@ -63,6 +63,11 @@ void TRecipeCheck::CheckActivity(TDataCheck& data, const std::string& name, cons
   if (timed && activity.mType == RActivity::eTimed) {
     if (timed->mTarget <= 0 || unsigned(timed->mTarget) > activity.mNeeded)
       data.Problem(name, what + " aims at a target outside its time: it must lie in 1 to \"needed\"");
+    // Never stopped, it ends at its time scored target / time, and the chef cheers over half.
+    else if (2 * unsigned(timed->mTarget) > activity.mNeeded)
+      data.Problem(name, what +
+                             " left to run out scores over 50 and the chef cheers: its time (\"needed\") " +
+                             "must be twice its target at least");
   }
   const auto* gesture = GetCast<RGesture>(&activity);
   if (gesture) {

@@ -14,7 +14,8 @@ class TGameData;
 // to play before it, one activity whose timing counts (a timed or complex one: clicks and gestures score
 // in full once done), every activity needs a positive amount and can be done (a timed target within its
 // time, a gesture that names a drag or circle a press can make progress on, complex steps with a window
-// inside 0 to 100 and an amount a press can reach), and rules of a kind only where that kind works.
+// inside 0 to 100 and an amount a press can reach), and rules of a kind only where that kind works. A
+// timed activity's time is twice its target at least, so that left to run out it fails (half at most).
 // Every recipe is named "recipe_name_" and a number, and every dish's recipe by the dish's label
 // "recipe_name_NN".
 class TRecipeCheck : public TCheck {
