@@ -204,7 +204,8 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
 }
 
 // Loops of engine calls, each a row of the language screen's table (the row's line is its index plus 3),
-// run one after another as commands once the flow is at the menu.
+// run one after another as commands once the flow is at the menu. A screen a loop pushes is its
+// hostileModal, popped before the next loop.
 struct EngineLoop {
   const char* name;
   const char* call;  // a Lua function, called again and again
@@ -220,9 +221,9 @@ const EngineLoop kEngineLoops[] = {
     {"players made and deleted", "function() CreateNewUser('hostile'); DeleteUser(GetNumUsers() - 1) end",
      "stopped after asking the engine", 55},
     {"a screen of texts built and popped",
-     "function() local id, t = PushModal('built'), {} for j = 1, 200 do "
+     "function() local t = {} hostileModal = PushModal('built') for j = 1, 200 do "
      "t[j] = Text { name = 't' .. j, x = 0, y = j, w = 100, h = 20, label = 'x' } end "
-     "MakeDialog(t) DoPopModal(id) end",
+     "MakeDialog(t) DoPopModal(hostileModal) end",
      "GenericCreate: the most windows there may be (20000) exist", 0},
     {"windows fitted to their children", "function() DoFitToChildren() end",
      "stopped after asking the engine", 0},
