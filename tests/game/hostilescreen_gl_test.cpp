@@ -286,7 +286,10 @@ TEST(GLHostileScreenTest, LoopsOfEngineCallsAreStoppedAtTheirLine) {
     if (loop.stoppedAt) EXPECT_EQ(std::stoi(log.substr(at + told.size())), loop.stoppedAt);
   }
   std::cout << "the game's peak memory: " << game.PeakMegabytes() << " MB\n";
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizers' own bookkeeping of memory comes on top of it.
   EXPECT_LT(game.PeakMegabytes(), 400);
+#endif
   ExpectTheWindowShowsSomething("hostilescreen_loops");
   double seconds = 0;
   EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
