@@ -37,8 +37,9 @@ class TWindowScript : public TWindowScriptBase {
   static constexpr int kWaitingForMessage = 3;
   // How often a flow that fails before it waits is started again.
   static constexpr int kFlowRestarts = 3;
-  // What scripts may have the engine hold: windows that exist (a screen of ours has a few hundred; a
-  // search by name visits them all) and messages that wait to be delivered (a pass delivers them all).
+  // What scripts may have the engine hold: windows that exist (a screen of ours has some hundreds at
+  // most; a search by name may visit them all) and messages that wait to be delivered (ours post a few
+  // at a time).
   static constexpr size_t kMostWindows = 20000;
   static constexpr size_t kMostQueuedMessages = 10000;
 
