@@ -1,5 +1,6 @@
 #include "game/kitchen/kitchenprep.h"
 #include "script/boundglobals.h"
+#include "script/runcharge.h"
 #include "toolkit/util/util.h"
 
 void RKitchenPrep::BindGlobals() {
@@ -9,4 +10,6 @@ void RKitchenPrep::BindGlobals() {
   mGlobals->Bind("IsValidButton", this, &RKitchenPrep::IsValidButton);
   mGlobals->Bind("HandleButtonPress", this, &RKitchenPrep::HandleButtonPress);
   mGlobals->Bind("DeleteLevel", this, &RKitchenPrep::DeleteLevel);
+  // What may write the player's state through to the disk.
+  for (const char* name : {"HandleButtonPress", "DeleteLevel"}) mGlobals->SetCharge(name, TRunCharge::kDisk);
 }

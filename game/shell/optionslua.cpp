@@ -1,6 +1,7 @@
 // The options screen's Lua globals.
 #include "game/shell/options.h"
 #include "script/luabind.h"
+#include "script/runcharge.h"
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
 
@@ -11,6 +12,7 @@ void TOptions::BindGlobals() {
   lua_State* L = script->GetState();
   hmLua::PushFunction(L, this, &TOptions::SaveVolumes);
   script->BindWindowGlobal(this, "SaveVolumes");
+  hmLua::SetCharge(L, "SaveVolumes", TRunCharge::kDisk);  // writes the settings through to the disk
   hmLua::PushFunction(L, this, &TOptions::Refresh);
   script->BindWindowGlobal(this, "RefreshOptions");
 }

@@ -3,6 +3,7 @@
 #include "game/shell/efigsbox.h"
 #include "game/shell/settings.h"
 #include "script/boundglobals.h"
+#include "script/runcharge.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 
@@ -31,4 +32,10 @@ void TSettings::BindGlobals(lua_State* L) {
   bind("PauseGame", this, &TSettings::PauseGame);
   bind("IsGamePaused", this, &TSettings::IsGamePaused);
   bind("TakeNotice", this, &TSettings::TakeNotice);
+  // What waits for the display, or writes the settings through to the disk.
+  mGlobals->SetCharge("ToggleFullScreen", TRunCharge::kDisplay + TRunCharge::kDisk);
+  for (const char* name : {"ToggleSoundMute", "CreateNewUser", "SetCurrentUser", "ChangeCurrentUserName",
+                           "DeleteUser", "InitializeLanguage"}) {
+    mGlobals->SetCharge(name, TRunCharge::kDisk);
+  }
 }

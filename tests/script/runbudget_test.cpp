@@ -80,6 +80,7 @@ class RunBudgetTest : public ::testing::Test {
   }
   ~RunBudgetTest() override {
     TRunBudget::SetLimit(0);
+    TRunBudget::SetChargeLimit(0);
     TRunBudget::SetBackstop(0);
     TRunBudget::SetInterruptCheck(nullptr);
   }
@@ -255,10 +256,41 @@ TEST_F(RunBudgetTest, TheWatchSleepsWhileNoScriptRunsAndEndsWhenAsked) {
 // What a script hands the engine is charged to its run: a loop that hands it the most it takes, again
 // and again, is stopped within the limit.
 TEST_F(RunBudgetTest, TextHandedToTheEngineIsCharged) {
+  TRunBudget::SetChargeLimit(kLimit);
   const double start = ProcessorSeconds();
   EXPECT_THAT(Log("local s = string.rep('x', 65536)\nwhile true do Take(s) end"),
-              HasSubstr("]:2: stopped after running for "));
+              HasSubstr("]:2: stopped after asking the engine for "));
   EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
+}
+
+// An engine function that sleeps for that many milliseconds: the script waits, and no clock moves.
+void Sleep(double milliseconds) {
+  usleep(useconds_t(milliseconds * 1000));
+}
+
+// Each engine call is charged what it asks for, however long it takes: a loop of them is stopped at the
+// same call whether each returns at once or waits, and the next run has a budget of its own.
+TEST_F(RunBudgetTest, ALoopOfEngineCallsIsStoppedAtTheSameCallHoweverLongTheyTake) {
+  hmLua::RegisterGlobal(L, "Sleep", &Sleep);
+  for (const char* name : {"Sleep", "Work"}) hmLua::SetCharge(L, name, 3 * 1000000);  // 3 ms of engine work
+  TRunBudget::SetChargeLimit(30);
+  const struct {
+    const char* what;
+    const char* call;
+    const char* stoppedAt;
+  } rows[] = {
+      {"a call charged the least, returning at once", "Take('')", "30000"},
+      {"a call charged more, returning at once", "Sleep(0)", "10"},
+      {"a call charged more, waiting", "Sleep(20)", "10"},
+      {"a call charged more, working", "Work(20)", "10"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_THAT(Log(std::string("calls = 0\nwhile true do calls = calls + 1; ") + row.call + " end"),
+                HasSubstr("]:2: stopped after asking the engine for 0.0 s of work"));
+    EXPECT_EQ(Global("calls"), row.stoppedAt);
+    EXPECT_EQ(Log("done = true"), "");
+  }
 }
 
 // Waiting is what renews the budget: a coroutine may run for ever as long as it waits now and then.

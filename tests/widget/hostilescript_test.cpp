@@ -53,7 +53,7 @@ std::string HostileDialog(const std::string& go, const std::string& extra, const
          go + "\n  end },\n" + extra + "\n}\n" + after + "\n";
 }
 
-// The limit and the backstop of a run while a case runs (the rest runs with the game's own), and the cap
+// The limits and the backstop of a run while a case runs (the rest runs with the game's own), and the cap
 // of the script's memory: a hostile script costs no more. The reserve that follows from the limit (a
 // twelfth) is what the flow has left to collect what a stopped run left behind, under the sanitizers too.
 constexpr uint32_t kShortLimit = 1000;
@@ -286,12 +286,39 @@ const HostileCase kCases[] = {
      "",
      {"go"},
      "hostile.lua:4: bad argument #2 to 'xpcall' (value expected)"},
+    // Stopped at the bound on windows, or by the backstop where each window takes long to build (the
+    // sanitizers).
     {"a loop of engine calls that build windows",
      "for i = 1, 1e9 do MakeDialog { Window { name = 'w' .. i, x = 0, y = 0, w = 10, h = 10 } } end",
      "",
      "",
      {"go"},
+     "hostile.lua:4: "},
+    {"a dialog of more windows than may be",
+     "local t = {} for i = 1, 3e4 do t[i] = Window { name = 'w', w = 10, h = 10 } end MakeDialog(t)",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: "},
+    {"a search by name among many windows, again and again",
+     "local t = {} for i = 1, 19000 do t[i] = Window { name = 'w', w = 10, h = 10 } end MakeDialog(t) "
+     "while true do SetLabel('nonesuch', 'x') end",
+     "",
+     "",
+     {"go"},
      "hostile.lua:4: stopped after "},
+    {"a layout fitted again and again",
+     "while true do DoFitToChildren() end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: stopped after asking the engine for "},
+    {"messages posted without end",
+     "while true do PostMessage(CreateNamedMessage(3, 'm')) end",
+     "",
+     "",
+     {"go"},
+     "hostile.lua:4: PostMessage: 10000 messages wait to be delivered; no more are queued"},
     {"a loop of engine calls that each work on the most text they take",
      "local s = string.rep('<b>a</b> ', 7000) while true do SetLabel('label', s) end",
      "Text { name = 'label', x = 10, y = 500, w = 700, h = 20, label = 'x' },",
@@ -360,6 +387,7 @@ class HostileScriptTest : public WindowScriptFixture, public testing::WithParamI
   }
   ~HostileScriptTest() override {
     TRunBudget::SetLimit(0);
+    TRunBudget::SetChargeLimit(0);
     TRunBudget::SetBackstop(0);
   }
 
@@ -387,6 +415,7 @@ TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   const HostileCase& hostile = GetParam();
   WriteScript("scripts/hostile.lua", HostileDialog(hostile.go, hostile.extra, hostile.after));
   TRunBudget::SetLimit(kShortLimit);
+  TRunBudget::SetChargeLimit(kShortLimit);
   TRunBudget::SetBackstop(kShortBackstop);
   const pid_t pausing = hostile.pauseAt ? PauseProcessIn(hostile.pauseAt) : 0;
   std::string log = TimedPress("open");
@@ -395,6 +424,7 @@ TEST_P(HostileScriptTest, TheGameGoesOnAndTheErrorNamesTheScriptLine) {
   }
   if (pausing > 0) waitpid(pausing, nullptr, 0);
   TRunBudget::SetLimit(0);
+  TRunBudget::SetChargeLimit(0);
   TRunBudget::SetBackstop(0);
   if (*hostile.message) {
     EXPECT_THAT(log, HasSubstr(hostile.message));

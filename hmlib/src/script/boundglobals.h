@@ -24,6 +24,8 @@ class TBoundGlobals {
     hmLua::PushFunction(mScript, binding...);
     Keep(name);
   }
+  // Sets what each call of the function bound to the global charges the run (hmLua::SetCharge).
+  void SetCharge(const char* name, int64_t charge) { hmLua::SetCharge(mScript, name, charge); }
   // Sets the global to the function at the top of the stack (popped), which hmLua::PushFunction made.
   void Keep(const char* name);
   // Revokes every function bound here.

@@ -10,6 +10,7 @@
 #include "core/str.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
+#include "script/runbudget.h"
 #include "script/runwatch.h"
 
 // Binding engine code to Lua. A bound global is a C closure whose one upvalue is a full userdata
@@ -26,12 +27,14 @@
 // Arguments live for the call only: a str borrows the Lua string's text (a callee that keeps a copy
 // gets its own), and a TLuaTable* is a view on the argument's stack slot (a callee that keeps the table
 // keeps its NewHandle()). Text longer than kMaxText is refused, and what a call takes is charged to the
-// run (TRunBudget::ChargeText), so that no call works long on what a script hands it. Lua errors are C++
-// exceptions in the Lua build we link, so one raised inside a call unwinds through these holders and
+// run (TRunBudget::ChargeText), so that no loop of calls works long on what a script hands them. Lua errors
+// are C++ exceptions in the Lua build we link, so one raised inside a call unwinds through these holders and
 // their destructors run.
 //
 // The call is the engine's work, not the script's (TWorkMark): a slow or busy machine spends longer in
-// it without the script's run coming nearer its end.
+// it without the script's run coming nearer its end. What it asks for is charged instead (TRunCharge):
+// every call TRunCharge::kCall, or what SetCharge gave its function, and a run that has asked for more
+// than its share is stopped as its next call starts.
 //
 // A bound function can be revoked (Revoke): from then on it does nothing and answers nothing, wherever
 // a script kept it. An object that goes before the script revokes its functions (TBoundGlobals).
@@ -41,11 +44,16 @@ namespace hmLua {
 // are left alone.
 void Revoke(lua_State* L, int index);
 
+// Sets what each call of the bound function that the global holds charges the run (TRunCharge): for
+// one that waits on a device, say. Other values are left alone.
+void SetCharge(lua_State* L, const char* global, int64_t charge);
+
 namespace detail {
 
-// The upvalue of a bound function: whether it was revoked, then what it calls.
+// The upvalue of a bound function: whether it was revoked and what a call charges, then what it calls.
 struct TBindingState {
   bool revoked = false;
+  int64_t charge = TRunCharge::kCall;
 };
 template <class F>
 struct TBinding {
@@ -150,6 +158,7 @@ template <class R, class... A>
 int CallFunction(lua_State* L) {
   const TBinding<R (*)(A...)>& binding = Upvalue<R (*)(A...)>(L);
   if (binding.state.revoked) return 0;
+  TRunBudget::ChargeCall(L, binding.state.charge);
   TWorkMark engine(true);
   return Dispatch<R, A...>(L, binding.callable, std::index_sequence_for<A...>());
 }
@@ -164,6 +173,7 @@ template <class C, class M, class R, class... A>
 int CallMember(lua_State* L) {
   const TBinding<TMember<C, M>>& binding = Upvalue<TMember<C, M>>(L);
   if (binding.state.revoked) return 0;
+  TRunBudget::ChargeCall(L, binding.state.charge);
   TWorkMark engine(true);
   const TMember<C, M>& member = binding.callable;
   return Dispatch<R, A...>(

@@ -35,6 +35,7 @@ struct TSpan {
 
 struct TRun {
   TSpan script;         // on the script clock
+  TSpan charge;         // on the count of engine charges
   TSpan work;           // on the work clock
   bool callerInEngine;  // the run was started by an engine function
 };
@@ -43,6 +44,7 @@ struct TBudgetState {
   std::vector<TRun> runs;           // the innermost last
   std::vector<lua_State*> threads;  // the thread running now last
   uint32_t limit = TRunBudget::kLimit;
+  uint32_t chargeLimit = TRunBudget::kChargeLimit;
   uint32_t backstop = TRunBudget::kBackstop;
   bool closing = false;            // the game was asked to close during the outermost run
   int64_t lastInterruptCheck = 0;  // ms of wall-clock time
@@ -68,6 +70,10 @@ int64_t ScriptReserve() {
   return State().limit * kNanosecondsPerMs / TRunBudget::kReserveShare;
 }
 
+int64_t ChargeReserve() {
+  return State().chargeLimit * kNanosecondsPerMs / TRunBudget::kReserveShare;
+}
+
 int64_t WorkReserve() {
   return State().backstop * kNanosecondsPerMs / TRunBudget::kReserveShare;
 }
@@ -82,7 +88,12 @@ uint32_t Tick() {
 void TellWatch() {
   const TBudgetState& state = State();
   TRunWatch::SetThread(state.threads.empty() ? nullptr : state.threads.back());
-  if (!state.runs.empty()) TRunWatch::SetEnds(state.runs.back().script.end, state.runs.back().work.end);
+  if (state.runs.empty()) {
+    TRunCharge::SetEnd(TRunCharge::kNoEnd);
+    return;
+  }
+  TRunWatch::SetEnds(state.runs.back().script.end, state.runs.back().work.end);
+  TRunCharge::SetEnd(state.runs.back().charge.end);
 }
 
 // Asks the platform whether the game is to close, at most every kInterruptCheck ms.
@@ -102,8 +113,8 @@ bool IsPastBackstop() {
 
 bool IsSpentNow() {
   const TBudgetState& state = State();
-  return !state.runs.empty() &&
-         (state.closing || TRunWatch::ScriptTime() >= state.runs.back().script.end || IsPastBackstop());
+  return !state.runs.empty() && (state.closing || TRunWatch::ScriptTime() >= state.runs.back().script.end ||
+                                 TRunCharge::IsPast() || IsPastBackstop());
 }
 
 }  // namespace
@@ -111,18 +122,21 @@ bool IsSpentNow() {
 void TRunBudget::Begin(lua_State* thread) {
   TBudgetState& state = State();
   const int64_t script = TRunWatch::ScriptTime();
+  const int64_t charge = TRunCharge::Charged();
   const int64_t work = TRunWatch::WorkTime();
   const bool callerInEngine = TRunWatch::SetInEngine(false);
   if (state.runs.empty()) {
     state.closing = false;
     state.runs.push_back({{script, script + state.limit * kNanosecondsPerMs},
+                          {charge, charge + state.chargeLimit * kNanosecondsPerMs},
                           {work, work + state.backstop * kNanosecondsPerMs},
                           callerInEngine});
     TRunWatch::RunStarted(&TRunBudget::Hook, Tick(), kInterruptCheck);
   } else {
     const TRun& outer = state.runs.back();
-    state.runs.push_back(
-        {outer.script.Inner(script, ScriptReserve()), outer.work.Inner(work, WorkReserve()), callerInEngine});
+    state.runs.push_back({outer.script.Inner(script, ScriptReserve()),
+                          outer.charge.Inner(charge, ChargeReserve()), outer.work.Inner(work, WorkReserve()),
+                          callerInEngine});
   }
   state.threads.push_back(thread);
   TellWatch();
@@ -134,9 +148,11 @@ void TRunBudget::End() {
   const TRun run = state.runs.back();
   state.runs.pop_back();
   const int64_t scriptLate = TRunWatch::ScriptTime() - run.script.end;
+  const int64_t chargeLate = TRunCharge::Charged() - run.charge.end;
   const int64_t workLate = TRunWatch::WorkTime() - run.work.end;
   for (TRun& outer : state.runs) {
     outer.script.Forgive(scriptLate);
+    outer.charge.Forgive(chargeLate);
     outer.work.Forgive(workLate);
   }
   TellWatch();
@@ -146,10 +162,6 @@ void TRunBudget::End() {
 
 bool TRunBudget::IsRunning() {
   return !State().runs.empty();
-}
-
-void TRunBudget::StopCurrentSoon() {
-  if (lua_State* thread = CurrentThread()) StopSoon(thread);
 }
 
 TRunBudget::TOnThread::TOnThread(lua_State* thread) : mPushed(thread && IsRunning()) {
@@ -188,6 +200,11 @@ str TRunBudget::StopText() {
   const TBudgetState& state = State();
   if (state.closing) return "stopped: the game is closing";
   if (state.runs.empty()) return "stopped";
+  if (TRunCharge::IsPast()) {
+    const TSpan& charge = state.runs.back().charge;
+    return str::getFormatted("stopped after asking the engine for %.1f s of work without waiting",
+                             double(TRunCharge::Charged() - charge.start) / 1e9);
+  }
   if (IsPastBackstop()) {
     const TSpan& work = state.runs.back().work;
     return str::getFormatted("stopped after working for %.1f s in engine functions without waiting",
@@ -221,6 +238,14 @@ void TRunBudget::SetLimit(uint32_t milliseconds) {
 
 uint32_t TRunBudget::GetLimit() {
   return State().limit;
+}
+
+void TRunBudget::SetChargeLimit(uint32_t milliseconds) {
+  State().chargeLimit = milliseconds > 0 ? milliseconds : kChargeLimit;
+}
+
+uint32_t TRunBudget::GetChargeLimit() {
+  return State().chargeLimit;
 }
 
 void TRunBudget::SetBackstop(uint32_t milliseconds) {

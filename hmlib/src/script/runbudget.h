@@ -6,15 +6,18 @@
 #include <cstdint>
 
 #include "core/str.h"
+#include "script/runcharge.h"
 #include "script/runwatch.h"
 
 // How long Lua may run before it waits. Each run of Lua that the engine starts (a call, a resume of a
-// coroutine) must end within a limit of the script's own work, whatever threads it resumes on the way:
-// the processor time of its Lua, and a charge for the text it hands the engine (the script clock of
-// TRunWatch). The time the engine spends in its own functions that the run calls (building screens,
-// loading pictures) does not count, nor does time the machine gives to other work: however slow or
-// busy the machine, the game's own scripts are never stopped. A loop of engine calls is bounded by a
-// much longer backstop on all the processor time of the run (the work clock).
+// coroutine) must end within a limit of the script's own work, whatever threads it resumes on the way,
+// on each of two counts: the processor time of its Lua (the script clock of TRunWatch), and what its
+// engine calls ask of the engine (TRunCharge), which a call checks as it starts, so that the same call
+// is stopped on every machine. The time the engine really spends in the functions that the run calls
+// (building screens, loading pictures, waiting for the disk) does not count, nor does time the machine
+// gives to other work: however slow or busy the machine, the game's own scripts are never stopped. A
+// much longer backstop on all the processor time of the run (the work clock) catches engine work that
+// the charges rate too low.
 //
 // A run started inside another ends a reserve earlier than that one (a twelfth of the limit, or half of
 // what is left when that is less), so that when the inner run is stopped the outer one can still report
@@ -36,16 +39,16 @@ class TRunBudget {
   // most, building a level's screen, is a few milliseconds of Lua), and short enough that a player waits
   // it out.
   static constexpr uint32_t kLimit = 3000;  // ms
-  // A nested run's reserve is this share of the limit: a quarter second at the game's limit.
+  // What a run's engine calls may ask of the engine (TRunCharge), in ms of an idle machine's work: a loop
+  // of engine calls of any kind is stopped within a few seconds, and the most our own screens ask for
+  // (building a level's screen) is a few hundredths of it.
+  static constexpr uint32_t kChargeLimit = 3000;
+  // A nested run's reserve is this share of each limit: a quarter second at the game's limit.
   static constexpr uint32_t kReserveShare = 12;
   // All the processor time of an outermost run, engine functions included: some sixty times what
   // building a level's screen with its pictures takes here, so still ten times that on a machine ten
   // times slower.
   static constexpr uint32_t kBackstop = 30000;  // ms
-  // What text handed to the engine costs a run: one run may hand it about 256 MB.
-  static constexpr int64_t kTextCharge = 11;  // ns a byte
-  // Text of this many bytes or more spends a run at once when its charge is past the run's end.
-  static constexpr size_t kTextToldAtOnce = 4096;
   // How often the outermost run's closing is asked while a run lasts.
   static constexpr uint32_t kInterruptCheck = 100;  // ms
 
@@ -85,12 +88,13 @@ class TRunBudget {
   // error of L's, which may be that run's stop: the script code that called must still end.
   static void StopSoon(lua_State* L);
 
-  // Charges the run under way for text a script hands the engine. A run that a long text spends stops at
-  // its next instruction; short ones, which every bound call with a string argument hands, are told at
-  // the watch's next tick, so that the call stays cheap.
-  static void ChargeText(size_t bytes) {
-    TRunWatch::Charge(int64_t(bytes) * kTextCharge);
-    if (bytes >= kTextToldAtOnce) StopCurrentSoon();
+  // Charges the run under way for text a script hands the engine.
+  static void ChargeText(size_t bytes) { TRunCharge::Add(int64_t(bytes) * TRunCharge::kTextByte); }
+  // An engine call's start: charges the run under way for it, and stops the run at L's script line when
+  // it has asked for more than its share, this call or what earlier ones charged included.
+  static void ChargeCall(lua_State* L, int64_t charge) {
+    TRunCharge::Add(charge);
+    if (TRunCharge::IsPast()) RaiseStop(L);
   }
 
   // For tests: the limit of an outermost run in ms; 0 puts kLimit back. The reserve and the watch's tick
@@ -98,6 +102,10 @@ class TRunBudget {
   // slower.
   static void SetLimit(uint32_t milliseconds);
   static uint32_t GetLimit();
+  // For tests: what an outermost run's engine calls may ask for, in ms (TRunCharge); 0 puts kChargeLimit
+  // back.
+  static void SetChargeLimit(uint32_t milliseconds);
+  static uint32_t GetChargeLimit();
   // For tests: the backstop in ms; 0 puts kBackstop back.
   static void SetBackstop(uint32_t milliseconds);
   // For tests: told of every stop, with its text, as it is raised; null for none.
@@ -108,6 +116,4 @@ class TRunBudget {
 
  private:
   static void Hook(lua_State* L, lua_Debug* unused);
-  // StopSoon on the thread that runs now, if any.
-  static void StopCurrentSoon();
 };

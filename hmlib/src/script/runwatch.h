@@ -11,9 +11,9 @@
 // While a run lasts, a watch thread wakes every tick and reads the processor time of the thread that
 // runs scripts. Two clocks come of it: the work clock counts all of that time, and the script clock
 // only the part spent in Lua itself, outside the engine's functions that scripts call (TWorkMark
-// marks those), plus what the engine charges for the data a script hands it (Charge). A load on the
-// machine, or a pause of the process, moves neither; time spent building screens and loading pictures
-// moves only the work clock. A run shorter than a tick is never measured: its time is the engine's.
+// marks those). A load on the machine, or a pause of the process, moves neither; time spent building screens
+// and loading pictures moves only the work clock. A run shorter than a tick is never measured: its time is
+// the engine's.
 //
 // When the watch finds the same outermost run under way as at its last tick, and the innermost run's end
 // has come on either clock (SetEnds) or a look is due anyway, it pokes the thread that runs scripts with
@@ -43,14 +43,8 @@ class TRunWatch {
   static bool TakeLookDue();
 
   // The clocks, in nanoseconds since the process started.
-  static int64_t ScriptTime() {
-    return sSampled.load(std::memory_order_relaxed) + sCharged.load(std::memory_order_relaxed);
-  }
+  static int64_t ScriptTime() { return sSampled.load(std::memory_order_relaxed); }
   static int64_t WorkTime() { return sWork.load(std::memory_order_relaxed); }
-  // Moves the script clock on by work done for a script that no tick sees as Lua's.
-  static void Charge(int64_t nanoseconds) {
-    sCharged.store(sCharged.load(std::memory_order_relaxed) + nanoseconds, std::memory_order_relaxed);
-  }
 
   // Whether the thread that runs scripts is inside an engine function; returns what it was. An engine
   // function marks its call (TWorkMark), and a run of Lua it starts marks itself as Lua again.
@@ -67,8 +61,7 @@ class TRunWatch {
   static void Start();
   static void* Watch(void*);
 
-  // Written by the thread that runs scripts: the charges and where it is.
-  static inline std::atomic<int64_t> sCharged{0};
+  // Written by the thread that runs scripts: where it is.
   static inline std::atomic<bool> sInEngine{false};
   static inline std::atomic<int64_t> sScriptEnd{0};
   static inline std::atomic<int64_t> sWorkEnd{0};

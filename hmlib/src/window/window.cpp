@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "script/runcharge.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"
 #include "window/windowanim.h"
@@ -30,9 +31,13 @@ TWindow* TWindowDynamicCreate() {
   return new TWindow;
 }
 
-TWindow::TWindow() : mWindowId(sWindowId++) {}
+TWindow::TWindow() : mWindowId(sWindowId++) {
+  ++sCount;
+  TRunCharge::Add(TRunCharge::kWindow);
+}
 
 TWindow::~TWindow() {
+  --sCount;
   if (mAnim) mAnim->mWindow = nullptr;
   InvalidateScreen();
   if (TModalWindow* modal = FindParentModal()) modal->SetOpaqueChild(this, false);

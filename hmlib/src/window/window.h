@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 
@@ -57,7 +58,8 @@ class TWindow {
 
   using ChildList = std::list<TWindow*>;
 
-  // No parent, no children, an empty rectangle at (0, 0), visible, with a fresh id.
+  // No parent, no children, an empty rectangle at (0, 0), visible, with a fresh id. Charged to the
+  // script run under way, if any (TRunCharge::kWindow).
   TWindow();
   // Deletes the children directly and makes the window manager forget the window. The parent must
   // have orphaned it first.
@@ -111,6 +113,8 @@ class TWindow {
   // Class identity. CreateFromId makes a new window from a creatable class's id, and gives null for
   // any other id. RegisterFactory hands out the id of a creatable class (HM_CREATABLE_WINDOW).
   static TWindow* CreateFromId(int classId);
+  // How many windows exist.
+  static size_t GetCount() { return sCount; }
   static int RegisterFactory(TWindow* (*factory)());
   template <class T>
   static T* GetCast(TWindow* window) {
@@ -214,6 +218,7 @@ class TWindow {
   ChildList::iterator FindChild(const TWindow* child);
 
   static int32_t sWindowId;
+  static inline size_t sCount = 0;
 
   TWindow* mParent = nullptr;
   ChildList mChildren;

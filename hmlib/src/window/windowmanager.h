@@ -88,6 +88,7 @@ class TWindowManager {
 
   // Messages.
   void PostWindowMessage(TMessage* message);
+  size_t GetQueuedMessageCount() const { return mMessages.size(); }
   void AdoptMessageListener(TMessageListener* listener);
   bool OrphanMessageListener(TMessageListener* listener);
   // Delivers queued messages, oldest first, until the queue is empty or a tenth of a second has gone

@@ -37,6 +37,11 @@ class TWindowScript : public TWindowScriptBase {
   static constexpr int kWaitingForMessage = 3;
   // How often a flow that fails before it waits is started again.
   static constexpr int kFlowRestarts = 3;
+  // What scripts may have the engine hold: windows that exist (a screen of ours has some hundreds at
+  // most; a search by name may visit them all) and messages that wait to be delivered (ours post a few
+  // at a time).
+  static constexpr size_t kMostWindows = 20000;
+  static constexpr size_t kMostQueuedMessages = 10000;
 
   // Hosts the state, or a new one when null. The widgets give the built-in window types and what the
   // window operations know of texts, pictures and buttons (null: the plain window only).
@@ -121,8 +126,8 @@ class TWindowScript : public TWindowScriptBase {
   // clipped to the screen.
   void FillRect(TLuaTable* rectangle, TLuaTable* color);
   void UpdateWindow();
-  // Pushes a new modal window of that name; its id as "%8x".
-  str PushModal(const str& name);
+  // Lua PushModal (a name): pushes a new modal window of that name; its id as "%8x".
+  int PushModal(lua_State* L);
   void PopModal(const str& nameOrId);
   void ClearModalChildren();
   // The number of modal windows on the stack.
@@ -157,6 +162,8 @@ class TWindowScript : public TWindowScriptBase {
   // library did not load.
   bool PushFromLibrary(const char* name);
   int PostFromLua(lua_State* L, bool toParent);
+  // Raises an error naming the function when the windows that exist are at kMostWindows.
+  static void RefuseWindowPastBound(lua_State* L, const char* function);
 
   std::vector<TWindow*> mParents;
   std::map<str, int> mWindowTypes;

@@ -156,12 +156,30 @@ void TWindowScript::OnDestroyWindow(TWindow* window) {
   mScriptWindows.erase(window);
 }
 
+void TWindowScript::RefuseWindowPastBound(lua_State* L, const char* function) {
+  if (TWindow::GetCount() < kMostWindows) return;
+  hmLua::ScriptError(L, "%s: the most windows there may be (%d) exist", function, int(kMostWindows));
+}
+
+int TWindowScript::PushModal(lua_State* L) {
+  const str name = hmLua::Get<str>(L, 1);
+  TWindowManager* manager = TWindowManager::GetInstance();
+  if (!manager) return 0;
+  RefuseWindowPastBound(L, "PushModal");
+  auto* modal = new TModalWindow();
+  modal->SetName(name);
+  manager->PushModal(modal);
+  hmLua::Push(L, modal->GetWindowIdText());
+  return 1;
+}
+
 int TWindowScript::CreateCustomWindow(lua_State* L) {
   lua_settop(L, 1);
   TLuaTable description(L, 1);
   const str typeName = TWindowStyle(&description).GetString("typename", "");
   const auto type = mWindowTypes.find(typeName);
   if (type == mWindowTypes.end() || !GetParentWindow()) return 0;
+  RefuseWindowPastBound(L, "GenericCreate");
   TWindow* window = TWindow::CreateFromId(type->second);
   if (window && !InitWindow(window, L)) delete window;  // refused by its parent: in no tree
   return 0;
@@ -264,6 +282,10 @@ int TWindowScript::HandleGetMessage(lua_State* L) {
 int TWindowScript::PostFromLua(lua_State* L, bool toParent) {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager || !hmLua::Get<TMessage*>(L, 1)) return 0;
+  if (manager->GetQueuedMessageCount() >= kMostQueuedMessages) {
+    return hmLua::ScriptError(L, "%s: %d messages wait to be delivered; no more are queued",
+                              toParent ? "PostMessageToParent" : "PostMessage", int(kMostQueuedMessages));
+  }
   auto wrapper = std::make_unique<TLuaMessageWrapper>(L, 1);
   if (toParent) {
     TModalWindow* top = TopModal();

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "script/luatable.h"
+#include "script/runcharge.h"
 #include "window/layeredwindow.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"
@@ -31,6 +32,11 @@ TWindow* FindInOwnTree(TWindow* window, const str& name) {
   return nullptr;
 }
 
+// A search by name may visit every window there is.
+void ChargeSearch() {
+  TRunCharge::Add(int64_t(TWindow::GetCount()) * TRunCharge::kWindowVisited);
+}
+
 // Truncated; negative values become 0.
 uint32_t ToCoordinate(double value) {
   return value > 0 ? static_cast<uint32_t>(std::min(value, 4294967295.0)) : 0;
@@ -39,6 +45,7 @@ uint32_t ToCoordinate(double value) {
 }  // namespace
 
 TWindow* TWindowScript::FindUnderTopModal(const str& name) const {
+  ChargeSearch();
   TModalWindow* top = TopModal();
   return top ? top->GetChildWindow(name, -1) : nullptr;
 }
@@ -46,6 +53,7 @@ TWindow* TWindowScript::FindUnderTopModal(const str& name) const {
 TWindow* TWindowScript::FindInModals(const str& name) const {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager) return nullptr;
+  ChargeSearch();
   for (TModalWindow* modal : manager->GetModalStack()) {
     if (TWindow* window = FindInOwnTree(modal, name)) return window;
   }
@@ -53,6 +61,7 @@ TWindow* TWindowScript::FindInModals(const str& name) const {
 }
 
 TWindow* TWindowScript::FindUnderParent(const str& name) const {
+  ChargeSearch();
   TWindow* parent = GetParentWindow();
   return parent ? parent->GetChildWindow(name, -1) : nullptr;
 }
@@ -97,7 +106,10 @@ void TWindowScript::SelectLayer(int layer) {
 }
 
 void TWindowScript::FitToChildren() {
-  if (TWindow* parent = GetParentWindow()) parent->FitToChildren();
+  TWindow* parent = GetParentWindow();
+  if (!parent) return;
+  TRunCharge::Add(int64_t(parent->GetChildren().size()) * TRunCharge::kWindowVisited);
+  parent->FitToChildren();
 }
 
 bool TWindowScript::EnableWindow(const str& name, bool enable) {
@@ -119,6 +131,7 @@ bool TWindowScript::GetButtonToggleState(const str& name) {
 void TWindowScript::SetButtonToggleState(const str& name, bool on) {
   TWindowManager* manager = TWindowManager::GetInstance();
   if (!manager) return;
+  ChargeSearch();
   for (TModalWindow* modal : manager->GetModalStack()) {
     TWindow* window = FindInOwnTree(modal, name);
     if (window && mWidgets->IsButton(window)) mWidgets->SetOn(window, on);
@@ -151,15 +164,6 @@ void TWindowScript::FillRect(TLuaTable* rectangle, TLuaTable* color) {
 
 void TWindowScript::UpdateWindow() {
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
-}
-
-str TWindowScript::PushModal(const str& name) {
-  TWindowManager* manager = TWindowManager::GetInstance();
-  if (!manager) return str();
-  auto* modal = new TModalWindow();
-  modal->SetName(name);
-  manager->PushModal(modal);
-  return modal->GetWindowIdText();
 }
 
 void TWindowScript::PopModal(const str& nameOrId) {
