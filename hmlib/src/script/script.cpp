@@ -56,6 +56,11 @@ void DeleteTables(std::vector<std::unique_ptr<TLuaTable>>& tables) {
   doomed.swap(tables);
 }
 
+// A status Lua gives for an error of its own; the C++ build of Lua gives -1 for a C++ exception it caught.
+bool IsLuaStatus(int status) {
+  return status >= 0 && status <= LUA_ERRERR;
+}
+
 bool IsMainThread(lua_State* L) {
   const bool main = lua_pushthread(L) == 1;
   lua_pop(L, 1);
@@ -147,8 +152,10 @@ class TScript::TRun {
   ~TRun() {
     if (mOwner) mOwner->OnRunEnd(mFailed);
     TRunBudget::End();
-    if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue())
+    if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue()) {
       lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
+      TScriptMemory::RestoreReserve();
+    }
   }
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
@@ -178,9 +185,9 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
     TRun run(mOwner, L);
     status = run.End(lua_pcall(L, argumentCount, resultCount, function));
   }
-  // Lua raises a refused block without calling the handler: the error value becomes what _ALERT
-  // returns, as for any other error.
-  if (status == LUA_ERRMEM) {
+  // Lua raises a refused block, and takes a C++ exception, without calling the handler: the error value
+  // becomes what _ALERT returns, as for any other error.
+  if (status == LUA_ERRMEM || !IsLuaStatus(status)) {
     AlertMessage(L, RunError(L, status));
     lua_replace(L, -2);
   }
@@ -196,6 +203,8 @@ str TScript::RunError(lua_State* thread, int status) {
     const str refusal = mOwner->mMemory.TakeRefusal();
     if (!refusal.empty()) return refusal;
   }
+  // Lua catches a C++ exception (the system out of memory in an engine function) with no error value.
+  if (!IsLuaStatus(status)) return hmLua::Blame(thread, "an engine function failed: not enough memory");
   return hmLua::Blame(thread, hmLua::ErrorText(thread, -1));
 }
 

@@ -1,6 +1,9 @@
 #include "script/scriptmemory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <stdexcept>
 
 #include "core/debug.h"
 #include "script/runbudget.h"
@@ -8,18 +11,48 @@
 
 namespace {
 
+// Lua calls this for an error raised outside any protected call, and ends the process if it returns.
+// The engine makes none (its work between runs is never refused, hmLua::Protect covers the rest), so
+// this is a last line: the error becomes a C++ exception, which the nearest protected call on the C++
+// stack catches, whatever its state, as that call's failure.
 int Panic(lua_State* L) {
-  WriteDbg("PANIC: unprotected error in call to Lua API (%s)",
-           lua_isstring(L, -1) ? lua_tostring(L, -1) : "no message");
-  return 0;
+  const str message = str("an error outside a protected call of Lua: ") +
+                      (lua_isstring(L, -1) ? lua_tostring(L, -1) : "no message");
+  WriteDbg("%s", message.c_str());
+  throw std::runtime_error(message.c_str());
+}
+
+// Memory held back from the system for the engine to report a run that the system refused memory, and
+// to collect what the run left: a failed allocation gives it back (address space only: it is never
+// touched), and the run's owner takes it again once the collection is done.
+constexpr size_t kReserve = size_t(16) << 20;
+void* sReserve = nullptr;
+
+bool ReleaseReserve() {
+  if (!sReserve) return false;
+  munmap(sReserve, kReserve);
+  sReserve = nullptr;
+  return true;
 }
 
 }  // namespace
 
 lua_State* TScriptMemory::NewState() {
+  RestoreReserve();
   lua_State* L = lua_newstate(&TScriptMemory::Allocate, this);
   if (L) lua_atpanic(L, &Panic);
   return L;
+}
+
+void TScriptMemory::RestoreReserve() {
+  if (sReserve) return;
+  // Only once the system has room for the reserve and as much again: a state that keeps what it took
+  // leaves the engine the reserve to work with.
+  void* room =
+      mmap(nullptr, 2 * kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return;
+  munmap(static_cast<char*>(room) + kReserve, kReserve);
+  sReserve = room;
 }
 
 str TScriptMemory::TakeRefusal() {
@@ -45,11 +78,15 @@ bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
   } else {
     return true;
   }
+  Refuse(reason);
+  return false;
+}
+
+void TScriptMemory::Refuse(const str& reason) {
   lua_State* thread = TRunBudget::CurrentThread();
   const str where = thread ? hmLua::ScriptWhere(thread) : str();
   mRefusal = where.empty() ? reason : where + " " + reason;
   mCollectionDue = true;
-  return false;
 }
 
 void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t newSize) {
@@ -62,6 +99,17 @@ void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t 
   }
   if (newSize > oldSize && !self->MayGrow(oldSize, newSize)) return nullptr;
   void* grown = std::realloc(block, newSize);
+  if (!grown) {
+    // The system is out of memory. A run fails here, and the reserve is there to report it with; the
+    // engine's own work between runs takes what it needs, since Lua could only end the process.
+    const bool released = ReleaseReserve();
+    if (TRunBudget::IsRunning()) {
+      self->Refuse("not enough memory");
+      return nullptr;
+    }
+    self->mCollectionDue = true;
+    if (released) grown = std::realloc(block, newSize);
+  }
   if (grown) self->mUsed = self->mUsed - oldSize + newSize;
   return grown;
 }

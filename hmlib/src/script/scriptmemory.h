@@ -13,6 +13,11 @@
 // running on. A refusal is Lua's "not enough memory" error, which Lua raises without calling an error
 // handler, so the refusal keeps its message, led by the script line, for whoever reports it
 // (TakeRefusal). Between runs the engine's own work with the state is never refused.
+//
+// When the system itself refuses memory, a run fails the same way, and a reserve of address space held
+// for it goes back to the system, so that the engine can report the failure and collect what the run
+// left; between runs the engine's work takes the reserve. Lua's panic (an error outside any protected
+// call, which would end the process) is turned into an exception that the nearest protected call takes.
 class TScriptMemory {
  public:
   // Far beyond any state of ours (the screens' script holds a few megabytes), and far below what would
@@ -37,6 +42,8 @@ class TScriptMemory {
   // True once after a refusal: what the refused run left (a failed thread's locals, a half-built
   // string) waits for the collector, which the state's owner then runs whole, between runs.
   bool TakeCollectionDue();
+  // Takes the reserve again after the system refused memory; for the state's owner after a collection.
+  static void RestoreReserve();
 
   // For tests: the cap; 0 puts kCap back.
   void SetCap(size_t bytes) { mCap = bytes > 0 ? bytes : kCap; }
@@ -45,6 +52,8 @@ class TScriptMemory {
   static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
   // Whether a run may grow a block by that much; records the refusal when not.
   bool MayGrow(size_t oldSize, size_t newSize);
+  // Records a refusal for the run under way.
+  void Refuse(const str& reason);
 
   size_t mUsed = 0;
   size_t mCap = kCap;
