@@ -14,7 +14,7 @@ namespace {
 
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<uint32_t> sRuns{0};      // odd while an outermost run is under way, and new for each run
-std::atomic<bool> sSleeping{false};  // the watch waits for its timer
+std::atomic<bool> sSleeping{false};  // the watch waits for a run to start
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<lua_State*> sThread{nullptr};
 std::atomic<lua_Hook> sHook{nullptr};
@@ -26,11 +26,6 @@ pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
 pthread_t sWatchThread;
 std::atomic<pid_t> sWatchTask{0};
-// The watch's timer, which wakes it a tick after a run started while it slept. Only the thread that
-// runs scripts sets it, once the watch has made it.
-timer_t sTimer;
-std::atomic<bool> sHasTimer{false};
-bool sTimerSet = false;
 bool sTried = false;    // a watch that cannot start is not tried again on every run
 bool sRunning = false;  // the watch thread is there to be joined
 
@@ -38,7 +33,7 @@ int PokeSignal() {
   return SIGRTMIN + 3;
 }
 
-// Wakes the watch: its timer's signal, which only the watch thread ever takes, and only by waiting for it.
+// Wakes the watch, which only the watch thread ever takes, and only by waiting for it.
 int WakeSignal() {
   return SIGRTMIN + 4;
 }
@@ -56,19 +51,12 @@ int64_t ProcessorTime() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void SetTimer(uint32_t milliseconds) {
-  itimerspec when{};
-  when.it_value = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-  timer_settime(sTimer, 0, &when, nullptr);
-  sTimerSet = milliseconds > 0;
-}
-
-// A child made by fork has no watch thread, nor its timer.
+// A child made by fork has no watch thread.
 void ForgetWatchInChild() {
   sRunning = false;
   sTried = false;
-  sHasTimer = false;
-  sTimerSet = false;
+  sSleeping = false;
+  sWatchTask = 0;
 }
 
 // The watch thread ends with the process, before the leak check of a sanitized build looks at it.
@@ -80,15 +68,6 @@ struct TStopAtExit {
 
 void* TRunWatch::Watch(void*) {
   sWatchTask = pid_t(syscall(SYS_gettid));
-  sigevent event{};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = WakeSignal();
-  event._sigev_un._tid = sWatchTask;
-  if (timer_create(CLOCK_MONOTONIC, &event, &sTimer) == 0) {
-    sHasTimer = true;
-  } else {
-    WriteDbg("The script watch has no timer: it wakes with every run");
-  }
   sigset_t wake;
   sigemptyset(&wake);
   sigaddset(&wake, WakeSignal());
@@ -128,16 +107,19 @@ void* TRunWatch::Watch(void*) {
     processorSeen = processor;
     luaSeen = lua;
     if (!quiet) continue;
-    // Asleep, until a run that started meanwhile has lasted a tick (its timer) or Stop.
+    // Asleep, until a run starts (it wakes the watch, RunStarted) or Stop.
     sSleeping.store(true);
-    if (sRuns.load() == run && !sStopping.load()) sigwaitinfo(&wake, nullptr);
+    if (sRuns.load() == run && !sStopping.load()) {
+      sigwaitinfo(&wake, nullptr);
+    } else if (!sSleeping.exchange(false)) {
+      sigwaitinfo(&wake, nullptr);  // a run that started meanwhile has sent its wake: take it
+    }
     sSleeping.store(false);
     if (sStopping.load()) break;
     seen = sRuns.load();
     processorSeen = ProcessorTime();
     luaSeen = !sInEngine.load(std::memory_order_relaxed);
   }
-  if (sHasTimer.exchange(false)) timer_delete(sTimer);
   return nullptr;
 }
 
@@ -181,18 +163,15 @@ void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
   sLookEvery.store(lookEvery, std::memory_order_relaxed);
   if (!sTried) Start();
   sRuns.fetch_add(1);
-  // A watch that sleeps is woken only by a run that lasts: most end before its timer.
-  if (!sSleeping.load()) return;
-  if (sHasTimer.load()) {
-    SetTimer(tick);
-  } else if (const pid_t watch = sWatchTask.load()) {
-    syscall(SYS_tgkill, getpid(), watch, WakeSignal());
+  // Only the first run after the watch fell asleep wakes it; it stays awake while runs come, so a
+  // short run costs no system call.
+  if (sSleeping.load() && sSleeping.exchange(false)) {
+    if (const pid_t watch = sWatchTask.load()) syscall(SYS_tgkill, getpid(), watch, WakeSignal());
   }
 }
 
 void TRunWatch::RunEnded() {
   sRuns.fetch_add(1, std::memory_order_relaxed);
-  if (sTimerSet) SetTimer(0);
 }
 
 void TRunWatch::SetThread(lua_State* thread) {
@@ -210,7 +189,6 @@ void TRunWatch::Stop() {
   syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
   pthread_join(sWatchThread, nullptr);
   sWatchTask = 0;
-  sTimerSet = false;
   sRunning = false;
   sTried = false;
 }
