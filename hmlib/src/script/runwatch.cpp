@@ -14,7 +14,6 @@ namespace {
 
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<uint32_t> sRuns{0};      // odd while an outermost run is under way, and new for each run
-std::atomic<bool> sSleeping{false};  // the watch waits for a run to start
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<lua_State*> sThread{nullptr};
 std::atomic<lua_Hook> sHook{nullptr};
@@ -33,7 +32,7 @@ int PokeSignal() {
   return SIGRTMIN + 3;
 }
 
-// Wakes the watch, which only the watch thread ever takes, and only by waiting for it.
+// Wakes the watch (its timer, or Stop), which only the watch thread ever takes, and only by waiting for it.
 int WakeSignal() {
   return SIGRTMIN + 4;
 }
@@ -51,11 +50,27 @@ int64_t ProcessorTime() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// A timer that wakes the watch each time the thread that runs scripts has worked for a tick, whatever it
+// does: a run that lasts is seen within a tick of its work, and a thread that waits costs nothing. No run
+// needs to tell the watch it started.
+bool MakeWorkTimer(timer_t* timer) {
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = WakeSignal();
+  event._sigev_un._tid = sWatchTask;
+  return timer_create(sScriptProcessorClock, &event, timer) == 0;
+}
+
+void SetWorkTimer(timer_t timer, uint32_t milliseconds) {
+  const timespec every{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+  const itimerspec when{every, every};
+  timer_settime(timer, 0, &when, nullptr);
+}
+
 // A child made by fork has no watch thread.
 void ForgetWatchInChild() {
   sRunning = false;
   sTried = false;
-  sSleeping = false;
   sWatchTask = 0;
 }
 
@@ -68,6 +83,10 @@ struct TStopAtExit {
 
 void* TRunWatch::Watch(void*) {
   sWatchTask = pid_t(syscall(SYS_gettid));
+  timer_t timer;
+  const bool hasTimer = MakeWorkTimer(&timer);
+  if (!hasTimer) WriteDbg("The script watch has no timer: it stays awake");
+  uint32_t timerTick = 0;  // what the timer is set to
   sigset_t wake;
   sigemptyset(&wake);
   sigaddset(&wake, WakeSignal());
@@ -77,6 +96,7 @@ void* TRunWatch::Watch(void*) {
   uint32_t sinceLook = 0;  // ms of ticks since the last poke
   for (;;) {
     const uint32_t tick = sTick.load(std::memory_order_relaxed);
+    if (hasTimer && tick != timerTick) SetWorkTimer(timer, timerTick = tick);
     const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
     sigtimedwait(&wake, nullptr, &pause);
     if (sStopping.load()) break;
@@ -106,20 +126,17 @@ void* TRunWatch::Watch(void*) {
     seen = run;
     processorSeen = processor;
     luaSeen = lua;
-    if (!quiet) continue;
-    // Asleep, until a run starts (it wakes the watch, RunStarted) or Stop.
-    sSleeping.store(true);
-    if (sRuns.load() == run && !sStopping.load()) {
+    if (!quiet || !hasTimer) continue;
+    // Asleep until the timer finds a run under way (the thread works between runs too) or Stop.
+    do {
       sigwaitinfo(&wake, nullptr);
-    } else if (!sSleeping.exchange(false)) {
-      sigwaitinfo(&wake, nullptr);  // a run that started meanwhile has sent its wake: take it
-    }
-    sSleeping.store(false);
+    } while (!sStopping.load() && !(sRuns.load() & 1));
     if (sStopping.load()) break;
     seen = sRuns.load();
     processorSeen = ProcessorTime();
     luaSeen = !sInEngine.load(std::memory_order_relaxed);
   }
+  if (hasTimer) timer_delete(timer);
   return nullptr;
 }
 
@@ -162,16 +179,12 @@ void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
   sTick.store(tick > 0 ? tick : 1, std::memory_order_relaxed);
   sLookEvery.store(lookEvery, std::memory_order_relaxed);
   if (!sTried) Start();
-  sRuns.fetch_add(1);
-  // Only the first run after the watch fell asleep wakes it; it stays awake while runs come, so a
-  // short run costs no system call.
-  if (sSleeping.load() && sSleeping.exchange(false)) {
-    if (const pid_t watch = sWatchTask.load()) syscall(SYS_tgkill, getpid(), watch, WakeSignal());
-  }
+  // Only this thread writes the count: no read-modify-write, and no system call.
+  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TRunWatch::RunEnded() {
-  sRuns.fetch_add(1, std::memory_order_relaxed);
+  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TRunWatch::SetThread(lua_State* thread) {
