@@ -145,7 +145,7 @@ class TScript::TRun {
  public:
   TRun(TScript* owner, lua_State* thread) : mOwner(owner) {
     // What the state's memory refused in an earlier run is told by then.
-    if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.TakeRefusal();
+    if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.ForgetRefusal();
     TRunBudget::Begin(thread);
     if (mOwner) mOwner->OnRunStart();
   }

@@ -61,12 +61,6 @@ str TScriptMemory::TakeRefusal() {
   return refusal;
 }
 
-bool TScriptMemory::TakeCollectionDue() {
-  const bool due = mCollectionDue;
-  mCollectionDue = false;
-  return due;
-}
-
 bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
   if (!TRunBudget::IsRunning()) return true;
   const bool large = newSize - oldSize >= kLargeBlock;

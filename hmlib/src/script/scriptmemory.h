@@ -39,9 +39,17 @@ class TScriptMemory {
   // The message of the last refusal ("chunk:line: not enough memory", or the run's stop), once; empty
   // when there was none since.
   str TakeRefusal();
+  // Drops the last refusal's message, told already.
+  void ForgetRefusal() {
+    if (!mRefusal.empty()) mRefusal = str();
+  }
   // True once after a refusal: what the refused run left (a failed thread's locals, a half-built
   // string) waits for the collector, which the state's owner then runs whole, between runs.
-  bool TakeCollectionDue();
+  bool TakeCollectionDue() {
+    const bool due = mCollectionDue;
+    mCollectionDue = false;
+    return due;
+  }
   // Takes the reserve again after the system refused memory; for the state's owner after a collection.
   static void RestoreReserve();
 
