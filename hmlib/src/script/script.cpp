@@ -135,8 +135,8 @@ void TScript::DeferDeleteTable(TLuaTable* table) {
 }
 
 void TScript::DeleteDeferredTables() {
-  DeleteTables(mDeferredTables);
-  if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
+  if (!mDeferredTables.empty()) DeleteTables(mDeferredTables);
+  if (mOwner && mOwner != this && !mOwner->mDeferredTables.empty()) DeleteTables(mOwner->mDeferredTables);
 }
 
 // One run of Lua that a script starts on a thread: bounded by the run budget, and told to the script
@@ -354,12 +354,15 @@ int TScript::Resume(int argumentCount) {
 
 int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat) {
   lua_State* co = mCoroutine->GetThread();
-  if (!lua_checkstack(co, valueCount + LUA_MINSTACK)) {
-    lua_pop(mState, valueCount);
-    WriteDbg(errorFormat, "stack overflow");
-    return LUA_ERRMEM;
+  // A resume with nothing to hand over (every pass of a waiting script) needs no room on its thread.
+  if (valueCount > 0) {
+    if (!lua_checkstack(co, valueCount + LUA_MINSTACK)) {
+      lua_pop(mState, valueCount);
+      WriteDbg(errorFormat, "stack overflow");
+      return LUA_ERRMEM;
+    }
+    lua_xmove(mState, co, valueCount);
   }
-  lua_xmove(mState, co, valueCount);
   OnResume();
   lua_setlevel(mState, co);
   mCoroutineRunning = true;
