@@ -95,4 +95,18 @@ TEST_F(WindowScriptMemoryTest, RunningTheSystemOutOfMemoryEndsTheRunNotTheGame) 
   EXPECT_EQ(ended, "ok");
 }
 
+// A state over its cap fails each run at its first block, before any line of it runs; what the window
+// script records at a run's start and end is the engine's own work, never refused, so the run fails alone
+// and the screen's state is intact once the memory is back.
+TEST_F(WindowScriptMemoryTest, ARunOfAStateOverItsCapFailsAloneAndTheStateGoesOn) {
+  constexpr size_t kCap = size_t(24) << 20;
+  mScript->GetMemory().SetCap(kCap);
+  ASSERT_EQ(Run("originalStyle = gCurrentDefaultStyle"), "");
+  mScript->SetGlobalString("big", std::string(kCap + TScriptMemory::kSlack, 'x').c_str());
+  EXPECT_EQ(Run("gCurrentDefaultStyle = {}"), "Lua error: not enough memory\n");
+  mScript->SetGlobalString("big", "");
+  EXPECT_EQ(Run("collectgarbage() assert(rawequal(gCurrentDefaultStyle, originalStyle))"), "");
+  mScript->GetMemory().SetCap(0);
+}
+
 }  // namespace

@@ -147,10 +147,16 @@ class TScript::TRun {
     // What the state's memory refused in an earlier run is told by then.
     if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.ForgetRefusal();
     TRunBudget::Begin(thread);
-    if (mOwner) mOwner->OnRunStart();
+    if (mOwner) {
+      TScriptMemory::TEngineWork work(mOwner->mMemory);
+      mOwner->OnRunStart();
+    }
   }
   ~TRun() {
-    if (mOwner) mOwner->OnRunEnd(mFailed);
+    if (mOwner) {
+      TScriptMemory::TEngineWork work(mOwner->mMemory);
+      mOwner->OnRunEnd(mFailed);
+    }
     TRunBudget::End();
     if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue()) {
       lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);

@@ -62,7 +62,7 @@ str TScriptMemory::TakeRefusal() {
 }
 
 bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
-  if (!TRunBudget::IsRunning()) return true;
+  if (!TRunBudget::IsRunning() || mEngineWork > 0) return true;
   const bool large = newSize - oldSize >= kLargeBlock;
   str reason;
   if (mUsed - oldSize + newSize > mCap + (large ? 0 : kSlack)) {

@@ -12,7 +12,8 @@
 // that builds a big result in one call (string.format, table.concat, string.upper) fails there instead of
 // running on. A refusal is Lua's "not enough memory" error, which Lua raises without calling an error
 // handler, so the refusal keeps its message, led by the script line, for whoever reports it
-// (TakeRefusal). Between runs the engine's own work with the state is never refused.
+// (TakeRefusal). Between runs the engine's own work with the state is never refused, nor is what it records
+// at a run's start and end (TEngineWork).
 //
 // When the system itself refuses memory, a run fails the same way, and a reserve of address space held
 // for it goes back to the system, so that the engine can report the failure and collect what the run
@@ -53,6 +54,19 @@ class TScriptMemory {
   // Takes the reserve again after the system refused memory; for the state's owner after a collection.
   static void RestoreReserve();
 
+  // Marks, for its lifetime, the engine's own work with the state inside a run (what it records at a
+  // run's start and end), which is never refused either.
+  class TEngineWork {
+   public:
+    explicit TEngineWork(TScriptMemory& memory) : mMemory(memory) { ++mMemory.mEngineWork; }
+    ~TEngineWork() { --mMemory.mEngineWork; }
+    TEngineWork(const TEngineWork&) = delete;
+    TEngineWork& operator=(const TEngineWork&) = delete;
+
+   private:
+    TScriptMemory& mMemory;
+  };
+
   // For tests: the cap; 0 puts kCap back.
   void SetCap(size_t bytes) { mCap = bytes > 0 ? bytes : kCap; }
 
@@ -67,4 +81,5 @@ class TScriptMemory {
   size_t mCap = kCap;
   str mRefusal;
   bool mCollectionDue = false;
+  int mEngineWork = 0;  // TEngineWork under way
 };
