@@ -9,8 +9,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "script/luabind.h"
 #include "script/runbudget.h"
 #include "support/windowscriptfixture.h"
 
@@ -26,6 +29,12 @@ const char kEatGarbage[] =
     "done = false\nlocal t = {} for i = 1, 1e9 do t[i] = string.rep('x', 65536) .. i end";
 const char kEatAndKeep[] =
     "gCurrentDefaultStyle = {}\nhog = {} for i = 1, 1e9 do hog[i] = string.rep('x', 65536) .. i end";
+
+// An engine function that keeps a megabyte each call, until the test lets it go.
+std::vector<std::unique_ptr<char[]>> sHoard;
+void Hoard() {
+  sHoard.emplace_back(new char[1 << 20]);
+}
 
 rlim_t AddressSpaceInUse() {
   std::ifstream status("/proc/self/status");
@@ -90,7 +99,21 @@ TEST_F(WindowScriptMemoryTest, RunningTheSystemOutOfMemoryEndsTheRunNotTheGame) 
     mScript->SetGlobalString("fromEngine", std::string(1 << 16, 'x').c_str());
     Run("hog = nil collectgarbage()");
     log = Run("done = 'again'");
-    return Check(log.empty() && Global("done") == "again", "a run once the memory is back", log);
+    if (!Check(log.empty() && Global("done") == "again", "a run once the memory is back", log)) return false;
+
+    // The engine's own memory: the function the run calls fails, the run with it, and the engine goes on
+    // while the function keeps what it took.
+    hmLua::RegisterGlobal(L, "Hoard", &Hoard);
+    log = Run("done = false\nwhile true do Hoard() end");
+    if (!Check(log.find("]:2: not enough memory") != std::string::npos, "the hoarding run names its line",
+               log))
+      return false;
+    log = Run("done = 'hoarded'");
+    if (!Check(log.empty() && Global("done") == "hoarded", "a run while the engine keeps the memory", log))
+      return false;
+    sHoard.clear();
+    log = Run("done = 'freed'");
+    return Check(log.empty() && Global("done") == "freed", "a run once the engine let the memory go", log);
   });
   EXPECT_EQ(ended, "ok");
 }

@@ -158,10 +158,9 @@ class TScript::TRun {
       mOwner->OnRunEnd(mFailed);
     }
     TRunBudget::End();
-    if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue()) {
-      lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
-      TScriptMemory::RestoreReserve();
-    }
+    if (!mOwner || TRunBudget::IsRunning()) return;
+    if (mOwner->mMemory.TakeCollectionDue()) lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
+    TScriptMemory::RestoreReserve();
   }
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
@@ -205,7 +204,7 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
 }
 
 str TScript::RunError(lua_State* thread, int status) {
-  if (status == LUA_ERRMEM && mOwner) {
+  if ((status == LUA_ERRMEM || !IsLuaStatus(status)) && mOwner) {
     const str refusal = mOwner->mMemory.TakeRefusal();
     if (!refusal.empty()) return refusal;
   }

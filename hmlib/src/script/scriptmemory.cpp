@@ -2,8 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "core/debug.h"
 #include "script/runbudget.h"
@@ -23,36 +26,58 @@ int Panic(lua_State* L) {
 }
 
 // Memory held back from the system for the engine to report a run that the system refused memory, and
-// to collect what the run left: a failed allocation gives it back (address space only: it is never
-// touched), and the run's owner takes it again once the collection is done.
+// to collect what the run left: a failed allocation, Lua's or the engine's, gives it back (address space
+// only: it is never touched), and the runs' owner takes it again between runs once there is room.
 constexpr size_t kReserve = size_t(16) << 20;
-void* sReserve = nullptr;
+std::atomic<void*> sReserve{nullptr};
+std::atomic<std::thread::id> sScriptThread;  // the thread that makes states and runs them
 
 bool ReleaseReserve() {
-  if (!sReserve) return false;
-  munmap(sReserve, kReserve);
-  sReserve = nullptr;
-  return true;
+  void* reserve = sReserve.exchange(nullptr);
+  if (reserve) munmap(reserve, kReserve);
+  return reserve != nullptr;
+}
+
+// The system refused the engine memory (operator new). A run under way on the thread that runs scripts
+// fails (std::bad_alloc reaches the protected call that runs it, as the failure of an engine function)
+// and leaves the reserve to report with; the engine's work elsewhere takes the reserve.
+void OnSystemOutOfMemory() {
+  const bool released = ReleaseReserve();
+  if (!released) throw std::bad_alloc();
+  if (std::this_thread::get_id() != sScriptThread.load() || !TRunBudget::IsRunning()) return;
+  // The refusal names the script line, which is gone once the exception has unwound the run.
+  void* memory = nullptr;
+  if (lua_State* thread = TRunBudget::CurrentThread()) {
+    lua_getallocf(thread, &memory);
+    static_cast<TScriptMemory*>(memory)->Refuse("not enough memory");
+  }
+  throw std::bad_alloc();
 }
 
 }  // namespace
 
 lua_State* TScriptMemory::NewState() {
+  sScriptThread = std::this_thread::get_id();
+  std::set_new_handler(&OnSystemOutOfMemory);
   RestoreReserve();
   lua_State* L = lua_newstate(&TScriptMemory::Allocate, this);
   if (L) lua_atpanic(L, &Panic);
   return L;
 }
 
-void TScriptMemory::RestoreReserve() {
-  if (sReserve) return;
+bool TScriptMemory::HasReserve() {
+  return sReserve.load(std::memory_order_relaxed) != nullptr;
+}
+
+void TScriptMemory::TakeReserve() {
   // Only once the system has room for the reserve and as much again: a state that keeps what it took
   // leaves the engine the reserve to work with.
   void* room =
       mmap(nullptr, 2 * kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (room == MAP_FAILED) return;
   munmap(static_cast<char*>(room) + kReserve, kReserve);
-  sReserve = room;
+  void* none = nullptr;
+  if (!sReserve.compare_exchange_strong(none, room)) munmap(room, kReserve);
 }
 
 str TScriptMemory::TakeRefusal() {

@@ -15,9 +15,10 @@
 // (TakeRefusal). Between runs the engine's own work with the state is never refused, nor is what it records
 // at a run's start and end (TEngineWork).
 //
-// When the system itself refuses memory, a run fails the same way, and a reserve of address space held
-// for it goes back to the system, so that the engine can report the failure and collect what the run
-// left; between runs the engine's work takes the reserve. Lua's panic (an error outside any protected
+// When the system itself refuses memory, to Lua or to the engine's functions a run calls, the run fails
+// the same way, and a reserve of address space held for it goes back to the system, so that the engine
+// can report the failure and collect what the run left; between runs the engine's work takes the
+// reserve. Lua's panic (an error outside any protected
 // call, which would end the process) is turned into an exception that the nearest protected call takes.
 class TScriptMemory {
  public:
@@ -51,8 +52,13 @@ class TScriptMemory {
     mCollectionDue = false;
     return due;
   }
-  // Takes the reserve again after the system refused memory; for the state's owner after a collection.
-  static void RestoreReserve();
+  // Records a refusal for the run under way.
+  void Refuse(const str& reason);
+  // Takes the reserve again after the system refused memory, when there is room; for the state's owner
+  // between runs. Costs nothing while the reserve is held.
+  static void RestoreReserve() {
+    if (!HasReserve()) TakeReserve();
+  }
 
   // Marks, for its lifetime, the engine's own work with the state inside a run (what it records at a
   // run's start and end), which is never refused either.
@@ -72,10 +78,10 @@ class TScriptMemory {
 
  private:
   static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
+  static bool HasReserve();
+  static void TakeReserve();
   // Whether a run may grow a block by that much; records the refusal when not.
   bool MayGrow(size_t oldSize, size_t newSize);
-  // Records a refusal for the run under way.
-  void Refuse(const str& reason);
 
   size_t mUsed = 0;
   size_t mCap = kCap;
