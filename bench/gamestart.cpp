@@ -7,8 +7,8 @@
 //   with a frame asked for every 16 ms (an idle screen draws nothing, and the loading screen waits a
 //   second by design before it opens the level), so that a still screen is the game busy. The goal is
 //   0.5 s;
-// - the resident memory of the process five seconds into level 1 (llvmpipe's own memory included), and
-//   its peak so far. The goal is 150 MB.
+// - the peak resident memory of the process (VmHWM) from its start to five seconds into level 1
+//   (llvmpipe's own memory included), and the resident memory then. The goal is a peak of 150 MB.
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_gamestart [runs]
 // Each run writes the span of its level opening on the monotonic clock to stderr: with
 // `perf record -k CLOCK_MONOTONIC`, `perf report --time start,end` shows where that time went.
@@ -31,7 +31,7 @@ constexpr double kFirstFrameGoal = 0.8;         // s
 constexpr double kLevelOpenGoal = 0.5;          // s
 constexpr int64_t kAfterLevel = 1000000;        // µs of the level watched after its first frame
 constexpr int64_t kMemoryAfterLevel = 5000000;  // µs into the level when its memory is read
-constexpr double kResidentGoal = 150;           // MB
+constexpr double kResidentGoal = 150;           // MB at the peak
 constexpr const char* kChildFlag = "--run";
 
 using namespace gamewalk;
@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
               kFirstFrameGoal, GoalVerdict(firstFrame, kFirstFrameGoal));
   std::printf("  level 1, longest still screen while it opens: %.3f s (our goal %.1f s: %s)\n", levelGap,
               kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
-  std::printf("  level 1, resident memory: %.0f MB, peak %.0f MB (our goal %.0f MB: %s)\n", resident,
-              Median(peaks), kResidentGoal, GoalVerdict(resident, kResidentGoal));
+  const double peak = Median(peaks);
+  std::printf("  level 1, peak resident memory: %.0f MB (our goal %.0f MB: %s); resident then %.0f MB\n",
+              peak, kResidentGoal, GoalVerdict(peak, kResidentGoal), resident);
   return failed > 0 ? 1 : 0;
 }

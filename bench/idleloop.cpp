@@ -53,7 +53,8 @@ struct TSample {
   double thread = ThreadCpuSeconds();
   double process = ProcessCpuSeconds();
   long switches = ContextSwitches("/proc/thread-self/status");
-  long watchSwitches = ContextSwitches(ThreadStatusFile("script watch"));
+  std::string watch = ThreadStatusFile("script watch");  // empty when there is no watch
+  long watchSwitches = watch.empty() ? 0 : ContextSwitches(watch);
 };
 
 // Waits for the menu to settle, samples, waits the measured span and samples again, then quits the game.
@@ -87,8 +88,14 @@ class TIdleMeasure : public TAnimTask {
     std::printf("idle main menu, %.1f s\n", seconds);
     std::printf("  main thread: %.3f%% of a core (our goal below %.1f%%: %s), %ld wake-ups (%.1f a second)\n",
                 thread, kGoalPercent, GoalVerdict(thread, kGoalPercent), wakeUps, double(wakeUps) / seconds);
-    const long watchWakeUps = end.watchSwitches - mStart.watchSwitches;
-    std::printf("  script watch: %ld wake-ups (goal none: %s)\n", watchWakeUps, GoalVerdict(watchWakeUps, 0));
+    // A watch not found (none started, renamed, or another thread by the end) cannot meet the goal.
+    if (mStart.watch.empty() || mStart.watch != end.watch) {
+      std::printf("  script watch: no thread named \"script watch\" throughout (goal none: missed)\n");
+    } else {
+      const long watchWakeUps = end.watchSwitches - mStart.watchSwitches;
+      std::printf("  script watch: %ld wake-ups (goal none: %s)\n", watchWakeUps,
+                  GoalVerdict(watchWakeUps, 0));
+    }
     std::printf("  frames drawn: %zu\n", mFrames->GetFrames().size() - mFramesBefore);
     std::printf("  whole process (sound mixing included): %.3f%% of a core\n",
                 100.0 * (end.process - mStart.process) / seconds);

@@ -4,9 +4,10 @@
 // watch while it lasts (every 62 ms). Each loop runs "watched", as the engine runs it, and "bare",
 // called straight outside any run, which shows what the watch costs. The ratios printed at the end are
 // the bound calls over the plain C functions doing the same work (watched, each beside its goal: 1.5x
-// with a string, 2x with a table), each watched loop over its bare twin, and BM_LongRun, a run hooked a few
-// times by the watch, over its bare twin: the hook's cost at its interval. BM_GsubOver13MB is legitimate big
-// work in one run, to set beside the run's limit.
+// with a string, 2x with a table), the watched resume over the bare one (goal 1.5x), each other watched
+// loop over its bare twin, and BM_LongRun, a run hooked a few times by the watch, over its bare twin: the
+// hook's cost at its interval. BM_GsubOver13MB is legitimate big work in one run, to set beside the run's
+// limit.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -188,11 +189,12 @@ BENCHMARK(BM_CoroutineTaskPass);
 int main(int argc, char** argv) {
   std::vector<TBenchmarkPair> pairs = {{"BM_BoundMemberCall/watched", "BM_RawCallWithString/watched", 1.5},
                                        {"BM_BoundCallWithTable/watched", "BM_RawCallWithTable/watched", 2.0},
+                                       {"BM_CoroutineResume/watched", "BM_CoroutineResume/bare", 1.5},
                                        {"BM_BoundMemberCall/bare", "BM_RawCallWithString/bare"},
                                        {"BM_BoundCallWithTable/bare", "BM_RawCallWithTable/bare"}};
   for (const char* name :
        {"BM_LuaFunctionCall", "BM_RawCFunctionCall", "BM_RawCallWithString", "BM_RawCallWithTable",
-        "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_LongRun", "BM_CoroutineResume"}) {
+        "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_LongRun"}) {
     pairs.push_back({std::string(name) + "/watched", std::string(name) + "/bare"});
   }
   return RunBenchmarksWithRatios(argc, argv, pairs);

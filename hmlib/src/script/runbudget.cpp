@@ -52,8 +52,10 @@ struct TBudgetState {
   void (*stopObserver)(const str& text) = nullptr;
 };
 
+// Runs start and end at a high rate: no guard of a function's static on the way.
+TBudgetState sState;
+
 TBudgetState& State() {
-  static TBudgetState sState;
   return sState;
 }
 

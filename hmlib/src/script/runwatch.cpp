@@ -14,7 +14,6 @@ namespace {
 
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<uint32_t> sRuns{0};      // odd while an outermost run is under way, and new for each run
-std::atomic<bool> sSleeping{false};  // the watch waits for its timer
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<lua_State*> sThread{nullptr};
 std::atomic<lua_Hook> sHook{nullptr};
@@ -26,11 +25,6 @@ pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
 pthread_t sWatchThread;
 std::atomic<pid_t> sWatchTask{0};
-// The watch's timer, which wakes it a tick after a run started while it slept. Only the thread that
-// runs scripts sets it, once the watch has made it.
-timer_t sTimer;
-std::atomic<bool> sHasTimer{false};
-bool sTimerSet = false;
 bool sTried = false;    // a watch that cannot start is not tried again on every run
 bool sRunning = false;  // the watch thread is there to be joined
 
@@ -38,7 +32,7 @@ int PokeSignal() {
   return SIGRTMIN + 3;
 }
 
-// Wakes the watch: its timer's signal, which only the watch thread ever takes, and only by waiting for it.
+// Wakes the watch (its timer, or Stop), which only the watch thread ever takes, and only by waiting for it.
 int WakeSignal() {
   return SIGRTMIN + 4;
 }
@@ -56,19 +50,28 @@ int64_t ProcessorTime() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void SetTimer(uint32_t milliseconds) {
-  itimerspec when{};
-  when.it_value = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-  timer_settime(sTimer, 0, &when, nullptr);
-  sTimerSet = milliseconds > 0;
+// A timer that wakes the watch each time the thread that runs scripts has worked for a tick, whatever it
+// does: a run that lasts is seen within a tick of its work, and a thread that waits costs nothing. No run
+// needs to tell the watch it started.
+bool MakeWorkTimer(timer_t* timer) {
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = WakeSignal();
+  event._sigev_un._tid = sWatchTask;
+  return timer_create(sScriptProcessorClock, &event, timer) == 0;
 }
 
-// A child made by fork has no watch thread, nor its timer.
+void SetWorkTimer(timer_t timer, uint32_t milliseconds) {
+  const timespec every{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+  const itimerspec when{every, every};
+  timer_settime(timer, 0, &when, nullptr);
+}
+
+// A child made by fork has no watch thread.
 void ForgetWatchInChild() {
   sRunning = false;
   sTried = false;
-  sHasTimer = false;
-  sTimerSet = false;
+  sWatchTask = 0;
 }
 
 // The watch thread ends with the process, before the leak check of a sanitized build looks at it.
@@ -80,15 +83,10 @@ struct TStopAtExit {
 
 void* TRunWatch::Watch(void*) {
   sWatchTask = pid_t(syscall(SYS_gettid));
-  sigevent event{};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = WakeSignal();
-  event._sigev_un._tid = sWatchTask;
-  if (timer_create(CLOCK_MONOTONIC, &event, &sTimer) == 0) {
-    sHasTimer = true;
-  } else {
-    WriteDbg("The script watch has no timer: it wakes with every run");
-  }
+  timer_t timer;
+  const bool hasTimer = MakeWorkTimer(&timer);
+  if (!hasTimer) WriteDbg("The script watch has no timer: it stays awake");
+  uint32_t timerTick = 0;  // what the timer is set to
   sigset_t wake;
   sigemptyset(&wake);
   sigaddset(&wake, WakeSignal());
@@ -98,6 +96,7 @@ void* TRunWatch::Watch(void*) {
   uint32_t sinceLook = 0;  // ms of ticks since the last poke
   for (;;) {
     const uint32_t tick = sTick.load(std::memory_order_relaxed);
+    if (hasTimer && tick != timerTick) SetWorkTimer(timer, timerTick = tick);
     const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
     sigtimedwait(&wake, nullptr, &pause);
     if (sStopping.load()) break;
@@ -127,17 +126,17 @@ void* TRunWatch::Watch(void*) {
     seen = run;
     processorSeen = processor;
     luaSeen = lua;
-    if (!quiet) continue;
-    // Asleep, until a run that started meanwhile has lasted a tick (its timer) or Stop.
-    sSleeping.store(true);
-    if (sRuns.load() == run && !sStopping.load()) sigwaitinfo(&wake, nullptr);
-    sSleeping.store(false);
+    if (!quiet || !hasTimer) continue;
+    // Asleep until the timer finds a run under way (the thread works between runs too) or Stop.
+    do {
+      sigwaitinfo(&wake, nullptr);
+    } while (!sStopping.load() && !(sRuns.load() & 1));
     if (sStopping.load()) break;
     seen = sRuns.load();
     processorSeen = ProcessorTime();
     luaSeen = !sInEngine.load(std::memory_order_relaxed);
   }
-  if (sHasTimer.exchange(false)) timer_delete(sTimer);
+  if (hasTimer) timer_delete(timer);
   return nullptr;
 }
 
@@ -180,19 +179,12 @@ void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
   sTick.store(tick > 0 ? tick : 1, std::memory_order_relaxed);
   sLookEvery.store(lookEvery, std::memory_order_relaxed);
   if (!sTried) Start();
-  sRuns.fetch_add(1);
-  // A watch that sleeps is woken only by a run that lasts: most end before its timer.
-  if (!sSleeping.load()) return;
-  if (sHasTimer.load()) {
-    SetTimer(tick);
-  } else if (const pid_t watch = sWatchTask.load()) {
-    syscall(SYS_tgkill, getpid(), watch, WakeSignal());
-  }
+  // Only this thread writes the count: no read-modify-write, and no system call.
+  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TRunWatch::RunEnded() {
-  sRuns.fetch_add(1, std::memory_order_relaxed);
-  if (sTimerSet) SetTimer(0);
+  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TRunWatch::SetThread(lua_State* thread) {
@@ -210,7 +202,6 @@ void TRunWatch::Stop() {
   syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
   pthread_join(sWatchThread, nullptr);
   sWatchTask = 0;
-  sTimerSet = false;
   sRunning = false;
   sTried = false;
 }

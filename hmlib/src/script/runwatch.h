@@ -22,8 +22,9 @@
 // instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
 // at the next one.
 //
-// The watch sleeps while no run is under way and ends with the process (or Stop). Everything but the
-// watch thread runs on the thread that runs scripts, the one that starts the first run; the signal goes
+// The watch sleeps while no run is under way, until a timer on the processor time of the thread that runs
+// scripts finds one (every tick of that thread's work), and ends with the process (or Stop). Everything but
+// the watch thread runs on the thread that runs scripts, the one that starts the first run; the signal goes
 // to that thread only.
 class TRunWatch {
  public:

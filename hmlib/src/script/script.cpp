@@ -56,6 +56,11 @@ void DeleteTables(std::vector<std::unique_ptr<TLuaTable>>& tables) {
   doomed.swap(tables);
 }
 
+// A status Lua gives for an error of its own; the C++ build of Lua gives -1 for a C++ exception it caught.
+bool IsLuaStatus(int status) {
+  return status >= 0 && status <= LUA_ERRERR;
+}
+
 bool IsMainThread(lua_State* L) {
   const bool main = lua_pushthread(L) == 1;
   lua_pop(L, 1);
@@ -130,8 +135,8 @@ void TScript::DeferDeleteTable(TLuaTable* table) {
 }
 
 void TScript::DeleteDeferredTables() {
-  DeleteTables(mDeferredTables);
-  if (mOwner && mOwner != this) DeleteTables(mOwner->mDeferredTables);
+  if (!mDeferredTables.empty()) DeleteTables(mDeferredTables);
+  if (mOwner && mOwner != this && !mOwner->mDeferredTables.empty()) DeleteTables(mOwner->mDeferredTables);
 }
 
 // One run of Lua that a script starts on a thread: bounded by the run budget, and told to the script
@@ -140,15 +145,22 @@ class TScript::TRun {
  public:
   TRun(TScript* owner, lua_State* thread) : mOwner(owner) {
     // What the state's memory refused in an earlier run is told by then.
-    if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.TakeRefusal();
+    if (mOwner && !TRunBudget::IsRunning()) mOwner->mMemory.ForgetRefusal();
     TRunBudget::Begin(thread);
-    if (mOwner) mOwner->OnRunStart();
+    if (mOwner) {
+      TScriptMemory::TEngineWork work(mOwner->mMemory);
+      mOwner->OnRunStart();
+    }
   }
   ~TRun() {
-    if (mOwner) mOwner->OnRunEnd(mFailed);
+    if (mOwner) {
+      TScriptMemory::TEngineWork work(mOwner->mMemory);
+      mOwner->OnRunEnd(mFailed);
+    }
     TRunBudget::End();
-    if (mOwner && !TRunBudget::IsRunning() && mOwner->mMemory.TakeCollectionDue())
-      lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
+    if (!mOwner || TRunBudget::IsRunning()) return;
+    if (mOwner->mMemory.TakeCollectionDue()) lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
+    TScriptMemory::RestoreReserve();
   }
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
@@ -178,9 +190,9 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
     TRun run(mOwner, L);
     status = run.End(lua_pcall(L, argumentCount, resultCount, function));
   }
-  // Lua raises a refused block without calling the handler: the error value becomes what _ALERT
-  // returns, as for any other error.
-  if (status == LUA_ERRMEM) {
+  // Lua raises a refused block, and takes a C++ exception, without calling the handler: the error value
+  // becomes what _ALERT returns, as for any other error.
+  if (status == LUA_ERRMEM || !IsLuaStatus(status)) {
     AlertMessage(L, RunError(L, status));
     lua_replace(L, -2);
   }
@@ -192,10 +204,12 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
 }
 
 str TScript::RunError(lua_State* thread, int status) {
-  if (status == LUA_ERRMEM && mOwner) {
+  if ((status == LUA_ERRMEM || !IsLuaStatus(status)) && mOwner) {
     const str refusal = mOwner->mMemory.TakeRefusal();
     if (!refusal.empty()) return refusal;
   }
+  // Lua catches a C++ exception (the system out of memory in an engine function) with no error value.
+  if (!IsLuaStatus(status)) return hmLua::Blame(thread, "an engine function failed: not enough memory");
   return hmLua::Blame(thread, hmLua::ErrorText(thread, -1));
 }
 
@@ -345,12 +359,15 @@ int TScript::Resume(int argumentCount) {
 
 int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat) {
   lua_State* co = mCoroutine->GetThread();
-  if (!lua_checkstack(co, valueCount + LUA_MINSTACK)) {
-    lua_pop(mState, valueCount);
-    WriteDbg(errorFormat, "stack overflow");
-    return LUA_ERRMEM;
+  // A resume with nothing to hand over (every pass of a waiting script) needs no room on its thread.
+  if (valueCount > 0) {
+    if (!lua_checkstack(co, valueCount + LUA_MINSTACK)) {
+      lua_pop(mState, valueCount);
+      WriteDbg(errorFormat, "stack overflow");
+      return LUA_ERRMEM;
+    }
+    lua_xmove(mState, co, valueCount);
   }
-  lua_xmove(mState, co, valueCount);
   OnResume();
   lua_setlevel(mState, co);
   mCoroutineRunning = true;

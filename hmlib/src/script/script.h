@@ -110,7 +110,8 @@ class TScript : public TAnimTask {
   // Told just before the coroutine runs again (or for the first time).
   virtual void OnResume() {}
   // Told by the script that owns the state around every run of Lua it starts (nested runs included), so
-  // that a run that fails can be undone where it left things half done.
+  // that a run that fails can be undone where it left things half done. Outside the run's protected
+  // call: Lua work in them goes through hmLua::Protect.
   virtual void OnRunStart() {}
   virtual void OnRunEnd(bool failed) {}
   // Calls the script's LuaErrorMessage with the message, when it defines one.

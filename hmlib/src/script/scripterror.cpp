@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/debug.h"
+
 namespace hmLua {
 
 str ScriptWhere(lua_State* L, int level) {
@@ -38,6 +40,35 @@ int ScriptError(lua_State* L, const char* format, ...) {
   const str where = ScriptWhere(L);
   lua_pushfstring(L, where.empty() ? "%s%s" : "%s %s", where.c_str(), message);
   return lua_error(L);
+}
+
+namespace {
+
+struct TProtectedWork {
+  void (*run)(void*);
+  void* work;
+};
+
+int RunProtectedWork(lua_State* L) {
+  const auto* call = static_cast<const TProtectedWork*>(lua_touserdata(L, 1));
+  lua_pop(L, 1);
+  call->run(call->work);
+  return 0;
+}
+
+}  // namespace
+
+bool ProtectCall(lua_State* L, void (*run)(void*), void* work) {
+  TProtectedWork call{run, work};
+  const int top = lua_gettop(L);
+  const int status = lua_cpcall(L, &RunProtectedWork, &call);
+  if (status != 0) {
+    // A C++ exception caught by Lua leaves no error value of its own.
+    WriteDbg("Lua error: %s", status == LUA_ERRRUN || status == LUA_ERRMEM ? ErrorText(L, -1).c_str()
+                                                                           : "the engine's work failed");
+  }
+  lua_settop(L, top);
+  return status == 0;
 }
 
 }  // namespace hmLua

@@ -2,6 +2,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <type_traits>
+
 #include "core/str.h"
 
 // Errors told in terms of the script that caused them. An error raised inside the engine's own Lua
@@ -24,5 +26,16 @@ str ErrorText(lua_State* L, int index);
 // Raises a Lua error with the formatted message led by the position of the script code that called.
 // For bound functions that refuse their arguments; it does not return.
 int ScriptError(lua_State* L, const char* format, ...);
+
+// Runs work (a callable of no arguments) inside a protected call on L: for engine code that works with
+// a state outside any run (a run's start and end, a handle made between runs). An error it raises (a
+// refused block) unwinds it, is written, and makes this return false; never a panic that ends the
+// process.
+bool ProtectCall(lua_State* L, void (*run)(void*), void* work);
+template <class Work>
+bool Protect(lua_State* L, Work&& work) {
+  return ProtectCall(
+      L, [](void* w) { (*static_cast<std::remove_reference_t<Work>*>(w))(); }, &work);
+}
 
 }  // namespace hmLua

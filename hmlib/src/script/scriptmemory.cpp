@@ -1,6 +1,12 @@
 #include "script/scriptmemory.h"
 
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <thread>
 
 #include "core/debug.h"
 #include "script/runbudget.h"
@@ -8,18 +14,70 @@
 
 namespace {
 
+// Lua calls this for an error raised outside any protected call, and ends the process if it returns.
+// The engine makes none (its work between runs is never refused, hmLua::Protect covers the rest), so
+// this is a last line: the error becomes a C++ exception, which the nearest protected call on the C++
+// stack catches, whatever its state, as that call's failure.
 int Panic(lua_State* L) {
-  WriteDbg("PANIC: unprotected error in call to Lua API (%s)",
-           lua_isstring(L, -1) ? lua_tostring(L, -1) : "no message");
-  return 0;
+  const str message = str("an error outside a protected call of Lua: ") +
+                      (lua_isstring(L, -1) ? lua_tostring(L, -1) : "no message");
+  WriteDbg("%s", message.c_str());
+  throw std::runtime_error(message.c_str());
+}
+
+// Memory held back from the system for the engine to report a run that the system refused memory, and
+// to collect what the run left: a failed allocation, Lua's or the engine's, gives it back (address space
+// only: it is never touched), and the runs' owner takes it again between runs once there is room.
+constexpr size_t kReserve = size_t(16) << 20;
+std::atomic<void*> sReserve{nullptr};
+std::atomic<std::thread::id> sScriptThread;  // the thread that makes states and runs them
+
+bool ReleaseReserve() {
+  void* reserve = sReserve.exchange(nullptr);
+  if (reserve) munmap(reserve, kReserve);
+  return reserve != nullptr;
+}
+
+// The system refused the engine memory (operator new). A run under way on the thread that runs scripts
+// fails (std::bad_alloc reaches the protected call that runs it, as the failure of an engine function)
+// and leaves the reserve to report with; the engine's work elsewhere takes the reserve.
+void OnSystemOutOfMemory() {
+  const bool released = ReleaseReserve();
+  if (!released) throw std::bad_alloc();
+  if (std::this_thread::get_id() != sScriptThread.load() || !TRunBudget::IsRunning()) return;
+  // The refusal names the script line, which is gone once the exception has unwound the run.
+  void* memory = nullptr;
+  if (lua_State* thread = TRunBudget::CurrentThread()) {
+    lua_getallocf(thread, &memory);
+    static_cast<TScriptMemory*>(memory)->Refuse("not enough memory");
+  }
+  throw std::bad_alloc();
 }
 
 }  // namespace
 
 lua_State* TScriptMemory::NewState() {
+  sScriptThread = std::this_thread::get_id();
+  std::set_new_handler(&OnSystemOutOfMemory);
+  RestoreReserve();
   lua_State* L = lua_newstate(&TScriptMemory::Allocate, this);
   if (L) lua_atpanic(L, &Panic);
   return L;
+}
+
+bool TScriptMemory::HasReserve() {
+  return sReserve.load(std::memory_order_relaxed) != nullptr;
+}
+
+void TScriptMemory::TakeReserve() {
+  // Only once the system has room for the reserve and as much again: a state that keeps what it took
+  // leaves the engine the reserve to work with.
+  void* room =
+      mmap(nullptr, 2 * kReserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return;
+  munmap(static_cast<char*>(room) + kReserve, kReserve);
+  void* none = nullptr;
+  if (!sReserve.compare_exchange_strong(none, room)) munmap(room, kReserve);
 }
 
 str TScriptMemory::TakeRefusal() {
@@ -28,14 +86,8 @@ str TScriptMemory::TakeRefusal() {
   return refusal;
 }
 
-bool TScriptMemory::TakeCollectionDue() {
-  const bool due = mCollectionDue;
-  mCollectionDue = false;
-  return due;
-}
-
 bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
-  if (!TRunBudget::IsRunning()) return true;
+  if (!TRunBudget::IsRunning() || mEngineWork > 0) return true;
   const bool large = newSize - oldSize >= kLargeBlock;
   str reason;
   if (mUsed - oldSize + newSize > mCap + (large ? 0 : kSlack)) {
@@ -45,11 +97,15 @@ bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
   } else {
     return true;
   }
+  Refuse(reason);
+  return false;
+}
+
+void TScriptMemory::Refuse(const str& reason) {
   lua_State* thread = TRunBudget::CurrentThread();
   const str where = thread ? hmLua::ScriptWhere(thread) : str();
   mRefusal = where.empty() ? reason : where + " " + reason;
   mCollectionDue = true;
-  return false;
 }
 
 void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t newSize) {
@@ -62,6 +118,17 @@ void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t 
   }
   if (newSize > oldSize && !self->MayGrow(oldSize, newSize)) return nullptr;
   void* grown = std::realloc(block, newSize);
+  if (!grown) {
+    // The system is out of memory. A run fails here, and the reserve is there to report it with; the
+    // engine's own work between runs takes what it needs, since Lua could only end the process.
+    const bool released = ReleaseReserve();
+    if (TRunBudget::IsRunning()) {
+      self->Refuse("not enough memory");
+      return nullptr;
+    }
+    self->mCollectionDue = true;
+    if (released) grown = std::realloc(block, newSize);
+  }
   if (grown) self->mUsed = self->mUsed - oldSize + newSize;
   return grown;
 }

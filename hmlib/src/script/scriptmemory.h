@@ -12,7 +12,14 @@
 // that builds a big result in one call (string.format, table.concat, string.upper) fails there instead of
 // running on. A refusal is Lua's "not enough memory" error, which Lua raises without calling an error
 // handler, so the refusal keeps its message, led by the script line, for whoever reports it
-// (TakeRefusal). Between runs the engine's own work with the state is never refused.
+// (TakeRefusal). Between runs the engine's own work with the state is never refused, nor is what it records
+// at a run's start and end (TEngineWork).
+//
+// When the system itself refuses memory, to Lua or to the engine's functions a run calls, the run fails
+// the same way, and a reserve of address space held for it goes back to the system, so that the engine
+// can report the failure and collect what the run left; between runs the engine's work takes the
+// reserve. Lua's panic (an error outside any protected
+// call, which would end the process) is turned into an exception that the nearest protected call takes.
 class TScriptMemory {
  public:
   // Far beyond any state of ours (the screens' script holds a few megabytes), and far below what would
@@ -34,15 +41,45 @@ class TScriptMemory {
   // The message of the last refusal ("chunk:line: not enough memory", or the run's stop), once; empty
   // when there was none since.
   str TakeRefusal();
+  // Drops the last refusal's message, told already.
+  void ForgetRefusal() {
+    if (!mRefusal.empty()) mRefusal = str();
+  }
   // True once after a refusal: what the refused run left (a failed thread's locals, a half-built
   // string) waits for the collector, which the state's owner then runs whole, between runs.
-  bool TakeCollectionDue();
+  bool TakeCollectionDue() {
+    const bool due = mCollectionDue;
+    mCollectionDue = false;
+    return due;
+  }
+  // Records a refusal for the run under way.
+  void Refuse(const str& reason);
+  // Takes the reserve again after the system refused memory, when there is room; for the state's owner
+  // between runs. Costs nothing while the reserve is held.
+  static void RestoreReserve() {
+    if (!HasReserve()) TakeReserve();
+  }
+
+  // Marks, for its lifetime, the engine's own work with the state inside a run (what it records at a
+  // run's start and end), which is never refused either.
+  class TEngineWork {
+   public:
+    explicit TEngineWork(TScriptMemory& memory) : mMemory(memory) { ++mMemory.mEngineWork; }
+    ~TEngineWork() { --mMemory.mEngineWork; }
+    TEngineWork(const TEngineWork&) = delete;
+    TEngineWork& operator=(const TEngineWork&) = delete;
+
+   private:
+    TScriptMemory& mMemory;
+  };
 
   // For tests: the cap; 0 puts kCap back.
   void SetCap(size_t bytes) { mCap = bytes > 0 ? bytes : kCap; }
 
  private:
   static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
+  static bool HasReserve();
+  static void TakeReserve();
   // Whether a run may grow a block by that much; records the refusal when not.
   bool MayGrow(size_t oldSize, size_t newSize);
 
@@ -50,4 +87,5 @@ class TScriptMemory {
   size_t mCap = kCap;
   str mRefusal;
   bool mCollectionDue = false;
+  int mEngineWork = 0;  // TEngineWork under way
 };

@@ -394,21 +394,28 @@ void TWindowScript::RestartFlow() {
 }
 
 void TWindowScript::OnRunStart() {
+  mRunMarks.push_back({mParents.size(), LUA_NOREF});
   lua_State* L = GetState();
-  hmLua::GetGlobal(L, "gCurrentDefaultStyle");
-  mRunMarks.push_back({mParents.size(), luaL_ref(L, LUA_REGISTRYINDEX)});
+  int& style = mRunMarks.back().style;
+  hmLua::Protect(L, [L, &style] {
+    hmLua::GetGlobal(L, "gCurrentDefaultStyle");
+    style = luaL_ref(L, LUA_REGISTRYINDEX);
+  });
 }
 
 void TWindowScript::OnRunEnd(bool failed) {
   const TRunMark mark = mRunMarks.back();
   mRunMarks.pop_back();
+  // A run stopped halfway through a description: later windows must not land inside the half-made
+  // window, nor take its style.
+  if (failed && mParents.size() > mark.parents) mParents.resize(mark.parents);
+  if (mark.style == LUA_NOREF) return;
   lua_State* L = GetState();
-  if (failed) {
-    // A run stopped halfway through a description: later windows must not land inside the half-made
-    // window, nor take its style.
-    if (mParents.size() > mark.parents) mParents.resize(mark.parents);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, mark.style);
-    hmLua::SetGlobal(L, "gCurrentDefaultStyle");
-  }
-  luaL_unref(L, LUA_REGISTRYINDEX, mark.style);
+  hmLua::Protect(L, [L, failed, &mark] {
+    if (failed) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, mark.style);
+      hmLua::SetGlobal(L, "gCurrentDefaultStyle");
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, mark.style);
+  });
 }
