@@ -197,4 +197,16 @@ TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
   EXPECT_EQ(Global("afterwards"), "ran");
 }
 
+class MainLoopFileTest : public FrontEndFixture {};
+
+// A flow file that cannot be run at all ends the game as a flow given up does.
+TEST_F(MainLoopFileTest, AFlowFileThatCannotBeRunEndsTheGame) {
+  WriteScript("scripts/mainloop.lua", "return function( end");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua cannot be run\n"));
+}
+
 }  // namespace
