@@ -41,13 +41,17 @@ constexpr const char* kStarsLabel = "kitchenprep_stars";
 
 }  // namespace
 
+RKitchenPrep* RKitchenPrep::gOpen = nullptr;
+
 RKitchenPrep::RKitchenPrep() : mTutorialReady(IsTutorialReady()) {
+  gOpen = this;
   BindGlobals();
 }
 
 RKitchenPrep::~RKitchenPrep() {
   // A fade still running runs on this screen's clock and reaches this window: it stops here.
   if (mTutorial) mTutorial->Detach();
+  if (gOpen == this) gOpen = nullptr;
 }
 
 bool RKitchenPrep::IsTutorialReady() {

@@ -40,6 +40,9 @@ class RKitchenPrep : public RWindow {
   RKitchenPrep();
   ~RKitchenPrep() override;
 
+  // The kitchen preparation made last, while it lives.
+  static RKitchenPrep* GetOpen() { return gOpen; }
+
   void PostChildrenInit(TWindowStyle& style) override;
   // The window, then the tutorial's arrows.
   void PostDraw() override;
@@ -82,4 +85,5 @@ class RKitchenPrep : public RWindow {
   void BindGlobals();
 
   std::unique_ptr<TBoundGlobals> mGlobals;
+  static RKitchenPrep* gOpen;
 };

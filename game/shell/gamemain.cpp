@@ -4,11 +4,10 @@
 #include "core/event.h"
 #include "core/rect.h"
 #include "game/achievement/achievementmanager.h"
-#include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/recipetab.h"
-#include "game/level/loading.h"
 #include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
+#include "game/shell/flowpass.h"
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
@@ -43,11 +42,18 @@ void StartUp(TPlatform* platform) {
   platform->SetCursor(TTexture::GetSimple("cursor/cursor"), TPoint(1, 1), false);
   TWindowManager* windows = platform->GetWindowManager();
   RegisterGameWindowTypes(windows);
-  if (TWindowScriptBase* script = windows->GetScript()) script->RunFlow("scripts/mainloop.lua");
+  if (TWindowScriptBase* script = windows->GetScript()) {
+    script->SetFlowRestartListener(&LeaveFlowPass);
+    script->RunFlow("scripts/mainloop.lua");
+  }
   MouseMonitor::Get();
 }
 
-void TearDown() {
+void TearDown(TPlatform* platform) {
+  // The flow between screens starts afresh should the game run again in this process.
+  if (TWindowScriptBase* script = platform->GetWindowManager()->GetScript())
+    script->SetFlowRestartListener(nullptr);
+  ResetFlowPass();
   MouseMonitor::Unload();
   TSettings::DeleteSettings();
   RTransitionManager::DeleteTransitionManager();
@@ -57,9 +63,6 @@ void TearDown() {
   // A game closed in the kitchen preparation leaves the level it made.
   RTolvash::DeleteLevel();
   RRecipeTab::DeleteDishLists();
-  // The flow between screens starts afresh should the game run again in this process.
-  RLoading::LOADING_SENTPREP = RLoading::LOADING_SENTSTORY = false;
-  RKitchenChoice::ALACARTE_CURRENTLOCATION = RKitchenChoice::kItalian;
   RStory::STORY_MAP.clear();
 }
 
@@ -105,5 +108,5 @@ void Main(TPlatform* platform, const char*) {
   do {
     platform->GetEvent(&event);
   } while (HandleGameEvent(platform, &event));
-  TearDown();
+  TearDown(platform);
 }

@@ -58,13 +58,20 @@ TEST(GameDataArchivesTest, TheGameRequiresEveryArchiveTheBuildPacks) {
   EXPECT_EQ(names.count("data.hmp"), 1u);
 }
 
+// How a case answers the message box: the Return key, the box's close button, or a signal to the game.
+struct Answer {
+  bool close = false;
+  int signal = 0;
+};
+
 // The program and its data folder laid out as installed: bin/game beside assets/, which holds the built
 // data but for what a case changes. The program finds the folder beside its own.
 class GLDamagedGameDataTest : public testing::Test {
  protected:
   struct Ending {
     bool boxShown = false;
-    int status = -1;  // the exit status, -1 when the game did not end by itself
+    bool boxGone = false;  // no box is left once the game has ended
+    int status = -1;       // the exit status, -1 when the game did not end by itself
     std::string log;
   };
 
@@ -94,9 +101,10 @@ class GLDamagedGameDataTest : public testing::Test {
       fs::create_symlink(entry.path(), Assets() / entry.path().filename());
   }
 
-  // Starts the game, waits for its message box, keeps a screenshot of it, answers it with the Return
-  // key, and waits for the game to end. Each wait gives up after a minute, ending the game.
-  Ending Run(const std::string& screenshot) const {
+  // Starts the game, waits for its message box (once the log tells of it: the game's own window has the
+  // same title and has gone by then), keeps a screenshot of it and answers it; then waits for the game to
+  // end and for no box to be left. Each wait gives up after a minute, ending the game.
+  Ending Run(const std::string& screenshot, Answer answer = Answer()) const {
     Ending ending;
     const std::string logPath = mInstall.path() + "/game.log";
     posix_spawn_file_actions_t files;
@@ -118,7 +126,7 @@ class GLDamagedGameDataTest : public testing::Test {
     bool ended = false;
     for (int poll = 0; poll < 1200 && !ended && display.IsOpen(); ++poll) {
       ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (ended || ending.boxShown) {
+      if (ended || ending.boxShown || ReadWholeFile(logPath).find("Please reinstall") == std::string::npos) {
         usleep(50000);
         continue;
       }
@@ -129,7 +137,12 @@ class GLDamagedGameDataTest : public testing::Test {
       if (std::any_of(pixels.begin(), pixels.end(),
                       [&](TColor32 c) { return c.Word() != pixels[0].Word(); })) {
         WriteScreenshotPixels(screenshot, width, pixels);
-        display.PressKey(box, "Return");
+        if (answer.signal)
+          kill(pid, answer.signal);
+        else if (answer.close)
+          display.Close(box);
+        else
+          display.PressKey(box, "Return");
         ending.boxShown = true;
       }
       usleep(50000);
@@ -139,6 +152,10 @@ class GLDamagedGameDataTest : public testing::Test {
       waitpid(pid, &status, 0);
     }
     if (ended && WIFEXITED(status)) ending.status = WEXITSTATUS(status);
+    for (int poll = 0; poll < 1200 && !ending.boxGone && display.IsOpen(); ++poll) {
+      ending.boxGone = display.FindWindow(buildinfo::kProductName) == 0;
+      if (!ending.boxGone) usleep(50000);
+    }
     ending.log = ReadWholeFile(logPath);
     return ending;
   }
@@ -246,6 +263,46 @@ TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMess
     EXPECT_NE(ending.log.find("reinstall Tolvash"), std::string::npos) << c.what;
     EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), c.file) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1) << c.what;
+  }
+}
+
+// A main menu that fails each time it is built: the game closes its window, then a message box names
+// the screen file and its error, and once it is answered or closed the game ends with a failure status.
+// A quit signal while a message box is up (this one, or a damaged install's) ends the game as well, and
+// takes the box away.
+TEST_F(GLDamagedGameDataTest, AMainMenuThatAlwaysFailsEndsTheGameWithAMessageBoxNamingIt) {
+  const std::string menuFails =
+      "scripts/menu.lua could not be built: assets/scripts/menu.lua:1: no menu today";
+  const struct {
+    const char* what;
+    const char* menu;  // the loose screen file in place of the game's main menu; null: data.hmp missing
+    Answer answer;
+    std::string message;
+  } cases[] = {
+      {"menu_fails", "error('no menu today')", {}, menuFails},
+      {"menu_fails_closed", "error('no menu today')", {true, 0}, menuFails},
+      {"menu_fails_sigterm", "error('no menu today')", {false, SIGTERM}, menuFails},
+      {"menu_fails_sigint", "error('no menu today')", {false, SIGINT}, menuFails},
+      {"data_missing_sigterm", nullptr, {false, SIGTERM}, "The game's data file \"data.hmp\" is missing."},
+  };
+  for (const auto& c : cases) {
+    LayOutAssets();
+    if (c.menu) {
+      fs::create_directories(Assets() / "scripts");
+      std::ofstream(Assets() / "scripts" / "menu.lua") << c.menu;
+    } else {
+      fs::remove(Assets() / "data.hmp");
+    }
+    const Ending ending = Run(std::string("brokenmenu_") + c.what, c.answer);
+    EXPECT_TRUE(ending.boxShown) << c.what << ":\n" << ending.log;
+    EXPECT_EQ(ending.status, 1) << c.what << ":\n" << ending.log;
+    EXPECT_TRUE(ending.boxGone) << c.what;
+    EXPECT_NE(ending.log.find(c.message + "\nPlease reinstall Tolvash."), std::string::npos)
+        << c.what << ":\n"
+        << ending.log;
+    EXPECT_EQ(ending.log.find("The message box was taken away") != std::string::npos, c.answer.signal != 0)
+        << c.what << ":\n"
+        << ending.log;
   }
 }
 

@@ -167,6 +167,7 @@ TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
   TRunBudget::SetLimit(0);
   EXPECT_THAT(log, HasSubstr(GetParam().message));
   EXPECT_THAT(log, HasSubstr("The screen flow starts again from scripts/mainloop.lua"));
+  EXPECT_FALSE(TPlatform::GetInstance()->IsQuitRequested());
   ExpectTheMenuAnswers();
 }
 
@@ -177,7 +178,8 @@ class MainLoopBrokenMenuTest : public MainLoopFixture {
   std::string MenuFirst() const override { return "if breakMenu then error('no menu') end"; }
 };
 
-// A menu that never builds is not built again and again: the flow gives up, and Lua text still runs.
+// A menu that never builds is not built again and again: the flow gives up, and Lua text still runs
+// until the game, asked to end, tells the player why.
 TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
   testing::internal::CaptureStderr();
   mScript->DoLuaString("breakMenu = true; QuitToMainMenu()");
@@ -188,8 +190,23 @@ TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
   const std::string log = testing::internal::GetCapturedStderr();
   // Its first failure and each of its starts again.
   EXPECT_THAT(log, HasSubstr("failed 4 times in a row before it waited: it is not started again"));
+  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
+  EXPECT_THAT(TPlatform::GetExitError().c_str(),
+              HasSubstr("scripts/menu.lua could not be built: assets/scripts/menu.lua:1: no menu\n"));
   EXPECT_EQ(Run("afterwards = 'ran'"), "");
   EXPECT_EQ(Global("afterwards"), "ran");
+}
+
+class MainLoopFileTest : public FrontEndFixture {};
+
+// A flow file that cannot be run at all ends the game as a flow given up does.
+TEST_F(MainLoopFileTest, AFlowFileThatCannotBeRunEndsTheGame) {
+  WriteScript("scripts/mainloop.lua", "return function( end");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua cannot be run\n"));
 }
 
 }  // namespace

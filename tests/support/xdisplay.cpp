@@ -73,3 +73,16 @@ void XDisplay::PressKey(unsigned long window, const char* key) const {
   }
   XFlush(mDisplay);
 }
+
+void XDisplay::Close(unsigned long window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = mDisplay;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(mDisplay, window, False, NoEventMask, &event);
+  XFlush(mDisplay);
+}

@@ -118,7 +118,11 @@ int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
     platform->InitSound();
     main(platform, data->GetCommandLine().c_str());
     delete platform;
-    return 0;
+    // Told once the game has saved what it keeps and its window has gone.
+    const str& error = TPlatform::GetExitError();
+    if (error.empty()) return 0;
+    ShowErrorBox(buildinfo::kProductName, error.c_str());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Unhandled exception: %s\n", error.what());
   } catch (...) {

@@ -6,7 +6,8 @@
 // The whole life of the engine: builds the platform layer, the facade and the renderer, reads the command
 // line, starts sound, runs the game's main function until it returns, then tears everything down. The
 // flag is handed to the platform layer, which does not read it. The program's exit status: 0, or 1 when
-// the start failed. A settings file that does not give every setting the configuration value
+// the start failed or the game ended for a fault (TPlatform::ExitWithError, whose message box comes after
+// the teardown). A settings file that does not give every setting the configuration value
 // "requiredsettings" names, or whose preference key deciphers nothing of the saved games, or an archive
 // "requiredarchives" names that cannot be used whole, fails it before a window opens, with no file
 // written: a message box names the file and asks the player to reinstall.

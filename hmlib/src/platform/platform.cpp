@@ -20,6 +20,12 @@
 
 TPlatform* TPlatform::mPlatform = nullptr;
 
+namespace {
+
+str sExitError;
+
+}  // namespace
+
 TPlatform::TPlatform(TPlatformData* data) : TPlatform(data, true) {}
 
 TPlatform::TPlatform() : TPlatform(new TPlatformData, false) {}
@@ -30,6 +36,7 @@ TPlatform::TPlatform(TPlatformData* data, bool startUp)
       mStartedUp(startUp),
       mHadRenderer(TRenderer::HasInstance()) {
   mPlatform = this;
+  sExitError = str();
   if (startUp) StartUp();
 }
 
@@ -178,6 +185,15 @@ bool TPlatform::IsForeground() const {
 
 void TPlatform::Exit(int) {
   mData->RequestQuit();
+}
+
+void TPlatform::ExitWithError(const str& message) {
+  if (sExitError.empty()) sExitError = message;
+  Exit(1);
+}
+
+const str& TPlatform::GetExitError() {
+  return sExitError;
 }
 
 bool TPlatform::IsQuitRequested() const {

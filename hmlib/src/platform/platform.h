@@ -121,6 +121,12 @@ class TPlatform {
   bool IsForeground() const;
   // Asks the application to quit: the event stream delivers the quit event next.
   void Exit(int code);
+  // Asks the application to quit for a fault it cannot go on with: once the game is torn down, the
+  // player is told the message as a damaged install is, and the program ends with a failure status.
+  // The first message stays.
+  void ExitWithError(const str& message);
+  // The message ExitWithError took since the facade was made, "" when none; it outlives the facade.
+  static const str& GetExitError();
   bool IsQuitRequested() const;
   // The window itself comes with the first SetDisplay; this only queues an idle tick.
   void CreateApplicationWindow();

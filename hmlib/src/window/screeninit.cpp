@@ -16,7 +16,7 @@ local engine = ...
 local ResumeNested, Queue = engine.ResumeNested, engine.Queue
 local globals = _G
 
-local type, select, unpack, error, dofile = type, select, unpack, error, dofile
+local type, select, unpack, error, dofile, tostring = type, select, unpack, error, dofile, tostring
 local pairs = pairs
 local getn, tinsert, tremove = table.getn, table.insert, table.remove
 local create, status, yield = coroutine.create, coroutine.status, coroutine.yield
@@ -274,11 +274,12 @@ local function ReadFile(fileToRead)
 end
 
 -- Reads the screen file into the modal window just pushed (fitting it to its windows when asked); a
--- file that fails is reported and its modal window taken away again.
+-- file that fails is reported and its modal window taken away again: false and its error.
 local function Build(fileToRead, id, fit)
-  if not Protected(ReadFile, fileToRead) then
+  local built, result = Protected(ReadFile, fileToRead)
+  if not built then
     DoPopModal(id)
-    return false
+    return false, result
   end
   if fit then DoFitToChildren() end
   return true
@@ -313,11 +314,12 @@ local function DoModal(fileToRead)
 end
 
 -- Without its main window the flow cannot go on: a main window that fails to build is an error of the
--- caller.
+-- caller, which tells the screen file's own.
 local function DoMainWindow(fileToRead)
   local id = PushModal(fileToRead)
   local depth = GetWindowDepth()
-  if not Build(fileToRead, id, true) then error(fileToRead .. " could not be built", 2) end
+  local built, why = Build(fileToRead, id, true)
+  if not built then error(fileToRead .. " could not be built: " .. tostring(why), 2) end
   while true do
     local message = WaitForMessage()
     if message then gLastMessage = message end

@@ -1,7 +1,9 @@
 #include "window/windowscript.h"
 
+#include "core/buildinfo.h"
 #include "core/debug.h"
 #include "platform/flashhost.h"
+#include "platform/platform.h"
 #include "script/boundglobals.h"
 #include "script/luatable.h"
 #include "window/message.h"
@@ -11,6 +13,13 @@
 
 TWindowScript::~TWindowScript() {
   StopMovie();
+}
+
+void TWindowScript::GiveUpFlow(const str& why) {
+  if (TPlatform* platform = TPlatform::GetInstance()) {
+    platform->ExitWithError(str::getFormatted("The game's screens cannot be shown:\n%s\nPlease reinstall %s.",
+                                              why.c_str(), buildinfo::kProductName));
+  }
 }
 
 void TWindowScript::PushWindow(TWindow* window) {

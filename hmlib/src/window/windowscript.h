@@ -29,6 +29,8 @@ struct lua_State;
 // first one (the game's main menu) anew. Otherwise, or once it has been started again kFlowRestarts
 // times and failed each time without reaching a wait, a fresh coroutine waits for commands in its place, so
 // Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
+// A flow given up so, or whose file cannot be run, ends the game with its error in a message box
+// (TPlatform::ExitWithError).
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
 
@@ -60,7 +62,7 @@ class TWindowScript : public TWindowScriptBase {
   void AddWindowType(const str& name, int classId) override;
   int GetXSellWindowClassId() const override;
 
-  // Runs the flow's file, and again should the flow fail.
+  // Runs the flow's file, and again should the flow fail; a file that cannot be run ends the game.
   bool RunFlow(const str& fileName) override;
   // Starts a failed flow again, or resumes the flow.
   bool Animate() override;
@@ -152,6 +154,9 @@ class TWindowScript : public TWindowScriptBase {
   void StartIdleFlow();
   // Closes every screen and runs the flow's file again.
   void RestartFlow();
+  // The flow is not started again: without its first screen the game cannot go on, and ends telling the
+  // player why.
+  void GiveUpFlow(const str& why);
   // The first window of the name under the top modal window, then under each modal window below it.
   TWindow* FindInModals(const str& name) const;
   TWindow* FindUnderTopModal(const str& name) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/str.h"
@@ -40,6 +41,9 @@ class TWindowScriptBase : public TScript {
   // Runs the file whose chunk returns the screen flow (see RunScript). A script may start the flow again
   // when it fails.
   virtual bool RunFlow(const str& fileName) { return RunScript(fileName); }
+  // Told when the flow starts again, before its screens close: the game resets there what belongs to
+  // one pass of its flow.
+  void SetFlowRestartListener(std::function<void()> listener) { mFlowRestartListener = std::move(listener); }
   // Queues the function that the Lua global of that name holds: the screen flow runs queued commands at
   // its waits that bring nothing, the latest first.
   void QueueCommand(const str& name);
@@ -51,4 +55,10 @@ class TWindowScriptBase : public TScript {
  protected:
   // Appends the value at the top of the stack (popped) to the global queue of that name.
   void AppendToQueue(const char* queue);
+  void TellFlowRestart() const {
+    if (mFlowRestartListener) mFlowRestartListener();
+  }
+
+ private:
+  std::function<void()> mFlowRestartListener;
 };

@@ -347,7 +347,9 @@ int TWindowScript::SetCommand(lua_State* L) {
 bool TWindowScript::RunFlow(const str& fileName) {
   mFlowFile = fileName;
   mFlowFailures = 0;
-  return RunScript(fileName);
+  const bool ran = RunScript(fileName);
+  if (!ran && !mRestartDue) GiveUpFlow(fileName + " cannot be run");
+  return ran;
 }
 
 bool TWindowScript::Animate() {
@@ -369,6 +371,7 @@ void TWindowScript::OnCoroutineError(const char* message) {
   if (!mFlowFile.empty()) {
     WriteDbg("The screen flow of %s failed %d times in a row before it waited: it is not started again",
              mFlowFile.c_str(), mFlowFailures);
+    GiveUpFlow(message);
   }
   StartIdleFlow();
 }
@@ -387,9 +390,11 @@ void TWindowScript::StartIdleFlow() {
 
 void TWindowScript::RestartFlow() {
   WriteDbg("The screen flow starts again from %s", mFlowFile.c_str());
+  TellFlowRestart();
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopToScreen();
-  RunScript(mFlowFile);
+  const bool ran = RunScript(mFlowFile);
   // A file that failed to run has told why; without a flow, one that waits for commands stands in.
+  if (!ran && !mRestartDue) GiveUpFlow(mFlowFile + " cannot be run");
   if (!GetCoroutine() && !mRestartDue) StartIdleFlow();
 }
 

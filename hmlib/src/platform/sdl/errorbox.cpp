@@ -1,11 +1,84 @@
 #include "platform/sdl/errorbox.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "core/debug.h"
 
+namespace {
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+constexpr long kPollNanoseconds = 20000000;
+
+volatile sig_atomic_t sQuitSignal = 0;
+
+void NoteQuitSignal(int signal) {
+  sQuitSignal = signal;
+}
+
+// While it stands, a quit signal is noted instead of what it did before (SDL's handler queues a quit
+// event no one reads while the box is up); the former handling comes back after.
+class TQuitSignals {
+ public:
+  TQuitSignals() {
+    sQuitSignal = 0;
+    struct sigaction note {};
+    note.sa_handler = NoteQuitSignal;
+    sigemptyset(&note.sa_mask);
+    for (int i = 0; i < kCount; ++i) sigaction(kQuitSignals[i], &note, &mFormer[i]);
+  }
+  ~TQuitSignals() {
+    for (int i = 0; i < kCount; ++i) sigaction(kQuitSignals[i], &mFormer[i], nullptr);
+  }
+  TQuitSignals(const TQuitSignals&) = delete;
+  TQuitSignals& operator=(const TQuitSignals&) = delete;
+
+  int Noted() const { return sQuitSignal; }
+
+ private:
+  static constexpr int kCount = int(sizeof kQuitSignals / sizeof kQuitSignals[0]);
+  struct sigaction mFormer[kCount];
+};
+
+// The child's whole life. SDL shows the box from a child of its own; both are in this process's group,
+// which the game can end whole, and a quit signal ends them as it ends any program.
+[[noreturn]] void RunBox(const char* title, const char* message) {
+  setpgid(0, 0);
+  for (int quit : kQuitSignals) signal(quit, SIG_DFL);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0) _exit(0);
+  dprintf(STDERR_FILENO, "The message box cannot be shown: %s\n", SDL_GetError());
+  _exit(1);
+}
+
+}  // namespace
+
 void ShowErrorBox(const char* title, const char* message) {
   WriteDbg("%s: %s", title, message);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) != 0)
-    WriteDbg("The message box cannot be shown: %s", SDL_GetError());
+  std::fflush(nullptr);
+  const TQuitSignals signals;
+  const pid_t box = fork();
+  if (box < 0) {
+    WriteDbg("The message box cannot be shown: %s", std::strerror(errno));
+    return;
+  }
+  if (box == 0) RunBox(title, message);
+  setpgid(box, box);  // as the child does, whichever of the two comes first
+  int status = 0;
+  while (waitpid(box, &status, WNOHANG) == 0) {
+    if (signals.Noted()) {
+      if (kill(-box, SIGKILL) != 0) kill(box, SIGKILL);
+      waitpid(box, &status, 0);
+      WriteDbg("The message box was taken away: signal %d", int(signals.Noted()));
+      return;
+    }
+    const timespec poll{0, kPollNanoseconds};
+    nanosleep(&poll, nullptr);
+  }
 }
