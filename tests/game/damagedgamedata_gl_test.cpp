@@ -120,13 +120,15 @@ class GLDamagedGameDataTest : public testing::Test {
       ADD_FAILURE() << "cannot start " << program;
       return ending;
     }
+    // Every box the game shows says what to reinstall.
+    const std::string boxTold = std::string("reinstall ") + buildinfo::kProductName;
     XDisplay display;
     EXPECT_TRUE(display.IsOpen());
     int status = 0;
     bool ended = false;
     for (int poll = 0; poll < 1200 && !ended && display.IsOpen(); ++poll) {
       ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (ended || ending.boxShown || ReadWholeFile(logPath).find("Please reinstall") == std::string::npos) {
+      if (ended || ending.boxShown || ReadWholeFile(logPath).find(boxTold) == std::string::npos) {
         usleep(50000);
         continue;
       }

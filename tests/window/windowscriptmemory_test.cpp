@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,9 @@ class WindowScriptMemoryTest : public WindowScriptFixture {
   std::string InBoundedChild(const Checks& checks) {
     const pid_t child = fork();
     if (child == 0) {
+      // Every block of a run's hoard its own mapping, so that what a run lets go returns to the system
+      // whatever else the heap holds (the reserve is taken again only where the system has room).
+      mallopt(M_MMAP_THRESHOLD, 32 << 10);
       const rlim_t bound = AddressSpaceInUse() + kHeadroom;
       const rlimit limit{bound, bound};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
