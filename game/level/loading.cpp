@@ -6,8 +6,6 @@
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
 #include "toolkit/util/util.h"
-#include "window/message.h"
-#include "window/windowmanager.h"
 
 namespace {
 
@@ -46,9 +44,10 @@ void RLoading::PostChildrenInit(TWindowStyle&) {
 
 bool RLoading::OnTaskAnimate() {
   const Decision decision = Decide();
+  // No fade to black: the loading picture stays up until the next screen is drawn, however long that
+  // screen takes to build. The command queue runs newest first, so the next screen opens last.
+  RUtil::DoLuaString(decision.mTransition);
   for (const str& text : decision.mQueued) RUtil::DoLuaString(text);
-  if (TWindowManager* manager = TWindowManager::GetInstance())
-    manager->PostWindowMessage(new TMessage(TMessage::kTransitionBlackIn, decision.mTransition, nullptr));
   return false;
 }
 

@@ -266,9 +266,8 @@ bool RTolvash::OnTaskAnimate() {
 }
 
 void RTolvash::PostEndLevel() {
-  if (TWindowManager* manager = TWindowManager::GetInstance())
-    manager->PostWindowMessage(
-        new TMessage(TMessage::kTransitionBlackIn, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+  // No fade to black: the level's last frame stays up until the end-of-level screen is drawn.
+  RUtil::DoLuaString("DoModal( 'scripts/endlevel.lua' );");
 }
 
 bool RTolvash::OnKeyDown(char key, unsigned) {

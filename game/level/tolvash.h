@@ -115,7 +115,7 @@ class RTolvash : public RWindow {
   // A press of the spices' or the cook master's button: gives an armed one back, else arms one when
   // the other is not armed and the player has one.
   void ArmPowerup(bool& armed, bool otherArmed, int powerup, const char* cursor);
-  // The transition to the end of the level.
+  // Opens the end-of-level screen.
   static void PostEndLevel();
   // Lua (tolvashlua.cpp).
   void BindGlobals();
