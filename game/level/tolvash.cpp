@@ -268,6 +268,7 @@ bool RTolvash::OnTaskAnimate() {
 void RTolvash::PostEndLevel() {
   // No fade to black: the level's last frame stays up until the end-of-level screen is drawn.
   RUtil::DoLuaString("DoModal( 'scripts/endlevel.lua' );");
+  mEndLevelAsked = true;
 }
 
 bool RTolvash::OnKeyDown(char key, unsigned) {

@@ -102,6 +102,7 @@ class RTolvash : public RWindow {
   std::unique_ptr<RCharacterEngine> mChef;
   std::shared_ptr<KParticle::KAnimManager> mAnimManager;
   bool mLevelOver = false;
+  bool mEndLevelAsked = false;  // the end-of-level screen is asked for
   uint32_t mLevelOverTime = 0;
   std::shared_ptr<TAnimatedSprite> mBackgroundAnim;
   uint32_t mGoalReachedTime = 0;
@@ -116,7 +117,7 @@ class RTolvash : public RWindow {
   // the other is not armed and the player has one.
   void ArmPowerup(bool& armed, bool otherArmed, int powerup, const char* cursor);
   // Opens the end-of-level screen.
-  static void PostEndLevel();
+  void PostEndLevel();
   // Lua (tolvashlua.cpp).
   void BindGlobals();
 
