@@ -6,6 +6,7 @@
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
 #include "toolkit/util/util.h"
+#include "window/message.h"
 
 namespace {
 
@@ -44,9 +45,11 @@ void RLoading::PostChildrenInit(TWindowStyle&) {
 
 bool RLoading::OnTaskAnimate() {
   const Decision decision = Decide();
-  // No fade to black: the loading picture stays up until the next screen is drawn, however long that
-  // screen takes to build. The command queue runs newest first, so the next screen opens last.
-  RUtil::DoLuaString(decision.mTransition);
+  // A cut (transition 1000), not a fade to black: the loading picture stays up until the next screen is
+  // drawn, however long it takes to build. The command queue runs newest first: the cut is asked for
+  // once the texts queued after it have run.
+  RUtil::DoLuaString(str::getFormatted("PostMessage( CreateNamedMessage( %d, [[%s]] ) );",
+                                       int(TMessage::kTransitionNone), decision.mTransition.c_str()));
   for (const str& text : decision.mQueued) RUtil::DoLuaString(text);
   return false;
 }

@@ -266,8 +266,11 @@ bool RTolvash::OnTaskAnimate() {
 }
 
 void RTolvash::PostEndLevel() {
-  // No fade to black: the level's last frame stays up until the end-of-level screen is drawn.
-  RUtil::DoLuaString("DoModal( 'scripts/endlevel.lua' );");
+  // A cut (transition 1000), not a fade to black: the level's last frame stays up until the end-of-level
+  // screen is drawn.
+  if (TWindowManager* manager = TWindowManager::GetInstance())
+    manager->PostWindowMessage(
+        new TMessage(TMessage::kTransitionNone, "DoModal( 'scripts/endlevel.lua' );", nullptr));
   mEndLevelAsked = true;
 }
 

@@ -28,16 +28,13 @@
 
 namespace {
 
+constexpr const char* kEndLevel = "1000 DoModal( 'scripts/endlevel.lua' );";
+
 // A level window on the game-play screen whose recipes are written in the test: each has one click
 // activity (id 1, "needed" 1, unless more clicks are given) and its final dish (id 9).
 class TolvashTest : public testing::Test {
  protected:
-  TolvashTest() {
-    mPlay.Manager()->AttachWindowScript(new FakeScript(&mLog));
-    // The screens that queued commands open are counted by file.
-    mPlay.Manager()->GetScript()->DoLuaString(
-        "opened = {}; function DoModal(file) opened[file] = (opened[file] or 0) + 1 end");
-  }
+  TolvashTest() { mPlay.Manager()->AttachWindowScript(new FakeScript(&mLog)); }
   ~TolvashTest() override {
     mSandbox.reset();
     RTolvash::DeleteLevel();
@@ -86,14 +83,9 @@ class TolvashTest : public testing::Test {
         },
         20000));
   }
-  // Runs the commands queued for the screen script, oldest first; how often the end-of-level screen
-  // was opened so far.
-  int EndLevelOpened() {
-    TWindowScriptBase* script = mPlay.Manager()->GetScript();
-    script->DoLuaString(
-        "local queue = gCommandQueue or {}; gCommandQueue = {}; for i = 1, #queue do pcall(queue[i]) end; "
-        "endlevels = opened['scripts/endlevel.lua'] or 0");
-    return std::stoi(LuaGlobalText(script->GetState(), "endlevels"));
+  // How often the end-of-level screen was asked for so far: by a cut to it.
+  int EndLevelOpened() const {
+    return int(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel));
   }
 
   ProbeLog mLog;
