@@ -266,9 +266,12 @@ bool RTolvash::OnTaskAnimate() {
 }
 
 void RTolvash::PostEndLevel() {
+  // A cut (transition 1000), not a fade to black: the level's last frame stays up until the end-of-level
+  // screen is drawn.
   if (TWindowManager* manager = TWindowManager::GetInstance())
     manager->PostWindowMessage(
-        new TMessage(TMessage::kTransitionBlackIn, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+        new TMessage(TMessage::kTransitionNone, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+  mEndLevelAsked = true;
 }
 
 bool RTolvash::OnKeyDown(char key, unsigned) {

@@ -102,6 +102,7 @@ class RTolvash : public RWindow {
   std::unique_ptr<RCharacterEngine> mChef;
   std::shared_ptr<KParticle::KAnimManager> mAnimManager;
   bool mLevelOver = false;
+  bool mEndLevelAsked = false;  // the end-of-level screen is asked for
   uint32_t mLevelOverTime = 0;
   std::shared_ptr<TAnimatedSprite> mBackgroundAnim;
   uint32_t mGoalReachedTime = 0;
@@ -115,8 +116,8 @@ class RTolvash : public RWindow {
   // A press of the spices' or the cook master's button: gives an armed one back, else arms one when
   // the other is not armed and the player has one.
   void ArmPowerup(bool& armed, bool otherArmed, int powerup, const char* cursor);
-  // The transition to the end of the level.
-  static void PostEndLevel();
+  // Opens the end-of-level screen.
+  void PostEndLevel();
   // Lua (tolvashlua.cpp).
   void BindGlobals();
 

@@ -27,6 +27,7 @@ namespace {
 constexpr int32_t kEventQuitAlias = 3;
 // Every archive the build packs the game's data into (cmake/Assets.cmake).
 constexpr const char* kDataArchives = "audio.hmp data.hmp fonts.hmp graphics.hmp";
+constexpr const char* kFirstPicture = "loading/background.png";
 
 void StartUp(TPlatform* platform) {
   platform->SetWindowTitle(platform->GetStringTable()->GetString("app_title").c_str());
@@ -73,6 +74,8 @@ void BrightfoldInit() {
   TPlatform::SetConfig(TPlatform::kRequiredArchives, kDataArchives);
   // Without the preference key no saved game can be read or written.
   TPlatform::SetConfig(TPlatform::kRequiredSettings, TPlatform::kEncryptionKey);
+  // The window opens on the loading screen's picture, which stays until the first screen is drawn.
+  TPlatform::SetConfig(TPlatform::kFirstPicture, kFirstPicture);
 }
 
 bool HandleGameEvent(TPlatform* platform, TEvent* event) {

@@ -97,11 +97,14 @@ class Walk : public TTask {
 };
 
 inline Walk* gWalk = nullptr;
+// Called with the platform before the game's main function starts, when set.
+inline std::function<void(TPlatform*)> gBeforeMain;
 
 inline void WalkMain(TPlatform* platform, const char* commandLine) {
   // Other tests' windows on the same display server take the focus; the game in the background would
   // sleep up to a second between the walk's steps.
   platform->GetPlatformData()->SetSleeper([](uint32_t) {});
+  if (gBeforeMain) gBeforeMain(platform);
   platform->AdoptTask(gWalk);
   Main(platform, commandLine);
 }

@@ -157,7 +157,7 @@ TEST_F(GLStoryFlowTest, TheStoryPlaysFromTheFirstLevelToTheCredits) {
   const std::map<std::string, int> expected = {{"story", 3},       {"kitchenprep", 42},
                                                {"tolvash", 45},    {"endlevel", 45},
                                                {"dangerzone", 14}, {"scripts/dangerzonetutorial.lua", 1},
-                                               {"loading", 104},   {"dangerzone_endlevel", 14}};
+                                               {"loading", 105},   {"dangerzone_endlevel", 14}};
   for (const auto& [screen, count] : expected) {
     const auto seen = director.Seen().find(screen);
     EXPECT_EQ(seen == director.Seen().end() ? 0 : seen->second, count) << screen;

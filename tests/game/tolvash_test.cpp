@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
+constexpr const char* kEndLevel = "1000 DoModal( 'scripts/endlevel.lua' );";
 
 // A level window on the game-play screen whose recipes are written in the test: each has one click
 // activity (id 1, "needed" 1, unless more clicks are given) and its final dish (id 9).
@@ -83,8 +83,9 @@ class TolvashTest : public testing::Test {
         },
         20000));
   }
-  bool Posted(const std::string& message) const {
-    return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), message) > 0;
+  // How often the end-of-level screen was asked for so far: by a cut to it.
+  int EndLevelOpened() const {
+    return int(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel));
   }
 
   ProbeLog mLog;
@@ -123,11 +124,11 @@ TEST_F(TolvashTest, ALevelWithoutDessertsEndsNoSoonerThanTwoSecondsAfterItsLastD
   ASSERT_TRUE(mPlay.RunUntil([&] { return Level()->mLevelOver; }, 5000));
   EXPECT_TRUE(Level()->mDessertsLoaded) << "nothing to hand out";
   const uint32_t over = Level()->mLevelOverTime;
-  mPlay.RunUntil([&] { return Posted(kEndLevel); }, 5000);
+  mPlay.RunUntil([&] { return EndLevelOpened() > 0; }, 5000);
   EXPECT_GT(Level()->mRunningTime, over + RTolvash::kLevelOverWait);
   EXPECT_LE(Level()->mRunningTime, over + RTolvash::kLevelOverWait + 2 * GamePlay::kTick);
   mPlay.Run(1000);
-  EXPECT_EQ(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel), 1) << "asked once";
+  EXPECT_EQ(EndLevelOpened(), 1) << "opened once";
 }
 
 TEST_F(TolvashTest, TheEndWaitsWhileATutorialShows) {
@@ -137,10 +138,10 @@ TEST_F(TolvashTest, TheEndWaitsWhileATutorialShows) {
   Bar(0)->mTutorial = std::make_shared<RActivityTutorial>();
   mPlay.Run(RTolvash::kLevelOverWait + 1000);
   EXPECT_TRUE(Level()->mLevelOver);
-  EXPECT_FALSE(Posted(kEndLevel));
+  EXPECT_EQ(EndLevelOpened(), 0);
   Bar(0)->mTutorial.reset();
   mPlay.Run(GamePlay::kTick * 2);
-  EXPECT_TRUE(Posted(kEndLevel));
+  EXPECT_EQ(EndLevelOpened(), 1);
 }
 
 TEST_F(TolvashTest, TheGoalEffectComesWhenTheTotalFirstPassesTheGoal) {
@@ -191,7 +192,7 @@ TEST_F(TolvashTest, SkippingTheLevelIsForCheatModeOnly) {
   mPlay.Run(GamePlay::kTick);
   EXPECT_EQ(LuaGlobalText(mPlay.Manager()->GetScript()->GetState(), "cheater"), "false");
   EXPECT_EQ(Level()->mScorer->GetTotalScore(), 0);
-  EXPECT_FALSE(Posted(kEndLevel));
+  EXPECT_EQ(EndLevelOpened(), 0);
 
   TPlatform::SetConfig(TPlatform::kCheatMode, "1");
   mPlay.Manager()->GetScript()->DoLuaString("cheater = IsCheater(); DoSkip()");
@@ -199,7 +200,7 @@ TEST_F(TolvashTest, SkippingTheLevelIsForCheatModeOnly) {
   EXPECT_EQ(LuaGlobalText(mPlay.Manager()->GetScript()->GetState(), "cheater"), "true");
   EXPECT_EQ(Level()->mScorer->GetTotalScore(), 7);
   EXPECT_FALSE(RTolvash::gLevel->mGoalReached) << "no goal effect for a skip";
-  EXPECT_TRUE(Posted(kEndLevel));
+  EXPECT_EQ(EndLevelOpened(), 1);
 }
 
 TEST_F(TolvashTest, TheLevelWindowsGlobalsReachNoWindowThatHasGone) {

@@ -518,7 +518,6 @@ RActivity* ActivityBot::NextActivity(const RTolvash* level) const {
 }
 
 bool ActivityBot::PlayLevel(RTolvash* level, uint32_t limit, const std::function<void(RActivity*)>& cook) {
-  static const std::string kEndLevel = "1001 DoModal( 'scripts/endlevel.lua' );";
   RActivity* reaching = nullptr;  // the activity the hand moves to
   return mPlay.RunUntil(
       [&] {
@@ -535,7 +534,7 @@ bool ActivityBot::PlayLevel(RTolvash* level, uint32_t limit, const std::function
           else
             Cook(next);
         }
-        return std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel) > 0;
+        return level->mEndLevelAsked;
       },
       limit);
 }

@@ -44,7 +44,9 @@ bool GLTestDisplay::BeginDraw(bool keep) {
 
 void GLTestDisplay::EndDraw(bool swap) {
   TGLDisplayHandler::GetInstance()->EndDraw(swap);
-  if (swap) mWindow.Swap();
+  if (!swap) return;
+  mWindow.Swap();
+  ++mShownFrames;
 }
 
 TColor32 GLTestDisplay::Pixel(int x, int y) const {

@@ -47,6 +47,7 @@ class GLTestDisplay : public TDisplayHost {
   bool mForeground = true;
   bool mCursorShown = true;
   TPoint mMouse;
+  int mShownFrames = 0;  // frames ended with a swap
 
  private:
   TGLWindow mWindow;

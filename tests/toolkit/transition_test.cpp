@@ -132,7 +132,7 @@ TEST_P(TransitionMessageTest, OnlyTransitionMessagesAreTaken) {
 // The cross-fades take pictures: their messages are tested where there is a display.
 INSTANTIATE_TEST_SUITE_P(
     Types, TransitionMessageTest,
-    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, false},
+    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, true},
                     MessageCase{"BlackIn", 1001, true}, MessageCase{"BlackOut", 1002, true},
                     MessageCase{"WhiteIn", 1003, true}, MessageCase{"WhiteOut", 1004, true},
                     MessageCase{"BounceOffBack", 1007, true}, MessageCase{"BounceOffSideB", 1010, true},

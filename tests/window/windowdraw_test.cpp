@@ -24,6 +24,8 @@ class GLWindowDrawTest : public WindowFixture {
     mScreen = new TScreen;
     mScreen->SetName("screen");
     Manager()->SetScreen(mScreen);
+    // Something on the screen: while the bare screen is all there is, no frame is drawn.
+    mContent = Child(mScreen, "content", TRect(0, 0, 10, 10));
     CountFrames();
     mTime.Set(1000);
   }
@@ -46,6 +48,7 @@ class GLWindowDrawTest : public WindowFixture {
 
   GLTestDisplay mDisplay;
   TScreen* mScreen = nullptr;
+  ProbeWindow* mContent = nullptr;
 };
 
 TEST_F(GLWindowDrawTest, TheScreenTakesTheDisplaysSize) {
@@ -119,6 +122,51 @@ TEST_F(GLWindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
   delete closing;
   // The next event deletes top, whose closing message middle sees.
   EXPECT_EQ(Frame(), (Drawn{closed, "middle:draw"}));
+}
+
+// A frame cut short is never shown: the window keeps the frame before it.
+TEST_F(GLWindowDrawTest, AFrameCutShortByAPoppedModalWindowIsNotShown) {
+  struct Closing : TWindow {
+    void Draw() override { TWindowManager::GetInstance()->PopModal("top"); }
+  };
+  ProbeModal* middle = Push("middle", TRect(0, 0, 100, 100));
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 1);
+  auto* closing = new Closing;
+  closing->SetWindowSize(10, 10);
+  middle->AdoptChild(closing, true);
+  Push("top", TRect(0, 0, 100, 100));
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 1);
+  EXPECT_TRUE(Manager()->IsInvalid()) << "the stack as it is now is drawn next";
+  middle->OrphanChild(closing);
+  delete closing;
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 2);
+}
+
+// Between two screens, while nothing but the bare screen is on the stack, no frame is drawn or shown:
+// the window keeps the last screen's frame until the next screen draws.
+TEST_F(GLWindowDrawTest, NoFrameIsShownWhileOnlyTheBareScreenIsLeft) {
+  Push("first", TRect(0, 0, 800, 600));
+  mScreen->OrphanChild(mContent);
+  Manager()->SafeDestroyWindow(mContent);
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 1);
+
+  Manager()->PopModal("first");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(FramesAfter(12), 0);
+  EXPECT_EQ(mDisplay.mShownFrames, 1);
+  EXPECT_TRUE(Manager()->IsInvalid()) << "the next screen draws at once";
+
+  Push("next", TRect(0, 0, 800, 600));
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 2);
+  // A window put on the screen itself is something to show.
+  Manager()->PopModal("next");
+  Child(mScreen, "on the screen", TRect(0, 0, 10, 10));
+  EXPECT_EQ(FramesAfter(12), 1);
+  EXPECT_EQ(mDisplay.mShownFrames, 3);
 }
 
 TEST_F(GLWindowDrawTest, ALayeredWindowDrawsOneLayerAtATime) {

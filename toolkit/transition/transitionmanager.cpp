@@ -5,6 +5,7 @@
 #include "toolkit/transition/bounceoff.h"
 #include "toolkit/transition/colorfade.h"
 #include "toolkit/transition/crossfade.h"
+#include "toolkit/transition/cut.h"
 #include "toolkit/transition/overlay.h"
 #include "toolkit/util/util.h"
 #include "window/windowmanager.h"
@@ -19,6 +20,8 @@ const TColor kWhite(1, 1, 1, 1);
 
 ROverlay* MakeTransition(int type, const str& luaString) {
   switch (type) {
+    case TMessage::kTransitionNone:
+      return new RCut(luaString);
     case TMessage::kTransitionBlackIn:
     case TMessage::kTransitionBlackOut:
       return new RColorFade(type, luaString, type == TMessage::kTransitionBlackIn, kBlack);
@@ -40,7 +43,7 @@ ROverlay* MakeTransition(int type, const str& luaString) {
 }
 
 bool IsTransition(int type) {
-  return type >= TMessage::kTransitionBlackIn && type <= TMessage::kTransitionBounceOffSideB;
+  return type >= TMessage::kTransitionNone && type <= TMessage::kTransitionBounceOffSideB;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class TPlatform {
   static constexpr const char* kRequiredArchives = "requiredarchives";
   // The settings the settings file must give, names separated by blanks.
   static constexpr const char* kRequiredSettings = "requiredsettings";
+  // The picture the window shows from its first moment until the game draws its first screen.
+  static constexpr const char* kFirstPicture = "firstpicture";
   // The settings file in the assets folder.
   static constexpr const char* kSettingsFile = "settings.xml";
 

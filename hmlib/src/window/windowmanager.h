@@ -46,6 +46,10 @@ class TWindowManager {
   // The next allowed frame draws.
   void InvalidateScreen() { mInvalid = true; }
   bool IsInvalid() const { return mInvalid; }
+  // Draws and shows a frame of the stack when one is due. No frame is shown while nothing but the bare
+  // screen is on the stack (one screen has closed and the next is not built yet), nor one that a window
+  // cut short by closing a modal window while it was drawn: the frame shown last stays on the display
+  // until the next whole frame, so the player never sees an empty window between two screens.
   void DrawStack();
   void DrawLayer(TWindow::EDrawMode mode);
   // Only the top modal window is drawn while set.
@@ -132,6 +136,9 @@ class TWindowManager {
     return true;
   }
 
+  // Something of the game's is on the stack: a modal window above the screen, or a window on the
+  // screen itself.
+  bool HasScreenContent() const;
   void RouteMouseEvent(const TEvent& event);
   void SendToListeners(const TEvent& event);
   void TellListenersMouseLeft();

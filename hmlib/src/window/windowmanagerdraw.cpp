@@ -45,7 +45,8 @@ void TWindowManager::DrawStack() {
   if (now - mLastFrameTime < FrameInterval(*platform)) return;
   mLastFrameTime = now;
 
-  if (mModalStack.empty()) return;
+  // Between two screens nothing of the game is to be shown: the frame on the display stays.
+  if (!HasScreenContent()) return;
   // Re-applying every window's flags brings each modal window's opacity up to date.
   TWindowClearFlags refresh(~static_cast<uint32_t>(TWindow::kFlagClearedEachFrame), true);
   refresh.Process(mModalStack.back());
@@ -62,8 +63,20 @@ void TWindowManager::DrawStack() {
     return;
   }
   DrawLayer(TWindow::kDrawNormal);
+  if (mStopDrawing) {
+    // A window closed a modal window while it was drawn: the frame is not whole, and a frame that is not
+    // whole is never shown. The next one draws the stack as it is now.
+    renderer->EndDraw(false);
+    mInvalid = true;
+    return;
+  }
   for (TWindow* overlay : mOverlayWindows) overlay->DoDraw(TWindow::kDrawNormal);
   renderer->EndDraw(true);
+}
+
+bool TWindowManager::HasScreenContent() const {
+  const TModalWindow* top = GetTopModalWindow();
+  return top && !(top == mScreen && top->GetChildren().empty());
 }
 
 void TWindowManager::DrawLayer(TWindow::EDrawMode mode) {

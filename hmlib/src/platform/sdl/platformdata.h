@@ -113,8 +113,9 @@ class TPlatformData : public TDisplayHost {
 
   // --- display ---
 
-  // The first call makes the window and draws one black frame; every call sizes, centres or switches
-  // to full screen. False, with a message, when the window could not be made or switched.
+  // The first call makes the window and draws its first frame (the configuration's first picture, or
+  // black) before anything else can; every call sizes, centres or switches to full screen. False, with a
+  // message, when the window could not be made or switched.
   bool SetDisplay(unsigned width, unsigned height, bool fullscreen);
   // Switches keeping the display's size; true when nothing was to do or the switch worked.
   bool SetFullscreen(bool fullscreen);
@@ -127,6 +128,8 @@ class TPlatformData : public TDisplayHost {
   bool HasWindow() const;
   bool BeginDraw(bool keep) override;
   void EndDraw(bool swap) override;
+  // Called with each frame about to be shown, its back buffer current (tests read the frames shown).
+  void SetFrameWatcher(std::function<void()> watcher) { mFrameWatcher = std::move(watcher); }
   void FillRect(int x, int y, int width, int height, const TColor& color,
                 const std::shared_ptr<TTexture>& texture);
   void SetWindowTitle(const char* title);
@@ -165,7 +168,10 @@ class TPlatformData : public TDisplayHost {
   void QueueWindowEvent(const SDL_Event& event);
   bool OpenWindow(unsigned width, unsigned height);
   void FitDisplayToWindow();
-  void DrawBlackFrame(unsigned width, unsigned height);
+  // The picture of the first frame that the configuration names, or null.
+  static std::shared_ptr<TTexture> LoadFirstPicture();
+  // The window's first frame: the picture over black, or black alone.
+  void DrawFirstFrame(unsigned width, unsigned height, const std::shared_ptr<TTexture>& picture);
   void InstallBuiltInCursor();
 
   TRandom mRandom;
@@ -197,5 +203,6 @@ class TPlatformData : public TDisplayHost {
   uint32_t mSleepTime = 0;
   Sleeper mSleep;
   BrowserOpener mOpenBrowser;
+  std::function<void()> mFrameWatcher;
   TFrameRateLog mFrameRateLog;
 };

@@ -1,6 +1,7 @@
 // The platform layer's window, full screen, frames and cursor.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/debug.h"
@@ -46,7 +47,6 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   }
   if (!HasWindow() && !OpenWindow(width, height)) return false;
   const bool switched = mWindow->SetFullscreen(width, height, fullscreen);
-  mWindow->Show();
   mFullscreen = fullscreen && switched;
   mSwappedOut = false;
   mWindow->MakeCurrent();
@@ -54,6 +54,9 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   TRenderer* renderer = TRenderer::GetInstance();
   TGLDisplayHandler* handler = renderer->GetDisplayHandler();
   handler->SetDisplay(width, height);
+  // Loaded while the window is still hidden, so that the window shows its first frame at once.
+  const std::shared_ptr<TTexture> firstPicture = mDisplayFilled ? nullptr : LoadFirstPicture();
+  mWindow->Show();
   FitDisplayToWindow();
   const TRect& output = handler->GetOutputRect();
   mWindow->WarpMouse(output.left + int(width / 2) * output.Width() / int(width),
@@ -62,7 +65,7 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   if (!mDisplayFilled) {
     mDisplayFilled = true;
     ShowCursor(false);
-    DrawBlackFrame(width, height);
+    DrawFirstFrame(width, height, firstPicture);
     ShowCursor(true);
     InstallBuiltInCursor();
   }
@@ -91,11 +94,26 @@ void TPlatformData::FitDisplayToWindow() {
   TGLDisplayHandler::GetInstance()->SetOutputSize(unsigned(width), unsigned(height));
 }
 
-void TPlatformData::DrawBlackFrame(unsigned width, unsigned height) {
+std::shared_ptr<TTexture> TPlatformData::LoadFirstPicture() {
+  const str name = TPlatform::GetConfig(TPlatform::kFirstPicture, str());
+  if (name.empty()) return nullptr;
+  std::shared_ptr<TTexture> picture = TTexture::Get(name);
+  if (!picture) WriteDbg("Cannot load the first picture %s: the window starts black", name.c_str());
+  return picture;
+}
+
+void TPlatformData::DrawFirstFrame(unsigned width, unsigned height,
+                                   const std::shared_ptr<TTexture>& picture) {
   TRenderer* renderer = TRenderer::GetInstance();
   if (!renderer->BeginDraw(false)) return;
   renderer->Begin2d();
   renderer->FillRect(TURect(0, 0, width, height), TColor(0, 0, 0, 0));
+  if (picture) {
+    // Centred, scaled to fill the display.
+    const float scale =
+        std::max(float(width) / float(picture->GetWidth()), float(height) / float(picture->GetHeight()));
+    picture->DrawSprite(float(width) / 2, float(height) / 2, 1.0f, scale, 0.0f, 0);
+  }
   renderer->End2d();
   renderer->EndDraw(true);
 }
@@ -145,7 +163,10 @@ bool TPlatformData::BeginDraw(bool keep) {
 
 void TPlatformData::EndDraw(bool swap) {
   TGLDisplayHandler::GetInstance()->EndDraw(swap);
-  if (swap && HasWindow()) mWindow->Swap();
+  if (swap && HasWindow()) {
+    if (mFrameWatcher) mFrameWatcher();
+    mWindow->Swap();
+  }
   mFrameRateLog.OnFrameEnd();
 }
 

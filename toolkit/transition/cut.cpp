@@ -1,0 +1,12 @@
+#include "toolkit/transition/cut.h"
+
+#include "window/message.h"
+
+RCut::RCut(const str& luaString) : ROverlay(TMessage::kTransitionNone, luaString) {
+  mDuration = 0;
+}
+
+void RCut::Draw() {
+  ROverlay::Draw();
+  mDone = true;
+}
