@@ -82,14 +82,15 @@ class EngineEntryTest : public ::testing::Test {
   std::string User() const { return mFiles.root() + "/xdg-data/Orrindel/Tolvash"; }
   std::string Common() const { return mFiles.root() + "/xdg-shared/Orrindel/Tolvash"; }
 
-  // Runs the engine with the arguments after the program's name.
-  void Run(std::vector<std::string> arguments, std::function<void(TPlatform*, const char*)> main) {
+  // Runs the engine with the arguments after the program's name; its exit status.
+  int Run(std::vector<std::string> arguments, std::function<void(TPlatform*, const char*)> main) {
     arguments.insert(arguments.begin(), "game");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     gMain = std::move(main);
-    HollowmarExec(int(argv.size()), argv.data(), TestMain, false);
+    const int status = HollowmarExec(int(argv.size()), argv.data(), TestMain, false);
     gMain = nullptr;
+    return status;
   }
 
   FileSandbox mFiles;
@@ -339,3 +340,22 @@ TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {
 }
 
 }  // namespace
+
+// A window that cannot be opened ends the game as a failure, with a message, never as a game that ended
+// well. No display at all: nothing can show the message box either, which only writes the message.
+TEST_F(EngineEntryTest, AWindowThatCannotBeOpenedEndsTheGameWithAFailure) {
+  SetEnvironment("SDL_VIDEODRIVER", "none");
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  unsetenv("DISPLAY");
+  bool quits = false;
+  const int status = Run({}, [&](TPlatform* platform, const char*) {
+    platform->SetDisplay(800, 600, false);
+    quits = platform->IsQuitRequested();
+  });
+  if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+  EXPECT_TRUE(quits);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(std::string(TPlatform::GetExitError().c_str()).find("window could not be opened"),
+            std::string::npos);
+}

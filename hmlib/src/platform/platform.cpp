@@ -213,8 +213,7 @@ void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
   }
   mData->SetDisplay(width, height, fullscreen);
   if (!mData->HasWindow()) {
-    WriteDbg("The game cannot go on without its window");
-    Exit(0);
+    ExitWithError("The game's window could not be opened, and the game cannot go on without it.");
     return;
   }
   TRenderer* renderer = TRenderer::GetInstance();
