@@ -120,7 +120,8 @@ bool IsSpentNow() {
                                      TRunCharge::IsPast() || IsPastBackstop());
 }
 
-// A run inside the one under way: it ends a reserve before that one.
+// A run inside the one under way: it ends a reserve before that one. Out of line, so that the outermost
+// run's start, the common one, stays short.
 [[gnu::noinline]] void BeginNested(TRun& run, const TRun& outer) {
   const TBudgetState& state = State();
   const int64_t script = TRunWatch::ScriptTime();
