@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int64_t kNanosecondsPerMs = 1000000;
+constexpr int64_t Nanoseconds(uint32_t milliseconds) {
+  return int64_t(milliseconds) * 1000000;
+}
 
 // A run's time on one clock, in ns.
 struct TSpan {
@@ -40,12 +42,26 @@ struct TRun {
   bool callerInEngine;  // the run was started by an engine function
 };
 
+// The watch must catch a nested run well before the run around it ends (a quarter of the reserve), and
+// look at closing often.
+constexpr uint32_t TickFor(uint32_t limit) {
+  return uint32_t(std::clamp<int64_t>(int64_t(limit) / TRunBudget::kReserveShare / 4, 1,
+                                      TRunBudget::kInterruptCheck / 2));
+}
+
 struct TBudgetState {
-  std::vector<TRun> runs;           // the innermost last
+  // The runs under way are the first TRunBudget::Depth(), the innermost last. Grown, never shrunk: a
+  // run is written in place, with nothing to construct or copy.
+  std::vector<TRun> runs;
+  size_t made = 0;                  // runs.size()
   std::vector<lua_State*> threads;  // the thread running now last
+  // The limits, in ms and in ns.
   uint32_t limit = TRunBudget::kLimit;
   uint32_t chargeLimit = TRunBudget::kChargeLimit;
-  uint32_t backstop = TRunBudget::kBackstop;
+  uint32_t tick = TickFor(TRunBudget::kLimit);
+  int64_t limitNs = Nanoseconds(TRunBudget::kLimit);
+  int64_t chargeLimitNs = Nanoseconds(TRunBudget::kChargeLimit);
+  int64_t backstopNs = Nanoseconds(TRunBudget::kBackstop);
   bool closing = false;            // the game was asked to close during the outermost run
   int64_t lastInterruptCheck = 0;  // ms of wall-clock time
   bool (*interruptCheck)() = nullptr;
@@ -59,6 +75,11 @@ TBudgetState& State() {
   return sState;
 }
 
+// The innermost run under way; for a run under way only.
+TRun& Innermost() {
+  return sState.runs[TRunBudget::Depth() - 1];
+}
+
 // Wall-clock time, for how often the platform is asked whether the game is closing. The coarse clock is
 // read in a few nanoseconds and is fine enough for that.
 int64_t WallNow() {
@@ -67,35 +88,17 @@ int64_t WallNow() {
   return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// What a nested run leaves the run around it, on each clock.
-int64_t ScriptReserve() {
-  return State().limit * kNanosecondsPerMs / TRunBudget::kReserveShare;
-}
-
-int64_t ChargeReserve() {
-  return State().chargeLimit * kNanosecondsPerMs / TRunBudget::kReserveShare;
-}
-
-int64_t WorkReserve() {
-  return State().backstop * kNanosecondsPerMs / TRunBudget::kReserveShare;
-}
-
-// The watch must catch a nested run well before the run around it ends, and look at closing often.
-uint32_t Tick() {
-  const int64_t quarterReserve = ScriptReserve() / kNanosecondsPerMs / 4;
-  return uint32_t(std::clamp<int64_t>(quarterReserve, 1, TRunBudget::kInterruptCheck / 2));
-}
-
 // The thread running now, and the innermost run's ends, for the watch.
 void TellWatch() {
   const TBudgetState& state = State();
   TRunWatch::SetThread(state.threads.empty() ? nullptr : state.threads.back());
-  if (state.runs.empty()) {
+  if (!TRunBudget::IsRunning()) {
     TRunCharge::SetEnd(TRunCharge::kNoEnd);
     return;
   }
-  TRunWatch::SetEnds(state.runs.back().script.end, state.runs.back().work.end);
-  TRunCharge::SetEnd(state.runs.back().charge.end);
+  const TRun& run = Innermost();
+  TRunWatch::SetEnds(run.script.end, run.work.end);
+  TRunCharge::SetEnd(run.charge.end);
 }
 
 // Asks the platform whether the game is to close, at most every kInterruptCheck ms.
@@ -109,61 +112,77 @@ void CheckInterrupt() {
 }
 
 bool IsPastBackstop() {
-  const TBudgetState& state = State();
-  return !state.runs.empty() && TRunWatch::WorkTime() >= state.runs.back().work.end;
+  return TRunBudget::IsRunning() && TRunWatch::WorkTime() >= Innermost().work.end;
 }
 
 bool IsSpentNow() {
+  return TRunBudget::IsRunning() && (State().closing || TRunWatch::ScriptTime() >= Innermost().script.end ||
+                                     TRunCharge::IsPast() || IsPastBackstop());
+}
+
+// A run inside the one under way: it ends a reserve before that one. Out of line, so that the outermost
+// run's start, the common one, stays short.
+[[gnu::noinline]] void BeginNested(TRun& run, const TRun& outer) {
   const TBudgetState& state = State();
-  return !state.runs.empty() && (state.closing || TRunWatch::ScriptTime() >= state.runs.back().script.end ||
-                                 TRunCharge::IsPast() || IsPastBackstop());
+  const int64_t script = TRunWatch::ScriptTime();
+  const int64_t charge = TRunCharge::Charged();
+  const int64_t work = TRunWatch::WorkTime();
+  run.script = outer.script.Inner(script, state.limitNs / TRunBudget::kReserveShare);
+  run.charge = outer.charge.Inner(charge, state.chargeLimitNs / TRunBudget::kReserveShare);
+  run.work = outer.work.Inner(work, state.backstopNs / TRunBudget::kReserveShare);
+  run.callerInEngine = TRunWatch::SetInEngine(false);
 }
 
 }  // namespace
 
 void TRunBudget::Begin(lua_State* thread) {
   TBudgetState& state = State();
-  const int64_t script = TRunWatch::ScriptTime();
-  const int64_t charge = TRunCharge::Charged();
-  const int64_t work = TRunWatch::WorkTime();
-  const bool callerInEngine = TRunWatch::SetInEngine(false);
-  if (state.runs.empty()) {
-    state.closing = false;
-    state.runs.push_back({{script, script + state.limit * kNanosecondsPerMs},
-                          {charge, charge + state.chargeLimit * kNanosecondsPerMs},
-                          {work, work + state.backstop * kNanosecondsPerMs},
-                          callerInEngine});
-    TRunWatch::RunStarted(&TRunBudget::Hook, Tick(), kInterruptCheck);
-  } else {
-    const TRun& outer = state.runs.back();
-    state.runs.push_back({outer.script.Inner(script, ScriptReserve()),
-                          outer.charge.Inner(charge, ChargeReserve()), outer.work.Inner(work, WorkReserve()),
-                          callerInEngine});
+  if (sDepth == state.made) {
+    state.runs.emplace_back();
+    state.made = state.runs.size();
   }
+  TRun& run = state.runs[sDepth];
+  if (sDepth > 0) {
+    BeginNested(run, state.runs[sDepth - 1]);
+  } else {
+    // Most runs: kept short, as a pass of every waiting script starts one.
+    const int64_t script = TRunWatch::ScriptTime();
+    const int64_t charge = TRunCharge::Charged();
+    const int64_t work = TRunWatch::WorkTime();
+    run.script = {script, script + state.limitNs};
+    run.charge = {charge, charge + state.chargeLimitNs};
+    run.work = {work, work + state.backstopNs};
+    run.callerInEngine = TRunWatch::SetInEngine(false);
+    state.closing = false;
+    TRunWatch::RunStarted(&TRunBudget::Hook, state.tick, kInterruptCheck);
+  }
+  ++sDepth;
   state.threads.push_back(thread);
-  TellWatch();
+  TRunWatch::SetThread(thread);
+  TRunWatch::SetEnds(run.script.end, run.work.end);
+  TRunCharge::SetEnd(run.charge.end);
 }
 
 void TRunBudget::End() {
   TBudgetState& state = State();
   state.threads.pop_back();
-  const TRun run = state.runs.back();
-  state.runs.pop_back();
+  const TRun& run = state.runs[--sDepth];
+  TRunWatch::SetInEngine(run.callerInEngine);
+  if (sDepth == 0) {
+    TRunWatch::SetThread(state.threads.empty() ? nullptr : state.threads.back());
+    TRunCharge::SetEnd(TRunCharge::kNoEnd);
+    TRunWatch::RunEnded();
+    return;
+  }
   const int64_t scriptLate = TRunWatch::ScriptTime() - run.script.end;
   const int64_t chargeLate = TRunCharge::Charged() - run.charge.end;
   const int64_t workLate = TRunWatch::WorkTime() - run.work.end;
-  for (TRun& outer : state.runs) {
-    outer.script.Forgive(scriptLate);
-    outer.charge.Forgive(chargeLate);
-    outer.work.Forgive(workLate);
+  for (uint32_t outer = 0; outer < sDepth; ++outer) {
+    state.runs[outer].script.Forgive(scriptLate);
+    state.runs[outer].charge.Forgive(chargeLate);
+    state.runs[outer].work.Forgive(workLate);
   }
   TellWatch();
-  TRunWatch::SetInEngine(run.callerInEngine);
-  if (state.runs.empty()) TRunWatch::RunEnded();
-}
-
-bool TRunBudget::IsRunning() {
-  return !State().runs.empty();
 }
 
 TRunBudget::TOnThread::TOnThread(lua_State* thread) : mPushed(thread && IsRunning()) {
@@ -201,18 +220,18 @@ void TRunBudget::CheckPoint(lua_State* L) {
 str TRunBudget::StopText() {
   const TBudgetState& state = State();
   if (state.closing) return "stopped: the game is closing";
-  if (state.runs.empty()) return "stopped";
+  if (!IsRunning()) return "stopped";
   if (TRunCharge::IsPast()) {
-    const TSpan& charge = state.runs.back().charge;
+    const TSpan& charge = Innermost().charge;
     return str::getFormatted("stopped after asking the engine for %.1f s of work without waiting",
                              double(TRunCharge::Charged() - charge.start) / 1e9);
   }
   if (IsPastBackstop()) {
-    const TSpan& work = state.runs.back().work;
+    const TSpan& work = Innermost().work;
     return str::getFormatted("stopped after working for %.1f s in engine functions without waiting",
                              double(TRunWatch::WorkTime() - work.start) / 1e9);
   }
-  const TSpan& script = state.runs.back().script;
+  const TSpan& script = Innermost().script;
   return str::getFormatted("stopped after running for %.1f s without waiting",
                            double(TRunWatch::ScriptTime() - script.start) / 1e9);
 }
@@ -236,6 +255,8 @@ void TRunBudget::Hook(lua_State* L, lua_Debug*) {
 
 void TRunBudget::SetLimit(uint32_t milliseconds) {
   State().limit = milliseconds > 0 ? milliseconds : kLimit;
+  State().limitNs = Nanoseconds(State().limit);
+  State().tick = TickFor(State().limit);
 }
 
 uint32_t TRunBudget::GetLimit() {
@@ -244,6 +265,7 @@ uint32_t TRunBudget::GetLimit() {
 
 void TRunBudget::SetChargeLimit(uint32_t milliseconds) {
   State().chargeLimit = milliseconds > 0 ? milliseconds : kChargeLimit;
+  State().chargeLimitNs = Nanoseconds(State().chargeLimit);
 }
 
 uint32_t TRunBudget::GetChargeLimit() {
@@ -251,7 +273,7 @@ uint32_t TRunBudget::GetChargeLimit() {
 }
 
 void TRunBudget::SetBackstop(uint32_t milliseconds) {
-  State().backstop = milliseconds > 0 ? milliseconds : kBackstop;
+  State().backstopNs = Nanoseconds(milliseconds > 0 ? milliseconds : kBackstop);
 }
 
 void TRunBudget::SetInterruptCheck(bool (*check)()) {

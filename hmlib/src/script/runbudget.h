@@ -55,7 +55,9 @@ class TRunBudget {
   // Begins a run on the thread; every Begin is matched by an End, the innermost run's first.
   static void Begin(lua_State* thread);
   static void End();
-  static bool IsRunning();
+  static bool IsRunning() { return sDepth > 0; }
+  // How many runs are under way, each inside the one before.
+  static uint32_t Depth() { return sDepth; }
 
   // Script code that resumes another thread tells it for the length of the resume.
   class TOnThread {
@@ -116,4 +118,7 @@ class TRunBudget {
 
  private:
   static void Hook(lua_State* L, lua_Debug* unused);
+
+  // The thread that runs scripts alone uses it: every allocation of Lua's asks whether a run is on.
+  static inline uint32_t sDepth = 0;
 };

@@ -13,19 +13,13 @@
 namespace {
 
 // What the watch thread and the signal handler read: lock-free atomics only.
-std::atomic<uint32_t> sRuns{0};      // odd while an outermost run is under way, and new for each run
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
-std::atomic<lua_State*> sThread{nullptr};
-std::atomic<lua_Hook> sHook{nullptr};
 std::atomic<bool> sLookDue{false};
-std::atomic<uint32_t> sTick{100};
-std::atomic<uint32_t> sLookEvery{100};
 // Set before the watch thread starts.
 pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
 pthread_t sWatchThread;
 std::atomic<pid_t> sWatchTask{0};
-bool sTried = false;    // a watch that cannot start is not tried again on every run
 bool sRunning = false;  // the watch thread is there to be joined
 
 int PokeSignal() {
@@ -35,13 +29,6 @@ int PokeSignal() {
 // Wakes the watch (its timer, or Stop), which only the watch thread ever takes, and only by waiting for it.
 int WakeSignal() {
   return SIGRTMIN + 4;
-}
-
-void OnPoke(int) {
-  sLookDue.store(true, std::memory_order_relaxed);
-  lua_State* L = sThread.load(std::memory_order_relaxed);
-  const lua_Hook hook = sHook.load(std::memory_order_relaxed);
-  if (L && hook) lua_sethook(L, hook, LUA_MASKCOUNT, 1);
 }
 
 int64_t ProcessorTime() {
@@ -67,19 +54,25 @@ void SetWorkTimer(timer_t timer, uint32_t milliseconds) {
   timer_settime(timer, 0, &when, nullptr);
 }
 
-// A child made by fork has no watch thread.
-void ForgetWatchInChild() {
-  sRunning = false;
-  sTried = false;
-  sWatchTask = 0;
-}
-
 // The watch thread ends with the process, before the leak check of a sanitized build looks at it.
 struct TStopAtExit {
   ~TStopAtExit() { TRunWatch::Stop(); }
 };
 
 }  // namespace
+
+void TRunWatch::OnPoke(int) {
+  sLookDue.store(true, std::memory_order_relaxed);
+  lua_State* L = sThread.load(std::memory_order_relaxed);
+  const lua_Hook hook = sHook.load(std::memory_order_relaxed);
+  if (L && hook) lua_sethook(L, hook, LUA_MASKCOUNT, 1);
+}
+
+void TRunWatch::ForgetInChild() {
+  sRunning = false;
+  sTried = false;
+  sWatchTask = 0;
+}
 
 void* TRunWatch::Watch(void*) {
   sWatchTask = pid_t(syscall(SYS_gettid));
@@ -148,14 +141,14 @@ void TRunWatch::Start() {
     return;
   }
   struct sigaction action = {};
-  action.sa_handler = &OnPoke;
+  action.sa_handler = &TRunWatch::OnPoke;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   if (sigaction(PokeSignal(), &action, nullptr) != 0) {
     WriteDbg("The script watch has no signal: scripts that run too long are not stopped");
     return;
   }
-  static const bool sForkHandled = pthread_atfork(nullptr, nullptr, &ForgetWatchInChild) == 0;
+  static const bool sForkHandled = pthread_atfork(nullptr, nullptr, &TRunWatch::ForgetInChild) == 0;
   (void)sForkHandled;
   static TStopAtExit sStopAtExit;
   // The watch thread takes none of the signals meant for the process, and waits for its own.
@@ -172,23 +165,6 @@ void TRunWatch::Start() {
   sRunning = made == 0;
   if (sRunning) pthread_setname_np(sWatchThread, "script watch");
   if (!sRunning) WriteDbg("The script watch did not start: scripts that run too long are not stopped");
-}
-
-void TRunWatch::RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
-  sHook.store(hook, std::memory_order_relaxed);
-  sTick.store(tick > 0 ? tick : 1, std::memory_order_relaxed);
-  sLookEvery.store(lookEvery, std::memory_order_relaxed);
-  if (!sTried) Start();
-  // Only this thread writes the count: no read-modify-write, and no system call.
-  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void TRunWatch::RunEnded() {
-  sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void TRunWatch::SetThread(lua_State* thread) {
-  sThread.store(thread, std::memory_order_relaxed);
 }
 
 bool TRunWatch::TakeLookDue() {

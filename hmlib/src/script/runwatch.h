@@ -30,10 +30,16 @@ class TRunWatch {
  public:
   // An outermost run begins, with the hook to set, the time between ticks and how often a run that lasts
   // is poked whatever its end (ms), or ends. The watch starts with the first run.
-  static void RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery);
-  static void RunEnded();
+  static void RunStarted(lua_Hook hook, uint32_t tick, uint32_t lookEvery) {
+    sHook.store(hook, std::memory_order_relaxed);
+    sTick.store(tick > 0 ? tick : 1, std::memory_order_relaxed);
+    sLookEvery.store(lookEvery, std::memory_order_relaxed);
+    if (!sTried) Start();
+    NextRun();
+  }
+  static void RunEnded() { NextRun(); }
   // The Lua thread that runs now (null between runs).
-  static void SetThread(lua_State* thread);
+  static void SetThread(lua_State* thread) { sThread.store(thread, std::memory_order_relaxed); }
   // The innermost run's end on each clock.
   static void SetEnds(int64_t script, int64_t work) {
     sScriptEnd.store(script, std::memory_order_relaxed);
@@ -61,11 +67,29 @@ class TRunWatch {
  private:
   static void Start();
   static void* Watch(void*);
+  // The poke's handler.
+  static void OnPoke(int);
+  // A child made by fork has no watch thread.
+  static void ForgetInChild();
+  // Only the thread that runs scripts writes the count: no read-modify-write, and no system call.
+  static void NextRun() { sRuns.store(sRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-  // Written by the thread that runs scripts: where it is.
+  // Whether the watch was started (or could not be): a watch that cannot start is not tried again on
+  // every run. The thread that runs scripts alone uses it.
+  static inline bool sTried = false;
+
+  // Written by the thread that runs scripts, as plain stores (a run is too short for more): whether an
+  // outermost run is under way (odd) and which (a new count for each), the Lua thread running now and
+  // where the thread that runs scripts is, the innermost run's ends, and what the poke sets and how
+  // often the watch wakes while the run lasts.
+  static inline std::atomic<uint32_t> sRuns{0};
+  static inline std::atomic<lua_State*> sThread{nullptr};
   static inline std::atomic<bool> sInEngine{false};
   static inline std::atomic<int64_t> sScriptEnd{0};
   static inline std::atomic<int64_t> sWorkEnd{0};
+  static inline std::atomic<lua_Hook> sHook{nullptr};
+  static inline std::atomic<uint32_t> sTick{100};
+  static inline std::atomic<uint32_t> sLookEvery{100};
   // Written by the watch.
   static inline std::atomic<int64_t> sSampled{0};
   static inline std::atomic<int64_t> sWork{0};

@@ -134,7 +134,7 @@ void TScript::DeferDeleteTable(TLuaTable* table) {
   mDeferredTables.emplace_back(table);
 }
 
-void TScript::DeleteDeferredTables() {
+void TScript::DeleteAllDeferredTables() {
   if (!mDeferredTables.empty()) DeleteTables(mDeferredTables);
   if (mOwner && mOwner != this && !mOwner->mDeferredTables.empty()) DeleteTables(mOwner->mDeferredTables);
 }
@@ -381,9 +381,13 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
     lua_settop(co, 0);  // what it yielded is not used
     return 0;
   }
+  return EndCoroutine(status, errorFormat);
+}
+
+int TScript::EndCoroutine(int status, const char* errorFormat) {
   str error;
   if (status != 0) {
-    error = RunError(co, status);
+    error = RunError(mCoroutine->GetThread(), status);
     WriteDbg(errorFormat, error.c_str());
   }
   mCoroutine.reset();

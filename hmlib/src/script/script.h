@@ -130,7 +130,11 @@ class TScript : public TAnimTask {
   // Hands the message to _ALERT, as a run of its own, or writes it when a script made _ALERT unusable
   // or the run is out of budget; leaves what _ALERT returned (nil when it failed) at the top of the stack.
   static void AlertMessage(lua_State* L, const str& message);
-  void DeleteDeferredTables();
+  // Before every run the engine starts: a pass of a waiting script mostly finds none.
+  void DeleteDeferredTables() {
+    if (!mDeferredTables.empty() || (mOwner && !mOwner->mDeferredTables.empty())) DeleteAllDeferredTables();
+  }
+  void DeleteAllDeferredTables();
   // Hands the message to _ALERT, or writes it when _ALERT is not a function or fails; the stack is left
   // as it was.
   void Alert(const str& message);
@@ -138,6 +142,8 @@ class TScript : public TAnimTask {
   void PushClosureMaker();
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
   int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
+  // The coroutine returned or failed with the status: it is gone, and its error told.
+  int EndCoroutine(int status, const char* errorFormat);
   // The message of a run on the thread that failed with the status, led by the script line: the error
   // value at the top of its stack, or what the state's memory refused.
   str RunError(lua_State* thread, int status);

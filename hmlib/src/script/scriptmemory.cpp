@@ -29,10 +29,11 @@ int Panic(lua_State* L) {
 // to collect what the run left: a failed allocation, Lua's or the engine's, gives it back (address space
 // only: it is never touched), and the runs' owner takes it again between runs once there is room.
 constexpr size_t kReserve = size_t(16) << 20;
-std::atomic<void*> sReserve{nullptr};
 std::atomic<std::thread::id> sScriptThread;  // the thread that makes states and runs them
 
-bool ReleaseReserve() {
+}  // namespace
+
+bool TScriptMemory::ReleaseReserve() {
   void* reserve = sReserve.exchange(nullptr);
   if (reserve) munmap(reserve, kReserve);
   return reserve != nullptr;
@@ -41,7 +42,7 @@ bool ReleaseReserve() {
 // The system refused the engine memory (operator new). A run under way on the thread that runs scripts
 // fails (std::bad_alloc reaches the protected call that runs it, as the failure of an engine function)
 // and leaves the reserve to report with; the engine's work elsewhere takes the reserve.
-void OnSystemOutOfMemory() {
+void TScriptMemory::OnSystemOutOfMemory() {
   const bool released = ReleaseReserve();
   if (!released) throw std::bad_alloc();
   if (std::this_thread::get_id() != sScriptThread.load() || !TRunBudget::IsRunning()) return;
@@ -54,8 +55,6 @@ void OnSystemOutOfMemory() {
   throw std::bad_alloc();
 }
 
-}  // namespace
-
 lua_State* TScriptMemory::NewState() {
   sScriptThread = std::this_thread::get_id();
   std::set_new_handler(&OnSystemOutOfMemory);
@@ -63,10 +62,6 @@ lua_State* TScriptMemory::NewState() {
   lua_State* L = lua_newstate(&TScriptMemory::Allocate, this);
   if (L) lua_atpanic(L, &Panic);
   return L;
-}
-
-bool TScriptMemory::HasReserve() {
-  return sReserve.load(std::memory_order_relaxed) != nullptr;
 }
 
 void TScriptMemory::TakeReserve() {

@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <atomic>
 #include <cstddef>
 
 #include "core/str.h"
@@ -78,8 +79,12 @@ class TScriptMemory {
 
  private:
   static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
-  static bool HasReserve();
+  static bool HasReserve() { return sReserve.load(std::memory_order_relaxed) != nullptr; }
   static void TakeReserve();
+  // Gives the reserve back to the system; false when it was gone.
+  static bool ReleaseReserve();
+  // The system refused the engine memory (operator new).
+  static void OnSystemOutOfMemory();
   // Whether a run may grow a block by that much; records the refusal when not.
   bool MayGrow(size_t oldSize, size_t newSize);
 
@@ -88,4 +93,7 @@ class TScriptMemory {
   str mRefusal;
   bool mCollectionDue = false;
   int mEngineWork = 0;  // TEngineWork under way
+
+  // Address space held back from the system (see scriptmemory.cpp); any thread may give it back.
+  static inline std::atomic<void*> sReserve{nullptr};
 };
