@@ -283,7 +283,9 @@ TEST(GLHostileScreenTest, LoopsOfEngineCallsAreStoppedAtTheirLine) {
     const size_t at = log.find(told);
     ASSERT_NE(at, std::string::npos) << log;
     std::cout << loop.name << ": " << log.substr(at, log.find('\n', at) - at) << "\n";
-    if (loop.stoppedAt) EXPECT_EQ(std::stoi(log.substr(at + told.size())), loop.stoppedAt);
+    if (loop.stoppedAt) {
+      EXPECT_EQ(std::stoi(log.substr(at + told.size())), loop.stoppedAt);
+    }
   }
   std::cout << "the game's peak memory: " << game.PeakMegabytes() << " MB\n";
 #ifndef __SANITIZE_ADDRESS__
