@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     peaks.push_back(figures.peak);
     std::printf(
         "run %d: first main-menu frame %.3f s; level 1 opens with a still screen of %.3f s (%s to %s); "
-        "%.0f MB resident in it (peak %.0f MB)\n",
+        "%.1f MB resident in it (peak %.1f MB)\n",
         run + 1, firstFrames.back(), levelGaps.back(), figures.before, figures.after, figures.resident,
         figures.peak);
   }
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   std::printf("  level 1, longest still screen while it opens: %.3f s (our goal %.1f s: %s)\n", levelGap,
               kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
   const double peak = Median(peaks);
-  std::printf("  level 1, peak resident memory: %.0f MB (our goal %.0f MB: %s); resident then %.0f MB\n",
+  std::printf("  level 1, peak resident memory: %.1f MB (our goal %.0f MB: %s); resident then %.1f MB\n",
               peak, kResidentGoal, GoalVerdict(peak, kResidentGoal), resident);
-  return failed > 0 ? 1 : 0;
+  return failed > 0 ? 1 : GoalsStatus();
 }

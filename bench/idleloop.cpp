@@ -90,7 +90,8 @@ class TIdleMeasure : public TAnimTask {
                 thread, kGoalPercent, GoalVerdict(thread, kGoalPercent), wakeUps, double(wakeUps) / seconds);
     // A watch not found (none started, renamed, or another thread by the end) cannot meet the goal.
     if (mStart.watch.empty() || mStart.watch != end.watch) {
-      std::printf("  script watch: no thread named \"script watch\" throughout (goal none: missed)\n");
+      std::printf("  script watch: no thread named \"script watch\" throughout (goal none: %s)\n",
+                  GoalUnmeasured());
     } else {
       const long watchWakeUps = end.watchSwitches - mStart.watchSwitches;
       std::printf("  script watch: %ld wake-ups (goal none: %s)\n", watchWakeUps,

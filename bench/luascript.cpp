@@ -6,8 +6,8 @@
 // the bound calls over the plain C functions doing the same work (watched, each beside its goal: 1.5x
 // with a string, 2x with a table), the watched resume over the bare one (goal 1.5x), each other watched
 // loop over its bare twin, and BM_LongRun, a run hooked a few times by the watch, over its bare twin: the
-// hook's cost at its interval. BM_GsubOver13MB is legitimate big work in one run, to set beside the run's
-// limit.
+// hook's cost at its interval. BM_GsubOver13MB is legitimate big work in one run: its goal is a third of
+// the run's limit (TRunBudget::kLimit, 3 s), so that such work finishes with room to spare.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "script/luabind.h"
 #include "script/luatable.h"
+#include "script/runbudget.h"
 #include "script/script.h"
 #include "support/ratioreport.h"
 #include "task/tasklist.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kCallsPerRun = 1000;
+constexpr double kGsubGoalSeconds = TRunBudget::kLimit / 1000.0 / 3;
 
 class Counter {
  public:
@@ -144,7 +146,6 @@ BENCHMARK_CAPTURE(BM_LongRun, watched, kWatched)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LongRun, bare, kBare)->Unit(benchmark::kMillisecond);
 
 // Legitimate big work in one run: a gsub over a text of 13 MB, as a screen file may run over its data.
-// Goal: well under the run's limit (TRunBudget::kLimit, 3 s).
 void BM_GsubOver13MB(benchmark::State& state) {
   TScript script;
   script.DoLuaString("text = string.rep('some  words\\t and \\n more ', 13 * 2^20 / 24)");
@@ -197,5 +198,6 @@ int main(int argc, char** argv) {
         "BM_BoundMemberCall", "BM_BoundCallWithTable", "BM_LongRun"}) {
     pairs.push_back({std::string(name) + "/watched", std::string(name) + "/bare"});
   }
-  return RunBenchmarksWithRatios(argc, argv, pairs);
+  return RunBenchmarksWithRatios(argc, argv, pairs,
+                                 {{"BM_GsubOver13MB", TBenchmarkGoal::kCpuSeconds, kGsubGoalSeconds}});
 }

@@ -3,7 +3,8 @@
 // thread's CPU time a quad, with the main thread's minor page faults a frame; and a texture lock and
 // unlock. Both run on the C library's allocator as the game sets it up. Run with a display
 // (xvfb-run -a bench_render); the ratios come at the end, each beside the goal of 1.3
-// (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones).
+// (--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true for steady ones), and the
+// engine's page faults a frame beside the goal of none.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,6 +27,7 @@ namespace {
 constexpr int kSide = 64;
 // The engine's time over the limit's at every size of frame.
 constexpr double kGoalRatio = 1.3;
+constexpr double kGoalFaultsPerFrame = 0;
 
 uint32_t SpritePixel(int x, int y) {
   return uint32_t(x * 4) << 24 | uint32_t(y * 4) << 16 | 0xFF80u;
@@ -241,5 +243,6 @@ BENCHMARK(BM_LockUnlock1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame", kGoalRatio}});
+  return RunBenchmarksWithRatios(argc, argv, {{"BM_EngineFrame", "BM_PlainFrame", kGoalRatio}},
+                                 {{"BM_EngineFrame", "faults_per_frame", kGoalFaultsPerFrame}});
 }

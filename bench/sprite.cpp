@@ -1,7 +1,7 @@
 // Sprites under Xvfb with Mesa's software renderer: resuming animated sprites' frame scripts, a frame of
 // 50 animated sprites, and a frame of 2,000 plain sprites in a tree beside the same 2,000 quads drawn
-// straight from the texture (the limit: a sprite should cost no more than its quad). Run with a
-// display (xvfb-run -a bench_sprite).
+// straight from the texture (the limit: a sprite should cost no more than its quad, by the main thread's
+// CPU time, printed at the end). Run with a display (xvfb-run -a bench_sprite).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,10 +19,12 @@
 #include "support/faketime.h"
 #include "support/gltestdisplay.h"
 #include "support/imagefiles.h"
+#include "support/ratioreport.h"
 #include "task/tasklist.h"
 
 namespace {
 
+constexpr double kGoalSpriteOverQuad = 1.0;
 constexpr int kPlainSprites = 2000;
 constexpr int kAnimatedSprites = 50;
 
@@ -176,3 +178,8 @@ void BM_EngineCpuPerQuad(benchmark::State& state) {
 BENCHMARK(BM_EngineCpuPerQuad);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv,
+                                 {{"BM_EngineCpuPerSprite", "BM_EngineCpuPerQuad", kGoalSpriteOverQuad}});
+}

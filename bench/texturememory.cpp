@@ -1,6 +1,7 @@
 // The textures of level 1's screen as the game draws it, once its first course is under way: how many
 // there are, the bytes they take beside their pictures' own pixels (the reference), and the resident
-// memory of the process. Run with a display and the game's data built:
+// memory of the process. The goal: the textures take no more bytes than their pictures (1.00x). Run with
+// a display and the game's data built:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_texturememory [--list]
 // --list prints every texture, largest first.
 #include <algorithm>
@@ -15,10 +16,12 @@
 #include "support/gameplay.h"
 #include "support/gamerun.h"
 #include "support/gltestdisplay.h"
+#include "support/goal.h"
 
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kGoalRatio = 1.0;  // the textures' bytes over their pictures'
 
 struct TextureFigures {
   std::string name;
@@ -79,10 +82,17 @@ int main(int argc, char** argv) {
   }
   std::printf("textures:          %zu\n", textures.size());
   std::printf("pictures' pixels:  %.1f MiB\n", double(pictures) / kMiB);
-  std::printf("texture bytes:     %.1f MiB (OpenGL %.1f MiB, main memory %.1f MiB), %.2fx the pictures\n",
-              double(inTextures + inMemory) / kMiB, double(inTextures) / kMiB, double(inMemory) / kMiB,
-              pictures ? double(inTextures + inMemory) / double(pictures) : 0.0);
-  std::printf("resident memory:   %.0f MB (peak %.0f MB)\n", StatusMegabytes("VmRSS:"),
+  std::printf("texture bytes:     %.1f MiB (OpenGL %.1f MiB, main memory %.1f MiB)\n",
+              double(inTextures + inMemory) / kMiB, double(inTextures) / kMiB, double(inMemory) / kMiB);
+  if (pictures == 0) {
+    std::printf("no picture's texture was found (our goal %.2fx: %s)\n", kGoalRatio, GoalUnmeasured());
+  } else {
+    // Bytes as counted, and the ratio to the byte, so that no rounding hides a miss.
+    const double ratio = double(inTextures + inMemory) / double(pictures);
+    std::printf("textures over pictures: %zu / %zu bytes = %.6fx (our goal %.2fx: %s)\n",
+                inTextures + inMemory, pictures, ratio, kGoalRatio, GoalVerdict(ratio, kGoalRatio));
+  }
+  std::printf("resident memory:   %.1f MB (peak %.1f MB)\n", StatusMegabytes("VmRSS:"),
               StatusMegabytes("VmHWM:"));
-  return 0;
+  return GoalsStatus();
 }

@@ -1,7 +1,7 @@
 // Compressed documents that inflate far beyond their size ("bombs"): the time and the peak heap one
 // parse costs. The 65 KB one that declares 64 MiB of empty elements (fuzz/regressions/zxml), and the
 // worst the bound on compressed text lets through: empty elements up to kZxmlMaxText, a tree of 2^17
-// elements from about 500 bytes. The goal: under 0.5 s and 64 MB each.
+// elements from about 500 bytes. The goal: under 0.5 s of CPU time and 64 MB each, printed at the end.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,12 +9,17 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "support/ratioreport.h"
 #include "support/tempdir.h"
 #include "xml/xmlnode.h"
 #include "xml/zxml.h"
 
 namespace {
+
+constexpr double kGoalSeconds = 0.5;
+constexpr double kGoalPeakMB = 64;
 
 std::atomic<size_t> gHeap{0};
 std::atomic<size_t> gPeak{0};
@@ -59,6 +64,15 @@ void BM_BombAtTheBound(benchmark::State& state) {
 BENCHMARK(BM_BombAtTheBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<TBenchmarkGoal> goals;
+  for (const char* bomb : {"BM_RegressionBomb", "BM_BombAtTheBound"}) {
+    goals.push_back({bomb, TBenchmarkGoal::kCpuSeconds, kGoalSeconds});
+    goals.push_back({bomb, "peak_MB", kGoalPeakMB});
+  }
+  return RunBenchmarksWithRatios(argc, argv, {}, goals);
+}
 
 void* operator new(size_t size) {
   return Allocate(size);

@@ -1,6 +1,8 @@
 # The asset pipeline. Every file the game reads is made or copied into build/stage/<archive>/<name> and
 # packed into build/assets/<archive>.hmp; loose files (settings.xml) go straight into build/assets/.
 # Each file is one Ninja rule with its real inputs, so a build with nothing changed does no asset work.
+# Folders are made and files copied by coreutils: a start of CMake costs tens of times more, and there
+# is one per asset.
 #
 #   hm_add_asset(<name> COMMAND <command...> [DEPENDS <files or targets...>] [ARCHIVE <archive>] [LOOSE])
 #       The general rule: the command writes the asset, named "@OUTPUT@" in it.
@@ -59,7 +61,7 @@ function(hm_add_asset name)
   list(TRANSFORM ARG_COMMAND REPLACE "@OUTPUT@" ${output})
   get_filename_component(folder ${output} DIRECTORY)
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND mkdir -p ${folder}
     COMMAND ${ARG_COMMAND}
     DEPENDS ${ARG_DEPENDS}
     COMMENT "Asset ${name}"
@@ -75,7 +77,7 @@ function(hm_copy_asset name)
   if(ARG_LOOSE)
     set(loose LOOSE)
   endif()
-  hm_add_asset(${name} ${loose} COMMAND ${CMAKE_COMMAND} -E copy ${ARG_SOURCE} @OUTPUT@ DEPENDS ${ARG_SOURCE})
+  hm_add_asset(${name} ${loose} COMMAND cp ${ARG_SOURCE} @OUTPUT@ DEPENDS ${ARG_SOURCE})
 endfunction()
 
 # A file one tool makes from one source, by default assets/<name> with the source's extension; the
@@ -141,7 +143,7 @@ function(hm_voice_asset name)
   get_filename_component(folder ${wav} DIRECTORY)
   # The text and voice are in the command line, so Ninja speaks the line again when they change.
   add_custom_command(OUTPUT ${wav}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND mkdir -p ${folder}
     COMMAND ${HM_ESPEAK} -v ${ARG_VOICE} -p ${ARG_PITCH} -s ${ARG_SPEED} -w ${wav} ${ARG_TEXT}
     COMMENT "Speaking ${name}"
     VERBATIM)

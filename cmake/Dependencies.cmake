@@ -4,6 +4,16 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# Python as the interpreter itself: a version manager's shim in its place (pyenv's) costs more processor
+# time a start than the interpreter's own start ten times over, and the build starts Python dozens of times.
+if(NOT Python3_EXECUTABLE)
+  find_program(HM_PYTHON3_COMMAND python3 REQUIRED)
+  execute_process(COMMAND ${HM_PYTHON3_COMMAND} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(result EQUAL 0 AND EXISTS "${python}")
+    set(Python3_EXECUTABLE ${python} CACHE FILEPATH "The Python interpreter the build runs")
+  endif()
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

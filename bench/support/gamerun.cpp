@@ -13,6 +13,7 @@
 #include "game/shell/settings.h"
 #include "platform/hollowmarexec.h"
 #include "platform/platform.h"
+#include "support/goal.h"
 #include "support/tempdir.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
@@ -136,5 +137,5 @@ int MeasureGame(int argc, char** argv, std::vector<gamewalk::Step> steps, const 
     platform->AdoptTask(new TStepDriver(std::move(steps)));
   });
   if (!reported) std::fprintf(stderr, "the game ended before the measure\n");
-  return reported ? 0 : 1;
+  return reported ? GoalsStatus() : 1;
 }

@@ -81,5 +81,6 @@ using TMeasureMaker = std::function<TTask*(uint32_t seconds, const TFrameRecorde
 
 // The main function of a program that measures the game over a span of seconds (its one argument, 10
 // when none is given): runs the game through the steps, then adopts the measure. 0 once the measure has
-// reported, 1 when the game ended first, 2 for a wrong argument.
+// reported with every goal met, 1 when a goal was missed or the game ended first, 2 for a wrong
+// argument.
 int MeasureGame(int argc, char** argv, std::vector<gamewalk::Step> steps, const TMeasureMaker& makeMeasure);

@@ -11,7 +11,19 @@ struct TBenchmarkPair {
   double goal = 0;
 };
 
+// A figure of one benchmark function that must not pass a goal of our own: its CPU time per iteration in
+// seconds (figure kCpuSeconds), or one of its counters by name.
+struct TBenchmarkGoal {
+  static constexpr const char* kCpuSeconds = "cpu_seconds";
+
+  std::string benchmark;
+  std::string figure;
+  double goal = 0;
+};
+
 // Runs the benchmarks named on the command line, as benchmark_main does, then prints for every pair and
-// every argument both ran with the subject's CPU time per iteration over the limit's (each the median
-// of its repetitions), with "met" or "missed" beside the pair's goal.
-int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<TBenchmarkPair>& pairs);
+// every argument both ran with the subject's CPU time per iteration over the limit's, and for every goal
+// and every argument its benchmark ran with the figure (each the median of its repetitions), with "met"
+// or "missed" beside each goal. Returns 1 when a goal was missed (GoalsStatus()).
+int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<TBenchmarkPair>& pairs,
+                            const std::vector<TBenchmarkGoal>& goals = {});
