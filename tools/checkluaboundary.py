@@ -7,8 +7,8 @@ The Lua we link catches every C++ exception in its protected calls and then hand
 never wrote. So every C function Lua calls is pushed through hmLua::PushCFunction (which turns a
 std::exception into a Lua error), and the engine runs Lua through hmLua::PCall, Resume, CPCall and Load
 (which write that slot). This names every call of the bare Lua functions for these outside the files
-that may make it, and every other way of handing Lua C code (a hook, an allocator, a panic handler)
-outside the file written for it. Tests, benchmarks and tools are not checked.
+that may make it, and every other way of handing Lua C code (a hook, an allocator, a panic handler, a
+dump's writer) outside the file written for it. Tests, benchmarks and tools are not checked.
 """
 import os
 import re
@@ -38,6 +38,7 @@ RULES = {
     'lua_newstate': (['hmlib/src/script/scriptmemory.cpp'], 'TScriptMemory::NewState'),
     'lua_setallocf': ([], 'TScriptMemory::NewState'),
     'lua_atpanic': (['hmlib/src/script/scriptmemory.cpp'], 'TScriptMemory::NewState'),
+    'lua_dump': (['hmlib/src/script/scriptcode.cpp'], 'TScriptCode::Compile'),
 }
 
 CALL = re.compile(r'\b(' + '|'.join(RULES) + r')\s*\(')

@@ -23,6 +23,8 @@ CASES = [
     ('hmlib/src/script/runbudget.cpp', 'lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, 1);\n', None),
     ('hmlib/src/script/scriptmemory.cpp', 'lua_State* L = lua_newstate(&Allocate, this);\n', None),
     ('hmlib/src/script/script.cpp', 'lua_atpanic(L, &Panic);\n', 'lua_atpanic'),
+    ('hmlib/src/script/scriptcode.cpp', 'if (lua_dump(L, Writer, &chunk) != 0) {\n', None),
+    ('game/shell/savegame.cpp', 'lua_dump(L, &Write, &out);\n', 'lua_dump: use TScriptCode::Compile'),
     # Words in comments and log texts, and names that only begin alike, are not calls.
     ('hmlib/src/script/script.cpp', '// a lua_resume (or lua_pcall) of the thread\n'
      'WriteDbg("lua_resume ERROR: %s", text);\nhmLua::PCall(L, 0, 0, 0);\nlua_pcallk(L);\n', None),

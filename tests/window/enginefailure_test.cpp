@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "script/luabind.h"
+#include "script/runbudget.h"
 #include "support/casename.h"
 #include "support/windowscriptfixture.h"
 #include "window/message.h"
@@ -51,10 +52,10 @@ int RawThrow(lua_State*) {
 
 // Fills the state's memory with blocks below Lua's large ones (TScriptMemory::kLargeBlock), up to what
 // the state allows with its slack (TScriptMemory::kSlack); a megabyte beyond what it holds as it starts.
+// Some megabytes of copying: the run has the game's own limit, not the strict one of our screens.
 const char kFillMemory[] =
-    "(function() local chain, i = nil, 0 while true do i = i + 1 chain = { chain, string.rep('x', 6e4) .. i "
-    "} "
-    "end end)";
+    "(function() local piece, chain, i = string.rep('x', 6e4), nil, 0 "
+    "while true do i = i + 1 chain = { chain, piece .. i } end end)";
 constexpr size_t kFillRoom = size_t(1) << 20;
 
 struct Raiser {
@@ -82,7 +83,8 @@ enum class How {
   kRun,         // run as a chunk
   kCommand,     // the chunk defines Command, which the waiting screen flow is given to run
   kScreenFile,  // a screen file that a command opens with DoModal
-  kInside,      // run by an engine function during a run (a message handler's DoLuaString)
+  kInside,      // run by an engine function during a run (DoLuaString)
+  kInHandler,   // the same, from a command the waiting screen flow is given to run
 };
 
 struct Path {
@@ -111,6 +113,8 @@ const Path kPaths[] = {
     {"a screen command", How::kCommand, "--\nfunction Command()\nBoom()\nend", 3, false},
     {"a screen file", How::kScreenFile, "--\nBoom()", 2, false},
     {"a run inside an engine function", How::kInside, "--\nBoom()", 2, false},
+    {"a run inside a message handler", How::kInHandler,
+     "--\nlocal co = coroutine.wrap(function()\nBoom()\nend)\nco()", 3, false},
 };
 
 int Count(const std::string& text, const std::string& part) {
@@ -156,6 +160,13 @@ class EngineFailureTest : public WindowScriptFixture,
       case How::kInside:
         mInside = code;
         return Run("RunInside()\nouter = 'went on'");
+      case How::kInHandler: {
+        mInside = code;
+        EXPECT_EQ(Run("return function() WaitForCloseMessage('never') end"), "");
+        testing::internal::CaptureStderr();
+        mScript->OnMessage(nullptr, Command("function() RunInside() outer = 'went on' end").get());
+        return testing::internal::GetCapturedStderr();
+      }
     }
     return std::string();
   }
@@ -173,7 +184,10 @@ TEST_P(EngineFailureTest, TheRunFailsAtItsLineAndTheScriptGoesOn) {
   const Path& path = std::get<1>(GetParam());
   std::string code = path.code;
   code.replace(code.find("Boom"), 4, raiser.function);
-  if (raiser.function == kFillMemory) mScript->GetMemory().SetCap(mScript->GetMemory().GetUsed() + kFillRoom);
+  if (raiser.function == kFillMemory) {
+    mScript->GetMemory().SetCap(mScript->GetMemory().GetUsed() + kFillRoom);
+    TRunBudget::SetLimit(0);
+  }
 
   const std::string log = RunCase(code);
   const std::string told = ":" + std::to_string(path.line) + ": " + raiser.message;
@@ -192,13 +206,13 @@ TEST_P(EngineFailureTest, TheRunFailsAtItsLineAndTheScriptGoesOn) {
   }
 
   // The state, and the flow where there is one, go on.
-  if (path.how == How::kInside) {
+  if (path.how == How::kInside || path.how == How::kInHandler) {
     EXPECT_EQ(Global("outer"), "went on");
   }
   if (path.how == How::kScreenFile) {
     EXPECT_EQ(Global("opened"), "true");
   }
-  if (path.how == How::kCommand || path.how == How::kScreenFile) {
+  if (path.how == How::kCommand || path.how == How::kScreenFile || path.how == How::kInHandler) {
     EXPECT_TRUE(mScript->CoroutineActive());
     mScript->OnMessage(nullptr, Command("function() later = 'ran' end").get());
     EXPECT_EQ(Global("later"), "ran");
