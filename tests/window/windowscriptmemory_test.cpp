@@ -132,7 +132,9 @@ TEST_F(WindowScriptMemoryTest, ARunOfAStateOverItsCapFailsAloneAndTheStateGoesOn
   mScript->SetGlobalString("big", std::string(kCap + TScriptMemory::kSlack, 'x').c_str());
   EXPECT_EQ(Run("gCurrentDefaultStyle = {}"), "Lua error: not enough memory\n");
   mScript->SetGlobalString("big", "");
-  EXPECT_EQ(Run("collectgarbage() assert(rawequal(gCurrentDefaultStyle, originalStyle))"), "");
+  // The collection is the test's, not a run's: freeing the string is slow under AddressSanitizer.
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  EXPECT_EQ(Run("assert(rawequal(gCurrentDefaultStyle, originalStyle))"), "");
   mScript->GetMemory().SetCap(0);
 }
 

@@ -22,13 +22,24 @@ bool SameByte(char a, char b, bool ignoreCase) {
   return ignoreCase ? Upper(a) == Upper(b) : a == b;
 }
 
+// A block as operator new gets one: while the system refuses it, the new-handler may free memory or
+// throw, and without a handler the refusal is std::bad_alloc.
+void* Allocate(size_t size, bool zeroed) {
+  for (;;) {
+    void* block = zeroed ? std::calloc(1, size) : std::malloc(size);
+    if (block) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
 }  // namespace
 
 // The body and its text share one allocation: the text follows the header.
 str::TStringData* str::NewSized(uint32_t capacity) {
   capacity = std::max(capacity, kMinCapacity);
-  void* block = std::calloc(1, sizeof(TStringData) + capacity);
-  if (!block) throw std::bad_alloc();
+  void* block = Allocate(sizeof(TStringData) + capacity, true);
   auto* data = static_cast<TStringData*>(block);
   data->text = reinterpret_cast<char*>(data + 1);
   data->refCount = 1;
@@ -39,8 +50,7 @@ str::TStringData* str::NewSized(uint32_t capacity) {
 str::TStringData* str::NewExact(const char* text) {
   if (!text) return NewSized(kMinCapacity);
   size_t length = std::strlen(text);
-  void* block = std::malloc(sizeof(TStringData) + length + 1);
-  if (!block) throw std::bad_alloc();
+  void* block = Allocate(sizeof(TStringData) + length + 1, false);
   auto* data = static_cast<TStringData*>(block);
   data->text = reinterpret_cast<char*>(data + 1);
   data->refCount = 1;

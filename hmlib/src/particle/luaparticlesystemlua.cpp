@@ -12,6 +12,7 @@
 #include "particle/particlelibrary.h"
 #include "particle/particleoperations.h"
 #include "script/luabind.h"
+#include "script/luaboundary.h"
 #include "script/luachunk.h"
 #include "script/luavalue.h"
 #include "script/runwatch.h"
@@ -99,7 +100,7 @@ std::shared_ptr<TParticleFunction> VectorConstant(lua_State* L, int table) {
 
 void TLuaParticleSystem::RegisterLuaFunctions() {
   lua_State* L = mScript->GetState();
-  lua_pushcfunction(L, luaopen_math);
+  hmLua::PushCFunction<&luaopen_math>(L);
   lua_pushstring(L, LUA_MATHLIBNAME);
   lua_call(L, 1, 0);
 
@@ -137,7 +138,7 @@ void TLuaParticleSystem::RunParticleLibrary() {
 void TLuaParticleSystem::DefineOperation(const str& name) {
   lua_State* L = mScript->GetState();
   lua_pushstring(L, name.c_str());
-  lua_pushcclosure(L, &CreateOperationValue, 1);
+  hmLua::PushCFunction<&CreateOperationValue>(L, 1);
   hmLua::SetGlobal(L, name.c_str());
 }
 

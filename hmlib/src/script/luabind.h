@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/str.h"
+#include "script/luaboundary.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
 #include "script/runbudget.h"
@@ -29,7 +30,8 @@
 // keeps its NewHandle()). Text longer than kMaxText is refused, and what a call takes is charged to the
 // run (TRunBudget::ChargeText), so that no loop of calls works long on what a script hands them. Lua errors
 // are C++ exceptions in the Lua build we link, so one raised inside a call unwinds through these holders and
-// their destructors run.
+// their destructors run; a std::exception the call throws fails it as a Lua error at the script's line
+// (luaboundary.h).
 //
 // The call is the engine's work, not the script's (TWorkMark): a slow or busy machine spends longer in
 // it without the script's run coming nearer its end. What it asks for is charged instead (TRunCharge):
@@ -185,14 +187,14 @@ int CallMember(lua_State* L) {
 }
 
 template <class F>
-void PushClosure(lua_State* L, lua_CFunction dispatcher, const F& callable) {
+void PushClosure(lua_State* L, TCFunction dispatcher, const F& callable) {
   using B = TBinding<F>;
   static_assert(std::is_trivially_copyable_v<B> && std::is_trivially_destructible_v<B>,
                 "the upvalue is plain memory that Lua frees without a finaliser");
   static_assert(std::is_standard_layout_v<B>, "Revoke reaches the state as the binding's first member");
   new (lua_newuserdata(L, sizeof(B))) B{TBindingState{}, callable};
   MarkBinding(L);
-  lua_pushcclosure(L, dispatcher, 1);
+  PushCFunction(L, dispatcher, 1);
 }
 
 }  // namespace detail
@@ -200,20 +202,21 @@ void PushClosure(lua_State* L, lua_CFunction dispatcher, const F& callable) {
 // Pushes a Lua function that calls the free (or static member) function.
 template <class R, class... A>
 void PushFunction(lua_State* L, R (*function)(A...)) {
-  detail::PushClosure(L, &detail::CallFunction<R, A...>, function);
+  detail::PushClosure(L, CFunction<&detail::CallFunction<R, A...>>(), function);
 }
 
 // Pushes a Lua function that calls the member function on the object, which must outlive it.
 template <class C, class R, class... A>
 void PushFunction(lua_State* L, C* object, R (C::*method)(A...)) {
   using M = R (C::*)(A...);
-  detail::PushClosure(L, &detail::CallMember<C, M, R, A...>, detail::TMember<C, M>{object, method});
+  detail::PushClosure(L, CFunction<&detail::CallMember<C, M, R, A...>>(),
+                      detail::TMember<C, M>{object, method});
 }
 
 template <class C, class R, class... A>
 void PushFunction(lua_State* L, const C* object, R (C::*method)(A...) const) {
   using M = R (C::*)(A...) const;
-  detail::PushClosure(L, &detail::CallMember<const C, M, R, A...>,
+  detail::PushClosure(L, CFunction<&detail::CallMember<const C, M, R, A...>>(),
                       detail::TMember<const C, M>{object, method});
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "file/file.h"
+#include "script/luaboundary.h"
 #include "script/luaguard.h"
 #include "script/luasort.h"
 #include "script/luastring.h"
@@ -14,8 +15,8 @@ namespace hmLua {
 
 namespace {
 
-void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
-  lua_pushcfunction(L, open);
+void OpenLibrary(lua_State* L, TCFunction open, const char* name) {
+  PushCFunction(L, open);
   lua_pushstring(L, name);
   lua_call(L, 1, 0);
 }
@@ -81,8 +82,12 @@ int LoadText(lua_State* L, const char* text, size_t length, const char* chunkNam
     lua_pushstring(L, "binary chunks are not accepted");
     return LUA_ERRSYNTAX;
   }
-  TPieces pieces{text, length};
-  return lua_load(L, &ReadPiece, &pieces, chunkName);
+  return LoadBytes(L, text, length, chunkName);
+}
+
+int LoadBytes(lua_State* L, const char* bytes, size_t length, const char* chunkName) {
+  TPieces pieces{bytes, length};
+  return Load<&ReadPiece>(L, &pieces, chunkName);
 }
 
 int LoadFile(lua_State* L, const str& name) {
@@ -119,29 +124,27 @@ str FindFile(const str& name, const str& searchPath) {
 }
 
 void OpenLibraries(lua_State* L) {
-  OpenLibrary(L, luaopen_base, "");
-  OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
-  OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
+  OpenLibrary(L, CFunction<&luaopen_base>(), "");
+  OpenLibrary(L, CFunction<&luaopen_string>(), LUA_STRLIBNAME);
+  OpenLibrary(L, CFunction<&luaopen_table>(), LUA_TABLIBNAME);
   const struct {
     const char* name;
-    lua_CFunction function;
-  } replaced[] = {{"loadstring", LuaLoadString},
-                  {"loadfile", LuaLoadFile},
-                  {"dofile", LuaDoFile},
-                  {"load", nullptr},
-                  // A finaliser that a script gave a proxy could raise an error wherever the engine
-                  // allocates outside a protected call, which would end the process.
-                  {"newproxy", nullptr}};
+    TCFunction function;
+  } replaced[] = {{"loadstring", CFunction<&LuaLoadString>()},
+                  {"loadfile", CFunction<&LuaLoadFile>()},
+                  {"dofile", CFunction<&LuaDoFile>()}};
   for (const auto& entry : replaced) {
-    if (entry.function) {
-      lua_pushcfunction(L, entry.function);
-    } else {
-      lua_pushnil(L);
-    }
+    PushCFunction(L, entry.function);
     SetGlobal(L, entry.name);
   }
+  // A finaliser that a script gave a proxy could raise an error wherever the engine allocates outside a
+  // protected call, which would end the process.
+  for (const char* removed : {"load", "newproxy"}) {
+    lua_pushnil(L);
+    SetGlobal(L, removed);
+  }
   GetGlobal(L, LUA_TABLIBNAME);
-  lua_pushcfunction(L, LuaGetN);
+  PushCFunction<&LuaGetN>(L);
   lua_setfield(L, -2, "getn");
   lua_pop(L, 1);
   OpenBoundedStringFunctions(L);

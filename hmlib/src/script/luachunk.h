@@ -21,6 +21,9 @@ void OpenLibraries(lua_State* L);
 // status. Binary chunks are refused. A run that is spent stops compiling (TRunBudget::CheckPoint).
 int LoadText(lua_State* L, const char* text, size_t length, const char* chunkName);
 
+// Loads source or compiled code: for the engine's own bytes only (TScriptCode's), never a script's.
+int LoadBytes(lua_State* L, const char* bytes, size_t length, const char* chunkName);
+
 // Compiles a Lua source file (a resource name, read through the file layer) as LoadText does; its chunk
 // name is "@" and the name, so messages name the file. A first line starting with '#' is skipped.
 int LoadFile(lua_State* L, const str& name);

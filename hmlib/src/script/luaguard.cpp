@@ -1,5 +1,6 @@
 #include "script/luaguard.h"
 
+#include "script/luaboundary.h"
 #include "script/runbudget.h"
 
 namespace hmLua {
@@ -17,8 +18,13 @@ int PassStopOn(lua_State* L, int results) {
   return results;
 }
 
-int PCall(lua_State* L) {
-  return PassStopOn(L, Original(L)(L));
+// pcall (f, ...) → true and f's results, or false and the error.
+int ScriptPCall(lua_State* L) {
+  luaL_checkany(L, 1);
+  const int status = hmLua::PCall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  lua_pushboolean(L, status == 0);
+  lua_insert(L, 1);
+  return PassStopOn(L, lua_gettop(L));
 }
 
 // The error handler of a guarded xpcall (the script's handler is the upvalue): none of the script's
@@ -31,22 +37,16 @@ int Handle(lua_State* L) {
   return 1;
 }
 
-int XPCall(lua_State* L) {
+// xpcall (f, handler) → true and f's results, or false and what the handler made of the error.
+int ScriptXPCall(lua_State* L) {
   luaL_checkany(L, 2);
   lua_settop(L, 2);
-  lua_pushvalue(L, 2);
-  lua_pushcclosure(L, &Handle, 1);
-  lua_replace(L, 2);
-  return PassStopOn(L, Original(L)(L));
-}
-
-int Resume(lua_State* L) {
-  int results;
-  {
-    TRunBudget::TOnThread running(lua_tothread(L, 1));
-    results = Original(L)(L);
-  }
-  return PassStopOn(L, results);
+  PushCFunction<&Handle>(L, 1);
+  lua_insert(L, 1);
+  const int status = hmLua::PCall(L, 0, LUA_MULTRET, 1);
+  lua_pushboolean(L, status == 0);
+  lua_replace(L, 1);
+  return PassStopOn(L, lua_gettop(L));
 }
 
 // Why the thread cannot be resumed, in coroutine.resume's words; null when it can.
@@ -64,28 +64,48 @@ const char* CannotResume(lua_State* L, lua_State* co) {
   }
 }
 
-// A function that coroutine.wrap made (its thread is the upvalue): resumes the thread with the
-// arguments and answers what it yielded or returned; its error is raised again, at the caller's line.
-int ResumeWrapped(lua_State* L) {
-  lua_State* co = lua_tothread(L, lua_upvalueindex(1));
-  if (const char* refusal = CannotResume(L, co)) return luaL_error(L, "%s", refusal);
-  const int count = lua_gettop(L);
+// Resumes the thread with the top count values of L, telling the run which thread runs. Answers how many
+// values it yielded or returned, moved to L; or -1, with the error at the top of L.
+int ResumeWith(lua_State* L, lua_State* co, int count) {
+  if (const char* refusal = CannotResume(L, co)) {
+    lua_pushstring(L, refusal);
+    return -1;
+  }
   if (!lua_checkstack(co, count)) return luaL_error(L, "too many arguments to resume");
   lua_xmove(L, co, count);
   lua_setlevel(L, co);
   int status;
   {
     TRunBudget::TOnThread running(co);
-    status = lua_resume(co, count);
+    status = hmLua::Resume(co, count);
   }
-  if (status == 0 || status == LUA_YIELD) {
-    const int results = lua_gettop(co);
-    if (!lua_checkstack(L, results + 1)) return luaL_error(L, "too many results to resume");
-    lua_xmove(co, L, results);
-    return results;
+  if (status != 0 && status != LUA_YIELD) {
+    lua_xmove(co, L, 1);
+    return -1;
   }
+  const int results = lua_gettop(co);
+  if (!lua_checkstack(L, results + 1)) return luaL_error(L, "too many results to resume");
+  lua_xmove(co, L, results);
+  return results;
+}
+
+// coroutine.resume (co, ...) → true and what it yielded or returned, or false and the error.
+int ScriptResume(lua_State* L) {
+  lua_State* co = lua_tothread(L, 1);
+  luaL_argcheck(L, co, 1, "coroutine expected");
+  const int results = ResumeWith(L, co, lua_gettop(L) - 1);
+  lua_pushboolean(L, results >= 0);
+  lua_insert(L, results >= 0 ? -(results + 1) : -2);
+  return PassStopOn(L, results >= 0 ? results + 1 : 2);
+}
+
+// A function that coroutine.wrap made (its thread is the upvalue): resumes the thread with the
+// arguments and answers what it yielded or returned; its error is raised again, at the caller's line.
+int ResumeWrapped(lua_State* L) {
+  lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+  const int results = ResumeWith(L, co, lua_gettop(L));
+  if (results >= 0) return results;
   if (TRunBudget::IsSpent()) return TRunBudget::RaiseStop(L);
-  lua_xmove(co, L, 1);
   if (lua_isstring(L, -1)) {
     luaL_where(L, 1);
     lua_insert(L, -2);
@@ -97,7 +117,7 @@ int ResumeWrapped(lua_State* L) {
 // coroutine.wrap, whose upvalue is coroutine.create.
 int Wrap(lua_State* L) {
   Original(L)(L);  // its checks, and the new thread at the top
-  lua_pushcclosure(L, &ResumeWrapped, 1);
+  PushCFunction<&ResumeWrapped>(L, 1);
   return 1;
 }
 
@@ -131,13 +151,13 @@ void GuardBase(lua_State* L) {
   const struct {
     const char* table;  // null for a global
     const char* name;
-    const char* original;  // the function the guard stands in front of
-    lua_CFunction guard;
-  } guards[] = {{nullptr, "pcall", "pcall", &PCall},
-                {nullptr, "xpcall", "xpcall", &XPCall},
-                {nullptr, "setfenv", "setfenv", &SetFEnv},
-                {"coroutine", "resume", "resume", &Resume},
-                {"coroutine", "wrap", "create", &Wrap}};
+    const char* original;  // the function the guard stands in front of; null for none
+    TCFunction guard;
+  } guards[] = {{nullptr, "pcall", nullptr, CFunction<&ScriptPCall>()},
+                {nullptr, "xpcall", nullptr, CFunction<&ScriptXPCall>()},
+                {nullptr, "setfenv", "setfenv", CFunction<&SetFEnv>()},
+                {"coroutine", "resume", nullptr, CFunction<&ScriptResume>()},
+                {"coroutine", "wrap", "create", CFunction<&Wrap>()}};
   // Raw reads and writes: a metatable that a script gave these tables has no say.
   for (const auto& guard : guards) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -150,20 +170,22 @@ void GuardBase(lua_State* L) {
       lua_pop(L, 1);
       continue;
     }
-    lua_pushstring(L, guard.name);
-    lua_rawget(L, -2);
-    const bool guarded = lua_tocfunction(L, -1) == guard.guard;
-    lua_pop(L, 1);
-    lua_pushstring(L, guard.original);
-    lua_rawget(L, -2);
-    if (!guarded && lua_tocfunction(L, -1)) {
-      lua_pushcclosure(L, guard.guard, 1);
+    if (guard.original) {
       lua_pushstring(L, guard.name);
-      lua_insert(L, -2);
-      lua_rawset(L, -3);
-    } else {
+      lua_rawget(L, -2);
+      const bool guarded = lua_tocfunction(L, -1) == guard.guard.Get();
       lua_pop(L, 1);
+      lua_pushstring(L, guard.original);
+      lua_rawget(L, -2);
+      if (guarded || !lua_tocfunction(L, -1)) {
+        lua_pop(L, 2);
+        continue;
+      }
     }
+    PushCFunction(L, guard.guard, guard.original ? 1 : 0);
+    lua_pushstring(L, guard.name);
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
     lua_pop(L, 1);
   }
 }

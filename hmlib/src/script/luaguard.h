@@ -6,7 +6,8 @@
 // (TRunBudget), or take away what the engine's own Lua code runs on, replaced by versions that behave
 // as Lua 5.1's otherwise, argument checks included:
 // - pcall, xpcall and coroutine.resume pass the stop on while the run is spent; xpcall's handler runs
-//   no script code then;
+//   no script code then. They are ours through and through, so that what they answer for a failed call
+//   is always an error value that was written (luaboundary.h);
 // - coroutine.resume and the functions coroutine.wrap makes tell the run which thread runs, so that
 //   the watch stops that one;
 // - setfenv refuses to change a thread's environment (level 0) or that of the engine's own functions

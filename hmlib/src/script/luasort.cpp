@@ -1,5 +1,6 @@
 #include "script/luasort.h"
 
+#include "script/luaboundary.h"
 #include "script/runbudget.h"
 
 namespace hmLua {
@@ -145,7 +146,7 @@ void OpenBoundedSort(lua_State* L) {
   lua_rawget(L, LUA_GLOBALSINDEX);
   if (lua_istable(L, -1)) {
     lua_pushliteral(L, "sort");
-    lua_pushcfunction(L, &Sort);
+    PushCFunction<&Sort>(L);
     lua_rawset(L, -3);
   }
   lua_pop(L, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "script/luaboundary.h"
 #include "script/runbudget.h"
 
 namespace hmLua {
@@ -464,7 +465,7 @@ int GMatch(lua_State* L) {
   luaL_checkstring(L, 2);
   lua_settop(L, 2);
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, &GMatchNext, 3);
+  PushCFunction<&GMatchNext>(L, 3);
   return 1;
 }
 
@@ -534,14 +535,18 @@ int Rep(lua_State* L) {
 
 void OpenBoundedStringFunctions(lua_State* L) {
   // gfind is Lua 5.0's name of gmatch, which Lua 5.1 keeps.
-  const luaL_Reg functions[] = {{"find", &Find},    {"match", &MatchFunction}, {"gmatch", &GMatch},
-                                {"gfind", &GMatch}, {"gsub", &GSub},           {"rep", &Rep}};
+  const struct {
+    const char* name;
+    TCFunction function;
+  } functions[] = {{"find", CFunction<&Find>()},     {"match", CFunction<&MatchFunction>()},
+                   {"gmatch", CFunction<&GMatch>()}, {"gfind", CFunction<&GMatch>()},
+                   {"gsub", CFunction<&GSub>()},     {"rep", CFunction<&Rep>()}};
   lua_pushliteral(L, LUA_STRLIBNAME);
   lua_rawget(L, LUA_GLOBALSINDEX);
   if (lua_istable(L, -1)) {
-    for (const luaL_Reg& function : functions) {
+    for (const auto& function : functions) {
       lua_pushstring(L, function.name);
-      lua_pushcfunction(L, function.func);
+      PushCFunction(L, function.function);
       lua_rawset(L, -3);
     }
   }

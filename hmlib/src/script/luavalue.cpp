@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/debug.h"
+#include "script/luaboundary.h"
 #include "script/luatable.h"
 #include "script/runbudget.h"
 
@@ -101,14 +102,14 @@ bool PushIndexed(lua_State* L, int index) {
     lua_pop(L, 1);
     return false;
   }
-  lua_pushcfunction(L, IndexWithMetamethods);
+  PushCFunction<&IndexWithMetamethods>(L);
   lua_insert(L, -2);
   lua_pushvalue(L, index);
   lua_insert(L, -2);
   // The metamethod is script code, bounded as a run of its own, whether or not the engine reads the
   // table during one.
   TRunBudget::Begin(L);
-  const int status = lua_pcall(L, 2, 1, 0);
+  const int status = PCall(L, 2, 1, 0);
   TRunBudget::End();
   if (status != 0) {
     WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");

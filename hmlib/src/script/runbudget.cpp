@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "script/luaboundary.h"
 #include "script/runwatch.h"
 #include "script/scripterror.h"
 
@@ -137,10 +138,12 @@ bool IsSpentNow() {
 
 void TRunBudget::Begin(lua_State* thread) {
   TBudgetState& state = State();
+  // What may fail for want of memory comes first, while nothing has changed.
   if (sDepth == state.made) {
     state.runs.emplace_back();
     state.made = state.runs.size();
   }
+  state.threads.push_back(thread);
   TRun& run = state.runs[sDepth];
   if (sDepth > 0) {
     BeginNested(run, state.runs[sDepth - 1]);
@@ -157,7 +160,6 @@ void TRunBudget::Begin(lua_State* thread) {
     TRunWatch::RunStarted(&TRunBudget::Hook, state.tick, kInterruptCheck);
   }
   ++sDepth;
-  state.threads.push_back(thread);
   TRunWatch::SetThread(thread);
   TRunWatch::SetEnds(run.script.end, run.work.end);
   TRunCharge::SetEnd(run.charge.end);
@@ -249,8 +251,10 @@ void TRunBudget::StopSoon(lua_State* L) {
 void TRunBudget::Hook(lua_State* L, lua_Debug*) {
   // A look is one call: the watch sets the hook again when it pokes next.
   lua_sethook(L, nullptr, 0, 0);
-  CheckInterrupt();
-  if (IsSpentNow()) RaiseStop(L);
+  hmLua::Guard(L, [L] {
+    CheckInterrupt();
+    if (IsSpentNow()) RaiseStop(L);
+  });
 }
 
 void TRunBudget::SetLimit(uint32_t milliseconds) {

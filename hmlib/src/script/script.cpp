@@ -5,6 +5,7 @@
 #include "core/debug.h"
 #include "file/file.h"
 #include "script/luabind.h"
+#include "script/luaboundary.h"
 #include "script/luachunk.h"
 #include "script/luaobjectwrapper.h"
 #include "script/luatable.h"
@@ -56,11 +57,6 @@ void DeleteTables(std::vector<std::unique_ptr<TLuaTable>>& tables) {
   doomed.swap(tables);
 }
 
-// A status Lua gives for an error of its own; the C++ build of Lua gives -1 for a C++ exception it caught.
-bool IsLuaStatus(int status) {
-  return status >= 0 && status <= LUA_ERRERR;
-}
-
 bool IsMainThread(lua_State* L) {
   const bool main = lua_pushthread(L) == 1;
   lua_pop(L, 1);
@@ -101,7 +97,7 @@ void TScript::LuaInit() {
   hmLua::OpenLibraries(L);
   hmLua::RegisterGlobal(L, "_ALERT", &LuaError);
   hmLua::RegisterGlobal(L, "DebugOut", &LuaDebugOut);
-  if (luaL_loadbuffer(L, kDumpTableSource, sizeof kDumpTableSource - 1, "=DumpTable") == 0) {
+  if (hmLua::LoadText(L, kDumpTableSource, sizeof kDumpTableSource - 1, "=DumpTable") == 0) {
     CallWithHandler(0, 0);
   }
   lua_settop(L, top);
@@ -183,16 +179,17 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
     WriteDbg("TScript: a call of %d arguments without a function on the stack", argumentCount);
     return LUA_ERRRUN;
   }
-  lua_pushcfunction(L, &HandleError);
+  hmLua::PushCFunction<&HandleError>(L);
   lua_insert(L, function);
   int status;
   {
     TRun run(mOwner, L);
-    status = run.End(lua_pcall(L, argumentCount, resultCount, function));
+    status = run.End(hmLua::PCall(L, argumentCount, resultCount, function));
   }
-  // Lua raises a refused block, and takes a C++ exception, without calling the handler: the error value
-  // becomes what _ALERT returns, as for any other error.
-  if (status == LUA_ERRMEM || !IsLuaStatus(status)) {
+  // Lua raises a refused block, and takes a C++ exception that reached it, without calling the handler,
+  // and the handler may itself have failed: the error value becomes what _ALERT returns, as for any other
+  // error.
+  if (status == LUA_ERRMEM || status == LUA_ERRERR || !hmLua::IsLuaStatus(status)) {
     AlertMessage(L, RunError(L, status));
     lua_replace(L, -2);
   }
@@ -204,12 +201,12 @@ int TScript::CallWithHandler(int argumentCount, int resultCount) {
 }
 
 str TScript::RunError(lua_State* thread, int status) {
-  if ((status == LUA_ERRMEM || !IsLuaStatus(status)) && mOwner) {
+  if (status == LUA_ERRMEM && mOwner) {
     const str refusal = mOwner->mMemory.TakeRefusal();
     if (!refusal.empty()) return refusal;
   }
-  // Lua catches a C++ exception (the system out of memory in an engine function) with no error value.
-  if (!IsLuaStatus(status)) return hmLua::Blame(thread, "an engine function failed: not enough memory");
+  // A C++ exception that reached Lua is told as the call that took it wrote it, led by its line already.
+  if (!hmLua::IsLuaStatus(status)) return hmLua::ErrorText(thread, -1);
   return hmLua::Blame(thread, hmLua::ErrorText(thread, -1));
 }
 
@@ -222,13 +219,20 @@ int TScript::HandleError(lua_State* L) {
 }
 
 void TScript::AlertMessage(lua_State* L, const str& message) {
-  hmLua::GetGlobal(L, "_ALERT");
-  if (lua_isfunction(L, -1) && !TRunBudget::IsSpent()) {
-    lua_pushstring(L, message.c_str());
+  bool callable;
+  {
+    // The engine's own work, which the state's memory never refuses: a run that failed for want of
+    // memory is still told.
+    TScriptMemory::TEngineWork work(L);
+    hmLua::GetGlobal(L, "_ALERT");
+    callable = lua_isfunction(L, -1) && !TRunBudget::IsSpent();
+    if (callable) lua_pushstring(L, message.c_str());
+  }
+  if (callable) {
     int status;
     {
       TRun run(GetOwner(L), L);
-      status = run.End(lua_pcall(L, 1, 1, 0));
+      status = run.End(hmLua::PCall(L, 1, 1, 0));
     }
     if (status == 0) return;
     TRunBudget::StopSoon(L);
@@ -247,11 +251,14 @@ void TScript::Alert(const str& message) {
 void TScript::ShowError(const str& message) {
   lua_State* L = mState;
   const int top = lua_gettop(L);
-  hmLua::GetGlobal(L, "LuaErrorMessage");
-  if (!lua_isnil(L, -1)) {
-    lua_pushstring(L, message.c_str());
-    CallWithHandler(1, 0);
+  bool defined;
+  {
+    TScriptMemory::TEngineWork work(L);  // as in AlertMessage
+    hmLua::GetGlobal(L, "LuaErrorMessage");
+    defined = !lua_isnil(L, -1);
+    if (defined) lua_pushstring(L, message.c_str());
   }
+  if (defined) CallWithHandler(1, 0);
   lua_settop(L, top);
 }
 
@@ -272,7 +279,7 @@ int TScript::ResumeNested(lua_State* L) {
   int status;
   {
     TRun run(owner, thread);
-    status = run.End(lua_resume(thread, count));
+    status = run.End(hmLua::Resume(thread, count));
   }
   if (status == 0 || status == LUA_YIELD) {
     const int results = lua_gettop(thread);
@@ -374,7 +381,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   int status;
   {
     TRun run(mOwner, co);
-    status = run.End(lua_resume(co, argumentCount));
+    status = run.End(hmLua::Resume(co, argumentCount));
   }
   mCoroutineRunning = false;
   if (status == LUA_YIELD) {
@@ -420,7 +427,7 @@ bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
   lua_State* L = mState;
   const int top = lua_gettop(L);
   bool ran = false;
-  if (luaL_loadbuffer(L, code.GetCode().c_str(), code.GetSize(), chunkName.c_str()) != 0) {
+  if (hmLua::LoadBytes(L, code.GetCode().c_str(), code.GetSize(), chunkName.c_str()) != 0) {
     Alert(hmLua::ErrorText(L, -1));
   } else {
     const int status = RunFunction(0, 1);

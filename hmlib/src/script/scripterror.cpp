@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug.h"
+#include "script/luaboundary.h"
 
 namespace hmLua {
 
@@ -61,12 +62,8 @@ int RunProtectedWork(lua_State* L) {
 bool ProtectCall(lua_State* L, void (*run)(void*), void* work) {
   TProtectedWork call{run, work};
   const int top = lua_gettop(L);
-  const int status = lua_cpcall(L, &RunProtectedWork, &call);
-  if (status != 0) {
-    // A C++ exception caught by Lua leaves no error value of its own.
-    WriteDbg("Lua error: %s", status == LUA_ERRRUN || status == LUA_ERRMEM ? ErrorText(L, -1).c_str()
-                                                                           : "the engine's work failed");
-  }
+  const int status = CPCall(L, CFunction<&RunProtectedWork>(), &call);
+  if (status != 0) WriteDbg("Lua error: %s", ErrorText(L, -1).c_str());
   lua_settop(L, top);
   return status == 0;
 }

@@ -29,8 +29,8 @@ int ScriptError(lua_State* L, const char* format, ...);
 
 // Runs work (a callable of no arguments) inside a protected call on L: for engine code that works with
 // a state outside any run (a run's start and end, a handle made between runs). An error it raises (a
-// refused block) unwinds it, is written, and makes this return false; never a panic that ends the
-// process.
+// refused block), or a std::exception it throws, unwinds it, is written, and makes this return false;
+// never a panic that ends the process.
 bool ProtectCall(lua_State* L, void (*run)(void*), void* work);
 template <class Work>
 bool Protect(lua_State* L, Work&& work) {

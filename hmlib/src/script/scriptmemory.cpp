@@ -16,12 +16,12 @@ namespace {
 
 // Lua calls this for an error raised outside any protected call, and ends the process if it returns.
 // The engine makes none (its work between runs is never refused, hmLua::Protect covers the rest), so
-// this is a last line: the error becomes a C++ exception, which the nearest protected call on the C++
-// stack catches, whatever its state, as that call's failure.
+// this is a last line: the error becomes a C++ exception, which the engine function that raised it
+// turns into its own failure (hmLua::PushCFunction), or the nearest protected call on the C++ stack
+// takes, whatever its state, as that call's failure. Whoever takes it reports it.
 int Panic(lua_State* L) {
   const str message = str("an error outside a protected call of Lua: ") +
                       (lua_isstring(L, -1) ? lua_tostring(L, -1) : "no message");
-  WriteDbg("%s", message.c_str());
   throw std::runtime_error(message.c_str());
 }
 
@@ -47,12 +47,15 @@ void TScriptMemory::OnSystemOutOfMemory() {
   if (!released) throw std::bad_alloc();
   if (std::this_thread::get_id() != sScriptThread.load() || !TRunBudget::IsRunning()) return;
   // The refusal names the script line, which is gone once the exception has unwound the run.
-  void* memory = nullptr;
   if (lua_State* thread = TRunBudget::CurrentThread()) {
-    lua_getallocf(thread, &memory);
-    static_cast<TScriptMemory*>(memory)->Refuse("not enough memory");
+    if (TScriptMemory* memory = Of(thread)) memory->Refuse("not enough memory");
   }
   throw std::bad_alloc();
+}
+
+TScriptMemory* TScriptMemory::Of(lua_State* L) {
+  void* memory = nullptr;
+  return lua_getallocf(L, &memory) == &Allocate ? static_cast<TScriptMemory*>(memory) : nullptr;
 }
 
 lua_State* TScriptMemory::NewState() {
@@ -97,10 +100,15 @@ bool TScriptMemory::MayGrow(size_t oldSize, size_t newSize) {
 }
 
 void TScriptMemory::Refuse(const str& reason) {
-  lua_State* thread = TRunBudget::CurrentThread();
-  const str where = thread ? hmLua::ScriptWhere(thread) : str();
-  mRefusal = where.empty() ? reason : where + " " + reason;
   mCollectionDue = true;
+  // With no memory for the message, the refusal is told in Lua's own words.
+  try {
+    lua_State* thread = TRunBudget::CurrentThread();
+    const str where = thread ? hmLua::ScriptWhere(thread) : str();
+    mRefusal = where.empty() ? reason : where + " " + reason;
+  } catch (const std::bad_alloc&) {
+    mRefusal = str();
+  }
 }
 
 void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t newSize) {
@@ -111,19 +119,29 @@ void* TScriptMemory::Allocate(void* memory, void* block, size_t oldSize, size_t 
     self->mUsed -= oldSize;
     return nullptr;
   }
-  if (newSize > oldSize && !self->MayGrow(oldSize, newSize)) return nullptr;
+  // Lua calls this: what telling a refusal needs (its message) is refused as the block is
+  // (luaboundary.h). Nothing throws once a block is had.
+  try {
+    return self->Resize(block, oldSize, newSize);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void* TScriptMemory::Resize(void* block, size_t oldSize, size_t newSize) {
+  if (newSize > oldSize && !MayGrow(oldSize, newSize)) return nullptr;
   void* grown = std::realloc(block, newSize);
   if (!grown) {
     // The system is out of memory. A run fails here, and the reserve is there to report it with; the
-    // engine's own work between runs takes what it needs, since Lua could only end the process.
+    // engine's own work takes what it needs, since Lua could only end the process.
     const bool released = ReleaseReserve();
-    if (TRunBudget::IsRunning()) {
-      self->Refuse("not enough memory");
+    if (TRunBudget::IsRunning() && mEngineWork == 0) {
+      Refuse("not enough memory");
       return nullptr;
     }
-    self->mCollectionDue = true;
+    mCollectionDue = true;
     if (released) grown = std::realloc(block, newSize);
   }
-  if (grown) self->mUsed = self->mUsed - oldSize + newSize;
+  if (grown) mUsed = mUsed - oldSize + newSize;
   return grown;
 }

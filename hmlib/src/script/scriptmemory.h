@@ -18,9 +18,10 @@
 //
 // When the system itself refuses memory, to Lua or to the engine's functions a run calls, the run fails
 // the same way, and a reserve of address space held for it goes back to the system, so that the engine
-// can report the failure and collect what the run left; between runs the engine's work takes the
-// reserve. Lua's panic (an error outside any protected
-// call, which would end the process) is turned into an exception that the nearest protected call takes.
+// can report the failure and collect what the run left; between runs, and while the engine records a
+// run's start and end, the engine's work takes the reserve. Lua's panic (an error outside any protected
+// call, which would end the process) is turned into an exception, which the nearest engine function or
+// protected call on the C++ stack takes as its failure (luaboundary.h).
 class TScriptMemory {
  public:
   // Far beyond any state of ours (the screens' script holds a few megabytes), and far below what would
@@ -37,6 +38,8 @@ class TScriptMemory {
   // A new Lua state that allocates through this object, which must outlive it; null when there is no
   // memory for one.
   lua_State* NewState();
+  // The memory of a state that NewState made; null for another.
+  static TScriptMemory* Of(lua_State* L);
   // Bytes in use.
   size_t GetUsed() const { return mUsed; }
   // The message of the last refusal ("chunk:line: not enough memory", or the run's stop), once; empty
@@ -65,13 +68,21 @@ class TScriptMemory {
   // run's start and end), which is never refused either.
   class TEngineWork {
    public:
-    explicit TEngineWork(TScriptMemory& memory) : mMemory(memory) { ++mMemory.mEngineWork; }
-    ~TEngineWork() { --mMemory.mEngineWork; }
+    explicit TEngineWork(TScriptMemory& memory) : TEngineWork(&memory) {}
+    // The work with L's state; nothing for a state that NewState did not make.
+    explicit TEngineWork(lua_State* L) : TEngineWork(Of(L)) {}
+    ~TEngineWork() {
+      if (mMemory) --mMemory->mEngineWork;
+    }
     TEngineWork(const TEngineWork&) = delete;
     TEngineWork& operator=(const TEngineWork&) = delete;
 
    private:
-    TScriptMemory& mMemory;
+    explicit TEngineWork(TScriptMemory* memory) : mMemory(memory) {
+      if (mMemory) ++mMemory->mEngineWork;
+    }
+
+    TScriptMemory* mMemory;
   };
 
   // For tests: the cap; 0 puts kCap back.
@@ -79,6 +90,8 @@ class TScriptMemory {
 
  private:
   static void* Allocate(void* memory, void* block, size_t oldSize, size_t newSize);
+  // The block grown or shrunk to the new size (not 0); null when refused.
+  void* Resize(void* block, size_t oldSize, size_t newSize);
   static bool HasReserve() { return sReserve.load(std::memory_order_relaxed) != nullptr; }
   static void TakeReserve();
   // Gives the reserve back to the system; false when it was gone.

@@ -2,6 +2,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "core/debug.h"
+#include "script/luaboundary.h"
 #include "script/luavalue.h"
 #include "window/windowscriptbase.h"
 
@@ -24,7 +25,7 @@ void TWindowScriptBase::AppendToQueue(const char* queue) {
   if (!lua_istable(L, -1)) {
     // Reported and made anew, as a run of its own.
     lua_pop(L, 1);
-    lua_pushcfunction(L, &PushQueue);
+    hmLua::PushCFunction<&PushQueue>(L);
     lua_pushstring(L, queue);
     if (CallWithHandler(1, 1) != 0) {
       lua_pop(L, 2);

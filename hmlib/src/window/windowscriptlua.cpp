@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "script/boundglobals.h"
 #include "script/luabind.h"
+#include "script/luaboundary.h"
 #include "script/luachunk.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
@@ -107,9 +108,9 @@ void TWindowScript::RunLibrary() {
   } else {
     // What only the library may call.
     lua_newtable(L);
-    lua_pushcfunction(L, &TScript::ResumeNested);
+    hmLua::PushCFunction<&TScript::ResumeNested>(L);
     lua_setfield(L, -2, "ResumeNested");
-    lua_pushcfunction(L, &TWindowScriptBase::PushQueue);
+    hmLua::PushCFunction<&TWindowScriptBase::PushQueue>(L);
     lua_setfield(L, -2, "Queue");
     if (CallWithHandler(1, 1) == 0 && lua_istable(L, -1)) mLibrary = std::make_unique<TLuaTable>(L);
   }

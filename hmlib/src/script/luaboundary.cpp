@@ -1,0 +1,78 @@
+#include "script/luaboundary.h"
+
+#include <new>
+
+#include "core/str.h"
+#include "script/scripterror.h"
+#include "script/scriptmemory.h"
+
+namespace hmLua {
+
+namespace {
+
+// The text of what the state's memory refused, led by the script line, when it recorded a refusal;
+// otherwise the message, led by L's script line.
+str RefusalOr(lua_State* L, const char* message) {
+  if (TScriptMemory* memory = TScriptMemory::Of(L)) {
+    str refusal = memory->TakeRefusal();
+    if (!refusal.empty()) return refusal;
+  }
+  return Blame(L, message);
+}
+
+// Pushes the text that make() builds; when there is no memory to build it, Lua's own words for that,
+// which every state holds.
+template <class Make>
+void PushText(lua_State* L, Make&& make) {
+  try {
+    const str text = make();
+    lua_pushlstring(L, text.c_str(), text.length());
+    return;
+  } catch (const std::bad_alloc&) {
+  }
+  lua_pushliteral(L, "not enough memory");
+}
+
+// After a protected call on L answered the status: a status that is not Lua's own left the top slot
+// unwritten, which gets the message instead (the engine's work, which the state's memory never refuses).
+int Settle(lua_State* L, int status) {
+  if (IsLuaStatus(status)) return status;
+  lua_settop(L, -2);  // drops the slot unread
+  TScriptMemory::TEngineWork work(L);
+  PushText(L, [L] { return RefusalOr(L, "an engine function failed"); });
+  return status;
+}
+
+}  // namespace
+
+void PushFailure(lua_State* L, const std::exception& failure) {
+  // A C function may have filled the slots Lua gave it; its values go with the call anyway.
+  if (!lua_checkstack(L, 1)) lua_settop(L, -2);
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) {
+    PushText(L, [L] { return RefusalOr(L, "not enough memory"); });
+  } else {
+    PushText(L, [L, &failure] { return Blame(L, failure.what()); });
+  }
+}
+
+int PCall(lua_State* L, int argumentCount, int resultCount, int handler) {
+  return Settle(L, lua_pcall(L, argumentCount, resultCount, handler));
+}
+
+int Resume(lua_State* thread, int argumentCount) {
+  return Settle(thread, lua_resume(thread, argumentCount));
+}
+
+int CPCall(lua_State* L, TCFunction function, void* data) {
+  return Settle(L, lua_cpcall(L, function.Get(), data));
+}
+
+namespace detail {
+
+int Load(lua_State* L, lua_Reader reader, void* data, const char* chunkName) {
+  return Settle(L, lua_load(L, reader, data, chunkName));
+}
+
+}  // namespace detail
+
+}  // namespace hmLua

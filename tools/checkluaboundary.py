@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Checks that the engine, the toolkit and the game meet Lua only through hmlib/src/script/luaboundary.h.
+
+    checkluaboundary.py [ROOT]    (ROOT: the repository, by default the one holding this script)
+
+The Lua we link catches every C++ exception in its protected calls and then hands on a stack slot it
+never wrote. So every C function Lua calls is pushed through hmLua::PushCFunction (which turns a
+std::exception into a Lua error), and the engine runs Lua through hmLua::PCall, Resume, CPCall and Load
+(which write that slot). This names every call of the bare Lua functions for these outside the files
+that may make it, and every other way of handing Lua C code (a hook, an allocator, a panic handler, a
+dump's writer) outside the file written for it. Tests, benchmarks and tools are not checked.
+"""
+import os
+import re
+import sys
+
+TREES = ['hmlib/src', 'toolkit', 'game']
+BOUNDARY = 'hmlib/src/script/luaboundary'
+
+# Each bare function, the files that may call it (none: nowhere) and what to use instead.
+RULES = {
+    'lua_pushcfunction': ([BOUNDARY + '.h'], 'hmLua::PushCFunction'),
+    'lua_pushcclosure': ([BOUNDARY + '.h'], 'hmLua::PushCFunction'),
+    'lua_register': ([], 'hmLua::RegisterGlobal'),
+    'luaL_register': ([], 'hmLua::PushCFunction'),
+    'luaL_openlib': ([], 'hmLua::PushCFunction'),
+    'lua_pcall': ([BOUNDARY + '.cpp'], 'hmLua::PCall'),
+    'lua_resume': ([BOUNDARY + '.cpp'], 'hmLua::Resume'),
+    'lua_cpcall': ([BOUNDARY + '.cpp'], 'hmLua::CPCall or hmLua::Protect'),
+    'lua_load': ([BOUNDARY + '.cpp'], 'hmLua::Load, LoadText or LoadBytes'),
+    'luaL_loadbuffer': ([], 'hmLua::LoadText or LoadBytes'),
+    'luaL_loadstring': ([], 'hmLua::LoadText'),
+    'luaL_loadfile': ([], 'hmLua::LoadFile'),
+    'luaL_dostring': ([], 'hmLua::LoadText and hmLua::PCall'),
+    'luaL_dofile': ([], 'hmLua::LoadFile and hmLua::PCall'),
+    # C code that Lua calls other than functions: each written for Lua where it is handed over.
+    'lua_sethook': (['hmlib/src/script/runbudget.cpp', 'hmlib/src/script/runwatch.cpp'], 'TRunBudget::Hook'),
+    'lua_newstate': (['hmlib/src/script/scriptmemory.cpp'], 'TScriptMemory::NewState'),
+    'lua_setallocf': ([], 'TScriptMemory::NewState'),
+    'lua_atpanic': (['hmlib/src/script/scriptmemory.cpp'], 'TScriptMemory::NewState'),
+    'lua_dump': (['hmlib/src/script/scriptcode.cpp'], 'TScriptCode::Compile'),
+}
+
+CALL = re.compile(r'\b(' + '|'.join(RULES) + r')\s*\(')
+SOURCE = re.compile(r'\.(h|cpp|inl)$')
+
+
+def check_text(path, text):
+    errors = []
+    for number, line in enumerate(text.splitlines(), 1):
+        code = line.split('//', 1)[0]
+        for found in CALL.finditer(code):
+            name = found.group(1)
+            allowed, instead = RULES[name]
+            if path not in allowed:
+                errors.append(f'{path}:{number}: {name}: use {instead} (hmlib/src/script/luaboundary.h)')
+    return errors
+
+
+def check(root):
+    errors = []
+    for tree in TREES:
+        for folder, _, names in os.walk(os.path.join(root, tree)):
+            for name in sorted(names):
+                if not SOURCE.search(name):
+                    continue
+                path = os.path.relpath(os.path.join(folder, name), root)
+                with open(os.path.join(root, path), encoding='utf-8') as source:
+                    errors += check_text(path, source.read())
+    return sorted(errors)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+    errors = check(root)
+    for error in errors:
+        print(error, file=sys.stderr)
+    if errors:
+        print(f'checkluaboundary: {len(errors)} bare call(s) of Lua', file=sys.stderr)
+        return 1
+    print('checkluaboundary: the code meets Lua through luaboundary.h only')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
