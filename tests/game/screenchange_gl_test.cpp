@@ -1,10 +1,9 @@
 // The real game from its first start through Play, a story scene and level 1 to a lost level's end, by
 // Try again its story scene and level again, and from there through the pause screen back to the main
 // menu: every frame the window shows is read back before it is shown, and none may be black. A screen
-// that takes long to build keeps the frame before it on the window; the window's first frame is the
-// loading picture; the fade from black that quitting to the menu asks for runs while the menu is built,
-// and ends. Nothing here waits for a clock, so it holds on a slow machine (try it under
-// /work/shared/tools/slowrun 15).
+// that takes long to build keeps the frame before it on the window, the level's pause screen included
+// while the menu is built after quitting to it; the window's first frame is the loading picture. Nothing
+// here waits for a clock, so it holds on a slow machine (try it under /work/shared/tools/slowrun 15).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,7 +102,7 @@ TEST_F(GLScreenChangeTest, NoFrameShownBetweenTheScreensOfPlayIsBlack) {
   const std::vector<Step> leave = LeaveTheLevel();
   steps.insert(steps.end(), leave.begin(), leave.end());
   steps.insert(steps.end(), {
-                                // Until the fade from black that the quit asked for is over.
+                                // Until the menu is up and no transition runs over it.
                                 Until([this] {
                                   if (gTransitionManager->GetCurrent() || !OnTop("mainmenu_play"))
                                     return false;
@@ -126,7 +125,7 @@ TEST_F(GLScreenChangeTest, NoFrameShownBetweenTheScreensOfPlayIsBlack) {
   }
   for (const char* screen : {"loading", "story", "tolvash", "endlevel"})
     EXPECT_EQ(tops.count(screen), 1u) << screen << " was shown";
-  // The menu was shown after the quit, its fade from black included, and no frame of it was black.
+  // The menu was shown after the quit, and no frame of it was black.
   ASSERT_LT(mQuitFrom, mFrames.size());
   EXPECT_GT(std::count_if(mFrames.begin() + std::ptrdiff_t(mQuitFrom), mFrames.end(),
                           [this](const ShownFrame& frame) { return frame.top == mMenu; }),
