@@ -45,11 +45,11 @@ void RLoading::PostChildrenInit(TWindowStyle&) {
 
 bool RLoading::OnTaskAnimate() {
   const Decision decision = Decide();
-  // A cut (transition 1000), not a fade to black: the loading picture stays up until the next screen is
-  // drawn, however long it takes to build. The command queue runs newest first: the cut is asked for
-  // once the texts queued after it have run.
+  // A cut, not a fade to black: the loading picture stays up until the next screen is drawn, however
+  // long it takes to build. The command queue runs newest first: the cut is asked for once the texts
+  // queued after it have run.
   RUtil::DoLuaString(str::getFormatted("PostMessage( CreateNamedMessage( %d, [[%s]] ) );",
-                                       int(TMessage::kTransitionNone), decision.mTransition.c_str()));
+                                       int(TMessage::kTransitionCut), decision.mTransition.c_str()));
   for (const str& text : decision.mQueued) RUtil::DoLuaString(text);
   return false;
 }

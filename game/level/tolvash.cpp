@@ -266,11 +266,10 @@ bool RTolvash::OnTaskAnimate() {
 }
 
 void RTolvash::PostEndLevel() {
-  // A cut (transition 1000), not a fade to black: the level's last frame stays up until the end-of-level
-  // screen is drawn.
+  // A cut, not a fade to black: the level's last frame stays up until the end-of-level screen is drawn.
   if (TWindowManager* manager = TWindowManager::GetInstance())
     manager->PostWindowMessage(
-        new TMessage(TMessage::kTransitionNone, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+        new TMessage(TMessage::kTransitionCut, "DoModal( 'scripts/endlevel.lua' );", nullptr));
   mEndLevelAsked = true;
 }
 

@@ -16,7 +16,6 @@
 #include "text/markupescape.h"
 #include "toolkit/state/state.h"
 #include "toolkit/util/util.h"
-#include "window/message.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
 
@@ -231,10 +230,7 @@ void TSettings::SetCurrentGameMode(int mode) {
 }
 
 void TSettings::QuitToMainMenu() {
-  TWindowManager* manager = TWindowManager::GetInstance();
-  if (!manager) return;
-  manager->PopToScreen();
-  manager->PostWindowMessage(new TMessage(TMessage::kTransitionBlackOut, str(), nullptr));
+  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopToScreen();
 }
 
 TSettings::TRestoredPlayers TSettings::SettleRestoredPlayers() {

@@ -101,7 +101,8 @@ class TSettings {
   bool IsInsideGame() const { return mInsideGame; }
   void PauseGame(bool paused) { mPaused = paused; }
   bool IsGamePaused() const { return mPaused; }
-  // Pops every modal window above the bottom screen and asks for a fade from black.
+  // Pops every modal window above the bottom screen. No fade from black: the screen left stays on the
+  // window until the flow's main menu is drawn, as at every change of screen.
   void QuitToMainMenu();
 
   // The notices about the saved games, each shown once in a dialog over the screen on top

@@ -1,10 +1,12 @@
-// The real game from its first start through Play, a story scene and level 1 to a lost level's end and,
-// by Try again, its story scene again: every frame the window shows is read back before it is shown, and
-// none may be black. A screen that takes long to build keeps the frame before it on the window; the
-// window's first frame is the loading picture. Nothing here waits for a clock, so it holds on a slow
-// machine (try it under /work/shared/tools/slowrun 15).
+// The real game from its first start through Play, a story scene and level 1 to a lost level's end, by
+// Try again its story scene and level again, and from there through the pause screen back to the main
+// menu: every frame the window shows is read back before it is shown, and none may be black. A screen
+// that takes long to build keeps the frame before it on the window, the level's pause screen included
+// while the menu is built after quitting to it; the window's first frame is the loading picture. Nothing
+// here waits for a clock, so it holds on a slow machine (try it under /work/shared/tools/slowrun 15).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +59,8 @@ class GLScreenChangeTest : public GameWalkTest {
   }
 
   std::vector<ShownFrame> mFrames;
+  size_t mQuitFrom = 0;  // the first frame shown after the level was played again
+  std::string mMenu;     // the main menu's screen
 };
 
 // The level ends lost: the skip scores 1 against a goal of 1,000.
@@ -88,6 +92,23 @@ TEST_F(GLScreenChangeTest, NoFrameShownBetweenTheScreensOfPlayIsBlack) {
                                 Screen("continue"),
                                 // Until the story scene's first frame is shown.
                                 Until([this] { return mFrames.back().top == "story"; }),
+                                Click("continue"),
+                                Until([] { return RTolvash::gTolvash && OnTop("tolvash_scorer"); }),
+                                [this] {
+                                  mQuitFrom = mFrames.size();
+                                  return true;
+                                },
+                            });
+  const std::vector<Step> leave = LeaveTheLevel();
+  steps.insert(steps.end(), leave.begin(), leave.end());
+  steps.insert(steps.end(), {
+                                // Until the menu is up and no transition runs over it.
+                                Until([this] {
+                                  if (gTransitionManager->GetCurrent() || !OnTop("mainmenu_play"))
+                                    return false;
+                                  mMenu = Windows()->GetTopModalWindow()->GetName().c_str();
+                                  return true;
+                                }),
                                 [] {
                                   TPlatform::GetInstance()->Exit(0);
                                   return true;
@@ -104,6 +125,11 @@ TEST_F(GLScreenChangeTest, NoFrameShownBetweenTheScreensOfPlayIsBlack) {
   }
   for (const char* screen : {"loading", "story", "tolvash", "endlevel"})
     EXPECT_EQ(tops.count(screen), 1u) << screen << " was shown";
+  // The menu was shown after the quit, and no frame of it was black.
+  ASSERT_LT(mQuitFrom, mFrames.size());
+  EXPECT_GT(std::count_if(mFrames.begin() + std::ptrdiff_t(mQuitFrom), mFrames.end(),
+                          [this](const ShownFrame& frame) { return frame.top == mMenu; }),
+            0);
 }
 
 }  // namespace

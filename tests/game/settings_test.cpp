@@ -239,7 +239,9 @@ class MessageTypes : public TMessageListener {
   std::vector<int>* mTypes;
 };
 
-TEST_F(SettingsTest, QuitToMainMenuLeavesTheScreenAndFadesFromBlack) {
+// The screen left stays on the window until the menu is drawn: no fade from black, whose first frames
+// would be black.
+TEST_F(SettingsTest, QuitToMainMenuLeavesTheScreenWithNoFadeFromBlack) {
   TWindowManager* manager = mPlatform.GetWindowManager();
   auto* screen = new TScreen;
   manager->SetScreen(screen);
@@ -251,7 +253,7 @@ TEST_F(SettingsTest, QuitToMainMenuLeavesTheScreenAndFadesFromBlack) {
   Create()->QuitToMainMenu();
   EXPECT_EQ(manager->GetTopModalWindow(), screen);
   manager->DispatchMessages();
-  EXPECT_EQ(types, std::vector<int>{TMessage::kTransitionBlackOut});
+  EXPECT_EQ(types, std::vector<int>{});
 }
 
 }  // namespace

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr const char* kEndLevel = "1000 DoModal( 'scripts/endlevel.lua' );";
-
 // A level window on the game-play screen whose recipes are written in the test: each has one click
 // activity (id 1, "needed" 1, unless more clicks are given) and its final dish (id 9).
 class TolvashTest : public testing::Test {
@@ -85,7 +83,8 @@ class TolvashTest : public testing::Test {
   }
   // How often the end-of-level screen was asked for so far: by a cut to it.
   int EndLevelOpened() const {
-    return int(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), kEndLevel));
+    const std::string cut = std::to_string(TMessage::kTransitionCut) + " DoModal( 'scripts/endlevel.lua' );";
+    return int(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), cut));
   }
 
   ProbeLog mLog;

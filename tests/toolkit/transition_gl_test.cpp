@@ -102,4 +102,27 @@ TEST_F(GLTransitionTest, ANewPictureShowsTheScreenAsItIsNowAndKeepsItHidden) {
   EXPECT_TRUE(Near(Frame(0, 100, 100), Rgba(0x00FF00FF)));
 }
 
+// Between two screens nothing but the bare screen is left and no frame is shown: a fade asked for then
+// still runs its course and its text, and the next one starts.
+TEST_F(GLTransitionTest, AFadeOverTheBareScreenEndsAndRunsItsText) {
+  Manager()->PopToScreen();
+  Send(TEvent::kEventIdle);
+  ASSERT_EQ(Manager()->GetTopModalWindow(), Manager()->GetScreen());
+  const int shown = mDisplay.mShownFrames;
+  Manager()->PostWindowMessage(new TMessage(TMessage::kTransitionBlackIn, "gRan = 'faded';", nullptr));
+  Manager()->PostWindowMessage(
+      new TMessage(TMessage::kTransitionBlackOut, "gRan = gRan .. ' back';", nullptr));
+  // Each pass draws what is due, then runs the platform's tasks (the transitions' monitor) and the
+  // texts they queued.
+  for (int pass = 0; pass < 200 && Global("gRan") != "faded back"; ++pass) {
+    mTime.Advance(16);
+    Send(TEvent::kEventIdle);
+    Pass();
+    ASSERT_EQ(Run("for _, f in ipairs(gCommandQueue) do f() end; gCommandQueue = {}"), "");
+  }
+  EXPECT_EQ(Global("gRan"), "faded back");
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+  EXPECT_EQ(mDisplay.mShownFrames, shown);
+}
+
 }  // namespace

@@ -129,15 +129,51 @@ TEST_P(TransitionMessageTest, OnlyTransitionMessagesAreTaken) {
   }
 }
 
-// The cross-fades take pictures: their messages are tested where there is a display.
+// The cross-fades take pictures: their messages are tested where there is a display. 1000 asks for no
+// transition: it goes on like any message.
 INSTANTIATE_TEST_SUITE_P(
     Types, TransitionMessageTest,
-    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, true},
+    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, false},
                     MessageCase{"BlackIn", 1001, true}, MessageCase{"BlackOut", 1002, true},
                     MessageCase{"WhiteIn", 1003, true}, MessageCase{"WhiteOut", 1004, true},
                     MessageCase{"BounceOffBack", 1007, true}, MessageCase{"BounceOffSideB", 1010, true},
-                    MessageCase{"PastTheLast", 1011, false}),
+                    MessageCase{"PastTheLast", 1011, false},
+                    MessageCase{"Cut", TMessage::kTransitionCut, true},
+                    MessageCase{"PastTheCut", TMessage::kTransitionCut + 1, false}),
     NameOfCase());
+
+// A flow's own messages of the types beside the transitions' come back to it as it posted them, their
+// names never run as Lua.
+class TransitionFlowTest : public ToolkitFixture, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    RTransitionManager::CreateTransitionManager();
+  }
+  void TearDown() override { RTransitionManager::DeleteTransitionManager(); }
+};
+
+TEST_P(TransitionFlowTest, AFlowsOwnMessageComesBackUnrun) {
+  Run("return function()"
+      "  PostMessage(CreateNamedMessage(" +
+      std::to_string(GetParam()) +
+      ", \"gRan = 'ran'\"))"
+      "  repeat back = WaitForMessage() until back"
+      "  gType, gName = back.type, back.name "
+      "end");
+  for (int i = 0; i < 30 && mScript->CoroutineActive(); ++i) {
+    mTime.Advance(20);
+    Send(TEvent::kEventIdle);
+    Pass();
+  }
+  EXPECT_FALSE(mScript->CoroutineActive());
+  EXPECT_EQ(Global("gType"), std::to_string(GetParam()));
+  EXPECT_EQ(Global("gName"), "gRan = 'ran'");
+  EXPECT_EQ(Global("gRan"), "nil");
+  EXPECT_EQ(gTransitionManager->GetCurrent(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TransitionFlowTest, testing::Values(999, 1000, 1011));
 
 TEST_F(TransitionTest, ABounceOffWithoutBouncingWindowEndsAtItsFirstFrame) {
   mTransitions->DoTransition(TMessage::kTransitionBounceOffSideB, "gRan = 'bounced';");

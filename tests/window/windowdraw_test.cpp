@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdl/platformdata.h"
 #include "render/gl/glapi.h"
 #include "render/renderer.h"
@@ -24,7 +26,7 @@ class GLWindowDrawTest : public WindowFixture {
     mScreen = new TScreen;
     mScreen->SetName("screen");
     Manager()->SetScreen(mScreen);
-    // Something on the screen: while the bare screen is all there is, no frame is drawn.
+    // Something on the screen: while the bare screen is all there is, no frame is shown.
     mContent = Child(mScreen, "content", TRect(0, 0, 10, 10));
     CountFrames();
     mTime.Set(1000);
@@ -124,7 +126,7 @@ TEST_F(GLWindowDrawTest, PoppingAModalWindowWhileDrawingStopsTheFrame) {
   EXPECT_EQ(Frame(), (Drawn{closed, "middle:draw"}));
 }
 
-// A frame cut short is never shown: the window keeps the frame before it.
+// A frame cut short is never shown: the window keeps the frame before it. Its overlays draw all the same.
 TEST_F(GLWindowDrawTest, AFrameCutShortByAPoppedModalWindowIsNotShown) {
   struct Closing : TWindow {
     void Draw() override { TWindowManager::GetInstance()->PopModal("top"); }
@@ -136,8 +138,11 @@ TEST_F(GLWindowDrawTest, AFrameCutShortByAPoppedModalWindowIsNotShown) {
   closing->SetWindowSize(10, 10);
   middle->AdoptChild(closing, true);
   Push("top", TRect(0, 0, 100, 100));
+  Manager()->AdoptOverlayWindow(Drawing(new ProbeWindow(&mLog, "overlay", TRect(0, 0, 800, 600))));
+  Take();
   EXPECT_EQ(FramesAfter(12), 1);
   EXPECT_EQ(mDisplay.mShownFrames, 1);
+  EXPECT_EQ(std::count(mLog.begin(), mLog.end(), "overlay:draw"), 1);
   EXPECT_TRUE(Manager()->IsInvalid()) << "the stack as it is now is drawn next";
   middle->OrphanChild(closing);
   delete closing;
@@ -145,19 +150,25 @@ TEST_F(GLWindowDrawTest, AFrameCutShortByAPoppedModalWindowIsNotShown) {
   EXPECT_EQ(mDisplay.mShownFrames, 2);
 }
 
-// Between two screens, while nothing but the bare screen is on the stack, no frame is drawn or shown:
-// the window keeps the last screen's frame until the next screen draws.
-TEST_F(GLWindowDrawTest, NoFrameIsShownWhileOnlyTheBareScreenIsLeft) {
+// Between two screens, while nothing but the bare screen is on the stack, frames are drawn as ever (the
+// draw pass's tasks run and the overlays draw) but none is shown: the window keeps the last screen's
+// frame until the next screen draws.
+TEST_F(GLWindowDrawTest, WhileOnlyTheBareScreenIsLeftFramesAreDrawnButNotShown) {
   Push("first", TRect(0, 0, 800, 600));
   mScreen->OrphanChild(mContent);
   Manager()->SafeDestroyWindow(mContent);
   EXPECT_EQ(FramesAfter(12), 1);
   EXPECT_EQ(mDisplay.mShownFrames, 1);
+  Manager()->AdoptOverlayWindow(Drawing(new ProbeWindow(&mLog, "overlay", TRect(0, 0, 800, 600))));
 
   Manager()->PopModal("first");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(FramesAfter(12), 0);
+  EXPECT_EQ(FramesAfter(12), 1);
+  for (int i = 0; i < 3; ++i) {
+    const int frames = mFrames;
+    EXPECT_EQ(Frame(), (Drawn{"overlay:draw"}));
+    EXPECT_EQ(mFrames, frames + 1) << "the draw pass's tasks ran";
+  }
   EXPECT_EQ(mDisplay.mShownFrames, 1);
-  EXPECT_TRUE(Manager()->IsInvalid()) << "the next screen draws at once";
 
   Push("next", TRect(0, 0, 800, 600));
   EXPECT_EQ(FramesAfter(12), 1);

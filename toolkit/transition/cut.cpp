@@ -2,7 +2,7 @@
 
 #include "window/message.h"
 
-RCut::RCut(const str& luaString) : ROverlay(TMessage::kTransitionNone, luaString) {
+RCut::RCut(const str& luaString) : ROverlay(TMessage::kTransitionCut, luaString) {
   mDuration = 0;
 }
 

@@ -20,7 +20,7 @@ const TColor kWhite(1, 1, 1, 1);
 
 ROverlay* MakeTransition(int type, const str& luaString) {
   switch (type) {
-    case TMessage::kTransitionNone:
+    case TMessage::kTransitionCut:
       return new RCut(luaString);
     case TMessage::kTransitionBlackIn:
     case TMessage::kTransitionBlackOut:
@@ -43,7 +43,8 @@ ROverlay* MakeTransition(int type, const str& luaString) {
 }
 
 bool IsTransition(int type) {
-  return type >= TMessage::kTransitionNone && type <= TMessage::kTransitionBounceOffSideB;
+  return (type >= TMessage::kTransitionBlackIn && type <= TMessage::kTransitionBounceOffSideB) ||
+         type == TMessage::kTransitionCut;
 }
 
 }  // namespace

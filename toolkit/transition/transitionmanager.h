@@ -9,10 +9,10 @@
 class ROverlay;
 class RTransitionManagerMonitor;
 
-// Turns the transition messages (types 1000 to 1010) into full-screen transitions drawn above every
-// modal window: cuts (nothing to see), fades to and from black or white, cross-fades of the top screen and
-// bounce-offs of its bouncing window. One runs at a time and later ones wait in order of arrival; when one is
-// over, its Lua text is queued for the screen script (RUtil::DoLuaString) and the next one starts.
+// Turns the transition messages (types 1001 to 1010, and cuts) into full-screen transitions drawn above
+// every modal window: fades to and from black or white, cross-fades of the top screen, bounce-offs of its
+// bouncing window and cuts (nothing to see). One runs at a time and later ones wait in order of arrival; when
+// one is over, its Lua text is queued for the screen script (RUtil::DoLuaString) and the next one starts.
 class RTransitionManager : public TMessageListener {
  public:
   // Replaces the instance in gTransitionManager with a new one.

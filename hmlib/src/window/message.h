@@ -27,7 +27,8 @@ class TMessage {
     kSliderReleased = 10,
     kSliderClickBefore = 11,  // a press on the rail before the handle's leading edge
     kSliderClickAfter = 12,   // a press on the rail after it
-    // Screen transitions, each named by the Lua text to run when it ends; kTransitionNone asks for none.
+    // Screen transitions, each named by the Lua text to run when it ends; kTransitionNone asks for none
+    // and is no transition: it goes on to the other receivers like any message.
     kTransitionNone = 1000,
     kTransitionBlackIn = 1001,
     kTransitionBlackOut = 1002,
@@ -39,6 +40,10 @@ class TMessage {
     kTransitionBounceOffOpposite = 1008,
     kTransitionBounceOffSideA = 1009,
     kTransitionBounceOffSideB = 1010,
+    // A cut: a change of screen with nothing to see, named by the Lua text that makes the change. Its
+    // number lies well away from the transitions', so that no message of a nearby type that a script
+    // posts for itself is ever taken for one.
+    kTransitionCut = 2000,
   };
 
   TMessage(int32_t type, const str& name, TWindow* target) : mType(type), mName(name), mTarget(target) {}

@@ -46,10 +46,12 @@ class TWindowManager {
   // The next allowed frame draws.
   void InvalidateScreen() { mInvalid = true; }
   bool IsInvalid() const { return mInvalid; }
-  // Draws and shows a frame of the stack when one is due. No frame is shown while nothing but the bare
-  // screen is on the stack (one screen has closed and the next is not built yet), nor one that a window
-  // cut short by closing a modal window while it was drawn: the frame shown last stays on the display
-  // until the next whole frame, so the player never sees an empty window between two screens.
+  // Draws a frame of the stack and its overlays when one is due, running the draw pass's tasks first,
+  // and shows it. A frame is drawn but not shown while nothing but the bare screen is on the stack (one
+  // screen has closed and the next is not built yet), nor when a window cut it short by closing a modal
+  // window while it was drawn: the frame shown last stays on the display until the next whole frame, so
+  // the player never sees an empty window between two screens, while transitions and the draw pass's
+  // tasks go on as in any frame.
   void DrawStack();
   void DrawLayer(TWindow::EDrawMode mode);
   // Only the top modal window is drawn while set.

@@ -45,8 +45,7 @@ void TWindowManager::DrawStack() {
   if (now - mLastFrameTime < FrameInterval(*platform)) return;
   mLastFrameTime = now;
 
-  // Between two screens nothing of the game is to be shown: the frame on the display stays.
-  if (!HasScreenContent()) return;
+  if (mModalStack.empty()) return;
   // Re-applying every window's flags brings each modal window's opacity up to date.
   TWindowClearFlags refresh(~static_cast<uint32_t>(TWindow::kFlagClearedEachFrame), true);
   refresh.Process(mModalStack.back());
@@ -63,15 +62,14 @@ void TWindowManager::DrawStack() {
     return;
   }
   DrawLayer(TWindow::kDrawNormal);
-  if (mStopDrawing) {
-    // A window closed a modal window while it was drawn: the frame is not whole, and a frame that is not
-    // whole is never shown. The next one draws the stack as it is now.
-    renderer->EndDraw(false);
-    mInvalid = true;
-    return;
-  }
+  // A window closed a modal window while it was drawn: the next frame draws the stack as it is now.
+  const bool whole = !mStopDrawing;
+  if (!whole) mInvalid = true;
+  // The overlays draw in every frame, shown or not: transitions time themselves by their frames.
   for (TWindow* overlay : mOverlayWindows) overlay->DoDraw(TWindow::kDrawNormal);
-  renderer->EndDraw(true);
+  // Only a whole frame with something of the game's in it reaches the display. Between two screens, and
+  // for a frame cut short, the frame shown last stays.
+  renderer->EndDraw(whole && HasScreenContent());
 }
 
 bool TWindowManager::HasScreenContent() const {
