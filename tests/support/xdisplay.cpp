@@ -1,5 +1,6 @@
 #include "support/xdisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,6 +17,36 @@ std::string Title(Display* display, Window window) {
     }
   }
   return std::string();
+}
+
+// The process that says it made the window (_NET_WM_PID), or -1.
+long ProcessOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long process = -1;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+      items == 1 && format == 32)
+    process = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return process;
+}
+
+void CollectShownWindowsOf(Display* display, Window window, long processId,
+                           std::vector<unsigned long>* found) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+      continue;
+    if (ProcessOf(display, children[i]) == processId) found->push_back(children[i]);
+    CollectShownWindowsOf(display, children[i], processId, found);
+  }
+  if (children) XFree(children);
 }
 
 }  // namespace
@@ -39,6 +70,22 @@ unsigned long XDisplay::FindWindow(const std::string& title) const {
   }
   if (children) XFree(children);
   return found;
+}
+
+std::vector<unsigned long> XDisplay::ShownWindowsOf(long processId) const {
+  std::vector<unsigned long> found;
+  CollectShownWindowsOf(mDisplay, DefaultRootWindow(mDisplay), processId, &found);
+  return found;
+}
+
+TRect XDisplay::ScreenRect(unsigned long window) const {
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(mDisplay, window, &attributes) ||
+      !XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child))
+    return TRect();
+  return TRect(x, y, x + attributes.width, y + attributes.height);
 }
 
 std::vector<TColor32> XDisplay::Pixels(unsigned long window, int* width) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/rect.h"
 
 struct _XDisplay;
 
@@ -19,6 +20,11 @@ class XDisplay {
   bool IsOpen() const { return mDisplay != nullptr; }
   // A shown top-level window with this title, or 0.
   unsigned long FindWindow(const std::string& title) const;
+  // Every shown window of the process, at any depth (a window manager puts a program's windows in frames
+  // of its own).
+  std::vector<unsigned long> ShownWindowsOf(long processId) const;
+  // Where the window lies on the screen.
+  TRect ScreenRect(unsigned long window) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.
