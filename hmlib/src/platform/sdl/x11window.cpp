@@ -78,7 +78,7 @@ void TX11FirstPicture::Set(SDL_Window* window, const std::vector<TColor32>& pixe
   const Visual& visual = *attributes.visual;
   const TChannel red(visual.red_mask), green(visual.green_mask), blue(visual.blue_mask);
   // The bits of a deeper visual that are no colour's are its alpha: opaque.
-  const unsigned long depthMask = attributes.depth >= 32 ? ~0ul : (1ul << attributes.depth) - 1;
+  const unsigned long depthMask = attributes.depth >= 32 ? 0xFFFFFFFFul : (1ul << attributes.depth) - 1;
   const unsigned long opaque = depthMask & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
   const TColor32* pixel = pixels.data();
   for (int y = 0; y < height; ++y) {
