@@ -5,7 +5,6 @@
 // screens are. Nothing here waits for a clock, so it holds on a slow machine (try it under
 // /work/shared/tools/slowrun 5).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -155,7 +154,7 @@ class GLFirstWindowTest : public GameWalkTest, public testing::WithParamInterfac
     if (mPicture.pixels.empty())
       mPicture = LoadPicture(TPlatform::GetConfig(TPlatform::kFirstPicture, str()).c_str());
     Seen seen;
-    const std::vector<unsigned long> windows = mX->ShownWindowsOf(long(getpid()));
+    const std::vector<unsigned long> windows = mX->ShownWindowsExceptOf(mOthers);
     seen.shownWindows = windows.size();
     if (windows.size() != 1) {
       mSeen.push_back(seen);
@@ -182,6 +181,8 @@ class GLFirstWindowTest : public GameWalkTest, public testing::WithParamInterfac
   }
 
   XDisplay* mX = nullptr;
+  // The clients that had windows before the game started: the server and the window manager.
+  std::vector<unsigned long> mOthers;
   Image mPicture;
   std::vector<Seen> mSeen;
 };
@@ -193,6 +194,7 @@ TEST_P(GLFirstWindowTest, TheWindowAppearsAtItsSizeShowingTheLoadingPictureWhole
   XDisplay x;
   ASSERT_TRUE(x.IsOpen());
   mX = &x;
+  mOthers = x.ClientsWithWindows();
   gBeforeMain = [this, &test](TPlatform* platform) {
     // Full screen is the game's own choice for a new player.
     if (test.fullscreen) TPlatform::SetConfig(TSettings::kWindowedKey, "0");

@@ -1,8 +1,12 @@
 #include "support/xdisplay.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// The resource mask of the connection, which tells a window's client by its id.
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,32 +23,34 @@ std::string Title(Display* display, Window window) {
   return std::string();
 }
 
-// The process that says it made the window (_NET_WM_PID), or -1.
-long ProcessOf(Display* display, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  long process = -1;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
-                         XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
-      items == 1 && format == 32)
-    process = *reinterpret_cast<long*>(data);
-  if (data) XFree(data);
-  return process;
-}
+// Other programs' windows come and go while they are walked: an error about one that has just gone is
+// no fault, and Xlib's own handler would end the process.
+class IgnoredErrors {
+ public:
+  explicit IgnoredErrors(Display* display) : mDisplay(display), mPrevious(XSetErrorHandler(&Ignore)) {}
+  ~IgnoredErrors() {
+    XSync(mDisplay, False);
+    XSetErrorHandler(mPrevious);
+  }
+  IgnoredErrors(const IgnoredErrors&) = delete;
+  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
 
-void CollectShownWindowsOf(Display* display, Window window, long processId,
-                           std::vector<unsigned long>* found) {
+ private:
+  static int Ignore(Display*, XErrorEvent*) { return 0; }
+  Display* mDisplay;
+  XErrorHandler mPrevious;
+};
+
+// Every window under that one, at any depth, with whether it is shown.
+void CollectWindows(Display* display, Window window, std::vector<std::pair<Window, bool>>* found) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-      continue;
-    if (ProcessOf(display, children[i]) == processId) found->push_back(children[i]);
-    CollectShownWindowsOf(display, children[i], processId, found);
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    found->emplace_back(children[i], attributes.map_state == IsViewable);
+    CollectWindows(display, children[i], found);
   }
   if (children) XFree(children);
 }
@@ -72,9 +78,32 @@ unsigned long XDisplay::FindWindow(const std::string& title) const {
   return found;
 }
 
-std::vector<unsigned long> XDisplay::ShownWindowsOf(long processId) const {
+unsigned long XDisplay::ClientOf(unsigned long window) const {
+  return window & ~mDisplay->resource_mask;
+}
+
+std::vector<unsigned long> XDisplay::ClientsWithWindows() const {
+  std::vector<std::pair<Window, bool>> windows;
+  const IgnoredErrors ignored(mDisplay);
+  CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
+  std::vector<unsigned long> clients{ClientOf(DefaultRootWindow(mDisplay))};
+  for (const auto& window : windows) clients.push_back(ClientOf(window.first));
+  std::sort(clients.begin(), clients.end());
+  clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+  return clients;
+}
+
+std::vector<unsigned long> XDisplay::ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const {
+  std::vector<std::pair<Window, bool>> windows;
+  {
+    const IgnoredErrors ignored(mDisplay);
+    CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
+  }
   std::vector<unsigned long> found;
-  CollectShownWindowsOf(mDisplay, DefaultRootWindow(mDisplay), processId, &found);
+  for (const auto& [window, shown] : windows) {
+    if (shown && std::find(clients.begin(), clients.end(), ClientOf(window)) == clients.end())
+      found.push_back(window);
+  }
   return found;
 }
 
