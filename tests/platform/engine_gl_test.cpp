@@ -328,4 +328,28 @@ TEST_F(GLEngineTest, FullScreenFillsTheWindowAsTheServerHasItAndLeavesWhileThePl
   }
 }
 
+// A display opened full screen covers the screen from its first frame (with no window manager too), and
+// leaves full screen for a window of the display's size.
+TEST_F(GLEngineTest, ADisplayOpenedFullScreenCoversTheScreenAndLeavesItForAWindowOfItsSize) {
+  for (const bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "with a window manager" : "without a window manager");
+    PrivateDisplay server(manager);
+    ASSERT_TRUE(server.IsReady()) << server.GetProblem();
+    RunEngine([](TPlatform* platform) {
+      platform->GetPlatformData()->SetSleeper([](uint32_t) {});
+      platform->SetDisplay(800, 600, true);
+      EXPECT_TRUE(platform->IsFullscreen());
+      const TRect screen(0, 0, PrivateDisplay::kWidth, PrivateDisplay::kHeight);
+      EXPECT_EQ(OutputRect(), screen);
+      PresentCorners(screen);
+
+      EXPECT_TRUE(platform->SetFullscreen(false));
+      EXPECT_FALSE(platform->IsFullscreen());
+      ASSERT_TRUE(WaitFor(platform, [] { return OutputRect() == TRect(0, 0, 800, 600); }));
+      PresentCorners(TRect(0, 0, 800, 600));
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    });
+  }
+}
+
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(GLWindowTest, ContextHasEightAlphaBitsDepthAndTwoBuffers) {
   TGLWindow window;
-  ASSERT_TRUE(window.Open("context", 320, 240, true));
+  ASSERT_TRUE(window.Open("context", 320, 240, false));
   GLint red, alpha, depth;
   GLboolean doubleBuffer;
   glGetIntegerv(GL_RED_BITS, &red);

@@ -19,7 +19,7 @@ GLTestDisplay::GLTestDisplay() {
   if (test && std::string(test->test_suite_name()).compare(0, 2, "GL") != 0) {
     ADD_FAILURE() << "a test that opens a display belongs to a suite named GL...";
   }
-  if (!mWindow.Open("test", kWidth, kHeight, true)) {
+  if (!mWindow.Open("test", kWidth, kHeight, false)) {
     ADD_FAILURE() << "cannot open an OpenGL window (is a display, such as xvfb-run, there?)";
     return;
   }

@@ -40,12 +40,12 @@ void Stop(pid_t* child) {
 
 }  // namespace
 
-PrivateDisplay::PrivateDisplay(bool windowManager) {
+PrivateDisplay::PrivateDisplay(bool windowManager, int width, int height) {
   if (const char* display = std::getenv("DISPLAY")) {
     mHadDisplay = true;
     mSavedDisplay = display;
   }
-  if (!StartServer()) return;
+  if (!StartServer(width, height)) return;
   setenv("DISPLAY", mName.c_str(), 1);
   if (windowManager) StartWindowManager();
 }
@@ -60,14 +60,14 @@ PrivateDisplay::~PrivateDisplay() {
 }
 
 // The server picks a free display number and writes it to the pipe once it takes connections.
-bool PrivateDisplay::StartServer() {
+bool PrivateDisplay::StartServer(int width, int height) {
   int fds[2];
   if (pipe(fds) != 0) {
     mProblem = "no pipe for the display server";
     return false;
   }
   mServer = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
                    // A server that resets when its last client leaves drops a client that comes meanwhile.
                    "-noreset"});
   close(fds[1]);

@@ -4,15 +4,15 @@
 
 #include <string>
 
-// A display server of the test's own (Xvfb, kWidth x kHeight), with or without a window manager
-// (openbox), made this process's display while it lives. The video system must not run when it starts
+// A display server of the test's own (Xvfb, kWidth x kHeight unless told), with or without a window
+// manager (openbox), made this process's display while it lives. The video system must not run when it starts
 // or ends: the next start of SDL's video connects to it.
 class PrivateDisplay {
  public:
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 768;
 
-  explicit PrivateDisplay(bool windowManager);
+  explicit PrivateDisplay(bool windowManager, int width = kWidth, int height = kHeight);
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
@@ -22,7 +22,7 @@ class PrivateDisplay {
   const std::string& GetProblem() const { return mProblem; }
 
  private:
-  bool StartServer();
+  bool StartServer(int width, int height);
   bool StartWindowManager();
   bool WindowManagerRuns() const;
   bool ManagesAWindow() const;

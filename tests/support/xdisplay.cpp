@@ -1,7 +1,12 @@
 #include "support/xdisplay.h"
 
 #include <X11/Xlib.h>
+// The resource mask of the connection, which tells a window's client by its id.
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,6 +21,38 @@ std::string Title(Display* display, Window window) {
     }
   }
   return std::string();
+}
+
+// Other programs' windows come and go while they are walked: an error about one that has just gone is
+// no fault, and Xlib's own handler would end the process.
+class IgnoredErrors {
+ public:
+  explicit IgnoredErrors(Display* display) : mDisplay(display), mPrevious(XSetErrorHandler(&Ignore)) {}
+  ~IgnoredErrors() {
+    XSync(mDisplay, False);
+    XSetErrorHandler(mPrevious);
+  }
+  IgnoredErrors(const IgnoredErrors&) = delete;
+  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+ private:
+  static int Ignore(Display*, XErrorEvent*) { return 0; }
+  Display* mDisplay;
+  XErrorHandler mPrevious;
+};
+
+// Every window under that one, at any depth, with whether it is shown.
+void CollectWindows(Display* display, Window window, std::vector<std::pair<Window, bool>>* found) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    found->emplace_back(children[i], attributes.map_state == IsViewable);
+    CollectWindows(display, children[i], found);
+  }
+  if (children) XFree(children);
 }
 
 }  // namespace
@@ -39,6 +76,45 @@ unsigned long XDisplay::FindWindow(const std::string& title) const {
   }
   if (children) XFree(children);
   return found;
+}
+
+unsigned long XDisplay::ClientOf(unsigned long window) const {
+  return window & ~mDisplay->resource_mask;
+}
+
+std::vector<unsigned long> XDisplay::ClientsWithWindows() const {
+  std::vector<std::pair<Window, bool>> windows;
+  const IgnoredErrors ignored(mDisplay);
+  CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
+  std::vector<unsigned long> clients{ClientOf(DefaultRootWindow(mDisplay))};
+  for (const auto& window : windows) clients.push_back(ClientOf(window.first));
+  std::sort(clients.begin(), clients.end());
+  clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+  return clients;
+}
+
+std::vector<unsigned long> XDisplay::ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const {
+  std::vector<std::pair<Window, bool>> windows;
+  {
+    const IgnoredErrors ignored(mDisplay);
+    CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
+  }
+  std::vector<unsigned long> found;
+  for (const auto& [window, shown] : windows) {
+    if (shown && std::find(clients.begin(), clients.end(), ClientOf(window)) == clients.end())
+      found.push_back(window);
+  }
+  return found;
+}
+
+TRect XDisplay::ScreenRect(unsigned long window) const {
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(mDisplay, window, &attributes) ||
+      !XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child))
+    return TRect();
+  return TRect(x, y, x + attributes.width, y + attributes.height);
 }
 
 std::vector<TColor32> XDisplay::Pixels(unsigned long window, int* width) const {

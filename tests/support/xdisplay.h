@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/rect.h"
 
 struct _XDisplay;
 
@@ -19,6 +20,15 @@ class XDisplay {
   bool IsOpen() const { return mDisplay != nullptr; }
   // A shown top-level window with this title, or 0.
   unsigned long FindWindow(const std::string& title) const;
+  // The display server's client that made the window.
+  unsigned long ClientOf(unsigned long window) const;
+  // The clients that have a window on the display now (the server itself, a window manager).
+  std::vector<unsigned long> ClientsWithWindows() const;
+  // Every shown window, at any depth, of every client but those: all that a program that came later
+  // shows, whether or not its windows say whose they are, without the frames a window manager puts them in.
+  std::vector<unsigned long> ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const;
+  // Where the window lies on the screen.
+  TRect ScreenRect(unsigned long window) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.

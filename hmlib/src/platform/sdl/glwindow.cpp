@@ -1,7 +1,6 @@
 #include "platform/sdl/glwindow.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <malloc.h>
 
 #include <limits>
@@ -24,23 +23,25 @@ void KeepFrameMemory() {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
-// The window's size as the X server has it; false on other video systems.
-bool ServerSize(SDL_Window* window, int* width, int* height) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  ::Window root;
-  int x, y;
-  unsigned w, h, border, depth;
-  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
-    return false;
-  *width = int(w);
-  *height = int(h);
-  return true;
-#else
-  return false;
-#endif
+// A display mode of exactly that size: the closest may be of another size, and only an exact one
+// changes the display.
+bool FindMode(int display, unsigned width, unsigned height, SDL_DisplayMode* mode) {
+  SDL_DisplayMode wanted{};
+  wanted.w = int(width);
+  wanted.h = int(height);
+  return SDL_GetClosestDisplayMode(display, &wanted, mode) && mode->w == wanted.w && mode->h == wanted.h;
+}
+
+// Where a full-screen window of that size lies: over the display's corner in its mode of that size, else
+// over the whole desktop; a centred window where the display cannot say.
+SDL_Rect FullscreenArea(int display, unsigned width, unsigned height) {
+  SDL_Rect area{SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display), int(width),
+                int(height)};
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display, &bounds) != 0) return area;
+  SDL_DisplayMode mode;
+  if (FindMode(display, width, height, &mode)) return SDL_Rect{bounds.x, bounds.y, int(width), int(height)};
+  return bounds;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ TGLWindow::~TGLWindow() {
   Close();
 }
 
-bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hidden) {
+bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool fullscreen) {
   if (IsOpen()) return true;
   if (!mVideoStarted) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -71,9 +72,14 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
   // The platform layer takes a full-screen window off the screen itself when the player leaves, whatever
   // its display mode.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  mWindow =
-      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width), int(height), flags);
+  // Made where it is to be shown: a window resized or made full screen once it shows goes through every
+  // step of that on the screen.
+  constexpr int kDisplay = 0;
+  const SDL_Rect area = fullscreen
+                            ? FullscreenArea(kDisplay, width, height)
+                            : SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay),
+                                       SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay), int(width), int(height)};
+  mWindow = SDL_CreateWindow(title, area.x, area.y, area.w, area.h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!mWindow) {
     WriteDbg("Cannot open a %ux%u window: %s", width, height, SDL_GetError());
     Close();
@@ -87,6 +93,12 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool hi
   }
   MakeCurrent();
   KeepFrameMemory();
+  if (fullscreen) {
+    if (SetFullscreenMode(width, height))
+      X11MarkFullscreen(mWindow);
+    else
+      SetWindowed(width, height);
+  }
   UpdateSize();
   // Some displays (a virtual frame buffer among them) cannot pace swaps; frames then run unthrottled.
   if (SDL_GL_SetSwapInterval(1) != 0)
@@ -98,8 +110,15 @@ void TGLWindow::MakeCurrent() {
   if (mContext) SDL_GL_MakeCurrent(mWindow, mContext);
 }
 
+bool TGLWindow::IsFullscreen() const {
+  return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN);
+}
+
 void TGLWindow::Swap() {
-  if (mWindow) SDL_GL_SwapWindow(mWindow);
+  if (!mWindow) return;
+  SDL_GL_SwapWindow(mWindow);
+  // The frames are on the window from now on.
+  mFirstPicture.Release();
 }
 
 bool TGLWindow::SetFullscreen(unsigned width, unsigned height, bool fullscreen) {
@@ -122,12 +141,8 @@ bool TGLWindow::SetWindowed(unsigned width, unsigned height) {
 }
 
 bool TGLWindow::SetFullscreenMode(unsigned width, unsigned height) {
-  const int display = SDL_GetWindowDisplayIndex(mWindow);
-  SDL_DisplayMode wanted{}, mode{};
-  wanted.w = int(width);
-  wanted.h = int(height);
-  // The closest mode may be of another size: only an exact one changes the display.
-  if (SDL_GetClosestDisplayMode(display, &wanted, &mode) && mode.w == wanted.w && mode.h == wanted.h &&
+  SDL_DisplayMode mode{};
+  if (FindMode(SDL_GetWindowDisplayIndex(mWindow), width, height, &mode) &&
       SDL_SetWindowDisplayMode(mWindow, &mode) == 0 &&
       SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) == 0)
     return true;
@@ -141,7 +156,14 @@ void TGLWindow::Show() {
   SDL_ShowWindow(mWindow);
   SDL_RestoreWindow(mWindow);
   SDL_RaiseWindow(mWindow);
+  mShown = true;
   UpdateSize();
+}
+
+void TGLWindow::ShowFirst(const std::vector<TColor32>& frame) {
+  if (!mWindow) return;
+  mFirstPicture.Set(mWindow, frame, mWidth, mHeight);
+  Show();
 }
 
 void TGLWindow::Minimize() {
@@ -175,7 +197,7 @@ void TGLWindow::UpdateSize() {
   mWidth = mHeight = 0;
   if (!mWindow) return;
   SDL_GL_GetDrawableSize(mWindow, &mWidth, &mHeight);
-  ServerSize(mWindow, &mWidth, &mHeight);
+  X11ServerSize(mWindow, &mWidth, &mHeight);
 }
 
 void TGLWindow::WarpMouse(int x, int y) {
@@ -183,11 +205,13 @@ void TGLWindow::WarpMouse(int x, int y) {
 }
 
 void TGLWindow::Close() {
+  mFirstPicture.Release();
   if (mContext) SDL_GL_DeleteContext(mContext);
   mContext = nullptr;
   if (mWindow) SDL_DestroyWindow(mWindow);
   mWindow = nullptr;
   mWidth = mHeight = 0;
+  mShown = false;
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   mVideoStarted = false;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <vector>
+
+#include "core/color.h"
+#include "platform/sdl/x11window.h"
+
 struct SDL_Window;
 
 // The game's window with its OpenGL compatibility context: double-buffered RGBA with 8 bits a channel
@@ -12,10 +17,13 @@ class TGLWindow {
   TGLWindow(const TGLWindow&) = delete;
   TGLWindow& operator=(const TGLWindow&) = delete;
 
-  // Opens the window, centred, and its context, and makes the context current. False, with a message,
-  // when the system cannot; a window that is already open is kept.
-  bool Open(const char* title, unsigned width, unsigned height, bool hidden);
+  // Opens the window and its context, hidden, and makes the context current. The window is made at the
+  // size and in the mode it is to be shown in: a centred window of that size, or full screen as
+  // SetFullscreen makes it (a full screen the system refuses leaves a window, with a message). False,
+  // with a message, when the system cannot; a window that is already open is kept.
+  bool Open(const char* title, unsigned width, unsigned height, bool fullscreen);
   bool IsOpen() const { return mContext != nullptr; }
+  bool IsFullscreen() const;
 
   void MakeCurrent();
   // Shows the back buffer.
@@ -27,6 +35,11 @@ class TGLWindow {
   bool SetFullscreen(unsigned width, unsigned height, bool fullscreen);
   // Shows the window, out of its minimised state, and brings it to the front.
   void Show();
+  // Shows the window for the first time with the frame (the drawable's size, rows from the top) on it
+  // from the moment it appears until the buffers first swap; a frame the system cannot hold leaves the
+  // window to show what the screen had there meanwhile.
+  void ShowFirst(const std::vector<TColor32>& frame);
+  bool WasShown() const { return mShown; }
   // Leaves full screen, which gives the desktop its display mode back, and asks the window manager to
   // minimise the window.
   void Minimize();
@@ -51,5 +64,7 @@ class TGLWindow {
   SDL_Window* mWindow = nullptr;
   void* mContext = nullptr;
   bool mVideoStarted = false;
+  bool mShown = false;
   int mWidth = 0, mHeight = 0;
+  TX11FirstPicture mFirstPicture;
 };

@@ -113,9 +113,10 @@ class TPlatformData : public TDisplayHost {
 
   // --- display ---
 
-  // The first call makes the window and draws its first frame (the configuration's first picture, or
-  // black) before anything else can; every call sizes, centres or switches to full screen. False, with a
-  // message, when the window could not be made or switched.
+  // The first call makes the window, hidden, at that size or full screen, and shows it with its first
+  // frame (the configuration's first picture, or black) on it from the moment it appears; every later
+  // call sizes, centres or switches to full screen. False, with a message, when the window could not be
+  // made or switched.
   bool SetDisplay(unsigned width, unsigned height, bool fullscreen);
   // Switches keeping the display's size; true when nothing was to do or the switch worked.
   bool SetFullscreen(bool fullscreen);
@@ -166,10 +167,12 @@ class TPlatformData : public TDisplayHost {
   void QueueMouseButton(const SDL_Event& event, bool down);
   void QueueWheel(const SDL_Event& event);
   void QueueWindowEvent(const SDL_Event& event);
-  bool OpenWindow(unsigned width, unsigned height);
+  bool OpenWindow(unsigned width, unsigned height, bool fullscreen);
   void FitDisplayToWindow();
   // The picture of the first frame that the configuration names, or null.
   static std::shared_ptr<TTexture> LoadFirstPicture();
+  // Draws the first frame, which shows the window.
+  void ShowFirstFrame(unsigned width, unsigned height);
   // The window's first frame: the picture over black, or black alone.
   void DrawFirstFrame(unsigned width, unsigned height, const std::shared_ptr<TTexture>& picture);
   void InstallBuiltInCursor();
@@ -199,7 +202,6 @@ class TPlatformData : public TDisplayHost {
   str mWindowTitle;
   SDL_Cursor* mCursor = nullptr;
   bool mEventsStarted = false;
-  bool mDisplayFilled = false;
   uint32_t mSleepTime = 0;
   Sleeper mSleep;
   BrowserOpener mOpenBrowser;

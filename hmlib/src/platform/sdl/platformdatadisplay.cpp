@@ -31,9 +31,9 @@ bool TPlatformData::HasWindow() const {
   return mWindow && mWindow->IsOpen();
 }
 
-bool TPlatformData::OpenWindow(unsigned width, unsigned height) {
+bool TPlatformData::OpenWindow(unsigned width, unsigned height, bool fullscreen) {
   auto window = std::make_unique<TGLWindow>();
-  if (!window->Open("", width, height, true)) return false;
+  if (!window->Open("", width, height, fullscreen)) return false;
   mWindow = std::move(window);
   mWindow->SetTitle(mWindowTitle.c_str());
   SDL_ShowCursor(mCursorShown ? SDL_ENABLE : SDL_DISABLE);
@@ -45,8 +45,14 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     WriteDbg("Refused a display of %ux%u pixels", width, height);
     return false;
   }
-  if (!HasWindow() && !OpenWindow(width, height)) return false;
-  const bool switched = mWindow->SetFullscreen(width, height, fullscreen);
+  const bool opening = !HasWindow();
+  bool switched = true;
+  if (opening) {
+    if (!OpenWindow(width, height, fullscreen)) return false;
+    switched = !fullscreen || mWindow->IsFullscreen();
+  } else {
+    switched = mWindow->SetFullscreen(width, height, fullscreen);
+  }
   mFullscreen = fullscreen && switched;
   mSwappedOut = false;
   mWindow->MakeCurrent();
@@ -54,21 +60,14 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
   TRenderer* renderer = TRenderer::GetInstance();
   TGLDisplayHandler* handler = renderer->GetDisplayHandler();
   handler->SetDisplay(width, height);
-  // Loaded while the window is still hidden, so that the window shows its first frame at once.
-  const std::shared_ptr<TTexture> firstPicture = mDisplayFilled ? nullptr : LoadFirstPicture();
-  mWindow->Show();
+  if (opening)
+    ShowFirstFrame(width, height);
+  else
+    mWindow->Show();
   FitDisplayToWindow();
   const TRect& output = handler->GetOutputRect();
   mWindow->WarpMouse(output.left + int(width / 2) * output.Width() / int(width),
                      output.top + int(height / 2) * output.Height() / int(height));
-
-  if (!mDisplayFilled) {
-    mDisplayFilled = true;
-    ShowCursor(false);
-    DrawFirstFrame(width, height, firstPicture);
-    ShowCursor(true);
-    InstallBuiltInCursor();
-  }
   renderer->PopClippingRectangle();
   renderer->SetClippingRectangle(TURect(0, 0, width, height));
   SetUpMiniVecDraw();
@@ -100,6 +99,22 @@ std::shared_ptr<TTexture> TPlatformData::LoadFirstPicture() {
   std::shared_ptr<TTexture> picture = TTexture::Get(name);
   if (!picture) WriteDbg("Cannot load the first picture %s: the window starts black", name.c_str());
   return picture;
+}
+
+void TPlatformData::ShowFirstFrame(unsigned width, unsigned height) {
+  const std::shared_ptr<TTexture> picture = LoadFirstPicture();
+  ShowCursor(false);
+  int drawnWidth, drawnHeight;
+  mWindow->GetDrawableSize(&drawnWidth, &drawnHeight);
+  // Its swap shows the window.
+  DrawFirstFrame(width, height, picture);
+  if (!mWindow->WasShown()) mWindow->Show();
+  // A window manager that gave the window another size than it was made at: the frame at its size.
+  int shownWidth, shownHeight;
+  mWindow->GetDrawableSize(&shownWidth, &shownHeight);
+  if (shownWidth != drawnWidth || shownHeight != drawnHeight) DrawFirstFrame(width, height, picture);
+  ShowCursor(true);
+  InstallBuiltInCursor();
 }
 
 void TPlatformData::DrawFirstFrame(unsigned width, unsigned height,
@@ -162,8 +177,15 @@ bool TPlatformData::BeginDraw(bool keep) {
 }
 
 void TPlatformData::EndDraw(bool swap) {
-  TGLDisplayHandler::GetInstance()->EndDraw(swap);
+  TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+  handler->EndDraw(swap);
   if (swap && HasWindow()) {
+    // The window appears with its first frame already on it.
+    if (!mWindow->WasShown()) {
+      int width, height;
+      mWindow->GetDrawableSize(&width, &height);
+      mWindow->ShowFirst(handler->ReadDrawable(width, height));
+    }
     if (mFrameWatcher) mFrameWatcher();
     mWindow->Swap();
   }

@@ -135,6 +135,23 @@ void TGLDisplayHandler::EndDraw(bool swap) {
     glFlush();
 }
 
+std::vector<TColor32> TGLDisplayHandler::ReadDrawable(int width, int height) {
+  Flush();
+  if (width <= 0 || height <= 0) return {};
+  std::vector<TColor32> pixels(size_t(width) * size_t(height));
+  GLint frameBuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &frameBuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(frameBuffer));
+  // OpenGL rows run upwards.
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels.begin() + ptrdiff_t(top) * width, pixels.begin() + ptrdiff_t(top + 1) * width,
+                     pixels.begin() + ptrdiff_t(bottom) * width);
+  return pixels;
+}
+
 void TGLDisplayHandler::SetCursor(const std::shared_ptr<TTexture>& cursor, const TPoint& hotSpot) {
   mCursor = cursor;
   mHotSpot = hotSpot;

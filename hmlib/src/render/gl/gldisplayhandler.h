@@ -63,6 +63,8 @@ class TGLDisplayHandler {
   // With swap, draws the software cursor and puts a scaled frame on the drawable (the platform then swaps
   // buffers); without, flushes.
   void EndDraw(bool swap);
+  // The frame EndDraw put on the drawable, not yet shown: its back buffer of that size, rows from the top.
+  std::vector<TColor32> ReadDrawable(int width, int height);
 
   // The cursor image's magenta pixels become transparent; an empty texture removes the cursor.
   void SetCursor(const std::shared_ptr<TTexture>& cursor, const TPoint& hotSpot);
