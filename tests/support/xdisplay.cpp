@@ -41,6 +41,22 @@ unsigned long XDisplay::FindWindow(const std::string& title) const {
   return found;
 }
 
+bool XDisplay::Geometry(unsigned long window, int* x, int* y, int* width, int* height) const {
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (!XGetWindowAttributes(mDisplay, window, &attributes) ||
+      !XTranslateCoordinates(mDisplay, window, attributes.root, 0, 0, x, y, &child))
+    return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+void XDisplay::ScreenSize(int* width, int* height) const {
+  *width = DisplayWidth(mDisplay, DefaultScreen(mDisplay));
+  *height = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
+}
+
 std::vector<TColor32> XDisplay::Pixels(unsigned long window, int* width) const {
   *width = 0;
   XWindowAttributes attributes{};

@@ -19,6 +19,9 @@ class XDisplay {
   bool IsOpen() const { return mDisplay != nullptr; }
   // A shown top-level window with this title, or 0.
   unsigned long FindWindow(const std::string& title) const;
+  // The window's place on the screen and its size; false when it is not known.
+  bool Geometry(unsigned long window, int* x, int* y, int* width, int* height) const;
+  void ScreenSize(int* width, int* height) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.
