@@ -7,7 +7,7 @@ function UpdatePlayerChoices(current, count, names)
     local row = "chooseplayer_button_" .. i
     local name = names[i + 1]
     EnableWindow(row, name ~= nil)
-    if name then SetLabel(row, PlainText(name)) end
+    if name then SetLabel(row, ShownName(name)) end
     SetButtonToggleState(row, i == current)
   end
   ToggleNewButton(count < 10)

@@ -1,4 +1,4 @@
 -- Asks before a player (gDeleteName) and their progress are deleted; the pressed button's name is the
 -- answer.
 QuestionDialog { name = "deleteplayer",
-                 label = "#" .. GetString("chooseplayer_deleteconfirm", PlainText(gDeleteName or "")) }
+                 label = "#" .. GetString("chooseplayer_deleteconfirm", ShownName(gDeleteName or "")) }

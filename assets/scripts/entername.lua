@@ -16,7 +16,7 @@ MakeDialog {
     BodyText { name = "entername_text", x = 210, y = 206, w = 380, flags = kCentred, size = 22,
                label = "chooseplayer_entername" },
     Bitmap { name = "entername_background", x = 240, y = 240, image = "ui/textfield_focus.png", alpha = true },
-    TextEdit { name = "entername_field", x = 254, y = 246, w = 292, h = 30, length = 20,
+    TextEdit { name = "entername_field", x = 254, y = 246, w = 292, h = 30, length = kNameLength,
                font = { kBodyFace, 22, kCocoa }, label = "#" },
     Text { name = "entername_inuse", x = 210, y = 286, w = 380, h = 24, flags = kCentred,
            font = { kBodyFace, 17, Color(215, 38, 61) }, label = "chooseplayer_nameinuse" },
@@ -27,5 +27,6 @@ MakeDialog {
   },
 }
 EnableWindow("entername_inuse", false)
-SetLabel("entername_field", gNameDefault or "")
+-- A name longer than the field takes (read back from a file) starts as its first characters.
+SetLabel("entername_field", (FirstCharacters(gNameDefault or "", kNameLength)))
 SetFocus("entername_field")

@@ -126,3 +126,25 @@ end
 function PlainText(text)
   return (string.gsub(text, "[<\\]", "\\%0"))
 end
+
+-- The most characters of a player's name the name screen takes, and the screens show.
+kNameLength = 20
+
+-- The text's first characters, count of them at most (a character: a byte and the UTF-8 continuation
+-- bytes after it, three at most), and whether the text goes on after them.
+function FirstCharacters(text, count)
+  local cut = 0
+  for _ = 1, count do
+    local _, last = string.find(text, "^.[\128-\191]?[\128-\191]?[\128-\191]?", cut + 1)
+    if not last then return text, false end
+    cut = last
+  end
+  return string.sub(text, 1, cut), cut < #text
+end
+
+-- What a screen shows of a player's name, as plain text: a name read back from a file may be of any
+-- length, and one longer than the name screen takes shows its first characters and an ellipsis.
+function ShownName(name)
+  local shown, cut = FirstCharacters(name, kNameLength)
+  return PlainText(shown) .. (cut and "\226\128\166" or "")
+end

@@ -37,12 +37,12 @@ void TMainMenu::SetWelcomeText() {
     return;
   }
   welcome->SetFlags(welcome->GetFlags() | kFlagVisible);
-  // The name is the player's own typing: shown as typed, never read as markup.
+  // The name is the player's own typing: shown as typed (a long one cut short), never read as markup.
   TText* text = GetCast<TText>(welcome);
   const TPlatform* platform = TPlatform::GetInstance();
   if (text && platform)
-    text->SetText(platform->GetStringTable()->GetString("mainmenu_welcome",
-                                                        EscapeMarkup(settings->GetCurrentUserName())));
+    text->SetText(platform->GetStringTable()->GetString(
+        "mainmenu_welcome", EscapeMarkup(TSettings::ShownName(settings->GetCurrentUserName()))));
 }
 
 void TMainMenu::Refresh() {

@@ -116,6 +116,19 @@ void TSettings::ChangeCurrentUserName(const str& name) {
   mPrefs->SetStr(kNameKey, name, GetCurrentUser(), true);
 }
 
+// A character is a byte and the UTF-8 continuation bytes after it, three at most (as the screens' scripts
+// count them).
+str TSettings::ShownName(const str& name) {
+  const char* text = name.c_str();
+  unsigned characters = 0, bytes = 0;
+  for (size_t at = 0; text[at]; ++at) {
+    const bool continues = (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 && bytes > 0 && bytes < 4;
+    bytes = continues ? bytes + 1 : 1;
+    if (!continues && characters++ == kShownNameLength) return str(text, at) + "\u2026";
+  }
+  return name;
+}
+
 bool TSettings::IsNameInUse(const str& name) const {
   for (int user = 0; user < GetNumUsers(); ++user)
     if (GetUserName(user) == name) return true;
@@ -254,18 +267,21 @@ TSettings::TRestoredPlayers TSettings::SettleRestoredPlayers() {
   return restored;
 }
 
-// Names the players and the settings (global values) that came back from the backup and in part;
-// nothing is told when the damage was elsewhere (another installation's players, the file's head).
+// Names the players and the settings (global values) that came back from the backup and in part, tells
+// lost settings and counts lost players, and names the copy the damaged file was kept as; nothing is told
+// when the damage was elsewhere (another installation's players, the file's head).
 void TSettings::TellRestored(const TRestoredPlayers& restored) {
   if (!mPrefs->WasDamaged()) return;
   std::vector<int> fromBackup, inPart;  // user indexes, -1 for the settings
+  bool settingsLost = false;
   for (size_t slot = 0; slot < restored.slots.size(); ++slot) {
     const TPrefs::ERestored state = restored.slots[slot];
-    if (state != TPrefs::ERestored::kIntact)
-      (state == TPrefs::ERestored::kFromBackup ? fromBackup : inPart).push_back(int(slot) - 1);
+    if (state == TPrefs::ERestored::kFromBackup) fromBackup.push_back(int(slot) - 1);
+    if (state == TPrefs::ERestored::kInPart) inPart.push_back(int(slot) - 1);
+    if (state == TPrefs::ERestored::kLost && slot == 0) settingsLost = true;
   }
   const bool nothing = restored.slots.empty() && restored.lost == 0;
-  if (!nothing && fromBackup.empty() && inPart.empty() && restored.lost == 0) return;
+  if (!nothing && fromBackup.empty() && inPart.empty() && !settingsLost && restored.lost == 0) return;
   // A player whose name did not come back is named after their place.
   const TPlatform* platform = TPlatform::GetInstance();
   for (const int user : inPart) {
@@ -275,12 +291,13 @@ void TSettings::TellRestored(const TRestoredPlayers& restored) {
       mPrefs->SetStr(kNameKey, name, user, true);
     }
   }
-  PostNotice([this, fromBackup, inPart, nothing, lost = restored.lost](const TStringTable& strings) {
+  PostNotice([this, fromBackup, inPart, nothing, settingsLost,
+              lost = restored.lost](const TStringTable& strings) {
     const auto names = [&](const std::vector<int>& users) {
       str list;
       for (const int user : users) {
         if (!list.empty()) list += ", ";
-        list += user < 0 ? strings.GetString("restore_settings") : EscapeMarkup(GetUserName(user));
+        list += user < 0 ? strings.GetString("restore_settings") : EscapeMarkup(ShownName(GetUserName(user)));
       }
       return list;
     };
@@ -292,7 +309,13 @@ void TSettings::TellRestored(const TRestoredPlayers& restored) {
     if (nothing) line(strings.GetString("restore_nothing"));
     if (!fromBackup.empty()) line(strings.GetString("restore_from_backup", names(fromBackup)));
     if (!inPart.empty()) line(strings.GetString("restore_in_part", names(inPart)));
+    if (settingsLost) line(strings.GetString("restore_settings_lost"));
     if (lost) line(strings.GetString("restore_lost", str::getFormatted("%d", lost)));
+    const str& kept = mPrefs->GetKeptDamagedName();
+    if (!kept.empty()) {
+      const str name = kept.substr(kept.find(':') + 1);
+      line(strings.GetString("restore_kept", EscapeMarkup(name), EscapeMarkup(TFile::mUserDir)));
+    }
     return text;
   });
 }

@@ -72,6 +72,11 @@ class TSettings {
   str GetUserName(int user) const;
   str GetCurrentUserName() const;
   void ChangeCurrentUserName(const str& name);
+  // What the screens show of a player's name: its first kShownNameLength characters (as many as the name
+  // screen takes), followed by an ellipsis when it goes on. A name read back from a file may be of any
+  // length; it is kept whole.
+  static constexpr unsigned kShownNameLength = 20;
+  static str ShownName(const str& name);
   // Exact comparison: names that differ in case are different.
   bool IsNameInUse(const str& name) const;
 

@@ -183,12 +183,29 @@ TEST(StrTest, OverlayBuildsTextByteByByte) {
 }
 
 TEST(StrTest, Formatting) {
-  std::string big(5000, 'q');
-  str formatted = str::getFormatted("%s", big.c_str());
-  EXPECT_EQ(formatted.length(), 4095u);
   str s;
   s.format("%d-%s", 42, "x");
   EXPECT_EQ(s, str("42-x"));
+  EXPECT_EQ(s.capacity(), 5u);
+}
+
+// Formatted text is whole at every length, around the size the formatting first tries and far past it,
+// with long arguments between other text and numbers.
+TEST(StrTest, FormattedTextOfAnyLengthIsWhole) {
+  for (const size_t length : {size_t(4095), size_t(4096), size_t(4097), size_t(70000)}) {
+    SCOPED_TRACE(length);
+    std::string text(length, 'q');
+    text.back() = 'z';
+    const str alone = str::getFormatted("%s", text.c_str());
+    EXPECT_EQ(alone.length(), length);
+    EXPECT_EQ(alone.capacity(), length + 1);
+    EXPECT_EQ(std::string(alone.c_str()), text);
+
+    const std::string second(length / 2, 'r');
+    str embedded;
+    embedded.format("<%s|%d|%s|%c>", text.c_str(), -17, second.c_str(), '!');
+    EXPECT_EQ(std::string(embedded.c_str()), "<" + text + "|-17|" + second + "|!>");
+  }
 }
 
 TEST(StrTest, CompareOrdersUnsignedBytes) {

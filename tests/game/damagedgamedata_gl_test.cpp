@@ -72,6 +72,8 @@ class GLDamagedGameDataTest : public testing::Test {
     bool boxShown = false;
     bool boxGone = false;  // no box is left once the game has ended
     int status = -1;       // the exit status, -1 when the game did not end by itself
+    // Where the box lay on the screen.
+    int boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
     std::string log;
   };
 
@@ -139,6 +141,12 @@ class GLDamagedGameDataTest : public testing::Test {
       if (std::any_of(pixels.begin(), pixels.end(),
                       [&](TColor32 c) { return c.Word() != pixels[0].Word(); })) {
         WriteScreenshotPixels(screenshot, width, pixels);
+        const TRect place = display.ScreenRect(box);
+        EXPECT_FALSE(place.IsEmpty());
+        ending.boxLeft = place.left;
+        ending.boxTop = place.top;
+        ending.boxRight = place.right;
+        ending.boxBottom = place.bottom;
         if (answer.signal)
           kill(pid, answer.signal);
         else if (answer.close)
@@ -179,6 +187,13 @@ class GLDamagedGameDataTest : public testing::Test {
     TFile::mUserDir = userDir;
     fs::remove(folder / "prefs.dat.bak");
     return ReadWholeFile((folder / "prefs.dat").string());
+  }
+
+  // The file's bytes with every enciphered record damaged.
+  static std::string DamageEveryRecord(std::string bytes) {
+    for (size_t at = 0; at < bytes.size(); at += 8 + hmReadU32LE(bytes.data() + at + 4))
+      if (bytes.compare(at, 4, "USER") != 0) bytes[at + 8] ^= 0x40;
+    return bytes;
   }
 
   TempDir mInstall;
@@ -237,9 +252,7 @@ TEST_F(GLDamagedGameDataTest, AMissingOrDamagedDataFileEndsTheStartWithAMessageB
 // file of the saved games is touched.
 TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMessageBoxNamingTheirFolder) {
   const fs::path saves = fs::path(mInstall.path()) / "data" / "Orrindel" / "Tolvash";
-  std::string everyRecord = WriteGamePlayers(saves);
-  for (size_t at = 0; at < everyRecord.size(); at += 8 + hmReadU32LE(everyRecord.data() + at + 4))
-    if (everyRecord.compare(at, 4, "USER") != 0) everyRecord[at + 8] ^= 0x40;
+  const std::string everyRecord = DamageEveryRecord(WriteGamePlayers(saves));
   std::string legacy = MakeLegacyPrefsFile(GamePreferenceKey().c_str(), MakeLegacyPrefsDocument(2, 3));
   const size_t data = legacy.find("data=\"") + 6;
   legacy[data + 2] = legacy[data + 2] == 'A' ? 'B' : 'A';
@@ -259,13 +272,38 @@ TEST_F(GLDamagedGameDataTest, SavedGamesTheKeyReadsNothingOfEndTheStartWithAMess
     EXPECT_TRUE(ending.boxShown) << c.what;
     EXPECT_EQ(ending.status, 1) << c.what;
     const std::string message = "The saved games in the folder\n" + saves.string() +
-                                "\ncannot be read with this installation's key: either the installation\nor "
+                                "\ncannot be read with this installation's key: either the installation or "
                                 "the saved games are damaged. Nothing was changed.";
     EXPECT_NE(ending.log.find(message), std::string::npos) << c.what << ":\n" << ending.log;
     EXPECT_NE(ending.log.find("reinstall Tolvash"), std::string::npos) << c.what;
     EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), c.file) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 1) << c.what;
   }
+}
+
+// The saved games in a folder of over 300 characters without a blank: the message box wraps the folder
+// to its width, and the whole box, its button with it, lies on the screen.
+TEST_F(GLDamagedGameDataTest, AMessageBoxNamingALongFolderFitsTheScreen) {
+  std::string home = mInstall.path() + "/data";
+  while (home.size() < 300) home += "/a_folder_name_that_goes_on_and_on_without_a_blank";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  const fs::path saves = fs::path(home) / "Orrindel" / "Tolvash";
+  const std::string damaged = DamageEveryRecord(WriteGamePlayers(saves));
+  std::ofstream(saves / "prefs.dat", std::ios::binary) << damaged;
+  LayOutAssets();
+  const Ending ending = Run("unreadablesaves_long_folder");
+  EXPECT_TRUE(ending.boxShown);
+  EXPECT_EQ(ending.status, 1);
+  EXPECT_NE(ending.log.find("The saved games in the folder\n" + saves.string() + "\n"), std::string::npos)
+      << ending.log;
+  int screenWidth = 0, screenHeight = 0;
+  XDisplay().ScreenSize(&screenWidth, &screenHeight);
+  EXPECT_GE(ending.boxLeft, 0);
+  EXPECT_GE(ending.boxTop, 0);
+  EXPECT_LE(ending.boxRight, screenWidth);
+  EXPECT_LE(ending.boxBottom, screenHeight);
+  EXPECT_GT(ending.boxRight, ending.boxLeft);
+  EXPECT_EQ(ReadWholeFile((saves / "prefs.dat").string()), damaged);
 }
 
 // A main menu that fails each time it is built: the game closes its window, then a message box names

@@ -96,20 +96,6 @@ class GLGameScreensTest : public GameWalkTest, public testing::WithParamInterfac
     });
   }
 
-  // The shot, then the checks of what it shows (screenlook.h).
-  static Step Look(std::string name) {
-    return [name] {
-      if (gTransitionManager && gTransitionManager->GetCurrent()) return false;
-      if (!Shot(name.c_str())()) return false;
-      TRenderer* renderer = TRenderer::GetInstance();
-      if (!renderer->BeginDraw(false)) return false;
-      const std::vector<std::string> faults = screenlook::Look(Windows(), name);
-      renderer->EndDraw(false);
-      EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-      return true;
-    };
-  }
-
   static RState* State() { return TSettings::GetInstance()->GetState(); }
 
   // Before the kitchen's level: the levels before it beaten, its dishes bought and stars to spend.

@@ -20,6 +20,7 @@
 #include "platform/sdl/platformdata.h"
 #include "prefs/prefs.h"
 #include "render/renderer.h"
+#include "screenlook.h"
 #include "sound/soundmanager.h"
 #include "support/faketime.h"
 #include "support/gamewalk.h"
@@ -200,6 +201,20 @@ class GameWalkTest : public ::testing::Test {
       EXPECT_LT(same, pixels.size() / 2) << name;
       renderer->EndDraw(false);
       for (TModalWindow* modal : Windows()->GetModalStack()) ExpectNoMissingLabels(modal, name);
+      return true;
+    };
+  }
+
+  // Once no transition runs: the shot, then the checks of what it shows (screenlook.h).
+  static Step Look(std::string name) {
+    return [name] {
+      if (gTransitionManager && gTransitionManager->GetCurrent()) return false;
+      if (!Shot(name.c_str())()) return false;
+      TRenderer* renderer = TRenderer::GetInstance();
+      if (!renderer->BeginDraw(false)) return false;
+      const std::vector<std::string> faults = screenlook::Look(Windows(), name);
+      renderer->EndDraw(false);
+      EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
       return true;
     };
   }

@@ -2,11 +2,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
+#include <random>
 
 #include "game/achievement/achievementmanager.h"
 #include "game/kitchen/recipetab.h"
 #include "gamewalkfixture.h"
+#include "support/luaglobal.h"
 #include "support/prefssandbox.h"
+#include "text/textgraphic.h"
+#include "window/windowscriptbase.h"
 
 namespace {
 
@@ -14,7 +19,12 @@ using namespace gamewalk;
 
 class GLSavesTest : public GameWalkTest {
  protected:
-  std::string UserFolder() const { return mHome.path() + "/Orrindel/Tolvash"; }
+  std::string UserFolder() const { return mDataHome + "/Orrindel/Tolvash"; }
+  // The game's data folder (XDG_DATA_HOME) made that deep: a path of over 300 characters, no blank in it.
+  void UseALongDataFolder() {
+    while (mDataHome.size() < 300) mDataHome += "/a_folder_name_that_goes_on_and_on_without_a_blank";
+    setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
+  }
 
   // The players of a preference file written into the game's user folder before it starts, each with
   // progress: levels beaten, stars, dishes, achievements.
@@ -44,6 +54,8 @@ class GLSavesTest : public GameWalkTest {
     TFile::ShutDownFileSystem();
     TFile::mUserDir = userDir;
   }
+
+  std::string mDataHome = mHome.path();
 };
 
 // A user folder that cannot be written (here a file stands where the folder would be): the first save
@@ -193,6 +205,101 @@ TEST_F(GLSavesTest, AZeroedBlockLeavesEachPlayerOnlyTheirOwnValues) {
       Click("mainmenu_quit"),
       Screen("quit_yes"),
       Click("quit_yes")};
+  EXPECT_TRUE(Play(std::move(steps)));
+  EXPECT_EQ(ReadWholeFile(UserFolder() + "/prefs.dat.damaged"), bytes);
+}
+
+// A player's name of 70,000 bytes read back from the file: the menu greets it, the player choice lists
+// it among the others, and the name and delete screens name it, each by its first characters; the
+// script and the store hold it whole, and the player can still be deleted.
+TEST_F(GLSavesTest, AVeryLongSavedNameIsShownByItsFirstCharactersAndKeptWhole) {
+  std::string longName;
+  while (longName.size() < 70000) longName += "Zo\xC3\xAB-Marguerite-";
+  longName.resize(70000);
+  WritePlayers({"Ada", longName.c_str(), "Bo"}, 1, "en");
+  const std::string first = "Zo\xC3\xAB-Marguerite-Zo\xC3\xAB-M";  // 20 characters
+  const std::string shown = first + "\xE2\x80\xA6";
+  const auto row = [](int index) {
+    TWindow* button = OnTop(str::getFormatted("chooseplayer_button_%d", index));
+    return button ? GetCast<TText>(button->GetChildWindow("label", -1)) : nullptr;
+  };
+  std::vector<Step> steps = {
+      Screen("mainmenu_play"),
+      Check([&] { EXPECT_EQ(TextOf("mainmenu_welcome_text"), "Welcome, " + shown + "!"); }),
+      Look("longname_menu"),
+      Click("mainmenu_players"),
+      Screen("chooseplayer_ok_button"),
+      Until([&] { return row(1) && !row(1)->GetText().empty(); }),
+      Check([&] {
+        EXPECT_STREQ(row(0)->GetText().c_str(), "Ada");
+        EXPECT_EQ(std::string(row(1)->GetText().c_str()), shown);
+        EXPECT_STREQ(row(2)->GetText().c_str(), "Bo");
+        EXPECT_EQ(row(1)->GetTextGraphic()->GetLineCount(), 1);
+        for (int index = 0; index < 10; ++index) {
+          const TWindow* button = OnTop(str::getFormatted("chooseplayer_button_%d", index));
+          EXPECT_EQ((button->GetFlags() & TWindow::kFlagVisible) != 0, index < 3) << index;
+        }
+        lua_State* L = Windows()->GetScript()->GetState();
+        ASSERT_EQ(luaL_dostring(L, "gSelectedLength = #GetSelectedUserName()"), 0);
+        EXPECT_EQ(LuaGlobalText(L, "gSelectedLength"), "70000");
+      }),
+      Look("longname_choice"),
+      Click("chooseplayer_rename_button"),
+      Screen("entername_ok"),
+      Check([&] { EXPECT_EQ(TextOf("entername_field"), first); }),
+      Look("longname_rename"),
+      Click("entername_cancel"),
+      Screen("chooseplayer_ok_button"),
+      Check([] { EXPECT_EQ(TSettings::GetInstance()->GetUserName(1).length(), 70000u); }),
+      Click("chooseplayer_delete_button"),
+      Screen("deleteplayer_yes"),
+      Check(
+          [&] { EXPECT_EQ(TextOf("deleteplayer_text"), "Delete " + shown + " and all of their progress?"); }),
+      Look("longname_delete"),
+      Click("deleteplayer_yes"),
+      Screen("chooseplayer_ok_button"),
+      Until([&] { return row(1) && std::string(row(1)->GetText().c_str()) == "Bo"; }),
+      Click("chooseplayer_ok_button"),
+      Screen("mainmenu_play"),
+      Click("mainmenu_quit"),
+      Screen("quit_yes"),
+      Click("quit_yes")};
+  EXPECT_TRUE(Play(std::move(steps)));
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+  TFile::mUserDir = UserFolder().c_str();
+  const TPrefs saved(false);
+  ASSERT_EQ(saved.GetNumUsers(), 2);
+  EXPECT_STREQ(saved.GetStr(TSettings::kNameKey, "", 0).c_str(), "Ada");
+  EXPECT_STREQ(saved.GetStr(TSettings::kNameKey, "", 1).c_str(), "Bo");
+}
+
+// Every byte of the file after its head and section record random, no backup, in a folder of over 300
+// characters: the notice tells the settings and every player lost, names the copy kept and its folder,
+// and fits its box.
+TEST_F(GLSavesTest, AFileRandomAfterItsFirstRecordsIsToldLostWithTheCopyKept) {
+  UseALongDataFolder();
+  WritePlayers({"Ada", "Bo", "Cyrille"}, 1, "en");
+  const std::string file = UserFolder() + "/prefs.dat";
+  std::string bytes = ReadWholeFile(file).substr(0, 64);
+  std::mt19937 noise(64);
+  while (bytes.size() < 2000) bytes += char(noise());
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::remove((UserFolder() + "/prefs.dat.bak").c_str());
+
+  std::vector<Step> steps = {
+      Screen("notice_ok"), Check([&] {
+        EXPECT_EQ(TextOf("notice_text"),
+                  "The file of your saved games was damaged.\n"
+                  "The settings could not be recovered: they are back to their defaults.\n"
+                  "Players that could not be recovered: 3.\n"
+                  "The damaged file was kept as prefs.dat.damaged in the folder " +
+                      UserFolder() + ".");
+      }),
+      Look("restored_lost_long_folder_en"), Click("notice_ok"),
+      // The settings at their defaults: the language is asked for again.
+      Screen("language_ok"), Click("language_ok"), Screen("mainmenu_play"),
+      Check([] { EXPECT_EQ(TSettings::GetInstance()->GetNumUsers(), 0); }), Click("mainmenu_quit"),
+      Screen("quit_yes"), Click("quit_yes")};
   EXPECT_TRUE(Play(std::move(steps)));
   EXPECT_EQ(ReadWholeFile(UserFolder() + "/prefs.dat.damaged"), bytes);
 }

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,11 @@ class SettingsSavesTest : public SettingsTest {
                                         {"restore_damaged", "Damaged."},
                                         {"restore_from_backup", "Backup: %1%."},
                                         {"restore_in_part", "In part: %1%."},
+                                        {"restore_kept", "Kept as %1% in %2%."},
                                         {"restore_lost", "Lost: %1%."},
                                         {"restore_nothing", "Nothing."},
                                         {"restore_settings", "the settings"},
+                                        {"restore_settings_lost", "Settings lost."},
                                         {"restore_unnamed", "Player %1%"},
                                         {"savefailed_text", "Not saved in %1%."}}));
     mSandbox.Rescan();
@@ -122,40 +127,70 @@ TEST_F(SettingsSavesTest, ASaveThatFailsIsToldOnceUntilOneGoesOut) {
   EXPECT_EQ(NoticesAskedFor(), 2);
 }
 
+// What came back of each slot, told as it is: whole from the backup, in part where some of its values
+// were read, lost where none were; and where the damaged file was kept.
 TEST_F(SettingsSavesTest, WhatCameBackFromADamagedFileIsToldOnce) {
   StorePlayers({"Ada", "Bo", "Cy", "Dee"}, 3);
+  {
+    TPrefs prefs(true);
+    prefs.SetInt(TSettings::kFullScreenKey, 0, -1, false);  // after "curuser" in the settings' slot
+    prefs.SetInt(TSettings::kSoundLevelKey, 500, 2, true);  // after Cy's name
+  }
   const std::string good = ReadWholeFile(mSandbox.User("prefs.dat"));
   const auto slotStart = [&](uint16_t slot) {
     return good.find(std::string("USER\x06\0\0\0", 8) + char(slot) + '\0');
+  };
+  // Each value record of the slot garbled in its first block (a "USER" chunk is 14 bytes, a record's header
+  // 8): the records read as damage, their lengths still lead to the next.
+  const auto garbleValues = [&](std::string bytes, uint16_t slot) {
+    for (size_t at = slotStart(slot) + 14; bytes.compare(at, 4, "KVPR") == 0;
+         at += 8 + uint8_t(bytes[at + 4]) + 256 * uint8_t(bytes[at + 5]))
+      bytes[at + 8] ^= 0x40;
+    return bytes;
   };
   struct Case {
     const char* what;
     std::string file;
     bool backup;
-    std::string told;
+    std::string told;  // the kept copy's line follows
     int players;
-    int current;  // still Dee, after the players lost
+    int current;  // Dee, while she and the settings came back
   };
   std::string bo = good;
-  bo[slotStart(3) - 3] ^= 0x08;  // the end of Bo's name
+  bo[slotStart(3) - 3] ^= 0x08;  // the end of Bo's name, his one value
+  std::string cy = good;
+  cy[slotStart(4) - 3] ^= 0x08;  // the end of Cy's sound level, after her name
+  std::string settingsInPart = good;
+  settingsInPart[slotStart(1) - 3] ^= 0x08;  // the end of "fullscreen", after "curuser"
+  const std::string settingsLost = garbleValues(good, 0);
   const std::string noDee = good.substr(0, slotStart(4));
   std::string head = good;
   head[12] ^= 0x01;
   // Bo's name record's tag made a section record's, which ends no section; the file cut inside Dee's start.
   std::string boAndDee = good.substr(0, slotStart(4) + 10);
   boAndDee[slotStart(2) + 14] = 'I';
+  // Every byte after the head and the section record random: the section still counts its slots.
+  std::string random = good.substr(0, slotStart(0));
+  ASSERT_EQ(random.size(), 64u);
+  std::mt19937 noise(64);
+  while (random.size() < good.size()) random += char(noise());
   const Case cases[] = {
       {"Bo damaged, a backup", bo, true, "Damaged.\nBackup: Bo.", 4, 3},
-      {"Bo damaged, no backup", bo, false, "Damaged.\nIn part: Player 2.", 4, 3},
+      {"Bo damaged, no backup", bo, false, "Damaged.\nLost: 1.", 3, 2},
+      {"Cy damaged, no backup", cy, false, "Damaged.\nIn part: Cy.", 4, 3},
+      {"the settings damaged, no backup", settingsInPart, false, "Damaged.\nIn part: the settings.", 4, 3},
+      {"the settings lost, no backup", settingsLost, false, "Damaged.\nSettings lost.", 4, -1},
       {"Dee cut off", noDee, false, "Damaged.\nLost: 1.", 3, -1},
       {"Dee cut off, a backup", noDee, true, "Damaged.\nBackup: Dee.", 4, 3},
-      {"Bo and Dee damaged, no backup", boAndDee, false, "Damaged.\nIn part: Player 2.\nLost: 1.", 3, -1},
+      {"Bo and Dee damaged, no backup", boAndDee, false, "Damaged.\nLost: 2.", 2, -1},
+      {"all but the first 64 bytes random, no backup", random, false, "Damaged.\nSettings lost.\nLost: 4.", 0,
+       -1},
       {"the file's head damaged", head, false, "", 4, 3},
-      {"nothing left", "", false, "Damaged.\nNothing.", 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     mSandbox.Write("user/prefs.dat", c.file);
+    std::remove(mSandbox.User("prefs.dat.damaged").c_str());
     if (c.backup) {
       mSandbox.Write("user/prefs.dat.bak", good);
     } else {
@@ -164,8 +199,10 @@ TEST_F(SettingsSavesTest, WhatCameBackFromADamagedFileIsToldOnce) {
     testing::internal::CaptureStderr();
     TSettings* settings = Create();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(settings->TakeNotice(), str(c.told.c_str()));
+    const std::string kept = "\nKept as prefs.dat.damaged in " + std::string(TFile::mUserDir.c_str()) + ".";
+    EXPECT_EQ(std::string(settings->TakeNotice().c_str()), c.told.empty() ? "" : c.told + kept);
     EXPECT_EQ(settings->TakeNotice(), str());
+    EXPECT_EQ(ReadWholeFile(mSandbox.User("prefs.dat.damaged")), c.file);
     EXPECT_EQ(settings->GetNumUsers(), c.players);
     EXPECT_EQ(settings->GetCurrentUser(), c.current);
     EXPECT_EQ(settings->GetCurrentUserName(), str(c.current >= 0 ? "Dee" : ""));
@@ -175,6 +212,72 @@ TEST_F(SettingsSavesTest, WhatCameBackFromADamagedFileIsToldOnce) {
     TSettings::DeleteSettings();
     mSandbox.Write("user/prefs.dat", good);
   }
+}
+
+// Nothing left of the file, with no backup: nothing is kept, and that nothing came back is told.
+TEST_F(SettingsSavesTest, AnEmptyFileIsToldAsNothingRecovered) {
+  StorePlayers({"Ada"}, 0);
+  mSandbox.Write("user/prefs.dat", "");
+  std::remove(mSandbox.User("prefs.dat.bak").c_str());
+  testing::internal::CaptureStderr();
+  TSettings* settings = Create();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::string(settings->TakeNotice().c_str()), "Damaged.\nNothing.");
+  EXPECT_EQ(settings->GetNumUsers(), 0);
+  EXPECT_FALSE(std::ifstream(mSandbox.User("prefs.dat.damaged")).good());
+}
+
+// A damaged file kept beside copies kept before takes the first free name, and the notice names it; the
+// same bytes damaged again are kept once, under the name that holds them.
+TEST_F(SettingsSavesTest, TheNoticeNamesTheCopyTheDamagedFileWasKeptAs) {
+  StorePlayers({"Ada", "Bo"}, 0);
+  const std::string good = ReadWholeFile(mSandbox.User("prefs.dat"));
+  std::string damaged = good;
+  damaged[damaged.size() - 3] ^= 0x08;  // the end of Bo's name
+  mSandbox.Write("user/prefs.dat.damaged", "an earlier copy");
+  const std::string folder = TFile::mUserDir.c_str();
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    mSandbox.Write("user/prefs.dat", damaged);
+    mSandbox.Write("user/prefs.dat.bak", good);
+    testing::internal::CaptureStderr();
+    TSettings* settings = Create();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(settings->TakeNotice().c_str()),
+              "Damaged.\nBackup: Bo.\nKept as prefs.dat.damaged.2 in " + folder + ".");
+    TSettings::DeleteSettings();
+  }
+  EXPECT_EQ(ReadWholeFile(mSandbox.User("prefs.dat.damaged")), "an earlier copy");
+  EXPECT_EQ(ReadWholeFile(mSandbox.User("prefs.dat.damaged.2")), damaged);
+  EXPECT_FALSE(std::ifstream(mSandbox.User("prefs.dat.damaged.3")).good());
+}
+
+// A name of any length is held whole; what the screens show of it is its first characters and an
+// ellipsis, never a character cut in two.
+TEST_F(SettingsSavesTest, ALongNameIsHeldWholeAndShownShort) {
+  std::string longName;
+  while (longName.size() < 70000) longName += "Zo\xC3\xAB-Marguerite-";
+  longName.resize(70000);
+  StorePlayers({longName.c_str()}, 0);
+  TSettings* settings = Create();
+  EXPECT_EQ(settings->GetCurrentUserName().length(), 70000u);
+  EXPECT_EQ(TSettings::ShownName(settings->GetCurrentUserName()),
+            str("Zo\xC3\xAB-Marguerite-Zo\xC3\xAB-M\xE2\x80\xA6"));
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"", ""},
+      {"Ada", "Ada"},
+      {std::string(20, 'a'), std::string(20, 'a')},
+      {std::string(21, 'a'), std::string(20, 'a') + "\xE2\x80\xA6"},
+      {std::string(20, '\xE9'), std::string(20, '\xE9')},  // bytes that start no sequence
+      {std::string(19, 'a') + "\xF0\x9F\x8D\xB2", std::string(19, 'a') + "\xF0\x9F\x8D\xB2"},  // a bowl
+      {std::string(19, 'a') + "\xF0\x9F\x8D\xB2!", std::string(19, 'a') + "\xF0\x9F\x8D\xB2\xE2\x80\xA6"},
+      // Continuation bytes without end: four at most make a character.
+      {"a" + std::string(100, '\x80'), "a\x80\x80\x80" + std::string(76, '\x80') + "\xE2\x80\xA6"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TSettings::ShownName(str(c.name.c_str())), str(c.shown.c_str())) << c.name.size();
 }
 
 }  // namespace

@@ -417,7 +417,8 @@ TEST_F(PrefsDamageTest, EveryPlayerComesBackOrIsCountedLost) {
 }
 
 // A value's tag damaged into a section record's ("KVPR" into "IVPR") starts no section: the count of the
-// section before it still stands, so the last player, whose values are damaged too, is counted lost.
+// section before it still stands, so the last player, whose values are damaged too, is counted lost. The
+// player whose first value it was has none that reach their place: lost as well, not in part.
 TEST_F(PrefsDamageTest, ARecordThatIsNoSoundSectionEndsNoSection) {
   const std::string good = WriteThreePlayers();
   const std::vector<int> owners = OwnersOfBytes(good);
@@ -434,14 +435,54 @@ TEST_F(PrefsDamageTest, ARecordThatIsNoSoundSectionEndsNoSection) {
   testing::internal::CaptureStderr();
   TPrefs prefs(false);
   const std::string log = testing::internal::GetCapturedStderr();
-  const std::vector<ERestored> expected = {ERestored::kIntact, ERestored::kIntact, ERestored::kInPart,
+  const std::vector<ERestored> expected = {ERestored::kIntact, ERestored::kIntact, ERestored::kLost,
                                            ERestored::kLost};
   EXPECT_EQ(prefs.GetRestored(), expected);
-  EXPECT_EQ(prefs.GetNumUsers(), 2);
+  EXPECT_EQ(prefs.GetNumUsers(), 1);
   EXPECT_EQ(ValuesOf(prefs, 0), mOriginal[0]);
   EXPECT_NE(log.find("the values of 1 slot(s) belong to no player's place and are not kept"),
             std::string::npos)
       << log;
+}
+
+// Both copies of one save damaged in the second player's slot: it comes back in part from the copy that
+// read some of its values, and is lost when neither read one, however far their reading went.
+TEST_F(PrefsDamageTest, ASlotComesBackInPartOnlyWhenSomeOfItsValuesWereRead) {
+  const std::string good = WriteThreePlayers();
+  const std::vector<int> owners = OwnersOfBytes(good);
+  std::vector<size_t> values;
+  for (const size_t start : RecordStarts(good))
+    if (owners[start] == 1 && good.compare(start, 4, "KVPR") == 0) values.push_back(start);
+  ASSERT_GT(values.size(), 1u);
+  std::string firstGarbled = good;
+  firstGarbled[values.front() + 8] ^= 0x40;
+  std::string allGarbled = good;
+  for (const size_t value : values) allGarbled[value + 8] ^= 0x40;
+  TValues allButFirst = mOriginal[1];
+  allButFirst.erase("efigs_language");
+  const struct {
+    const char* what;
+    const std::string& file;
+    const std::string& backup;
+    ERestored state;
+    TValues values;
+  } cases[] = {
+      {"the backup read some", allGarbled, firstGarbled, ERestored::kInPart, allButFirst},
+      {"the file read some", firstGarbled, allGarbled, ERestored::kInPart, allButFirst},
+      {"neither read one", allGarbled, allGarbled, ERestored::kLost, {}},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.file);
+    mUser.Write("prefs.dat.bak", c.backup);
+    const TPrefs prefs(false);
+    ASSERT_EQ(prefs.GetRestored().size(), size_t(kPlayers + 1));
+    EXPECT_EQ(prefs.GetRestored()[2], c.state);
+    EXPECT_EQ(ValuesOf(prefs, 1), c.values);
+    for (const int user : {-1, 0, 2}) EXPECT_EQ(ValuesOf(prefs, user), mOriginal[user]) << user;
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 // Where the head is damaged, the file's form comes from its "USER" chunks. Cut inside the only one, or 2

@@ -117,6 +117,11 @@ TRect XDisplay::ScreenRect(unsigned long window) const {
   return TRect(x, y, x + attributes.width, y + attributes.height);
 }
 
+void XDisplay::ScreenSize(int* width, int* height) const {
+  *width = DisplayWidth(mDisplay, DefaultScreen(mDisplay));
+  *height = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
+}
+
 std::vector<TColor32> XDisplay::Pixels(unsigned long window, int* width) const {
   *width = 0;
   XWindowAttributes attributes{};

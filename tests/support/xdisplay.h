@@ -29,6 +29,8 @@ class XDisplay {
   std::vector<unsigned long> ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const;
   // Where the window lies on the screen.
   TRect ScreenRect(unsigned long window) const;
+  // The size of the display's screen.
+  void ScreenSize(int* width, int* height) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.

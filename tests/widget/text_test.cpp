@@ -93,6 +93,33 @@ TEST_F(TextTest, ScrollingRunsOverTheLinesThatDoNotFit) {
   EXPECT_FLOAT_EQ(text->GetTextGraphic()->mScroll, 0);
 }
 
+// A text marked "fit" that runs past its box shrinks until every line fits, never below the least size;
+// one that fits keeps its size, and a shorter text after a long one comes back to it.
+TEST_F(TextTest, AFittedTextShrinksUntilItsLinesFitTheBox) {
+  const auto lines = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line\n";
+    return text + "end";
+  };
+  TText* text = MakeText("label = 'short', fit = true, font = { 'x', 20 }");
+  EXPECT_EQ(text->GetTextGraphic()->GetSize(), 20u);
+  TText* unfitted = MakeText("label = 'short', font = { 'x', 20 }", "unfitted");
+  for (TText* each : {text, unfitted}) each->SetText(lines(6).c_str());
+  EXPECT_GT(unfitted->GetTextGraphic()->GetMaxScroll(1, 0), 0) << "six lines run past 100 pixels at 20";
+  EXPECT_EQ(text->GetTextGraphic()->GetMaxScroll(1, 0), 0);
+  const unsigned fitted = text->GetTextGraphic()->GetSize();
+  EXPECT_LT(fitted, 20u);
+  EXPECT_GE(fitted, TText::kLeastFitSize);
+  text->GetTextGraphic()->SetSize(fitted + 1);
+  EXPECT_GT(text->GetTextGraphic()->GetMaxScroll(1, 0), 0) << "the largest size that fits";
+
+  text->SetText(lines(100).c_str());
+  EXPECT_EQ(text->GetTextGraphic()->GetSize(), TText::kLeastFitSize);
+  text->SetText("short");
+  EXPECT_EQ(text->GetTextGraphic()->GetSize(), 20u);
+  EXPECT_EQ(FirstRun(text).mSize, 20);
+}
+
 // A text at (0, 0) whose first line is a link to the button "go", its second a link to "other".
 class TextLinkTest : public TextTest {
  protected:

@@ -37,9 +37,11 @@ const char* const kProgramLabels[] = {
     "restore_damaged",
     "restore_from_backup",
     "restore_in_part",
+    "restore_kept",
     "restore_lost",
     "restore_nothing",
     "restore_settings",
+    "restore_settings_lost",
     "restore_unnamed",
     "savefailed_text",
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -24,9 +25,9 @@ bool SameByte(char a, char b, bool ignoreCase) {
 
 // A block as operator new gets one: while the system refuses it, the new-handler may free memory or
 // throw, and without a handler the refusal is std::bad_alloc.
-void* Allocate(size_t size, bool zeroed) {
+void* Allocate(size_t size) {
   for (;;) {
-    void* block = zeroed ? std::calloc(1, size) : std::malloc(size);
+    void* block = std::malloc(size);
     if (block) return block;
     const std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
@@ -37,9 +38,9 @@ void* Allocate(size_t size, bool zeroed) {
 }  // namespace
 
 // The body and its text share one allocation: the text follows the header.
-str::TStringData* str::NewSized(uint32_t capacity) {
-  capacity = std::max(capacity, kMinCapacity);
-  void* block = Allocate(sizeof(TStringData) + capacity, true);
+// A body of exactly this capacity whose text the caller writes.
+str::TStringData* str::NewUnfilled(uint32_t capacity) {
+  void* block = Allocate(sizeof(TStringData) + capacity);
   auto* data = static_cast<TStringData*>(block);
   data->text = reinterpret_cast<char*>(data + 1);
   data->refCount = 1;
@@ -47,14 +48,16 @@ str::TStringData* str::NewSized(uint32_t capacity) {
   return data;
 }
 
+str::TStringData* str::NewSized(uint32_t capacity) {
+  TStringData* data = NewUnfilled(std::max(capacity, kMinCapacity));
+  std::memset(data->text, 0, data->capacity);
+  return data;
+}
+
 str::TStringData* str::NewExact(const char* text) {
   if (!text) return NewSized(kMinCapacity);
-  size_t length = std::strlen(text);
-  void* block = Allocate(sizeof(TStringData) + length + 1, false);
-  auto* data = static_cast<TStringData*>(block);
-  data->text = reinterpret_cast<char*>(data + 1);
-  data->refCount = 1;
-  data->capacity = static_cast<uint32_t>(length + 1);
+  const size_t length = std::strlen(text);
+  TStringData* data = NewUnfilled(static_cast<uint32_t>(length + 1));
   std::memcpy(data->text, text, length + 1);
   return data;
 }
@@ -102,10 +105,24 @@ str& str::operator=(const char* text) {
   return *this;
 }
 
+// Text of any length: most fits the buffer on the stack, a longer one is formatted again into a body of
+// its exact size.
 str str::formatV(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
   char buffer[kFormatBuffer];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  return str(static_cast<const char*>(buffer));
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  str result;
+  if (length < 0) {
+    std::fprintf(stderr, "Cannot format the text \"%s\": %s\n", format, std::strerror(errno));
+  } else if (static_cast<size_t>(length) < sizeof buffer) {
+    result.mData = NewExact(buffer);
+  } else {
+    result.mData = NewUnfilled(static_cast<uint32_t>(length) + 1);
+    std::vsnprintf(result.mData->text, static_cast<size_t>(length) + 1, format, again);
+  }
+  va_end(again);
+  return result;
 }
 
 str str::getFormatted(const char* format, ...) {

@@ -47,6 +47,7 @@ class str {
   str& operator=(str&& other) noexcept;
   str& operator=(const char* text);
 
+  // printf-style formatting into an exact-fit body; the text may be of any length.
   static str getFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
   void format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   static str formatV(const char* format, va_list args);
@@ -93,6 +94,7 @@ class str {
   // The body for a new copy of this string: this one's, shared, or a copy of a borrowed one.
   TStringData* Share() const;
   static TStringData* NewExact(const char* text);
+  static TStringData* NewUnfilled(uint32_t capacity);
   void MakePrivate();
 
   TStringData* mData = nullptr;

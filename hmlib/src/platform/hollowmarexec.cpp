@@ -71,11 +71,11 @@ str CheckPreferenceKey() {
     case TPrefs::ESavedFiles::kUnderAnotherKey:
       return DamagedInstall(TPlatform::kSettingsFile, TFlatFile::EState::kDamaged);
     case TPrefs::ESavedFiles::kUnreadable:
-      // The system's message box does not wrap its lines: none is longer than the box should be wide.
+      // The message box wraps the lines to its width; the folder has lines of its own.
       return str::getFormatted(
           "The saved games in the folder\n%s\ncannot be read with this installation's key: either the "
-          "installation\nor the saved games are damaged. Nothing was changed.\n\nIf the game's files were "
-          "damaged, reinstall %s.\nOtherwise, to start afresh, move the saved games (the files\nwhose names "
+          "installation or the saved games are damaged. Nothing was changed.\n\nIf the game's files were "
+          "damaged, reinstall %s. Otherwise, to start afresh, move the saved games (the files whose names "
           "start with \"prefs.dat\") out of that folder.",
           TFile::mUserDir.c_str(), buildinfo::kProductName);
   }

@@ -38,8 +38,8 @@ class TPrefs : public TEncrypt {
   enum class ERestored {
     kIntact,      // whole in the file
     kFromBackup,  // whole in the backup, which it was taken from
-    kInPart,      // read from a damaged copy: some values may be missing or wrong
-    kLost,        // nothing of it could be read
+    kInPart,      // some of its values read from a damaged copy: others may be missing or wrong
+    kLost,        // not one of its values could be read
   };
 
   // Limits of the file: slot indexes a reader accepts, a key length that fits 16 bits with its zero
@@ -95,6 +95,9 @@ class TPrefs : public TEncrypt {
   // player u); empty when the file loaded whole. It may run past the section's last slot: the slots
   // after it were lost and are not kept.
   const std::vector<ERestored>& GetRestored() const { return mRestored; }
+  // The name ("user:prefs.dat.damaged", ".2", ...) of the copy that holds the damaged file's bytes,
+  // once the save that replaced the file kept it; "" before, and when nothing was kept.
+  const str& GetKeptDamagedName() const { return mKeptDamagedName; }
   // What the configured key makes of the saved files (the file and its backup).
   enum class ESavedFiles {
     kReadable,         // a record deciphers, or no copy holds an enciphered record that tells of the key
@@ -151,6 +154,7 @@ class TPrefs : public TEncrypt {
   bool mDamaged = false;
   std::vector<ERestored> mRestored;
   std::string mDamagedBytes;  // kept beside before the first save replaces them
+  str mKeptDamagedName;
   bool mUnsaved = false;
   std::function<void(bool)> mSaveObserver;
 };

@@ -151,7 +151,8 @@ void TPrefs::LoadPrefs() {
     mDamaged = !LoadXMLPrefs(keyFromFile, bytes);
     if (mDamaged) {
       mDamagedBytes = bytes;
-      mRestored.assign(mCurrent->size(), ERestored::kInPart);
+      for (const TSlot& slot : *mCurrent)
+        mRestored.push_back(slot.empty() ? ERestored::kLost : ERestored::kInPart);
     }
     mUnsaved = true;
     SavePrefs();
@@ -369,6 +370,7 @@ bool TPrefs::KeepDamagedFile() {
     if (stored == EStored::kAbsent) break;
     if (stored == EStored::kRead && kept == mDamagedBytes) {
       mDamagedBytes.clear();
+      mKeptDamagedName = name;
       return true;
     }
     name = str::getFormatted("%s.%u", kDamagedName, copy);
@@ -378,5 +380,6 @@ bool TPrefs::KeepDamagedFile() {
     return false;
   }
   mDamagedBytes.clear();
+  mKeptDamagedName = name;
   return true;
 }

@@ -7,16 +7,14 @@ namespace {
 using ERestored = TPrefs::ERestored;
 using ESlot = TPrefsImage::ESlot;
 
-ERestored FromFile(ESlot state) {
-  switch (state) {
-    case ESlot::kIntact:
-      return ERestored::kIntact;
-    case ESlot::kInPart:
-      return ERestored::kInPart;
-    case ESlot::kLost:
-      break;
-  }
-  return ERestored::kLost;
+// A damaged slot of which no value was read came back in nothing: it is lost.
+bool HasValuesRead(const TPrefsImage::TSlotImage& slot) {
+  return slot.state == ESlot::kIntact || (slot.state == ESlot::kInPart && !slot.values.empty());
+}
+
+ERestored FromFile(const TPrefsImage::TSlotImage& slot) {
+  if (!HasValuesRead(slot)) return ERestored::kLost;
+  return slot.state == ESlot::kIntact ? ERestored::kIntact : ERestored::kInPart;
 }
 
 void Append(TPrefsRestored& out, const str& section, const TPrefsImage::TSlotImage& slot, ERestored state) {
@@ -45,12 +43,12 @@ TPrefsRestored OverBackup(const TPrefsImage& file, const TPrefsImage& backup) {
   for (const auto& [section, slots] : file.sections) {
     out.installs[section];
     for (size_t index = out.states[section].size(); index < slots.size(); ++index)
-      Append(out, section, slots[index], FromFile(slots[index].state));
+      Append(out, section, slots[index], FromFile(slots[index]));
   }
   return out;
 }
 
-// Slot by slot: whole in the file, whole in the backup, in part in the file, in part in the backup.
+// Slot by slot: whole in the file, whole in the backup, what the file holds of it, what the backup does.
 TPrefsRestored SlotBySlot(const TPrefsImage& file, const TPrefsImage* backup) {
   TPrefsRestored out;
   std::map<str, size_t> counts;
@@ -64,12 +62,14 @@ TPrefsRestored SlotBySlot(const TPrefsImage& file, const TPrefsImage* backup) {
     for (size_t index = 0; index < count; ++index) {
       const TPrefsImage::TSlotImage& newer = SlotOf(file, section, index);
       const TPrefsImage::TSlotImage& older = backup ? SlotOf(*backup, section, index) : kLostSlot;
-      if (newer.state == ESlot::kIntact || (newer.state == ESlot::kInPart && older.state != ESlot::kIntact)) {
-        Append(out, section, newer, FromFile(newer.state));
+      if (newer.state == ESlot::kIntact) {
+        Append(out, section, newer, ERestored::kIntact);
       } else if (older.state == ESlot::kIntact) {
         Append(out, section, older, ERestored::kFromBackup);
+      } else if (HasValuesRead(newer) || !HasValuesRead(older)) {
+        Append(out, section, newer, FromFile(newer));
       } else {
-        Append(out, section, older, FromFile(older.state));
+        Append(out, section, older, FromFile(older));
       }
     }
   }

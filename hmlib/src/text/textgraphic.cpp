@@ -44,6 +44,12 @@ void TTextGraphic::SetTextRect(unsigned width, unsigned height) {
   RenderText();
 }
 
+void TTextGraphic::SetSize(unsigned size) {
+  if (size == mSize) return;
+  mSize = size;
+  RenderText();
+}
+
 void TTextGraphic::SetRotation(float degrees, unsigned originX, unsigned originY) {
   const double radians = degrees * M_PI / 180.0;
   mCos = float(std::cos(radians));

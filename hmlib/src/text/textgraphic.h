@@ -31,6 +31,8 @@ class TTextGraphic {
 
   void SetText(const str& text);
   void SetTextRect(unsigned width, unsigned height);
+  // The size the text starts in (markup may change it); the text is laid out again in it.
+  void SetSize(unsigned size);
   void SetRotation(float degrees, unsigned originX, unsigned originY);
 
   // Draws the visible lines into the rectangle, on screen (inside 2D drawing) when target is empty, or

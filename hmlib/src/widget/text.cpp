@@ -67,6 +67,7 @@ void TText::Init(TWindowStyle& style) {
   const int defaultFlags = style.GetInt("defflags", 0);
   const int flags = style.GetInt("flags", defaultFlags);
   const int padding = style.GetInt("padding", 0);
+  const bool fit = style.GetBool("fit", false);
   const float rotation = float(style.GetNumber("rotation", 0));
   int originX = style.GetInt("rotationOriginX", 0);
   int originY = style.GetInt("rotationOriginY", 0);
@@ -79,6 +80,7 @@ void TText::Init(TWindowStyle& style) {
     return;
   }
   mLineSpacing = padding;
+  if (fit) mFitSize = unsigned(fontSize);
   Create(label, GetWindowWidth(), GetWindowHeight(), unsigned(flags), fontName.c_str(), unsigned(fontSize),
          color);
   if (rotation == 0) return;
@@ -104,7 +106,15 @@ void TText::SetText(const str& text) {
   if (!mGraphic || text == mGraphic->GetText()) return;
   TWindowManager* manager = TWindowManager::GetInstance();
   if (manager && !mGraphic->GetText().empty()) manager->InvalidateScreen();
+  if (mFitSize) mGraphic->SetSize(mFitSize);
   mGraphic->SetText(text);
+  FitToBox();
+}
+
+void TText::FitToBox() {
+  if (!mFitSize) return;
+  for (unsigned size = mFitSize; size > kLeastFitSize && mGraphic->GetMaxScroll(mScale, mLineSpacing) > 0;)
+    mGraphic->SetSize(--size);
 }
 
 str TText::GetText() const {

@@ -12,7 +12,9 @@ TWindow* TTextDynamicCreate();
 // The standard text window: marked-up text laid out in the window's box. Its text comes from the
 // description's "label", looked up in the string table unless it is marked literal. It scrolls
 // vertically, turns and fades, and its links act as buttons: a click on a link runs the command of the
-// button that the link's id names. Buttons show their caption with a text window named "label".
+// button that the link's id names. Buttons show their caption with a text window named "label". A text
+// marked "fit" that runs past its box is laid out in a smaller size, down to kLeastFitSize, so that a
+// long text given at run time (a folder's path) is not cut at the box's edges.
 class TText : public TWindow {
   HM_CREATABLE_WINDOW(TText, TWindow)
 
@@ -21,7 +23,9 @@ class TText : public TWindow {
   explicit TText(bool cached);
   ~TText() override;
 
-  // Reads "label", "font", "flags", "defflags", "padding" and the rotation keys and lays the text out
+  static constexpr unsigned kLeastFitSize = 11;
+
+  // Reads "label", "font", "flags", "defflags", "padding", "fit" and the rotation keys and lays the text out
   // in the window's size; a window of no width or height shows nothing.
   void Init(TWindowStyle& style) override;
   void Draw() override;
@@ -56,7 +60,11 @@ class TText : public TWindow {
     void operator()(TTextGraphic* graphic) const;
   };
 
+  // With "fit": the text's own size, from which it shrinks until its lines fit the box.
+  void FitToBox();
+
   std::unique_ptr<TTextGraphic, TGraphicDeleter> mGraphic;
+  unsigned mFitSize = 0;  // 0 without "fit"
   float mScale = 1;
   float mAlpha = 1;
   int mLineSpacing = 0;

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/debug.h"
+#include "platform/sdl/errorboxtext.h"
 
 namespace {
 
@@ -52,7 +54,9 @@ class TQuitSignals {
 [[noreturn]] void RunBox(const char* title, const char* message) {
   setpgid(0, 0);
   for (int quit : kQuitSignals) signal(quit, SIG_DFL);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0) _exit(0);
+  // The box does not wrap its lines: a long one (a folder's path) would run off the screen with its button.
+  const std::string text = LayOutBoxText(message);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0) _exit(0);
   dprintf(STDERR_FILENO, "The message box cannot be shown: %s\n", SDL_GetError());
   _exit(1);
 }

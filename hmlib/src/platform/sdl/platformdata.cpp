@@ -2,7 +2,6 @@
 #include "platform/sdl/platformdata.h"
 
 #include <SDL.h>
-#include <limits.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -30,10 +29,17 @@ namespace {
 // The folder that holds the program's "assets": the program's own folder or the one above it (a build
 // keeps the program in a subfolder beside the staged assets). Empty when neither does.
 std::string FindResourcesFolder() {
-  char program[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-  if (length <= 0) return "";
-  std::string folder(program, size_t(length));
+  // readlink cuts a longer path to the buffer without a word: a path that fills it is read again.
+  std::string folder(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", &folder[0], folder.size());
+    if (length <= 0) return "";
+    if (size_t(length) < folder.size()) {
+      folder.resize(size_t(length));
+      break;
+    }
+    folder.resize(folder.size() * 2);
+  }
   for (int level = 0; level < 2; ++level) {
     const size_t slash = folder.rfind('/');
     if (slash == std::string::npos || slash == 0) return "";
