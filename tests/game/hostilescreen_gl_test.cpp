@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "core/buildinfo.h"
+#include "core/encrypt.h"
+#include "core/littleendian.h"
 #include "support/gltestdisplay.h"
+#include "support/prefssandbox.h"
 #include "support/tempdir.h"
 #include "support/xdisplay.h"
 
@@ -98,6 +101,11 @@ class HostileGame {
 
   pid_t Pid() const { return mPid; }
   std::string Log() const { return ReadWholeFile(mLog); }
+  // A file of the game's user folder.
+  std::string UserFile(const char* name) const {
+    return ReadWholeFile(mInstall.File(std::string("home/XDG_DATA_HOME/") + buildinfo::kPublisher + "/" +
+                                       buildinfo::kProductName + "/" + name));
+  }
   // Waits until the log holds the text, at most the given time; whether it does.
   bool Logged(const char* text, int seconds = 60) const {
     for (int poll = 0; poll < seconds * 20; ++poll) {
@@ -201,6 +209,61 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
   EXPECT_LT(seconds, 2.0) << log;
   EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
   EXPECT_EQ(log.find("_is_not_found"), std::string::npos) << log;
+}
+
+// The language screen of a first start as the game ships it, then a command it queues: the command posts
+// as many messages as may wait, each of which the language box takes as the language chosen (a write of
+// the settings), and runs until it is stopped. The OK button tells of its click.
+std::string MessageStormScreen() {
+  return ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/language.lua") + R"lua(
+SetCommand("language_ok", function() _ALERT("the click was answered") ApplyLanguage() end)
+table.insert(gCommandQueue, function()
+  local posted = 0
+  while pcall(PostMessage, CreateNamedMessage(kButtonPress, "storm")) do posted = posted + 1 end
+  _ALERT("posted " .. posted)
+  while true do end
+end)
+PostMessage(CreateNamedMessage(kButtonPress, "go"))
+)lua";
+}
+
+// How many times the game has saved the preference file: the count at its head.
+uint32_t SavesMade(const std::string& file) {
+  if (file.size() < 8 || file.compare(0, 4, "IKEY") != 0) return 0;
+  const uint32_t length = hmReadU32LE(file.data() + 4);
+  if (length > file.size() - 8) return 0;
+  std::string head = file.substr(8, length);
+  TEncrypt cipher(GamePreferenceKey());
+  if (cipher.DecryptBinary(head.data(), length, head.data(), length, false) != 0) return 0;
+  head.resize(cipher.GetLastSize());
+  const size_t zero = head.find('\0');
+  return zero != std::string::npos && head.size() >= zero + 5 ? hmReadU32LE(head.data() + zero + 1) : 0;
+}
+
+// Messages a stopped run left queued, each a write of the settings: the writes of a pass go out once, so
+// the game works through them at once, answers a click and a quit signal, and its settings file is
+// written far fewer times than it was asked.
+TEST(GLHostileScreenTest, MessagesAStoppedRunLeftQueuedLeaveTheGameAnswering) {
+  const std::string screen = MessageStormScreen();
+  HostileGame game(screen.c_str());
+  ASSERT_GT(game.Pid(), 0);
+  EXPECT_TRUE(game.Logged("posted 10000")) << game.Log();
+  EXPECT_TRUE(game.Logged("stopped after running for")) << game.Log();
+  {
+    const XDisplay display;
+    const unsigned long window = display.FindWindow(buildinfo::kProductName);
+    ASSERT_NE(window, 0u);
+    display.Click(window, 400, 440);  // the OK button
+  }
+  EXPECT_TRUE(game.Logged("the click was answered")) << game.Log();
+  ExpectTheWindowShowsSomething("hostilescreen_storm");
+  double seconds = 0;
+  EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
+  EXPECT_LT(seconds, 2.0) << game.Log();
+  const uint32_t saves = SavesMade(game.UserFile("prefs.dat"));
+  std::cout << "the settings were written " << saves << " times\n";
+  EXPECT_GT(saves, 0u);
+  EXPECT_LT(saves, 1000u);
 }
 
 // Loops of engine calls, each a row of the language screen's table (the row's line is its index plus 3),
