@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "core/buildinfo.h"
-#include "core/encrypt.h"
-#include "core/littleendian.h"
 #include "support/gltestdisplay.h"
 #include "support/prefssandbox.h"
 #include "support/tempdir.h"
@@ -211,13 +209,15 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
   EXPECT_EQ(log.find("_is_not_found"), std::string::npos) << log;
 }
 
-// The language screen of a first start as the game ships it, then a command it queues: the command posts
-// as many messages as may wait, each of which the language box takes as the language chosen (a write of
-// the settings), and runs until it is stopped. The OK button tells of its click.
+// The language screen of a first start as the game ships it, then a command it queues: the command queues
+// thousands of commands that each run for ever, posts as many messages as may wait, each of which the
+// language box takes as the language chosen (a write of the settings), and runs until it is stopped. The
+// OK button tells of its click.
 std::string MessageStormScreen() {
   return ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/language.lua") + R"lua(
 SetCommand("language_ok", function() _ALERT("the click was answered") ApplyLanguage() end)
 table.insert(gCommandQueue, function()
+  for i = 1, 10000 do table.insert(gCommandQueue, function() while true do end end) end
   local posted = 0
   while pcall(PostMessage, CreateNamedMessage(kButtonPress, "storm")) do posted = posted + 1 end
   _ALERT("posted " .. posted)
@@ -227,28 +227,15 @@ PostMessage(CreateNamedMessage(kButtonPress, "go"))
 )lua";
 }
 
-// How many times the game has saved the preference file: the count at its head.
-uint32_t SavesMade(const std::string& file) {
-  if (file.size() < 8 || file.compare(0, 4, "IKEY") != 0) return 0;
-  const uint32_t length = hmReadU32LE(file.data() + 4);
-  if (length > file.size() - 8) return 0;
-  std::string head = file.substr(8, length);
-  TEncrypt cipher(GamePreferenceKey());
-  if (cipher.DecryptBinary(head.data(), length, head.data(), length, false) != 0) return 0;
-  head.resize(cipher.GetLastSize());
-  const size_t zero = head.find('\0');
-  return zero != std::string::npos && head.size() >= zero + 5 ? hmReadU32LE(head.data() + zero + 1) : 0;
-}
-
-// Messages a stopped run left queued, each a write of the settings: the writes of a pass go out once, so
-// the game works through them at once, answers a click and a quit signal, and its settings file is
-// written far fewer times than it was asked.
+// What a stopped run left queued: commands that would each run as long as a run may are dropped with it,
+// and the messages, each a write of the settings, cost little, as the writes of a pass go out once. The
+// game answers a click and a quit signal, and writes its settings file far fewer times than it was asked.
 TEST(GLHostileScreenTest, MessagesAStoppedRunLeftQueuedLeaveTheGameAnswering) {
   const std::string screen = MessageStormScreen();
   HostileGame game(screen.c_str());
   ASSERT_GT(game.Pid(), 0);
   EXPECT_TRUE(game.Logged("posted 10000")) << game.Log();
-  EXPECT_TRUE(game.Logged("stopped after running for")) << game.Log();
+  EXPECT_TRUE(game.Logged("the 10000 commands queued for the screen flow are dropped")) << game.Log();
   {
     const XDisplay display;
     const unsigned long window = display.FindWindow(buildinfo::kProductName);
