@@ -151,7 +151,6 @@ class TWindowScript : public TWindowScriptBase {
  private:
   void BindGlobals();
   void RunLibrary();
-  void DropQueuedCommands();
   void StartIdleFlow();
   // Closes every screen and runs the flow's file again.
   void RestartFlow();

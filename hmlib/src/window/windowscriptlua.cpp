@@ -15,7 +15,6 @@
 #include "script/luachunk.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
-#include "script/runbudget.h"
 #include "script/scripterror.h"
 #include "window/messagelua.h"
 #include "window/modalwindow.h"
@@ -399,24 +398,6 @@ void TWindowScript::RestartFlow() {
   if (!GetCoroutine() && !mRestartDue) StartIdleFlow();
 }
 
-// Commands queued for the flow each run as long as a run may, one at each of its waits, whichever message
-// ends the wait: a runaway script that queued thousands would hold every message after them for as long.
-// A run stopped for running too long (or as the game closes) takes them with it.
-void TWindowScript::DropQueuedCommands() {
-  lua_State* L = GetState();
-  size_t dropped = 0;
-  hmLua::Protect(L, [L, &dropped] {
-    hmLua::GetGlobal(L, "gCommandQueue");
-    dropped = lua_istable(L, -1) ? lua_objlen(L, -1) : 0;
-    lua_pop(L, 1);
-    if (dropped == 0) return;
-    lua_newtable(L);
-    hmLua::SetGlobal(L, "gCommandQueue");
-  });
-  if (dropped > 0)
-    WriteDbg("A run was stopped: the %zu commands queued for the screen flow are dropped", dropped);
-}
-
 void TWindowScript::OnRunStart() {
   mRunMarks.push_back({mParents.size(), LUA_NOREF});
   lua_State* L = GetState();
@@ -433,7 +414,6 @@ void TWindowScript::OnRunEnd(bool failed) {
   // A run stopped halfway through a description: later windows must not land inside the half-made
   // window, nor take its style.
   if (failed && mParents.size() > mark.parents) mParents.resize(mark.parents);
-  if (failed && TRunBudget::IsSpent()) DropQueuedCommands();
   if (mark.style == LUA_NOREF) return;
   lua_State* L = GetState();
   hmLua::Protect(L, [L, failed, &mark] {
