@@ -22,6 +22,7 @@
 
 #include "core/buildinfo.h"
 #include "support/gltestdisplay.h"
+#include "support/prefssandbox.h"
 #include "support/tempdir.h"
 #include "support/xdisplay.h"
 
@@ -98,6 +99,11 @@ class HostileGame {
 
   pid_t Pid() const { return mPid; }
   std::string Log() const { return ReadWholeFile(mLog); }
+  // A file of the game's user folder.
+  std::string UserFile(const char* name) const {
+    return ReadWholeFile(mInstall.File(std::string("home/XDG_DATA_HOME/") + buildinfo::kPublisher + "/" +
+                                       buildinfo::kProductName + "/" + name));
+  }
   // Waits until the log holds the text, at most the given time; whether it does.
   bool Logged(const char* text, int seconds = 60) const {
     for (int poll = 0; poll < seconds * 20; ++poll) {
@@ -201,6 +207,77 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
   EXPECT_LT(seconds, 2.0) << log;
   EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
   EXPECT_EQ(log.find("_is_not_found"), std::string::npos) << log;
+}
+
+// The language screen of a first start as the game ships it, then a command it queues: the command queues
+// as many commands as it is given, each running for ever, posts as many messages as may wait, each of
+// which the language box takes as the language chosen (a write of the settings), and runs until it is
+// stopped. The OK button tells of its click.
+std::string StormScreen(int commands) {
+  return ReadWholeFile(HM_SOURCE_DIR "/assets/scripts/language.lua") + R"lua(
+SetCommand("language_ok", function() _ALERT("the click was answered") ApplyLanguage() end)
+table.insert(gCommandQueue, function()
+  for i = 1, )lua" +
+         std::to_string(commands) +
+         R"lua( do table.insert(gCommandQueue, function() while true do end end) end
+  local posted = 0
+  while pcall(PostMessage, CreateNamedMessage(kButtonPress, "storm")) do posted = posted + 1 end
+  _ALERT("posted " .. posted)
+  while true do end
+end)
+PostMessage(CreateNamedMessage(kButtonPress, "go"))
+)lua";
+}
+
+// Messages a stopped run left queued, each a write of the settings: the writes of a pass go out once, so
+// the game works through them at once, answers a click and a quit signal, and writes its settings file
+// far fewer times than it was asked.
+TEST(GLHostileScreenTest, MessagesAStoppedRunLeftQueuedLeaveTheGameAnswering) {
+  const std::string screen = StormScreen(0);
+  HostileGame game(screen.c_str());
+  ASSERT_GT(game.Pid(), 0);
+  EXPECT_TRUE(game.Logged("posted 10000")) << game.Log();
+  EXPECT_TRUE(game.Logged("stopped after running for")) << game.Log();
+  {
+    const XDisplay display;
+    const unsigned long window = display.FindWindow(buildinfo::kProductName);
+    ASSERT_NE(window, 0u);
+    display.Click(window, 400, 440);  // the OK button
+  }
+  EXPECT_TRUE(game.Logged("the click was answered")) << game.Log();
+  ExpectTheWindowShowsSomething("hostilescreen_storm");
+  double seconds = 0;
+  EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
+  EXPECT_LT(seconds, 2.0) << game.Log();
+  const uint32_t saves = SavesMade(game.UserFile("prefs.dat"));
+  std::cout << "the settings were written " << saves << " times\n";
+  EXPECT_GT(saves, 0u);
+  EXPECT_LT(saves, 1000u);
+}
+
+// Commands a stopped run left queued, each running until it is stopped in turn, one at each wait of the
+// flow that a message ends: a pass of the event loop runs few of them, and a quit signal ends the game
+// within a second of its own processor time while they run, however slow or busy the machine.
+TEST(GLHostileScreenTest, AQuitSignalEndsTheGameWhileCommandsAStoppedRunQueuedRun) {
+  const std::string screen = StormScreen(10000);
+  HostileGame game(screen.c_str());
+  ASSERT_GT(game.Pid(), 0);
+  EXPECT_TRUE(game.Logged("posted 10000")) << game.Log();
+  // The command that queued them, then the first of them, stopped.
+  const auto stops = [&] {
+    const std::string log = game.Log();
+    size_t count = 0;
+    for (size_t at = log.find("stopped after running for"); at != std::string::npos;
+         at = log.find("stopped after running for", at + 1))
+      ++count;
+    return count;
+  };
+  for (int poll = 0; poll < 12000 && stops() < 2; ++poll) usleep(50000);
+  EXPECT_GE(stops(), 2u) << game.Log();
+  double seconds = 0;
+  EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
+  EXPECT_LT(seconds, 2.0) << game.Log();
+  EXPECT_NE(game.Log().find("stopped: the game is closing"), std::string::npos) << game.Log();
 }
 
 // Loops of engine calls, each a row of the language screen's table (the row's line is its index plus 3),

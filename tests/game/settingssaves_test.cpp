@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/shell/settings.h"
 #include "settingsfixture.h"
 #include "support/luaglobal.h"
+#include "support/prefssandbox.h"
 #include "toolkit/state/state.h"
 
 namespace {
@@ -125,6 +127,35 @@ TEST_F(SettingsSavesTest, ASaveThatFailsIsToldOnceUntilOneGoesOut) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Stored()->GetInt(TSettings::kSoundOffKey, -1, 0), 1);
   EXPECT_EQ(NoticesAskedFor(), 2);
+}
+
+// Every call that writes the settings through to the disk, made again and again within one pass of the
+// game's loop, writes the file once, as the pass ends, with every value.
+TEST_F(SettingsSavesTest, ABurstOfSettingsWritesInAPassWritesTheFileOnceAsItEnds) {
+  StorePlayers({"Ada"}, 0);
+  TSettings* settings = Create();
+  const std::string file = mSandbox.User("prefs.dat");
+  const uint32_t before = SavesMade(ReadWholeFile(file));
+  ASSERT_GT(before, 0u);
+  {
+    const TPrefs::TSaveBatch pass;
+    for (int i = 0; i < 111; ++i) settings->ToggleSoundMute();
+    for (int i = 0; i < 1000; ++i) settings->GetLanguage()->MarkChosenLanguage();
+    settings->CreateNewUser("Bo");
+    settings->DeleteUser(1);
+    settings->SetCurrentUser(0);
+    settings->ChangeCurrentUserName("Ada Lovelace");
+    settings->UpdateFullScreen();
+    settings->GetLanguage()->SetLanguage("fr");
+    EXPECT_EQ(SavesMade(ReadWholeFile(file)), before);
+  }
+  EXPECT_EQ(SavesMade(ReadWholeFile(file)), before + 1);
+  const std::unique_ptr<TPrefs> stored = Stored();
+  EXPECT_EQ(stored->GetNumUsers(), 1);
+  EXPECT_EQ(stored->GetStr(TSettings::kNameKey, "", 0), str("Ada Lovelace"));
+  EXPECT_EQ(stored->GetInt(TSettings::kSoundOffKey, -1, 0), 1);
+  EXPECT_EQ(stored->GetStr(EFIGSBox::kLanguageKey, "", 0), str("fr"));
+  EXPECT_EQ(stored->GetInt(EFIGSBox::kChosenLanguageKey, 0, -1), 1);
 }
 
 // What came back of each slot, told as it is: whole from the backup, in part where some of its values

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/event.h"
+#include "file/file.h"
 #include "platform/flashhost.h"
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
+#include "prefs/prefs.h"
+#include "support/prefssandbox.h"
+#include "support/savedconfig.h"
+#include "support/tempdir.h"
 #include "task/task.h"
 #include "window/windowmanager.h"
 
@@ -250,6 +256,47 @@ TEST_F(EventQueueTest, IdleTicksSleepLongerInTheBackgroundAndRunTheIdlePass) {
   sleeps.clear();
   for (int i = 0; i < 120; ++i) Next();
   EXPECT_EQ(sleeps.back(), TPlatformData::kBackgroundSleepLimit);
+}
+
+// A pass of the event loop runs from one event to the next: a setting that its work saves again and
+// again (a script's loop, a storm of messages that each save) is written once, as the pass ends at the
+// next event, before the loop waits.
+TEST_F(EventQueueTest, WhatAPassSavesIsWrittenOnceAsItEnds) {
+  const SavedConfig config;
+  const TempDir user;
+  const str userDir = TFile::mUserDir;
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = user.path().c_str();
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+  {
+    TPrefs prefs(true);
+    int writes = 0;
+    prefs.SetSaveObserver([&](bool written) { writes += written ? 1 : 1000; });
+    struct Saver : TTask {
+      explicit Saver(TPrefs* prefs) : mPrefs(prefs) {}
+      bool Ready(ETaskContext context) override { return context == kIdleContext; }
+      bool DoTask() override {
+        for (int i = 0; i < 1000; ++i) mPrefs->SetInt("chosenlanguage", ++mSaves, -1, true);
+        return true;
+      }
+      TPrefs* mPrefs;
+      int mSaves = 0;
+    };
+    auto* saver = new Saver(&prefs);
+    mPlatform.AdoptTask(saver);
+
+    EXPECT_EQ(Next(), (Record{1, 0, 0, 0, 0}));  // an idle tick: its idle work saved a thousand times
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(std::ifstream(user.path() + "/prefs.dat").is_open());
+    Data()->QueueEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2));
+    EXPECT_EQ(Next(), (Record{5, 0, 1, 2, 0}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(TPrefs(false).GetInt("chosenlanguage", 0, -1), 1000);
+    mPlatform.OrphanTask(saver);
+    delete saver;
+  }
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = userDir;
 }
 
 }  // namespace

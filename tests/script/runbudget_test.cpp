@@ -6,9 +6,14 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "script/luabind.h"
 #include "script/luavalue.h"
@@ -228,24 +233,48 @@ long Switches(const std::string& task) {
   return switches;
 }
 
-// The watch costs nothing while no script runs: it sleeps until a run starts, and it ends on request
-// (as it does with the process) and starts again with the next run.
+// Whether the task waits (rather than runs or is ready to run).
+bool Waits(const std::string& task) {
+  std::ifstream stat("/proc/self/task/" + task + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  return name != std::string::npos && text.compare(name + 1, 3, " S ") == 0;
+}
+
+// The watch costs nothing while no script runs that lasts: it sleeps, however long the thread that runs
+// scripts works between runs, however many short runs it makes and however busy the machine is, until a
+// run lasts; it ends on request (as it does with the process) and starts again with the next run.
 TEST_F(RunBudgetTest, TheWatchSleepsWhileNoScriptRunsAndEndsWhenAsked) {
   EXPECT_EQ(Log("done = true"), "");
   const std::string task = WatchTask();
   ASSERT_NE(task, "");
-  // It goes to sleep at its first tick without a run, however late a busy machine lets it come.
-  long before = Switches(task);
-  long after = -1;
-  for (int look = 0; look < 100 && after != before; ++look) {
-    if (after >= 0) before = after;
-    usleep(200000);
-    after = Switches(task);
-  }
-  ASSERT_EQ(after, before) << "the watch never slept";
-  usleep(500000);
-  EXPECT_EQ(Switches(task), after);
+  // Asleep once it says so and its thread waits, however late a busy machine lets it come to its wait.
+  const auto asleep = [&] { return TRunWatch::IsAsleep() && Waits(task); };
+  for (int look = 0; look < 600 && !asleep(); ++look) usleep(100000);
+  ASSERT_TRUE(asleep()) << "the watch never slept";
+  const long switches = Switches(task);
 
+  // Ten seconds of this thread's work between short runs, while other threads keep the machine busy.
+  std::atomic<bool> loaded{true};
+  std::vector<std::thread> load;
+  for (int i = 0; i < 2; ++i) {
+    load.emplace_back([&] {
+      while (loaded.load(std::memory_order_relaxed)) {
+      }
+    });
+  }
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < end;) {
+    Work(5);
+    EXPECT_EQ(Log("rounds = (rounds or 0) + 1"), "");
+    usleep(5000);
+  }
+  loaded = false;
+  for (std::thread& thread : load) thread.join();
+  EXPECT_EQ(Switches(task), switches) << "the watch woke";
+  EXPECT_TRUE(TRunWatch::IsAsleep());
+
+  // A run that lasts wakes it.
   EXPECT_THAT(Log("while true do end"), HasSubstr(kStopped));
   TRunWatch::Stop();
   EXPECT_EQ(WatchTask(), "");

@@ -155,6 +155,32 @@ void XDisplay::PressKey(unsigned long window, const char* key) const {
   XFlush(mDisplay);
 }
 
+void XDisplay::Click(unsigned long window, int x, int y) const {
+  XEvent event{};
+  event.xmotion.type = MotionNotify;
+  event.xmotion.display = mDisplay;
+  event.xmotion.window = window;
+  event.xmotion.root = DefaultRootWindow(mDisplay);
+  event.xmotion.same_screen = True;
+  event.xmotion.x = x;
+  event.xmotion.y = y;
+  XSendEvent(mDisplay, window, True, PointerMotionMask, &event);
+  event = XEvent{};
+  event.xbutton.display = mDisplay;
+  event.xbutton.window = window;
+  event.xbutton.root = DefaultRootWindow(mDisplay);
+  event.xbutton.same_screen = True;
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.button = Button1;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    event.type = type;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    XSendEvent(mDisplay, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  }
+  XFlush(mDisplay);
+}
+
 void XDisplay::Close(unsigned long window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;

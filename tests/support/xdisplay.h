@@ -35,6 +35,8 @@ class XDisplay {
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.
   void PressKey(unsigned long window, const char* key) const;
+  // Moves the pointer to the point of the window and clicks the left button there.
+  void Click(unsigned long window, int x, int y) const;
   // Asks the window to close, as its title bar's close button does.
   void Close(unsigned long window) const;
 

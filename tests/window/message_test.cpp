@@ -1,6 +1,7 @@
 #include "window/message.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/windowfixture.h"
 
@@ -194,6 +195,36 @@ TEST_F(MessageTest, ACloseMessagePopsTheModalWindowItNamesNotTheOneThatReceivedI
   loose.SendWindowMessage(new TMessage(TMessage::kCloseWindow, "", &loose));
   Manager()->DispatchMessages();
   EXPECT_EQ(Manager()->GetTopModalWindow(), mScreen);
+}
+
+// A pass of the event loop delivers messages for a tenth of a second at most, over all its rounds of
+// delivery, and one at least: messages that each take long (each the run of a script) leave the loop
+// coming round, and those left go out in the next passes. Whatever the machine, a pass delivers no more
+// of those that take 60 ms than two, and of those that take 250 ms one.
+TEST_F(MessageTest, APassDeliversForATenthOfASecondAtMostAndOneMessageAtLeast) {
+  struct Slow : TMessageListener {
+    bool OnMessage(TMessage* message) override {
+      ++delivered;
+      usleep(useconds_t(message->GetType()) * 1000);
+      return true;
+    }
+    int delivered = 0;
+  };
+  auto* slow = new Slow;
+  Manager()->AdoptMessageListener(slow);
+  for (const int milliseconds : {60, 250}) {
+    SCOPED_TRACE(milliseconds);
+    for (int i = 0; i < 6; ++i) Post(milliseconds, "slow", nullptr);
+    for (int pass = 0; pass < 6 && Manager()->GetQueuedMessageCount() > 0; ++pass) {
+      slow->delivered = 0;
+      Send(TEvent::kEventIdle);
+      EXPECT_GE(slow->delivered, 1);
+      EXPECT_LE(slow->delivered, milliseconds == 60 ? 2 : 1);
+    }
+    EXPECT_EQ(Manager()->GetQueuedMessageCount(), 0u);
+  }
+  EXPECT_TRUE(Manager()->OrphanMessageListener(slow));
+  delete slow;
 }
 
 }  // namespace

@@ -18,6 +18,37 @@ TPrefs::TPrefs(bool canSave)
   LoadPrefs();
 }
 
+TPrefs::~TPrefs() {
+  if (!mSaveHeld) return;
+  sHeldSaves.erase(std::find(sHeldSaves.begin(), sHeldSaves.end(), this));
+  mSaveHeld = false;
+  SavePrefs();
+}
+
+TPrefs::TSaveBatch::~TSaveBatch() {
+  if (--sBatches == 0) WriteHeldSaves();
+}
+
+// Each store held at the start goes out once; one a write's observer asks for again waits for the next
+// batch to close.
+void TPrefs::WriteHeldSaves() {
+  for (size_t held = sHeldSaves.size(); held > 0 && !sHeldSaves.empty(); --held) {
+    TPrefs* prefs = sHeldSaves.front();
+    sHeldSaves.erase(sHeldSaves.begin());
+    prefs->mSaveHeld = false;
+    prefs->SavePrefs();
+  }
+}
+
+bool TPrefs::Save() {
+  if (sBatches == 0 || !mCanSave) return SavePrefs();
+  if (!mSaveHeld) {
+    mSaveHeld = true;
+    sHeldSaves.push_back(this);
+  }
+  return true;
+}
+
 TPrefs::TValue TPrefs::ToVec(const str& text) {
   const char* bytes = text.c_str();
   return TValue(bytes, bytes + text.length() + 1);
@@ -106,7 +137,7 @@ bool TPrefs::SetValue(const str& key, TValue value, int user, bool save) {
   if (mCurrent->size() <= static_cast<size_t>(slot)) mCurrent->resize(static_cast<size_t>(slot) + 1);
   (*mCurrent)[static_cast<size_t>(slot)][key] = std::move(value);
   mUnsaved = true;
-  return !save || SavePrefs();
+  return !save || Save();
 }
 
 void TPrefs::DeleteUser(unsigned int user) {

@@ -21,6 +21,11 @@ struct TPrefsImage;
 // bytes; texts and integers are stored as text with a zero byte. The key of the cipher is the
 // configuration value "encryptionkey"; without one the store refuses to save.
 //
+// A save asked for while a batch is open (TSaveBatch; the event loop keeps one open through each of its
+// passes) is held and goes out when the outermost batch closes, once however often it was asked: a
+// setting saved again and again within a pass is written once, and before the pass ends. A held save
+// also goes out before any store reads the file back, and when its store is deleted.
+//
 // Every save writes the file and then the same bytes to the backup "user:prefs.dat.bak". The file
 // carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged"
 // (a later one beside it, never over it); the store takes each slot from the newest copy in which it is
@@ -53,11 +58,21 @@ class TPrefs : public TEncrypt {
   // The first damaged file kept; later ones are kept as "prefs.dat.damaged.2", ".3" and on.
   static constexpr const char* kDamagedName = "user:prefs.dat.damaged";
 
+  // While one exists, saves are held until the outermost one ends, which writes them.
+  class TSaveBatch {
+   public:
+    TSaveBatch() { ++sBatches; }
+    ~TSaveBatch();
+    TSaveBatch(const TSaveBatch&) = delete;
+    TSaveBatch& operator=(const TSaveBatch&) = delete;
+  };
+
   // Reads the file (a legacy XML file is converted and rewritten at once, a damaged one restored and
-  // rewritten). canSave false keeps every file untouched whatever is set.
+  // rewritten), once every save held for another store has gone out. canSave false keeps every file
+  // untouched whatever is set.
   explicit TPrefs(bool canSave);
-  // Does not write the file.
-  ~TPrefs() = default;
+  // Writes the file only when a save is held for it.
+  ~TPrefs();
   TPrefs(const TPrefs&) = delete;
   TPrefs& operator=(const TPrefs&) = delete;
 
@@ -72,21 +87,22 @@ class TPrefs : public TEncrypt {
   // too small for.
   int GetBinary(const str& key, void* buffer, unsigned int size, int user) const;
 
-  // Store the value (growing the section to hold the user) and, when save is set, write the file.
-  // False, with a message, for a value the file could not carry back (user index above 1023, key over
-  // 65,534 bytes, record over 4 MiB) or when the requested save failed; a value that could not be
-  // written stays in memory and goes out with the next save.
+  // Store the value (growing the section to hold the user) and, when save is set, write the file (when
+  // the batch closes, while one is open). False, with a message, for a value the file could not carry back
+  // (user index above 1023, key over 65,534 bytes, record over 4 MiB) or when a save made at once failed;
+  // a value that could not be written stays in memory and goes out with the next save.
   bool SetStr(const str& key, const str& value, int user, bool save);
   bool SetInt(const str& key, int value, int user, bool save);
   bool SetBinary(const str& key, const void* data, unsigned int size, int user, bool save);
   // Removes a player; every later one moves down by one index. Does not save.
   void DeleteUser(unsigned int user);
-  // Writes the file now, so that values set without saving go out in one write. True when written or
-  // when the store may not save.
-  bool Save() { return SavePrefs(); }
+  // Writes the file, so that values set without saving go out in one write: now, or when the batch
+  // closes while one is open. False when a save made at once failed.
+  bool Save();
   // Values changed since the file was last written.
   bool HasUnsavedValues() const { return mUnsaved; }
-  // Told after every write of the file that was attempted: whether it went out.
+  // Told after every write of the file that was attempted (a held save's when it is made): whether it
+  // went out.
   void SetSaveObserver(std::function<void(bool written)> observer) { mSaveObserver = std::move(observer); }
 
   // The file did not load whole: damaged, or missing beside its backup.
@@ -134,6 +150,7 @@ class TPrefs : public TEncrypt {
   bool LoadXMLPrefs(bool keyFromFile, const std::string& bytes);
   bool ReadLegacyDocument(TXmlNode& document, const std::string& bytes);
   // Writing.
+  static void WriteHeldSaves();
   bool SavePrefs();
   bool WritePrefs();
   std::string BuildFile(uint32_t serial);
@@ -156,5 +173,10 @@ class TPrefs : public TEncrypt {
   std::string mDamagedBytes;  // kept beside before the first save replaces them
   str mKeptDamagedName;
   bool mUnsaved = false;
+  bool mSaveHeld = false;  // asked for during a batch, and in sHeldSaves
   std::function<void(bool)> mSaveObserver;
+
+  // Batches open, and the stores whose saves they hold, in the order asked. Main thread only.
+  static inline int sBatches = 0;
+  static inline std::vector<TPrefs*> sHeldSaves;
 };

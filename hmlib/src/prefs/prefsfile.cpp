@@ -128,6 +128,7 @@ const char* Describe(TPrefs::ERestored state) {
 }  // namespace
 
 void TPrefs::LoadPrefs() {
+  WriteHeldSaves();
   bool keyFromFile = false;
   mInstallKey = OwnInstallKey(keyFromFile);
   mCurrent = &mInstalls[mInstallKey];
@@ -212,6 +213,7 @@ const char* TPrefs::DescribeUnread(ESavedFiles state) {
 }
 
 TPrefs::ESavedFiles TPrefs::CheckSavedFiles() {
+  WriteHeldSaves();
   const str keyText = TPlatform::GetConfig(TPlatform::kEncryptionKey, str());
   if (keyText.empty()) return ESavedFiles::kReadable;  // nothing is read or written without a key
   TEncrypt cipher(keyText);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 
@@ -15,6 +16,7 @@ namespace {
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<bool> sLookDue{false};
+std::atomic<uint32_t> sWokenFor{0};  // the run the timer's handler woke the watch for
 // Set before the watch thread starts.
 pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
@@ -22,11 +24,13 @@ pthread_t sWatchThread;
 std::atomic<pid_t> sWatchTask{0};
 bool sRunning = false;  // the watch thread is there to be joined
 
+// Goes to the thread that runs scripts: the watch's poke, and the timer on that thread's processor time.
 int PokeSignal() {
   return SIGRTMIN + 3;
 }
 
-// Wakes the watch (its timer, or Stop), which only the watch thread ever takes, and only by waiting for it.
+// Wakes the watch (the timer's handler, or Stop), which only the watch thread ever takes, and only by
+// waiting for it.
 int WakeSignal() {
   return SIGRTMIN + 4;
 }
@@ -37,14 +41,13 @@ int64_t ProcessorTime() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// A timer that wakes the watch each time the thread that runs scripts has worked for a tick, whatever it
-// does: a run that lasts is seen within a tick of its work, and a thread that waits costs nothing. No run
-// needs to tell the watch it started.
+// A timer that signals the thread that runs scripts each time it has worked for a tick, whatever it does:
+// only while it works, so a thread that waits is never disturbed.
 bool MakeWorkTimer(timer_t* timer) {
   sigevent event{};
   event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = WakeSignal();
-  event._sigev_un._tid = sWatchTask;
+  event.sigev_signo = PokeSignal();
+  event._sigev_un._tid = sScriptThread;
   return timer_create(sScriptProcessorClock, &event, timer) == 0;
 }
 
@@ -61,7 +64,22 @@ struct TStopAtExit {
 
 }  // namespace
 
-void TRunWatch::OnPoke(int) {
+void TRunWatch::OnSignal(int, siginfo_t* info, void*) {
+  if (info->si_code == SI_TIMER) {
+    // The outermost run under way at the timer's last signal, a tick of this thread's work ago: when it is
+    // under way still, it has lasted that whole tick.
+    static uint32_t sRunAtLastTick = 0;
+    const uint32_t run = sRuns.load(std::memory_order_relaxed);
+    const bool lasting = (run & 1) && run == sRunAtLastTick;
+    sRunAtLastTick = run;
+    if (lasting && sAsleep.exchange(false)) {
+      sWokenFor.store(run);
+      const int savedErrno = errno;
+      syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
+      errno = savedErrno;
+    }
+    return;
+  }
   sLookDue.store(true, std::memory_order_relaxed);
   lua_State* L = sThread.load(std::memory_order_relaxed);
   const lua_Hook hook = sHook.load(std::memory_order_relaxed);
@@ -70,6 +88,7 @@ void TRunWatch::OnPoke(int) {
 
 void TRunWatch::ForgetInChild() {
   sRunning = false;
+  sAsleep = false;
   sTried = false;
   sWatchTask = 0;
 }
@@ -87,22 +106,32 @@ void* TRunWatch::Watch(void*) {
   int64_t processorSeen = ProcessorTime();
   bool luaSeen = false;
   uint32_t sinceLook = 0;  // ms of ticks since the last poke
+  bool woken = false;      // by the timer's handler, for a run that has lasted a tick
   for (;;) {
     const uint32_t tick = sTick.load(std::memory_order_relaxed);
     if (hasTimer && tick != timerTick) SetWorkTimer(timer, timerTick = tick);
-    const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
-    sigtimedwait(&wake, nullptr, &pause);
-    if (sStopping.load()) break;
+    const int64_t tickTime = int64_t(tick) * 1000000;
+    if (!woken) {
+      const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
+      sigtimedwait(&wake, nullptr, &pause);
+      if (sStopping.load()) break;
+    }
     const uint32_t run = sRuns.load();
     const int64_t processor = ProcessorTime();
     const bool lua = !sInEngine.load(std::memory_order_relaxed);
+    if (woken && run == sWokenFor.load()) {
+      // The tick of work that the handler saw the run through.
+      seen = run;
+      processorSeen = processor - tickTime;
+      luaSeen = lua;
+    }
+    woken = false;
     const bool lasting = (run & 1) && run == seen;
-    const bool quiet = !(run & 1) && run == seen;  // no run now, and none since the last tick
     if (lasting) {
       // Where the thread was at either end of the tick tells how the time is shared. A tick that came
       // late counts as one tick: the clocks never leap past a run's end by more, so that a run stopped
       // a little late still leaves the run around it time to go on.
-      const int64_t spent = std::min<int64_t>(processor - processorSeen, int64_t(tick) * 1000000);
+      const int64_t spent = std::min<int64_t>(processor - processorSeen, tickTime);
       sWork.store(sWork.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
       const int64_t luaSpent = lua == luaSeen ? (lua ? spent : 0) : spent / 2;
       sSampled.store(sSampled.load(std::memory_order_relaxed) + luaSpent, std::memory_order_relaxed);
@@ -119,16 +148,16 @@ void* TRunWatch::Watch(void*) {
     seen = run;
     processorSeen = processor;
     luaSeen = lua;
-    if (!quiet || !hasTimer) continue;
-    // Asleep until the timer finds a run under way (the thread works between runs too) or Stop.
-    do {
-      sigwaitinfo(&wake, nullptr);
-    } while (!sStopping.load() && !(sRuns.load() & 1));
+    if (lasting || !hasTimer) continue;
+    // Asleep until the timer's handler finds a run that lasts (which may have ended by the time the watch
+    // runs), or Stop.
+    sAsleep.store(true);
+    sigwaitinfo(&wake, nullptr);
+    sAsleep.store(false);
     if (sStopping.load()) break;
-    seen = sRuns.load();
-    processorSeen = ProcessorTime();
-    luaSeen = !sInEngine.load(std::memory_order_relaxed);
+    woken = true;
   }
+  sAsleep.store(false);
   if (hasTimer) timer_delete(timer);
   return nullptr;
 }
@@ -141,8 +170,8 @@ void TRunWatch::Start() {
     return;
   }
   struct sigaction action = {};
-  action.sa_handler = &TRunWatch::OnPoke;
-  action.sa_flags = SA_RESTART;
+  action.sa_sigaction = &TRunWatch::OnSignal;
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   if (sigaction(PokeSignal(), &action, nullptr) != 0) {
     WriteDbg("The script watch has no signal: scripts that run too long are not stopped");

@@ -3,6 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 
 // Measures what runs of Lua cost and makes one that runs too long look at its budget, at no cost to
@@ -22,10 +23,13 @@
 // instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
 // at the next one.
 //
-// The watch sleeps while no run is under way, until a timer on the processor time of the thread that runs
-// scripts finds one (every tick of that thread's work), and ends with the process (or Stop). Everything but
-// the watch thread runs on the thread that runs scripts, the one that starts the first run; the signal goes
-// to that thread only.
+// The watch sleeps whenever a tick finds no run lasting. A timer on the processor time of the thread that
+// runs scripts signals that thread each time it has worked for a tick, whatever it does; the signal's
+// handler wakes the watch when it finds the same outermost run under way as at the timer's last signal,
+// so a run that lasts is seen within two ticks of its work, while short runs, however many, and the work
+// between them wake nothing, and a thread that waits is not signalled at all. The watch ends with the
+// process (or Stop). Everything but the watch thread runs on the thread that runs scripts, the one that
+// starts the first run; the signals go to that thread only.
 class TRunWatch {
  public:
   // An outermost run begins, with the hook to set, the time between ticks and how often a run that lasts
@@ -63,12 +67,14 @@ class TRunWatch {
 
   // Ends the watch thread and waits for it; the next run starts it again.
   static void Stop();
+  // For tests: the watch sleeps until a run lasts.
+  static bool IsAsleep() { return sAsleep.load(); }
 
  private:
   static void Start();
   static void* Watch(void*);
-  // The poke's handler.
-  static void OnPoke(int);
+  // The handler of the poke and of the timer.
+  static void OnSignal(int, siginfo_t* info, void*);
   // A child made by fork has no watch thread.
   static void ForgetInChild();
   // Only the thread that runs scripts writes the count: no read-modify-write, and no system call.
@@ -93,6 +99,8 @@ class TRunWatch {
   // Written by the watch.
   static inline std::atomic<int64_t> sSampled{0};
   static inline std::atomic<int64_t> sWork{0};
+  // Set by the watch as it goes to sleep; taken by the timer's handler as it wakes it.
+  static inline std::atomic<bool> sAsleep{false};
 };
 
 // Marks, for its lifetime, whether the thread that runs scripts works in an engine function that a

@@ -56,10 +56,21 @@ TWindowManager* TWindowManager::GetInstance() {
 void TWindowManager::HandleEvent(const TEvent* event) {
   // Type 2 is not even a chance to delete windows.
   if (event->type == 2) return;
+  // A pass of its own, also when an event is handled inside another's.
+  const TDelivery outerDelivery = mDelivery;
+  const bool outerInPass = mInPass;
+  mDelivery = {};
+  mInPass = true;
+  HandlePass(*event);
+  mDelivery = outerDelivery;
+  mInPass = outerInPass;
+}
+
+void TWindowManager::HandlePass(const TEvent& event) {
   ClearDestroyedWindows();
   TModalWindow* top = GetTopModalWindow();
   if (!top) return;
-  switch (event->type) {
+  switch (event.type) {
     case TEvent::kEventIdle:
       top->DoModalProcess(TTask::kIdleContext);
       DispatchMessages();
@@ -71,7 +82,7 @@ void TWindowManager::HandleEvent(const TEvent* event) {
     case TEvent::kEventMouseUp:
     case TEvent::kEventMouseMove:
     case TEvent::kEventMouseHover:
-      RouteMouseEvent(*event);
+      RouteMouseEvent(event);
       DispatchMessages();
       break;
     case TEvent::kEventMouseExited:
@@ -81,7 +92,7 @@ void TWindowManager::HandleEvent(const TEvent* event) {
     case TEvent::kEventKeyDown:
     case TEvent::kEventKeyUp:
     case TEvent::kEventChar: {
-      TEvent copy = *event;
+      TEvent copy = event;
       (mFocus ? mFocus : top)->HandleEvent(&copy, false);
       DispatchMessages();
       break;
@@ -96,7 +107,7 @@ void TWindowManager::HandleEvent(const TEvent* event) {
       break;
     default:
       DispatchMessages();
-      if (TModalWindow* receiver = GetTopModalWindow()) receiver->HandleEvent(event, false);
+      if (TModalWindow* receiver = GetTopModalWindow()) receiver->HandleEvent(&event, false);
       break;
   }
 }

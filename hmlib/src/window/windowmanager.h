@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -97,8 +98,9 @@ class TWindowManager {
   size_t GetQueuedMessageCount() const { return mMessages.size(); }
   void AdoptMessageListener(TMessageListener* listener);
   bool OrphanMessageListener(TMessageListener* listener);
-  // Delivers queued messages, oldest first, until the queue is empty or a tenth of a second has gone
-  // by: what is left waits for the next pass.
+  // Delivers queued messages, oldest first, until the queue is empty or the pass of the event loop under
+  // way (HandleEvent; a call outside one is a pass of its own) has delivered for a tenth of a second:
+  // what is left waits for the next pass. A pass delivers one message at least.
   void DispatchMessages();
   void DispatchWindowMessage(TMessage* message);
   // Hands a message that no window took to the window script, which owns it from then on.
@@ -141,6 +143,8 @@ class TWindowManager {
   // Something of the game's is on the stack: a modal window above the screen, or a window on the
   // screen itself.
   bool HasScreenContent() const;
+  // HandleEvent's work, its pass marked.
+  void HandlePass(const TEvent& event);
   void RouteMouseEvent(const TEvent& event);
   void SendToListeners(const TEvent& event);
   void TellListenersMouseLeft();
@@ -159,4 +163,11 @@ class TWindowManager {
   TWindowScriptBase* mScript = nullptr;
   std::deque<std::unique_ptr<TMessage>> mMessages;
   std::vector<TMessageListener*> mMessageListeners;
+  // What the pass under way has spent on delivering messages.
+  struct TDelivery {
+    std::chrono::steady_clock::duration spent{};
+    bool delivered = false;
+  };
+  TDelivery mDelivery;
+  bool mInPass = false;  // HandleEvent is under way
 };

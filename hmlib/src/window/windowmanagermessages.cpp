@@ -21,15 +21,20 @@ bool TWindowManager::OrphanMessageListener(TMessageListener* listener) {
 void TWindowManager::DispatchMessages() {
   // Messages posted while others are delivered are delivered in the same pass; but receivers that post
   // one for each they get (a script that posts and waits, again and again) would keep the pass going
-  // for ever, each of their runs short. A pass that has gone on for a while leaves the rest to the next,
-  // so that the event loop comes round (and a quit is heard).
-  constexpr auto kLongestPass = std::chrono::milliseconds(100);
-  const auto start = std::chrono::steady_clock::now();
-  for (unsigned delivered = 1; !mMessages.empty(); ++delivered) {
+  // for ever, and thousands that a script left queued may each cost a run of its own. A pass that has
+  // delivered for a while leaves the rest to the next, so that the event loop comes round (input is seen,
+  // a quit heard): the clock is read after each message, whatever one costs.
+  constexpr auto kLongestDelivery = std::chrono::milliseconds(100);
+  if (!mInPass) mDelivery = {};
+  auto start = std::chrono::steady_clock::now();
+  while (!mMessages.empty() && !(mDelivery.delivered && mDelivery.spent > kLongestDelivery)) {
     std::unique_ptr<TMessage> message = std::move(mMessages.front());
     mMessages.pop_front();
     DispatchWindowMessage(message.release());
-    if (delivered % 16 == 0 && std::chrono::steady_clock::now() - start > kLongestPass) return;
+    const auto now = std::chrono::steady_clock::now();
+    mDelivery.spent += now - start;
+    mDelivery.delivered = true;
+    start = now;
   }
 }
 

@@ -120,6 +120,7 @@ TPlatformData::TPlatformData(int, char**, bool)
 }
 
 TPlatformData::~TPlatformData() {
+  mPassSaves.reset();
   if (TDisplayHost::GetInstance() == this) TDisplayHost::SetInstance(nullptr);
   // The cursor belongs to the video system, which ends with the window (and with it full screen and the
   // context); the managers the facade has not deleted go after them, tasks before the sound they hold.
@@ -186,6 +187,8 @@ int32_t TPlatformData::Modifiers() {
 }
 
 void TPlatformData::GetEvent(TEvent* event) {
+  mPassSaves.reset();
+  mPassSaves.emplace();
   if (mQuitRequested && !mQuitSent) {
     mQuitSent = true;
     *event = TEvent{TEvent::kEventQuit, 0, 0, 0, Modifiers()};

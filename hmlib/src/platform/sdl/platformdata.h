@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/color.h"
 #include "core/event.h"
@@ -13,6 +14,7 @@
 #include "platform/frameratelog.h"
 #include "platform/platform.h"
 #include "platform/userfolders.h"
+#include "prefs/prefs.h"
 #include "render/displayhost.h"
 
 class TAssetManager;
@@ -89,7 +91,9 @@ class TPlatformData : public TDisplayHost {
 
   // The next record: the quit record once after a quit request, else the oldest queued record, else one
   // system event waited for until the idle work is due (at least 1 ms, at most kLongestWait), else the
-  // idle work and an idle tick.
+  // idle work and an idle tick. A pass of the event loop runs from one call to the next: the saves of the
+  // preference store it asked for are held (TPrefs::TSaveBatch) and go out as it ends, at the next call,
+  // before any wait.
   void GetEvent(TEvent* event);
   // Milliseconds until the idle work is due (TTask::kNotDue: only an event makes it due): the main task
   // list's and the window manager's.
@@ -195,6 +199,7 @@ class TPlatformData : public TDisplayHost {
   std::unique_ptr<THmMiniVecDraw> mMiniVecDraw;
   float mViewPortScale = 1.0f;
   EventQueue mQueue;
+  std::optional<TPrefs::TSaveBatch> mPassSaves;  // from the first event on
   bool mCursorShown = true;
   bool mFullscreen = false;
   bool mSwappedOut = false;  // full screen, but off the screen while the player is elsewhere
