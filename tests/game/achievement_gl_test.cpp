@@ -7,6 +7,7 @@
 #include "game/achievement/achievementmanager.h"
 #include "game/achievement/achievements.h"
 #include "game/shell/gamewindowtypes.h"
+#include "game/shell/language.h"
 #include "support/casename.h"
 #include "toolkit/toolkitfixture.h"
 #include "window/modalwindow.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr uint32_t kCocoa = 0x4A2C2AFF;
-const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
-
 class GLAchievementTest : public GLToolkitFixture {
  protected:
   void SetUp() override {
@@ -36,7 +35,7 @@ class GLAchievementTest : public GLToolkitFixture {
     for (const char* name : {"audio/sfx/click.ogg", "audio/sfx/hover.ogg"}) Stage("audio", name);
     for (const char* name : {"scripts/looks.lua", "scripts/achievement.lua", "scripts/achievements.lua"})
       Stage("data", name);
-    for (const char* language : kLanguages)
+    for (const char* language : RLanguage::kCodes)
       Stage("data", std::string("strings/") + language + "/strings.xml");
     mPlatform.SetUpMiniVecDraw();
     mScript->EnableStringTable(true);
@@ -63,7 +62,7 @@ TEST_F(GLAchievementTest, FivePopupsInEveryLanguage) {
       RAchievementManager::eRecipe5, RAchievementManager::ePerfect50, RAchievementManager::eNoCookMaster,
       RAchievementManager::eDangerZoneAsian, RAchievementManager::eAllDishesFiveStars};
   RAchievementManager* achievements = RAchievementManager::GetInstance();
-  for (const char* language : kLanguages) {
+  for (const char* language : RLanguage::kCodes) {
     ASSERT_TRUE(mPlatform.GetStringTable()->LoadStringTable(
         (std::string("strings/") + language + "/strings.xml").c_str()));
     for (RAchievementManager::EAchievement a : longest) achievements->AwardAchievement(a, false);
@@ -104,6 +103,7 @@ TEST_P(GLAchievementScreenTest, ShowsTheMedalsAndTheTooltipUnderThePointer) {
   EndFrame();
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLAchievementScreenTest, testing::ValuesIn(kLanguages), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLAchievementScreenTest, testing::ValuesIn(RLanguage::kCodes),
+                         NameOfCase());
 
 }  // namespace

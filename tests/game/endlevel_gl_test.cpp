@@ -15,6 +15,7 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/shell/gamewindowtypes.h"
+#include "game/shell/language.h"
 #include "game/shell/settings.h"
 #include "screenlook.h"
 #include "support/casename.h"
@@ -26,8 +27,6 @@
 #include "xml/stringtable.h"
 
 namespace {
-
-const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // The Italian dishes served: the nine dishes of the first levels, by bar, with their stars.
 constexpr int kDishes[3][3] = {{0, 4, 6}, {1, 3, 7}, {2, 5, 8}};
@@ -58,7 +57,7 @@ class GLEndLevelTest : public GLToolkitFixture {
     for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"}) Stage("fonts", name);
     for (const char* name : {"scripts/endlevel.lua", "scripts/looks.lua", "xml/italian.xml"})
       Stage("data", name);
-    for (const char* language : kLanguages)
+    for (const char* language : RLanguage::kCodes)
       Stage("data", std::string("strings/") + language + "/strings.xml");
     // A recipe a dish, named as the dish; its cooking does not matter here.
     for (int id = 0; id < 9; ++id) {
@@ -193,6 +192,7 @@ TEST_P(GLEndLevelLanguageTest, ALostLevelAndEveryReviewReadWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLEndLevelLanguageTest, testing::ValuesIn(kLanguages), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLEndLevelLanguageTest, testing::ValuesIn(RLanguage::kCodes),
+                         NameOfCase());
 
 }  // namespace

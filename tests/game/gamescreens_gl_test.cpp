@@ -24,6 +24,7 @@
 #include "game/level/endlevel.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/language.h"
 #include "gamewalkfixture.h"
 #include "screenlook.h"
 #include "support/casename.h"
@@ -35,8 +36,6 @@
 namespace {
 
 using namespace gamewalk;
-
-const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // A level of each kitchen, with the dishes its player has bought by then and the stars left to spend;
 // a kitchen's first level opens with its story page.
@@ -65,9 +64,9 @@ const TutorialStep kTutorialSteps[] = {{"kp_tut_01", "dish_buybutton_3"},
                                        {"kp_tut_03", "kitchenprep_appetizers"}};
 
 // Frames of 16 ms a pass, three at a time: the screens come and go as in play, in a third of the passes.
-constexpr uint32_t kFrameMs = 48;
+constexpr uint32_t kScreenFrameMs = 48;
 // Passes the game has after each step: the steps wait for what they need.
-constexpr int kSettlePasses = 8;
+constexpr int kScreenSettlePasses = 8;
 // Danger-zone games played after which none is due any more: they have tests of their own.
 constexpr int kAllDangerZonesPlayed = 15;
 
@@ -317,9 +316,9 @@ TEST_P(GLGameScreensTest, MainScreensInEveryKitchen) {
     }
   }
   steps.push_back(Check([] { TPlatform::GetInstance()->Exit(0); }));
-  EXPECT_TRUE(Play(std::move(steps), kFrameMs, kSettlePasses));
+  EXPECT_TRUE(Play(std::move(steps), kScreenFrameMs, kScreenSettlePasses));
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLGameScreensTest, testing::ValuesIn(kLanguages), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLGameScreensTest, testing::ValuesIn(RLanguage::kCodes), NameOfCase());
 
 }  // namespace

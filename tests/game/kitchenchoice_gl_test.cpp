@@ -7,6 +7,7 @@
 
 #include "game/kitchen/kitchenchoice.h"
 #include "game/shell/gamewindowtypes.h"
+#include "game/shell/language.h"
 #include "game/shell/settings.h"
 #include "support/casename.h"
 #include "support/prefssandbox.h"
@@ -17,8 +18,6 @@
 #include "xml/stringtable.h"
 
 namespace {
-
-const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 class GLKitchenChoiceTest : public GLToolkitFixture, public testing::WithParamInterface<const char*> {
  protected:
@@ -34,7 +33,7 @@ class GLKitchenChoiceTest : public GLToolkitFixture, public testing::WithParamIn
     for (const char* name : {"fonts/body_sans.mvec", "fonts/title_round.mvec"}) Stage("fonts", name);
     for (const char* name : {"audio/sfx/click.ogg", "audio/sfx/hover.ogg"}) Stage("audio", name);
     for (const char* name : {"scripts/looks.lua", "scripts/kitchenchoice.lua"}) Stage("data", name);
-    for (const char* language : kLanguages)
+    for (const char* language : RLanguage::kCodes)
       Stage("data", std::string("strings/") + language + "/strings.xml");
     mPlatform.SetUpMiniVecDraw();
     mScript->EnableStringTable(true);
@@ -74,6 +73,7 @@ TEST_P(GLKitchenChoiceTest, TheTitleAndTextStandOnTheSignAboveTheOpenKitchens) {
   EndFrame();
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLKitchenChoiceTest, testing::ValuesIn(kLanguages), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLKitchenChoiceTest, testing::ValuesIn(RLanguage::kCodes),
+                         NameOfCase());
 
 }  // namespace

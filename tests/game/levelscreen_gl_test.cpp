@@ -30,6 +30,7 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "game/level/tutorialarrow.h"
+#include "game/shell/language.h"
 #include "game/shell/settings.h"
 #include "render/renderer.h"
 #include "screenlook.h"
@@ -166,8 +167,6 @@ TEST_F(GLLevelScreenTest, AToastLeftToBurnMakesTheChefSigh) {
       20000));
   EXPECT_LT(bar->mRecipe->GetStars(1.0f), 4u);
 }
-
-const char* const kLanguages[] = {"en", "fr", "it", "de", "es"};
 
 // Levels of the story on the level screen in one language.
 class LevelsInLanguage {
@@ -434,6 +433,7 @@ TEST_P(GLLevelTutorialsTest, TwoBarsAtOnceAndAStepThatMixesPressesAndAStir) {
   levels.mPlay.Release(at(turn * 300));
 }
 
-INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(kLanguages), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(GLLanguages, GLLevelTutorialsTest, testing::ValuesIn(RLanguage::kCodes),
+                         NameOfCase());
 
 }  // namespace

@@ -63,7 +63,7 @@ void Work(double milliseconds) {
 }
 
 // An engine function that takes text.
-int Take(const str& text) {
+int TakeText(const str& text) {
   return int(text.length());
 }
 
@@ -81,7 +81,7 @@ class RunBudgetTest : public ::testing::Test {
     lua_register(L, "CallAsEngine", &CallAsEngine);
     lua_register(L, "ReadKey", &ReadKey);
     hmLua::RegisterGlobal(L, "Work", &Work);
-    hmLua::RegisterGlobal(L, "Take", &Take);
+    hmLua::RegisterGlobal(L, "Take", &TakeText);
   }
   ~RunBudgetTest() override {
     TRunBudget::SetLimit(0);

@@ -313,14 +313,14 @@ TEST_F(ScriptTest, DeletedThreadScriptReleasesItsThread) {
   EXPECT_EQ(Log("still = 1"), "");
 }
 
-TScript* gScript;
+TScript* gReplacingScript;
 
 void StartFromInside() {
-  gScript->DoLuaString("return function() replaced = true end");
+  gReplacingScript->DoLuaString("return function() replaced = true end");
 }
 
 TEST_F(ScriptTest, RunningCoroutineCannotBeReplacedFromInside) {
-  gScript = script;
+  gReplacingScript = script;
   hmLua::RegisterGlobal(L, "StartFromInside", &StartFromInside);
   EXPECT_EQ(Log("return function() StartFromInside(); coroutine.yield(); resumed = true end"),
             "lua_resume error: cannot resume non-suspended coroutine\n");

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kMixRate = 44100;
 
 void CountNotice(void* param) {
   ++*static_cast<int*>(param);
@@ -32,7 +32,7 @@ std::vector<int16_t> MixFrames(TSoundMixer& mixer, int frames) {
 }
 
 TEST(SoundMixerTest, SilentWithoutChannels) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   for (int16_t s : MixFrames(mixer, 100)) EXPECT_EQ(s, 0);
 }
 
@@ -45,11 +45,11 @@ TEST(SoundMixerTest, SumsChannelsAndClamps) {
   const ClampCase cases[] = {
       {1000, 2000, 3000}, {30000, 30000, 32767}, {-30000, -30000, -32768}, {32767, -32768, -1}};
   for (const auto& c : cases) {
-    TSoundMixer mixer(kRate);
+    TSoundMixer mixer(kMixRate);
     const std::vector<int16_t> a(8, c.a), b(8, c.b);
     TSoundChannel first, second;
-    ASSERT_TRUE(first.Open(&mixer, kRate, 2, nullptr, nullptr));
-    ASSERT_TRUE(second.Open(&mixer, kRate, 2, nullptr, nullptr));
+    ASSERT_TRUE(first.Open(&mixer, kMixRate, 2, nullptr, nullptr));
+    ASSERT_TRUE(second.Open(&mixer, kMixRate, 2, nullptr, nullptr));
     first.Play(a.data(), 4);
     second.Play(b.data(), 4);
     const auto out = MixFrames(mixer, 4);
@@ -58,10 +58,10 @@ TEST(SoundMixerTest, SumsChannelsAndClamps) {
 }
 
 TEST(SoundMixerTest, MonoReachesBothSidesWithTheirVolumes) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   const std::vector<int16_t> mono = {1000, -2000, 4000};
   TSoundChannel channel;
-  ASSERT_TRUE(channel.Open(&mixer, kRate, 1, nullptr, nullptr));
+  ASSERT_TRUE(channel.Open(&mixer, kMixRate, 1, nullptr, nullptr));
   channel.SetVolume(256, 64);
   channel.Play(mono.data(), 3);
   const auto out = MixFrames(mixer, 4);
@@ -70,10 +70,10 @@ TEST(SoundMixerTest, MonoReachesBothSidesWithTheirVolumes) {
 }
 
 TEST(SoundMixerTest, StereoKeepsItsSidesAndVolumesClamp) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   const std::vector<int16_t> stereo = {1000, -1000, 2000, -2000};
   TSoundChannel channel;
-  ASSERT_TRUE(channel.Open(&mixer, kRate, 2, nullptr, nullptr));
+  ASSERT_TRUE(channel.Open(&mixer, kMixRate, 2, nullptr, nullptr));
   channel.SetVolume(999, -5);
   channel.Play(stereo.data(), 2);
   const std::vector<int16_t> expected = {1000, 0, 2000, 0};
@@ -81,11 +81,11 @@ TEST(SoundMixerTest, StereoKeepsItsSidesAndVolumesClamp) {
 }
 
 TEST(SoundMixerTest, NoticeComesOnceWhenTheEndIsPassed) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   const std::vector<int16_t> buffer(2 * 3000, 100);
   int notices = 0;
   TSoundChannel channel;
-  ASSERT_TRUE(channel.Open(&mixer, kRate, 2, CountNotice, &notices));
+  ASSERT_TRUE(channel.Open(&mixer, kMixRate, 2, CountNotice, &notices));
   channel.Play(buffer.data(), 3000);
   MixFrames(mixer, 2999);
   EXPECT_EQ(notices, 0);
@@ -114,8 +114,8 @@ int Sounding(const std::vector<int16_t>& out) {
 // in silence there without ending, and plays the rest once the count is final: at the mixer's rate and
 // through the resampler alike.
 TEST(SoundMixerTest, SamplesBeingDecodedPlayAsFarAsTheProgressCounts) {
-  for (const int rate : {kRate, kRate / 2}) {
-    TSoundMixer mixer(kRate);
+  for (const int rate : {kMixRate, kMixRate / 2}) {
+    TSoundMixer mixer(kMixRate);
     const std::vector<int16_t> buffer(2 * 4000, 1000);
     TDecodeProgress progress;
     progress.frames = 1000;
@@ -123,7 +123,7 @@ TEST(SoundMixerTest, SamplesBeingDecodedPlayAsFarAsTheProgressCounts) {
     TSoundChannel channel;
     ASSERT_TRUE(channel.Open(&mixer, rate, 2, CountNotice, &notices));
     channel.Play(buffer.data(), progress);
-    const int decodedOut = 1000 * kRate / rate;
+    const int decodedOut = 1000 * kMixRate / rate;
     const std::vector<int16_t> waiting = MixFrames(mixer, decodedOut + 3000);
     const int before = Sounding(waiting);
     EXPECT_GT(before, 0) << rate;
@@ -134,20 +134,20 @@ TEST(SoundMixerTest, SamplesBeingDecodedPlayAsFarAsTheProgressCounts) {
 
     progress.frames = 4000;
     progress.done = true;
-    const std::vector<int16_t> rest = MixFrames(mixer, 4000 * kRate / rate);
+    const std::vector<int16_t> rest = MixFrames(mixer, 4000 * kMixRate / rate);
     EXPECT_NEAR(rest[0], 1000, 2) << rate << ": on from where it waited";
-    EXPECT_EQ(before + Sounding(rest), 4000 * kRate / rate) << rate << ": nothing lost";
+    EXPECT_EQ(before + Sounding(rest), 4000 * kMixRate / rate) << rate << ": nothing lost";
     EXPECT_EQ(notices, 1) << rate;
   }
 }
 
 TEST(SoundMixerTest, CancelStopPauseAndResume) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   std::vector<int16_t> ramp(2 * 100);
   for (int i = 0; i < 100; ++i) ramp[2 * i] = ramp[2 * i + 1] = static_cast<int16_t>(i + 1);
   int notices = 0;
   TSoundChannel channel;
-  ASSERT_TRUE(channel.Open(&mixer, kRate, 2, CountNotice, &notices));
+  ASSERT_TRUE(channel.Open(&mixer, kMixRate, 2, CountNotice, &notices));
 
   channel.Play(ramp.data(), 100);
   channel.CancelNotice();
@@ -167,12 +167,12 @@ TEST(SoundMixerTest, CancelStopPauseAndResume) {
 }
 
 TEST(SoundMixerTest, ClosedChannelIsNeverReadAgain) {
-  TSoundMixer mixer(kRate);
+  TSoundMixer mixer(kMixRate);
   auto buffer = std::make_unique<int16_t[]>(2 * 1000);
   std::fill_n(buffer.get(), 2 * 1000, 500);
   int notices = 0;
   TSoundChannel channel;
-  ASSERT_TRUE(channel.Open(&mixer, kRate, 2, CountNotice, &notices));
+  ASSERT_TRUE(channel.Open(&mixer, kMixRate, 2, CountNotice, &notices));
   channel.Play(buffer.get(), 1000);
   EXPECT_EQ(MixFrames(mixer, 10)[0], 500);
   channel.Close();
@@ -185,13 +185,13 @@ TEST(SoundMixerTest, ClosedChannelIsNeverReadAgain) {
 
 TEST(SoundMixerTest, OpenFailsWithoutMixerOrForFormatsItCannotTake) {
   TSoundChannel channel;
-  EXPECT_FALSE(channel.Open(nullptr, kRate, 2, nullptr, nullptr));
-  TSoundMixer mixer(kRate);
+  EXPECT_FALSE(channel.Open(nullptr, kMixRate, 2, nullptr, nullptr));
+  TSoundMixer mixer(kMixRate);
   EXPECT_FALSE(channel.Open(&mixer, 0, 2, nullptr, nullptr));
   EXPECT_FALSE(channel.Open(&mixer, 999, 2, nullptr, nullptr));
   EXPECT_FALSE(channel.Open(&mixer, 384001, 2, nullptr, nullptr));
-  EXPECT_FALSE(channel.Open(&mixer, kRate, 0, nullptr, nullptr));
-  EXPECT_FALSE(channel.Open(&mixer, kRate, 9, nullptr, nullptr));
+  EXPECT_FALSE(channel.Open(&mixer, kMixRate, 0, nullptr, nullptr));
+  EXPECT_FALSE(channel.Open(&mixer, kMixRate, 9, nullptr, nullptr));
   EXPECT_TRUE(channel.Open(&mixer, 1000, 8, nullptr, nullptr));
   EXPECT_TRUE(channel.Open(&mixer, 384000, 1, nullptr, nullptr));
 }
@@ -210,21 +210,21 @@ TEST(SoundMixerTest, ResamplesToTheOutputRate) {
   // One second of a 441 Hz tone at each source rate must last one second at the output and keep its pitch.
   const ResampleCase cases[] = {{22050, 1}, {22050, 2}, {48000, 2}, {11025, 1}, {44100, 4}};
   for (const auto& c : cases) {
-    TSoundMixer mixer(kRate);
+    TSoundMixer mixer(kMixRate);
     const auto tone = SineTone(c.rate, c.channels, c.rate, 441);
     int notices = 0;
     TSoundChannel channel;
     ASSERT_TRUE(channel.Open(&mixer, c.rate, c.channels, CountNotice, &notices)) << c.rate;
     channel.Play(tone.data(), c.rate);
-    const auto out = MixFrames(mixer, kRate + 2000);
+    const auto out = MixFrames(mixer, kMixRate + 2000);
     EXPECT_EQ(notices, 1) << c.rate;
     int last = 0;
-    for (int i = 0; i < kRate + 2000; ++i) {
+    for (int i = 0; i < kMixRate + 2000; ++i) {
       if (out[2 * i] != 0) last = i;
     }
-    EXPECT_NEAR(last, kRate, 200) << c.rate << " Hz, " << c.channels << " channels";
+    EXPECT_NEAR(last, kMixRate, 200) << c.rate << " Hz, " << c.channels << " channels";
     // 441 Hz: 882 sign changes a second, on both sides alike.
-    EXPECT_NEAR(SignChanges(out, 1000, 1000 + kRate / 2), 441, 4) << c.rate;
+    EXPECT_NEAR(SignChanges(out, 1000, 1000 + kMixRate / 2), 441, 4) << c.rate;
     EXPECT_NEAR(out[2 * 5000], out[2 * 5000 + 1], 1);
     // The amplitude survives conversion.
     int16_t peak = 0;
@@ -238,10 +238,10 @@ TEST(SoundMixerTest, OutputDeviceMixesInRealTime) {
   ASSERT_TRUE(output.Open());
   ASSERT_NE(output.GetMixer(), nullptr);
   std::atomic<bool> done{false};
-  const auto tone = SineTone(4410, 2, kRate, 441);
+  const auto tone = SineTone(4410, 2, kMixRate, 441);
   TSoundChannel channel;
   ASSERT_TRUE(channel.Open(
-      output.GetMixer(), kRate, 2, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+      output.GetMixer(), kMixRate, 2, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
       &done));
   channel.Play(tone.data(), 4410);
   for (int wait = 0; wait < 300 && !done; ++wait) SDL_Delay(10);

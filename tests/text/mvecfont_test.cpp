@@ -10,16 +10,16 @@
 
 namespace {
 
-const GlyphCode kSquare =
+const GlyphCode kSquareGlyph =
     GlyphCode().Move(0, -50).Fill(1).Line(50, -50).Line(50, 0).Line(0, 0).Line(0, -50).End();
 
 std::vector<mvec::TGlyph> SampleGlyphs() {
   return {
       Glyph(' ', 0, 0, 0, 0, 30, GlyphCode().End()),
-      Glyph('W', 0, 90, -70, 0, 95, kSquare),
-      Glyph('_', 0, 50, 10, 30, 50, kSquare),  // the deepest ASCII glyph does not count
-      Glyph('g', 0, 50, -50, 20, 55, kSquare),
-      Glyph(0x100, -5, 40, -120, 45, 45, kSquare),  // beyond ASCII: squeezed, not counted
+      Glyph('W', 0, 90, -70, 0, 95, kSquareGlyph),
+      Glyph('_', 0, 50, 10, 30, 50, kSquareGlyph),  // the deepest ASCII glyph does not count
+      Glyph('g', 0, 50, -50, 20, 55, kSquareGlyph),
+      Glyph(0x100, -5, 40, -120, 45, 45, kSquareGlyph),  // beyond ASCII: squeezed, not counted
   };
 }
 

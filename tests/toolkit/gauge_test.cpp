@@ -9,7 +9,7 @@
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kWhite = 0xFFFFFFFF, kBlack = 0x000000FF;
-constexpr uint32_t kClear = 0x00000000;
+constexpr uint32_t kTransparent = 0x00000000;
 constexpr float kPi = 3.14159265f;
 
 // Gauges described by Lua in the widget panel.
@@ -78,7 +78,7 @@ class GLGaugeTest : public GLToolkitFixture {
     GLToolkitFixture::SetUp();
     // Red on the left half, green on the right: which part of the picture shows tells the mapping.
     WritePng("bar.png", 100, 20, [](int x, int) { return x < 50 ? kRed : kGreen; });
-    WritePng("overlay.png", 100, 20, [](int x, int) { return x < 10 ? kWhite : kClear; });
+    WritePng("overlay.png", 100, 20, [](int x, int) { return x < 10 ? kWhite : kTransparent; });
     // A needle 40 pixels long, turning about the middle of its left end.
     WriteSolidPng("needle.png", 40, 4, kWhite);
   }
