@@ -1,5 +1,6 @@
 #include "support/xdisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -18,24 +19,56 @@ std::string Title(Display* display, Window window) {
   return std::string();
 }
 
+// Another program's window may go while it is looked at: the request fails, and Xlib's own handler
+// would end the test program.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
-XDisplay::XDisplay() : mDisplay(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay()
+    : mDisplay(XOpenDisplay(nullptr)),
+      mFormerErrorHandler(reinterpret_cast<void (*)()>(XSetErrorHandler(&IgnoreError))) {}
 
 XDisplay::~XDisplay() {
   if (mDisplay) XCloseDisplay(mDisplay);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(mFormerErrorHandler));
 }
 
 unsigned long XDisplay::FindWindow(const std::string& title) const {
+  const std::vector<unsigned long> windows =
+      ShownWindows([&](unsigned long window) { return Title(mDisplay, window) == title; });
+  return windows.empty() ? 0 : windows.front();
+}
+
+std::vector<unsigned long> XDisplay::WindowsOf(pid_t pid) const {
+  const Atom property = XInternAtom(mDisplay, "_NET_WM_PID", False);
+  return ShownWindows([&](unsigned long window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    const bool read = XGetWindowProperty(mDisplay, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                                         &items, &left, &value) == Success;
+    // Xlib hands 32-bit items as longs.
+    const bool of = read && value && format == 32 && items == 1 &&
+                    *reinterpret_cast<const unsigned long*>(value) == static_cast<unsigned long>(pid);
+    if (value) XFree(value);
+    return of;
+  });
+}
+
+std::vector<unsigned long> XDisplay::ShownWindows(const std::function<bool(unsigned long)>& wanted) const {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return {};
+  std::vector<unsigned long> found;
+  for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
-        Title(mDisplay, children[i]) == title)
-      found = children[i];
+        wanted(children[i]))
+      found.push_back(children[i]);
   }
   if (children) XFree(children);
   return found;
