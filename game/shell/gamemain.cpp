@@ -106,6 +106,8 @@ bool HandleGameEvent(TPlatform* platform, TEvent* event) {
 }
 
 void Main(TPlatform* platform, const char*) {
+  // Asked to close before it started (a quit signal): nothing is opened, read or written.
+  if (platform->IsClosing()) return;
   StartUp(platform);
   TEvent event;
   do {

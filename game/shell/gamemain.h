@@ -9,7 +9,8 @@ struct TEvent;
 void BrightfoldInit();
 // Brings up the settings and the game's managers, registers the game's window types, runs
 // "scripts/mainloop.lua", which opens the first screen, then pumps events into the window manager until
-// the platform reports quit, and tears the managers down again.
+// the platform reports quit, and tears the managers down again. A game asked to close before Main starts
+// builds nothing.
 void Main(TPlatform* platform, const char* commandLine);
 
 // One event of Main's loop: the mouse monitor, the pause screen when the application loses the

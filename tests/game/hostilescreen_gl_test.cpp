@@ -2,36 +2,24 @@
 // folder: a run of it that never ends is stopped and the game goes on to its menu, a loop of engine calls
 // of any kind is stopped at its line, what the engine holds for it stays bounded, and a quit signal ends
 // the game while a run of it is under way.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/buildinfo.h"
+#include "support/gameprocess.h"
 #include "support/gltestdisplay.h"
 #include "support/prefssandbox.h"
 #include "support/tempdir.h"
 #include "support/xdisplay.h"
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The language screen, which a first start opens over the menu. Its first run spins fresh coroutines for
 // ever, and leaves a command that opens it again a second after the flow is back at the menu, telling
@@ -52,69 +40,23 @@ local s = string.rep("x", 16 * 2^20)
 while true do local u = s:upper() end
 )lua";
 
-// The processor time a process has taken, all its threads; an ended one that is not reaped yet still
-// tells it.
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stoull(field);
-    if (i == 15) system = std::stoull(field);
-  }
-  return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // The game installed in a folder of its own, its language screen replaced by the script, started for the
-// first time (the player's folders are new) with its output in a log.
+// first time (the player's folders are new).
 class HostileGame {
  public:
-  explicit HostileGame(const char* languageScreen) : mRoot(mInstall.path()), mLog(mInstall.File("game.log")) {
-    const fs::path program = mRoot / "bin" / "game";
-    fs::create_directories(program.parent_path());
-    fs::copy_file(fs::path(HM_BUILD_DIR) / "game" / "game", program);
-    fs::create_directories(mRoot / "assets" / "scripts");
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(HM_BUILD_DIR) / "assets"))
-      fs::create_symlink(entry.path(), mRoot / "assets" / entry.path().filename());
-    mInstall.Write("assets/scripts/language.lua", languageScreen);
-    Start(program.string());
+  explicit HostileGame(const char* languageScreen) {
+    mGame.WriteAsset("scripts/language.lua", languageScreen);
+    if (!mGame.Start()) ADD_FAILURE() << "the game did not start";
   }
-  ~HostileGame() {
-    if (mPid > 0 && !mReaped) {
-      kill(mPid, SIGKILL);
-      waitpid(mPid, nullptr, 0);
-    }
-  }
-  HostileGame(const HostileGame&) = delete;
-  HostileGame& operator=(const HostileGame&) = delete;
 
-  pid_t Pid() const { return mPid; }
-  std::string Log() const { return ReadWholeFile(mLog); }
+  pid_t Pid() const { return mGame.Pid(); }
+  std::string Log() const { return mGame.Log(); }
   // A file of the game's user folder.
-  std::string UserFile(const char* name) const {
-    return ReadWholeFile(mInstall.File(std::string("home/XDG_DATA_HOME/") + buildinfo::kPublisher + "/" +
-                                       buildinfo::kProductName + "/" + name));
-  }
-  // Waits until the log holds the text, at most the given time; whether it does.
-  bool Logged(const char* text, int seconds = 60) const {
-    for (int poll = 0; poll < seconds * 20; ++poll) {
-      if (Log().find(text) != std::string::npos) return true;
-      usleep(50000);
-    }
-    return false;
-  }
+  std::string UserFile(const char* name) const { return ReadWholeFile(mGame.SaveFolder() + "/" + name); }
+  bool Logged(const char* text, int seconds = 60) const { return mGame.Logged(text, seconds); }
   // The most memory the game has held, in MB.
   double PeakMegabytes() const {
-    std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+    std::ifstream status("/proc/" + std::to_string(mGame.Pid()) + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
     }
@@ -123,65 +65,25 @@ class HostileGame {
   // Sends SIGTERM and waits up to a minute for the game to end; its exit status, or -1 when it did not
   // end (it is killed then). The processor time it took from the signal on goes to *seconds.
   int Quit(double* seconds) {
-    const double before = ProcessorSeconds(mPid);
-    kill(mPid, SIGTERM);
-    const auto signalled = Clock::now();
-    siginfo_t exited{};
-    bool ended = false;
-    while (!ended && Clock::now() - signalled < std::chrono::seconds(60)) {
-      exited.si_pid = 0;
-      ended = waitid(P_PID, id_t(mPid), &exited, WEXITED | WNOHANG | WNOWAIT) == 0 && exited.si_pid == mPid;
-      if (!ended) usleep(20000);
-    }
-    *seconds = ended ? ProcessorSeconds(mPid) - before : 0;  // read before the game is reaped
-    if (!ended) kill(mPid, SIGKILL);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-    mReaped = true;
-    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const double before = mGame.ProcessorSeconds();
+    kill(mGame.Pid(), SIGTERM);
+    const bool ended = mGame.WaitForEnd(60);
+    *seconds = ended ? mGame.ProcessorSeconds() - before : 0;  // read before the game is reaped
+    const int status = mGame.Reap();
+    return ended ? status : -1;
   }
 
  private:
-  void Start(const std::string& program) {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-      const std::string entry = *variable;
-      if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
-        environment.push_back(entry);
-    }
-    for (const char* folder : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-      environment.push_back(std::string(folder) + "=" + mInstall.File(std::string("home/") + folder));
-#ifdef __SANITIZE_ADDRESS__
-    // Not this test's business: the system's OpenGL driver, unloaded as the game ends, reads as a leak.
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-#endif
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    std::vector<std::string> arguments = {program, "--windowed"};
-    const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, nullptr, Pointers(arguments).data(),
-                                    Pointers(environment).data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      ADD_FAILURE() << "the game did not start";
-      mPid = 0;
-    }
-  }
-
-  TempDir mInstall;
-  fs::path mRoot;
-  std::string mLog;
-  pid_t mPid = 0;
-  bool mReaped = false;
+  GameProcess mGame;
 };
 
 // Keeps a screenshot of the game's window under the name.
-void ExpectTheWindowShowsSomething(const char* screenshot) {
+void ExpectTheWindowShowsSomething(const HostileGame& game, const char* screenshot) {
   XDisplay display;
   int width = 0;
-  const unsigned long window = display.FindWindow(buildinfo::kProductName);
-  const std::vector<TColor32> pixels = window ? display.Pixels(window, &width) : std::vector<TColor32>();
+  const std::vector<unsigned long> windows = display.WindowsOf(game.Pid());
+  const std::vector<TColor32> pixels =
+      windows.empty() ? std::vector<TColor32>() : display.Pixels(windows.front(), &width);
   WriteScreenshotPixels(screenshot, width, pixels);
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [&](TColor32 c) {
     return c.Word() != pixels[0].Word();
@@ -194,7 +96,7 @@ TEST(GLHostileScreenTest, ARunawayScreenIsStoppedAndAQuitSignalEndsTheGameDuring
   // The first run is stopped, and the flow goes on to the menu.
   EXPECT_TRUE(game.Logged("language.lua:10: stopped after running for"));
   EXPECT_TRUE(game.Logged("back at the menu: true"));
-  ExpectTheWindowShowsSomething("hostilescreen_menu");
+  ExpectTheWindowShowsSomething(game, "hostilescreen_menu");
 
   // A quit signal during the second run ends the game: within a second of the game's own processor time,
   // however busy the machine keeps it waiting.
@@ -369,7 +271,7 @@ TEST(GLHostileScreenTest, LoopsOfEngineCallsAreStoppedAtTheirLine) {
   // The sanitizers' own bookkeeping of memory comes on top of it.
   EXPECT_LT(game.PeakMegabytes(), 400);
 #endif
-  ExpectTheWindowShowsSomething("hostilescreen_loops");
+  ExpectTheWindowShowsSomething(game, "hostilescreen_loops");
   double seconds = 0;
   EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
 }

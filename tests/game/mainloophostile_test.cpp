@@ -7,6 +7,7 @@
 
 #include "frontendfixture.h"
 #include "game/shell/efigsbox.h"
+#include "script/luabind.h"
 #include "script/runbudget.h"
 #include "support/casename.h"
 #include "support/stagedasset.h"
@@ -172,6 +173,108 @@ TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainLoopFlowTest, testing::ValuesIn(kFlowCases), NameOfCase());
+
+// The game asked to close while its flow runs: AskToClose() is the request (a quit signal, the close
+// button), which the platform would then keep telling.
+class MainLoopCloseFixture : public MainLoopFixture {
+ protected:
+  void SetUp() override {
+    MainLoopFixture::SetUp();
+    sClosing = false;
+    TRunBudget::SetInterruptCheck([] { return sClosing; });
+    hmLua::RegisterGlobal(
+        mScript->GetState(), "AskToClose", +[] { sClosing = true; });
+    WriteScript("scripts/credits.lua", "AskToClose(); while true do end");
+    Run("function LuaErrorMessage(message) shownErrors = (shownErrors or 0) + 1 end");
+    // A run that is not stopped for the game's closing is not stopped at all.
+    TRunBudget::SetLimit(60000);
+  }
+  void TearDown() override {
+    TRunBudget::SetInterruptCheck(nullptr);
+    MainLoopFixture::TearDown();
+  }
+
+  // Idle passes; what they wrote to the log.
+  std::string Passes(int count) {
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < count; ++pass) {
+      Send(TEvent::kEventIdle);
+      Pass();
+    }
+    return testing::internal::GetCapturedStderr();
+  }
+
+  // The flow has ended with the game, and nothing of it was told as a failure; nor does a flow start
+  // once the game is closing.
+  void ExpectTheFlowEndedWithTheGame(const std::string& log) {
+    EXPECT_THAT(log, HasSubstr("The screen flow ends: the game is closing"));
+    EXPECT_THAT(log, Not(HasSubstr("starts again")));
+    EXPECT_STREQ(TPlatform::GetExitError().c_str(), "");
+    EXPECT_EQ(mScript->GetCoroutine(), nullptr);
+    EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
+    EXPECT_EQ(mScript->GetCoroutine(), nullptr);
+    EXPECT_STREQ(TPlatform::GetExitError().c_str(), "");
+  }
+
+  static inline bool sClosing = false;
+};
+
+// Where the request falls: the flow's own run, a screen's build, the main menu's build.
+struct CloseCase {
+  const char* name;
+  const char* menuFirst;  // Lua run first by the main menu's screen file
+  const char* lua;        // Lua text run while the menu waits
+  const char* click;      // the menu's button then clicked, or null
+};
+
+std::ostream& operator<<(std::ostream& out, const CloseCase& c) {
+  return out << c.name;
+}
+
+const CloseCase kCloseCases[] = {
+    {"the flow's own run", "", "AskToClose(); while true do end", nullptr},
+    {"a screen's build", "", "", "mainmenu_credits"},
+    {"the main menu's build", "if spinMenu then spinMenu = false; AskToClose(); while true do end end",
+     "spinMenu = true; QuitToMainMenu()", nullptr},
+};
+
+class MainLoopCloseTest : public MainLoopCloseFixture, public testing::WithParamInterface<CloseCase> {
+ protected:
+  std::string MenuFirst() const override { return GetParam().menuFirst; }
+};
+
+// The stop is no failure to count, to start the flow again for, to show the script, or to end the game
+// with a message box for.
+TEST_P(MainLoopCloseTest, TheFlowEndsWithTheGameAndNothingFailed) {
+  std::string log = Run(GetParam().lua);
+  if (GetParam().click) log += Click(GetParam().click);
+  log += Passes(3);
+  ExpectTheFlowEndedWithTheGame(log);
+  EXPECT_EQ(Global("shownErrors"), "nil");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopCloseTest, testing::ValuesIn(kCloseCases), NameOfCase());
+
+class MainLoopCloseAfterFailureTest : public MainLoopCloseFixture {
+ protected:
+  std::string MenuFirst() const override { return "if failMenu then failMenu = false; error('no menu') end"; }
+};
+
+// A flow that failed is told, but a restart still due when the game is asked to close does not come.
+TEST_F(MainLoopCloseAfterFailureTest, TheRestartDueDoesNotCome) {
+  std::string log = Run("failMenu = true; QuitToMainMenu()");
+  for (int pass = 0; pass < 5 && mScript->GetCoroutine(); ++pass) log += Passes(1);
+  ASSERT_EQ(mScript->GetCoroutine(), nullptr) << log;
+  EXPECT_THAT(log, HasSubstr("menu.lua:1: no menu"));
+  const std::string shown = Global("shownErrors");
+  EXPECT_NE(shown, "nil");
+  sClosing = true;
+  log += Passes(3);
+  EXPECT_THAT(log, Not(HasSubstr("starts again")));
+  EXPECT_EQ(Global("shownErrors"), shown);
+  EXPECT_STREQ(TPlatform::GetExitError().c_str(), "");
+  EXPECT_EQ(mScript->GetCoroutine(), nullptr);
+}
 
 class MainLoopBrokenMenuTest : public MainLoopFixture {
  protected:

@@ -1,5 +1,6 @@
 #include "support/xdisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 // The resource mask of the connection, which tells a window's client by its id.
 #include <X11/Xlibint.h>
@@ -23,23 +24,11 @@ std::string Title(Display* display, Window window) {
   return std::string();
 }
 
-// Other programs' windows come and go while they are walked: an error about one that has just gone is
-// no fault, and Xlib's own handler would end the process.
-class IgnoredErrors {
- public:
-  explicit IgnoredErrors(Display* display) : mDisplay(display), mPrevious(XSetErrorHandler(&Ignore)) {}
-  ~IgnoredErrors() {
-    XSync(mDisplay, False);
-    XSetErrorHandler(mPrevious);
-  }
-  IgnoredErrors(const IgnoredErrors&) = delete;
-  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
-
- private:
-  static int Ignore(Display*, XErrorEvent*) { return 0; }
-  Display* mDisplay;
-  XErrorHandler mPrevious;
-};
+// Another program's window may go while it is looked at: the request fails, and Xlib's own handler
+// would end the test program.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 // Every window under that one, at any depth, with whether it is shown.
 void CollectWindows(Display* display, Window window, std::vector<std::pair<Window, bool>>* found) {
@@ -57,22 +46,48 @@ void CollectWindows(Display* display, Window window, std::vector<std::pair<Windo
 
 }  // namespace
 
-XDisplay::XDisplay() : mDisplay(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay()
+    : mDisplay(XOpenDisplay(nullptr)),
+      mFormerErrorHandler(reinterpret_cast<void (*)()>(XSetErrorHandler(&IgnoreError))) {}
 
 XDisplay::~XDisplay() {
   if (mDisplay) XCloseDisplay(mDisplay);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(mFormerErrorHandler));
 }
 
 unsigned long XDisplay::FindWindow(const std::string& title) const {
+  const std::vector<unsigned long> windows =
+      ShownWindows([&](unsigned long window) { return Title(mDisplay, window) == title; });
+  return windows.empty() ? 0 : windows.front();
+}
+
+std::vector<unsigned long> XDisplay::WindowsOf(pid_t pid) const {
+  const Atom property = XInternAtom(mDisplay, "_NET_WM_PID", False);
+  return ShownWindows([&](unsigned long window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* value = nullptr;
+    const bool read = XGetWindowProperty(mDisplay, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                                         &items, &left, &value) == Success;
+    // Xlib hands 32-bit items as longs.
+    const bool of = read && value && format == 32 && items == 1 &&
+                    *reinterpret_cast<const unsigned long*>(value) == static_cast<unsigned long>(pid);
+    if (value) XFree(value);
+    return of;
+  });
+}
+
+std::vector<unsigned long> XDisplay::ShownWindows(const std::function<bool(unsigned long)>& wanted) const {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return {};
+  std::vector<unsigned long> found;
+  for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
-        Title(mDisplay, children[i]) == title)
-      found = children[i];
+        wanted(children[i]))
+      found.push_back(children[i]);
   }
   if (children) XFree(children);
   return found;
@@ -84,7 +99,6 @@ unsigned long XDisplay::ClientOf(unsigned long window) const {
 
 std::vector<unsigned long> XDisplay::ClientsWithWindows() const {
   std::vector<std::pair<Window, bool>> windows;
-  const IgnoredErrors ignored(mDisplay);
   CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
   std::vector<unsigned long> clients{ClientOf(DefaultRootWindow(mDisplay))};
   for (const auto& window : windows) clients.push_back(ClientOf(window.first));
@@ -96,8 +110,7 @@ std::vector<unsigned long> XDisplay::ClientsWithWindows() const {
 std::vector<unsigned long> XDisplay::ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const {
   std::vector<std::pair<Window, bool>> windows;
   {
-    const IgnoredErrors ignored(mDisplay);
-    CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
+      CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
   }
   std::vector<unsigned long> found;
   for (const auto& [window, shown] : windows) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,8 @@ class XDisplay {
   TRect ScreenRect(unsigned long window) const;
   // The size of the display's screen.
   void ScreenSize(int* width, int* height) const;
+  // Every shown top-level window the process made (as its windows tell of themselves).
+  std::vector<unsigned long> WindowsOf(pid_t pid) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.
@@ -41,5 +46,8 @@ class XDisplay {
   void Close(unsigned long window) const;
 
  private:
+  std::vector<unsigned long> ShownWindows(const std::function<bool(unsigned long)>& wanted) const;
+
   _XDisplay* mDisplay = nullptr;
+  void (*mFormerErrorHandler)() = nullptr;  // Xlib's error handler before ours, as a plain function
 };

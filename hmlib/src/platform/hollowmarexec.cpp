@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/buildinfo.h"
+#include "core/debug.h"
 #include "file/file.h"
 #include "file/flatfile.h"
 #include "platform/sdl/errorbox.h"
@@ -121,7 +122,10 @@ int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
     // Told once the game has saved what it keeps and its window has gone.
     const str& error = TPlatform::GetExitError();
     if (error.empty()) return 0;
-    ShowErrorBox(buildinfo::kProductName, error.c_str());
+    if (TPlatform::IsExitErrorForBox())
+      ShowErrorBox(buildinfo::kProductName, error.c_str());
+    else
+      WriteDbg("%s: %s", buildinfo::kProductName, error.c_str());
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Unhandled exception: %s\n", error.what());

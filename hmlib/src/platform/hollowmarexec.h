@@ -7,10 +7,12 @@
 // line, starts sound, runs the game's main function until it returns, then tears everything down. The
 // flag is handed to the platform layer, which does not read it. The program's exit status: 0, or 1 when
 // the start failed or the game ended for a fault (TPlatform::ExitWithError, whose message box comes after
-// the teardown). A settings file that does not give every setting the configuration value
-// "requiredsettings" names, or whose preference key deciphers nothing of the saved games, or an archive
-// "requiredarchives" names that cannot be used whole, fails it before a window opens, with no file
-// written: a message box names the file and asks the player to reinstall.
+// the teardown, unless the game was already closing). A game asked to close (a quit signal, the window's
+// close button, the game's own quit) ends with 0: a run it stopped for that is no fault. A settings file that
+// does not give every setting the configuration value "requiredsettings" names, or whose preference key
+// deciphers nothing of the saved games, or an archive "requiredarchives" names that cannot be used whole,
+// fails it before a window opens, with no file written: a message box names the file and asks the player to
+// reinstall.
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
 
 // What the player is told when the start cannot go on, once the facade has read the settings: the first

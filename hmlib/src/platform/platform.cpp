@@ -23,6 +23,8 @@ TPlatform* TPlatform::mPlatform = nullptr;
 namespace {
 
 str sExitError;
+// The player who asked the game to close is not held by a box.
+bool sExitErrorInBox = false;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ TPlatform::TPlatform(TPlatformData* data, bool startUp)
       mHadRenderer(TRenderer::HasInstance()) {
   mPlatform = this;
   sExitError = str();
+  sExitErrorInBox = false;
   if (startUp) StartUp();
 }
 
@@ -188,7 +191,10 @@ void TPlatform::Exit(int) {
 }
 
 void TPlatform::ExitWithError(const str& message) {
-  if (sExitError.empty()) sExitError = message;
+  if (sExitError.empty()) {
+    sExitError = message;
+    sExitErrorInBox = !IsClosing();
+  }
   Exit(1);
 }
 
@@ -196,8 +202,16 @@ const str& TPlatform::GetExitError() {
   return sExitError;
 }
 
+bool TPlatform::IsExitErrorForBox() {
+  return sExitErrorInBox;
+}
+
 bool TPlatform::IsQuitRequested() const {
   return mData->IsQuitRequested();
+}
+
+bool TPlatform::IsClosing() const {
+  return mData->IsAskedToClose();
 }
 
 void TPlatform::CreateApplicationWindow() {

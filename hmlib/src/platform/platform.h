@@ -125,11 +125,18 @@ class TPlatform {
   void Exit(int code);
   // Asks the application to quit for a fault it cannot go on with: once the game is torn down, the
   // player is told the message as a damaged install is, and the program ends with a failure status.
-  // The first message stays.
+  // The first message stays. A fault that comes once the game is asked to close (by the player, a quit
+  // signal or the game itself) goes to the log only: nobody is waiting to read a box.
   void ExitWithError(const str& message);
   // The message ExitWithError took since the facade was made, "" when none; it outlives the facade.
   static const str& GetExitError();
+  // Whether that message is for a message box, or for the log only.
+  static bool IsExitErrorForBox();
   bool IsQuitRequested() const;
+  // Whether the game is asked to quit: by Exit, or by the system (a quit signal, the window's close
+  // button) with the event still to come. Work that would only be undone (a window, the first screen)
+  // need not start.
+  bool IsClosing() const;
   // The window itself comes with the first SetDisplay; this only queues an idle tick.
   void CreateApplicationWindow();
 

@@ -284,6 +284,11 @@ void TRunBudget::SetInterruptCheck(bool (*check)()) {
   State().interruptCheck = check;
 }
 
+bool TRunBudget::IsClosing() {
+  const TBudgetState& state = State();
+  return state.interruptCheck && state.interruptCheck();
+}
+
 void TRunBudget::SetStopObserver(void (*observer)(const str& text)) {
   State().stopObserver = observer;
 }

@@ -115,6 +115,9 @@ class TRunBudget {
   // Tells whether the game is asked to close (the platform's window closed, a quit signal); null for
   // none. Asked on the thread that runs scripts, at most every kInterruptCheck ms while a run lasts.
   static void SetInterruptCheck(bool (*check)());
+  // Whether the game is asked to close, asked now. A run that fails then was stopped for the game's
+  // closing, or its failure no longer matters: it is no fault to count, retry or show the player.
+  static bool IsClosing();
 
  private:
   static void Hook(lua_State* L, lua_Debug* unused);

@@ -249,6 +249,8 @@ void TScript::Alert(const str& message) {
 }
 
 void TScript::ShowError(const str& message) {
+  // What the closing game stopped is no error of the script's to show.
+  if (TRunBudget::IsClosing()) return;
   lua_State* L = mState;
   const int top = lua_gettop(L);
   bool defined;

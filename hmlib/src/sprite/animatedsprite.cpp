@@ -4,6 +4,7 @@
 
 #include "core/debug.h"
 #include "platform/platform.h"
+#include "script/runbudget.h"
 #include "script/script.h"
 #include "sprite/animatedtexture.h"
 
@@ -137,9 +138,11 @@ void TAnimatedSprite::NewScript() {
   if (made && mData.mAnimatedTexture) made = script->DoLuaString(mData.mAnimatedTexture->GetScript());
   --mData.mScriptCalls;
   // A set-up that failed (stopped, out of memory) left out what the frame scripts call: without a script
-  // the sprite keeps its frame, and its next Play sets one up again.
+  // the sprite keeps its frame, and its next Play sets one up again. A stop for the game's closing is no
+  // fault to tell.
   if (!made && mData.mScript.get() == script) {
-    WriteDbg("An animated sprite's script could not be set up: it keeps its frame");
+    if (!TRunBudget::IsClosing())
+      WriteDbg("An animated sprite's script could not be set up: it keeps its frame");
     mData.RetireScript();
   }
 }

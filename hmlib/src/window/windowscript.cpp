@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "script/boundglobals.h"
 #include "script/luatable.h"
+#include "script/runbudget.h"
 #include "window/message.h"
 #include "window/scriptwidgets.h"
 #include "window/window.h"
@@ -16,6 +17,8 @@ TWindowScript::~TWindowScript() {
 }
 
 void TWindowScript::GiveUpFlow(const str& why) {
+  // A flow file stopped as the game closes is not at fault.
+  if (TRunBudget::IsClosing()) return;
   if (TPlatform* platform = TPlatform::GetInstance()) {
     platform->ExitWithError(str::getFormatted("The game's screens cannot be shown:\n%s\nPlease reinstall %s.",
                                               why.c_str(), buildinfo::kProductName));

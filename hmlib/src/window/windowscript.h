@@ -30,7 +30,8 @@ struct lua_State;
 // times and failed each time without reaching a wait, a fresh coroutine waits for commands in its place, so
 // Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
 // A flow given up so, or whose file cannot be run, ends the game with its error in a message box
-// (TPlatform::ExitWithError).
+// (TPlatform::ExitWithError). A flow stopped because the game is closing did not fail: it is neither
+// started again nor given up, and ends with the game; no flow starts once the game is closing.
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
 
@@ -62,7 +63,8 @@ class TWindowScript : public TWindowScriptBase {
   void AddWindowType(const str& name, int classId) override;
   int GetXSellWindowClassId() const override;
 
-  // Runs the flow's file, and again should the flow fail; a file that cannot be run ends the game.
+  // Runs the flow's file, and again should the flow fail; a file that cannot be run ends the game. False,
+  // running nothing, once the game is closing.
   bool RunFlow(const str& fileName) override;
   // Starts a failed flow again, or resumes the flow.
   bool Animate() override;

@@ -16,6 +16,7 @@
 #include "script/luachunk.h"
 #include "script/luatable.h"
 #include "script/luavalue.h"
+#include "script/runbudget.h"
 #include "script/scripterror.h"
 #include "window/messagelua.h"
 #include "window/modalwindow.h"
@@ -348,6 +349,8 @@ int TWindowScript::SetCommand(lua_State* L) {
 bool TWindowScript::RunFlow(const str& fileName) {
   mFlowFile = fileName;
   mFlowFailures = 0;
+  // Screens built as the game closes would only be closed again.
+  if (TRunBudget::IsClosing()) return false;
   const bool ran = RunScript(fileName);
   if (!ran && !mRestartDue) GiveUpFlow(fileName + " cannot be run");
   return ran;
@@ -356,11 +359,21 @@ bool TWindowScript::RunFlow(const str& fileName) {
 bool TWindowScript::Animate() {
   if (!mRestartDue) return TWindowScriptBase::Animate();
   mRestartDue = false;
+  // A flow that failed just before the game was asked to close ends with the game.
+  if (TRunBudget::IsClosing()) {
+    Pause();
+    return true;
+  }
   RestartFlow();
   return true;
 }
 
 void TWindowScript::OnCoroutineError(const char* message) {
+  // Stopped because the game is closing: the flow ends with the game, and nothing failed.
+  if (TRunBudget::IsClosing()) {
+    WriteDbg("The screen flow ends: the game is closing");
+    return;
+  }
   ShowError(message);
   if (mStartingIdleFlow) return;  // the idle flow itself failed to start
   // Started again at the next pass, outside whatever run or event brought the failure.

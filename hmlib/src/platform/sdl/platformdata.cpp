@@ -55,16 +55,9 @@ std::atomic<uint32_t> sWakeUpEvent{0};
 // The platform layer that has the event system started.
 const TPlatformData* sEventOwner = nullptr;
 
-// Whether the game is asked to close (a quit signal, the window's close button), for a script that runs
-// long meanwhile. The events stay queued for the event loop.
+// For a script that runs long meanwhile.
 bool AskedToClose() {
-  if (sEventOwner && sEventOwner->IsQuitRequested()) return true;
-  SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-  SDL_Event events[32];
-  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-  return std::any_of(events, events + std::max(count, 0),
-                     [](const SDL_Event& event) { return event.window.event == SDL_WINDOWEVENT_CLOSE; });
+  return sEventOwner && sEventOwner->IsAskedToClose();
 }
 
 void SleepMilliseconds(uint32_t milliseconds) {
@@ -205,6 +198,18 @@ void TPlatformData::GetEvent(TEvent* event) {
   }
   *event = mQueue.front();
   mQueue.pop_front();
+}
+
+bool TPlatformData::IsAskedToClose() const {
+  if (mQuitRequested) return true;
+  if (!mEventsStarted) return false;
+  // Also a signal SDL has noted but not queued yet.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  SDL_Event events[32];
+  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  return std::any_of(events, events + std::max(count, 0),
+                     [](const SDL_Event& event) { return event.window.event == SDL_WINDOWEVENT_CLOSE; });
 }
 
 uint32_t TPlatformData::GetIdleWait() const {

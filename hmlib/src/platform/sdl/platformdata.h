@@ -107,6 +107,9 @@ class TPlatformData : public TDisplayHost {
   // The record of an application command without engine meaning.
   void QueueIdleTick() { Queue(TEvent::kEventIdle, 0, 0, 0); }
   bool IsQuitRequested() const { return mQuitRequested; }
+  // Whether the game is asked to quit, also by the system (a quit signal, the window's close button)
+  // with the request still waiting in its queue, which it leaves there for the event loop.
+  bool IsAskedToClose() const;
   bool IsForeground() const override { return mForeground; }
   // Activation: the foreground flag, and every sound paused in the background.
   void SetForeground(bool foreground);

@@ -1,0 +1,268 @@
+// The real game asked to close at each step of its start (a quit signal, or the window's close button):
+// whatever run of its screens the request falls in, the game ends as a game closed at its menu does, with
+// status 0, no message box and its saves whole. A run stopped because the game is closing is no failure
+// of the screen flow: nothing is started again and nothing is told.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "file/file.h"
+#include "game/shell/efigsbox.h"
+#include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "prefs/prefs.h"
+#include "support/casename.h"
+#include "support/gameprocess.h"
+#include "support/prefssandbox.h"
+#include "support/savedconfig.h"
+#include "support/tempdir.h"
+#include "support/xdisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The saved games the game starts with.
+enum class Saves {
+  kNone,            // a first start: the language box opens over the menu
+  kLanguageChosen,  // no player yet: the first Play opens the player choice
+  kPlayers,         // two players, the first current, who has beaten the first level
+};
+
+// How the game is asked to close.
+enum class Ask { kTerminate, kInterrupt, kCloseButton };
+
+const char* AskName(Ask ask) {
+  switch (ask) {
+    case Ask::kTerminate:
+      return "SIGTERM";
+    case Ask::kInterrupt:
+      return "SIGINT";
+    case Ask::kCloseButton:
+      return "the close button";
+  }
+  return "";
+}
+
+constexpr const char* kPlayerNames[] = {"Ada", "Bo"};
+constexpr int kLevelsBeaten = 1;  // the next level has no story scene and no kitchen preparation
+
+// A step of the start, and what the test puts into the game's data to reach it: the request comes as the
+// log tells the step.
+struct Step {
+  const char* name;
+  Saves saves;
+  // A screen file that tells the step as it starts to be built (null: none).
+  const char* screen;
+  // The screen file then works a second in Lua, so that the request falls in its run; without, it falls
+  // in the engine's work of building the screen.
+  bool works;
+  // What the main menu, once built, queues for the flow to do as a player would click it (null: nothing).
+  const char* menuCommand;
+  // The main menu tells the step once built, after the player muted the sound (a setting written).
+  bool atMenu;
+};
+
+const Step kSteps[] = {
+    {"before the window", Saves::kNone, nullptr, false, nullptr, false},
+    {"the loading screen", Saves::kNone, "scripts/looks.lua", true, nullptr, false},
+    {"the language box opens", Saves::kNone, "scripts/language.lua", true, nullptr, false},
+    {"the player choice opens for a first player", Saves::kLanguageChosen, "scripts/chooseplayer.lua", true,
+     "PlayGame()", false},
+    {"the player choice opens", Saves::kPlayers, "scripts/chooseplayer.lua", true, "OpenPlayers()", false},
+    {"the main menu", Saves::kPlayers, nullptr, false, nullptr, true},
+    {"a level loads", Saves::kPlayers, "scripts/tolvash.lua", false, "PlayGame()", false},
+};
+
+struct Case {
+  std::string name;
+  Step step;
+  Ask ask;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Step& step : kSteps) {
+    for (Ask ask : {Ask::kTerminate, Ask::kInterrupt, Ask::kCloseButton}) {
+      // Before the window there is no close button.
+      if (ask == Ask::kCloseButton && !step.screen && !step.atMenu) continue;
+      cases.push_back({std::string(step.name) + " " + AskName(ask), step, ask});
+    }
+  }
+  return cases;
+}
+
+std::string Told(const Step& step) {
+  return std::string("closing test: ") + step.name;
+}
+
+std::string SourceScript(const std::string& name) {
+  return ReadWholeFile(std::string(HM_SOURCE_DIR) + "/assets/" + name);
+}
+
+// Runs work with a preference store on the game's saved games in the folder, under the game's key; the
+// configuration and the file layer are put back after.
+template <class Work>
+void WithSaves(const std::string& folder, bool canSave, Work work) {
+  const SavedConfig config;
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+  const str userDir = TFile::mUserDir;
+  TFile::mUserDir = folder.c_str();
+  {
+    TPrefs prefs(canSave);
+    work(prefs);
+  }
+  TFile::ShutDownFileSystem();
+  TFile::mUserDir = userDir;
+}
+
+void WriteSaves(const std::string& folder, Saves saves) {
+  if (saves == Saves::kNone) return;
+  fs::create_directories(folder);
+  WithSaves(folder, true, [saves](TPrefs& prefs) {
+    if (saves == Saves::kPlayers) {
+      int user = 0;
+      for (const char* name : kPlayerNames) {
+        prefs.SetStr(TSettings::kNameKey, name, user, false);
+        prefs.SetStr("kx_portalkey", TSettings::PORTAL_KEY, user, false);
+        prefs.SetStr("efigs_language", "en", user, false);
+        prefs.SetInt("kx_levelsbeat", kLevelsBeaten, user, false);
+        ++user;
+      }
+    }
+    prefs.SetInt(EFIGSBox::kChosenLanguageKey, 1, -1, false);
+    prefs.SetInt("curuser", saves == Saves::kPlayers ? 0 : -1, -1, true);
+  });
+}
+
+class GLCloseRequestTest : public testing::TestWithParam<Case> {
+ protected:
+  // The game's data with the step's screens told and reached.
+  void LayOutStep(const Step& step) {
+    if (step.screen) {
+      const std::string work = step.works ? "local workUntil = GetTimer() + 1000\n"
+                                            "while GetTimer() < workUntil do for i = 1, 1000 do end end\n"
+                                          : "";
+      mGame.WriteAsset(step.screen, "_ALERT('" + Told(step) + "')\n" + work + SourceScript(step.screen));
+    }
+    if (step.menuCommand || step.atMenu) {
+      std::string menu = SourceScript("scripts/mainmenu.lua");
+      // The menu is built again when the player or the language changes: what it does happens once.
+      if (step.menuCommand) {
+        menu += std::string(
+                    "\nif not closingTestQueued then closingTestQueued = true; "
+                    "table.insert(gCommandQueue, function() ") +
+                step.menuCommand + " end) end\n";
+      }
+      if (step.atMenu)
+        menu += "\nif not closingTestMuted then closingTestMuted = true; ToggleSoundMute() end\n_ALERT('" +
+                Told(step) + "')\n";
+      mGame.WriteAsset("scripts/mainmenu.lua", menu);
+    }
+    WriteSaves(mGame.SaveFolder(), step.saves);
+  }
+
+  // The request.
+  void AskToClose(Ask ask) {
+    if (ask == Ask::kCloseButton) {
+      std::vector<unsigned long> windows;
+      // The display server may show the window a little after the game asked for it.
+      for (int poll = 0; poll < 600 && windows.empty(); ++poll) {
+        windows = mDisplay.WindowsOf(mGame.Pid());
+        if (windows.empty()) usleep(100000);
+      }
+      ASSERT_EQ(windows.size(), 1u) << "the game has no window to close";
+      mDisplay.Close(windows.front());
+    } else {
+      kill(mGame.Pid(), ask == Ask::kTerminate ? SIGTERM : SIGINT);
+    }
+  }
+
+  // Waits for the game to end by itself, at most four minutes however slow the machine; whether it did.
+  // A message box, which the game would wait for, is shown from a process of its own.
+  bool WaitForEnd() {
+    for (int poll = 0; poll < 4 * 60 * 10 && !mGame.HasEnded(); ++poll) {
+      mBoxShown = !mGame.Children().empty();
+      if (mBoxShown) return false;
+      usleep(100000);
+    }
+    return mGame.HasEnded();
+  }
+
+  void ExpectTheSavesWhole(const Step& step) {
+    EXPECT_FALSE(fs::exists(mGame.SaveFolder() + "/prefs.dat.damaged"));
+    WithSaves(mGame.SaveFolder(), false, [&](const TPrefs& prefs) {
+      EXPECT_FALSE(prefs.WasDamaged());
+      if (step.saves == Saves::kNone) return;
+      EXPECT_EQ(prefs.GetInt(EFIGSBox::kChosenLanguageKey, 0, -1), 1);
+      if (step.saves == Saves::kLanguageChosen) {
+        EXPECT_EQ(prefs.GetNumUsers(), 0);
+        return;
+      }
+      ASSERT_EQ(prefs.GetNumUsers(), 2);
+      for (int user = 0; user < 2; ++user) {
+        EXPECT_STREQ(prefs.GetStr(TSettings::kNameKey, "", user).c_str(), kPlayerNames[user]);
+        EXPECT_EQ(prefs.GetInt("kx_levelsbeat", -1, user), kLevelsBeaten);
+      }
+      // What the player set just before is kept.
+      EXPECT_EQ(prefs.GetInt(TSettings::kSoundOffKey, 0, 0), step.atMenu ? 1 : 0);
+    });
+  }
+
+  GameProcess mGame;
+  XDisplay mDisplay;
+  bool mBoxShown = false;
+};
+
+TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
+  const Step& step = GetParam().step;
+  ASSERT_TRUE(mDisplay.IsOpen());
+  LayOutStep(step);
+  ASSERT_TRUE(mGame.Start());
+  // Before the window: as soon as the platform can hear it.
+  const std::string told = step.screen || step.atMenu ? Told(step) : std::string(", version ");
+  ASSERT_TRUE(mGame.Logged(told, 240)) << mGame.Log();
+
+  const double processorBefore = mGame.ProcessorSeconds();
+  const Clock::time_point asked = Clock::now();
+  AskToClose(GetParam().ask);
+  const bool ended = WaitForEnd();
+  // For the record: the game's own processor time after the request, and how long the machine took.
+  const double processor = ended ? mGame.ProcessorSeconds() - processorBefore : 0;
+  const double wall = std::chrono::duration<double>(Clock::now() - asked).count();
+  const pid_t pid = mGame.Pid();
+  const int status = mGame.Reap();
+  const std::string log = mGame.Log();
+  std::cout << GetParam().name << ": ended " << wall << " s after the request, " << processor
+            << " s of the game's processor time\n";
+
+  EXPECT_FALSE(mBoxShown) << log;
+  EXPECT_TRUE(ended) << log;
+  EXPECT_EQ(status, 0) << log;
+  // The flow was neither counted as failed nor started again, and the player was told nothing.
+  for (const char* fault : {"starts again", "cannot be shown", "reinstall", "could not be set up"})
+    EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
+  for (int poll = 0; poll < 100 && !mDisplay.WindowsOf(pid).empty(); ++poll) usleep(100000);
+  EXPECT_TRUE(mDisplay.WindowsOf(pid).empty()) << "a window of the game is left";
+  ExpectTheSavesWhole(step);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLSteps, GLCloseRequestTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return CaseName(info.param.name.c_str());
+                         });
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "support/gameprocess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "core/buildinfo.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+GameProcess::GameProcess() : mLog(mInstall.File("game.log")) {
+  const fs::path root = mInstall.path();
+  fs::create_directories(root / "bin");
+  fs::copy_file(fs::path(HM_BUILD_DIR) / "game" / "game", root / "bin" / "game");
+  fs::create_directories(root / "assets");
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(HM_BUILD_DIR) / "assets"))
+    fs::create_symlink(entry.path(), root / "assets" / entry.path().filename());
+}
+
+GameProcess::~GameProcess() {
+  if (mPid > 0 && !mReaped) Reap();
+}
+
+void GameProcess::WriteAsset(const std::string& name, const std::string& bytes) const {
+  mInstall.Write("assets/" + name, bytes);
+}
+
+std::string GameProcess::SaveFolder() const {
+  return mInstall.File(std::string("home/XDG_DATA_HOME/") + buildinfo::kPublisher + "/" +
+                       buildinfo::kProductName);
+}
+
+bool GameProcess::Start() {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+      environment.push_back(entry);
+  }
+  for (const char* folder : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    environment.push_back(std::string(folder) + "=" + mInstall.File(std::string("home/") + folder));
+#ifdef __SANITIZE_ADDRESS__
+  // Not the tests' business: the system's OpenGL driver, unloaded as the game ends, reads as a leak.
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
+  const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, nullptr, Pointers(arguments).data(),
+                                  Pointers(environment).data());
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned == 0) return true;
+  mPid = 0;
+  return false;
+}
+
+std::string GameProcess::Log() const {
+  return ReadWholeFile(mLog);
+}
+
+bool GameProcess::Logged(const std::string& text, int seconds) const {
+  for (int poll = 0; poll < seconds * 20; ++poll) {
+    if (Log().find(text) != std::string::npos) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+bool GameProcess::HasEnded() const {
+  if (mPid <= 0 || mReaped) return true;
+  siginfo_t ended{};
+  return waitid(P_PID, id_t(mPid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == mPid;
+}
+
+bool GameProcess::WaitForEnd(int seconds) const {
+  for (int poll = 0; poll < seconds * 50; ++poll) {
+    if (HasEnded()) return true;
+    usleep(20000);
+  }
+  return HasEnded();
+}
+
+std::vector<pid_t> GameProcess::Children() const {
+  std::vector<pid_t> children;
+  if (mPid <= 0 || mReaped) return children;
+  const fs::path tasks = "/proc/" + std::to_string(mPid) + "/task";
+  std::error_code error;
+  for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child = 0; list >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+int GameProcess::Reap() {
+  if (mPid <= 0 || mReaped) return -1;
+  if (!HasEnded()) {
+    // A message box runs in a process group of its own, which would outlive the game.
+    for (pid_t child : Children()) {
+      if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
+    }
+    kill(mPid, SIGKILL);
+  }
+  int status = 0;
+  waitpid(mPid, &status, 0);
+  mReaped = true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double GameProcess::ProcessorSeconds() const {
+  std::ifstream stat("/proc/" + std::to_string(mPid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (text.rfind(')') == std::string::npos) return 0;
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}

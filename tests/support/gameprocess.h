@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/tempdir.h"
+
+// The real game as a player starts it, installed in a folder of its own: the program beside links to the
+// data the build staged, with the test's loose files over them (a loose file comes before the archives'),
+// and the player's folders new inside the install. Its output goes to a log. A game still running at the
+// end is killed, and so is what it started.
+class GameProcess {
+ public:
+  GameProcess();
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  // A loose data file (a resource name such as "scripts/language.lua") in place of the built one.
+  void WriteAsset(const std::string& name, const std::string& bytes) const;
+  // The folder of the player's saved games.
+  std::string SaveFolder() const;
+
+  // Starts the program in a window; false when it could not be started.
+  bool Start();
+  pid_t Pid() const { return mPid; }
+  std::string Log() const;
+  // Waits until the log holds the text, at most the given time; whether it does.
+  bool Logged(const std::string& text, int seconds = 60) const;
+  // Whether the game has ended, without reaping it: what /proc tells of it stays readable.
+  bool HasEnded() const;
+  // Waits up to the given time for the game to end by itself; whether it did.
+  bool WaitForEnd(int seconds) const;
+  // The processes the game started and that still run: a message box is shown from one.
+  std::vector<pid_t> Children() const;
+  // Ends the game if it still runs (SIGKILL), with whatever it started, and reaps it: its exit status, or
+  // -1 when a signal ended it.
+  int Reap();
+  // The processor time the game has taken, all its threads, in seconds.
+  double ProcessorSeconds() const;
+
+ private:
+  TempDir mInstall;
+  std::string mLog;
+  pid_t mPid = 0;
+  bool mReaped = false;
+};
