@@ -1,3 +1,4 @@
+#include "core/runcharge.h"
 #include "game/dangerzone/match3.h"
 #include "script/boundglobals.h"
 #include "window/windowmanager.h"
@@ -10,6 +11,9 @@ void RMatch3::BindGlobals() {
   mGlobals->Bind("Shuffle", this, &RMatch3::LuaShuffle);
   mGlobals->Bind("ShuffleToSolveable", this, &RMatch3::LuaShuffleToSolveable);
   mGlobals->Bind("GetHint", this, &RMatch3::LuaGetHint);
+  // Each moves or marks the board's pieces at once.
+  for (const char* name : {"Shuffle", "ShuffleToSolveable", "GetHint"})
+    mGlobals->SetCharge(name, TRunCharge::kUpdate);
 }
 
 void RMatch3::LuaShuffle() {

@@ -1,6 +1,6 @@
+#include "core/runcharge.h"
 #include "game/kitchen/kitchenprep.h"
 #include "script/boundglobals.h"
-#include "script/runcharge.h"
 #include "toolkit/util/util.h"
 
 void RKitchenPrep::BindGlobals() {

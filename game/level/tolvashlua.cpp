@@ -1,3 +1,4 @@
+#include "core/runcharge.h"
 #include "game/level/tolvash.h"
 #include "script/boundglobals.h"
 #include "window/windowmanager.h"
@@ -10,4 +11,5 @@ void RTolvash::BindGlobals() {
   mGlobals->Bind("ResetCursorAndPowerups", this, &RTolvash::ResetCursorAndPowerups);
   mGlobals->Bind("IsCheater", this, &RTolvash::IsCheater);
   mGlobals->Bind("DoSkip", this, &RTolvash::DoSkip);
+  mGlobals->SetCharge("DoSkip", TRunCharge::kUpdate);  // the score shown grows at once
 }

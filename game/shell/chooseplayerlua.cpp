@@ -1,4 +1,5 @@
 // The player choice's Lua globals.
+#include "core/runcharge.h"
 #include "game/shell/chooseplayer.h"
 #include "script/luabind.h"
 #include "window/windowmanager.h"
@@ -20,4 +21,5 @@ void TChoosePlayer::BindGlobals() {
   bind("ToggleRenameButton", &TChoosePlayer::ToggleRenameButton);
   bind("ToggleDeleteButton", &TChoosePlayer::ToggleDeleteButton);
   bind("ToggleOkButton", &TChoosePlayer::ToggleOkButton);
+  hmLua::SetCharge(L, "SetPlayerChoices", TRunCharge::kUpdate);  // lays the players' names out again
 }

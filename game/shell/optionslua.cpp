@@ -1,7 +1,7 @@
 // The options screen's Lua globals.
+#include "core/runcharge.h"
 #include "game/shell/options.h"
 #include "script/luabind.h"
-#include "script/runcharge.h"
 #include "window/windowmanager.h"
 #include "window/windowscript.h"
 
@@ -15,4 +15,5 @@ void TOptions::BindGlobals() {
   hmLua::SetCharge(L, "SaveVolumes", TRunCharge::kDisk);  // writes the settings through to the disk
   hmLua::PushFunction(L, this, &TOptions::Refresh);
   script->BindWindowGlobal(this, "RefreshOptions");
+  hmLua::SetCharge(L, "RefreshOptions", TRunCharge::kUpdate);  // sets the screen's sliders and boxes
 }

@@ -1,9 +1,9 @@
 #include <lua5.1/lua.hpp>
 
+#include "core/runcharge.h"
 #include "game/shell/efigsbox.h"
 #include "game/shell/settings.h"
 #include "script/boundglobals.h"
-#include "script/runcharge.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 

@@ -198,7 +198,7 @@ const EngineLoop kEngineLoops[] = {
     {"mute, the settings written", "function() ToggleSoundMute() end", "stopped after asking the engine",
      110},
     {"players made and deleted", "function() CreateNewUser('hostile'); DeleteUser(GetNumUsers() - 1) end",
-     "stopped after asking the engine", 55},
+     "stopped after asking the engine", 53},
     {"a screen of texts built and popped",
      "function() local t = {} hostileModal = PushModal('built') for j = 1, 200 do "
      "t[j] = Text { name = 't' .. j, x = 0, y = j, w = 100, h = 20, label = 'x' } end "
@@ -206,7 +206,7 @@ const EngineLoop kEngineLoops[] = {
      "GenericCreate: the most windows there may be (20000) exist", 0},
     {"windows fitted to their children", "function() DoFitToChildren() end",
      "stopped after asking the engine", 0},
-    {"the language loaded", "function() InitializeLanguage() end", "stopped after asking the engine", 110},
+    {"the language loaded", "function() InitializeLanguage() end", "stopped after asking the engine", 106},
     {"messages posted", "function() PostMessage(CreateNamedMessage(3, 'm')) end",
      "PostMessage: 10000 messages wait to be delivered; no more are queued", 10001},
     {"a screen of 200,000 windows",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/runcharge.h"
 #include "render/texture.h"
 #include "support/filesandbox.h"
 #include "support/gltest.h"
@@ -19,8 +20,8 @@ class PicturesAheadTest : public ::testing::Test {
   MemoryFiles mFiles;
 };
 
-// Names are found as texture loading finds them; each picture is handed over once, and a file that
-// cannot be decoded or found gives nothing.
+// Names are found as texture loading finds them; each picture is handed over once, a file that cannot
+// be decoded gives a picture without pixels, and one that cannot be found gives nothing.
 TEST_F(PicturesAheadTest, EachPictureIsTakenOnceUnderTheFileNameLoadingFinds) {
   mFiles.Add("pattern.png", EncodeRgbaPng(3, 2, [](int x, int y) {
                return uint32_t(x * 50) << 24 | uint32_t(y) << 8 | 0xFFu;
@@ -42,15 +43,20 @@ TEST_F(PicturesAheadTest, EachPictureIsTakenOnceUnderTheFileNameLoadingFinds) {
   EXPECT_EQ(grey->mWidth, 5);
   EXPECT_EQ(grey->mPixels[0].Red(), grey->mPixels[0].Blue());
 
-  EXPECT_FALSE(TPicturesAhead::Take("broken.png"));
+  std::unique_ptr<TDecodedPicture> broken = TPicturesAhead::Take("broken.png");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->mPixels, nullptr);
   EXPECT_FALSE(TPicturesAhead::Take("missing.jpg"));
   EXPECT_FALSE(TPicturesAhead::Take("never-named.png"));
 }
 
-TEST_F(PicturesAheadTest, DroppedPicturesAreGone) {
-  mFiles.Add("red.png", EncodeRgbaPng(2, 2, [](int, int) { return kRed; }));
+// A picture decoded ahead and dropped was decoded all the same: the run under way is charged for it.
+TEST_F(PicturesAheadTest, DroppedPicturesAreGoneButCharged) {
+  mFiles.Add("red.png", EncodeRgbaPng(20, 10, [](int, int) { return kRed; }));
   TPicturesAhead::Start({"red.png"});
+  const int64_t before = TRunCharge::Charged();
   TPicturesAhead::Drop();
+  EXPECT_GE(TRunCharge::Charged() - before, 20 * 10 * TRunCharge::kPicturePixel);
   EXPECT_FALSE(TPicturesAhead::Take("red.png"));
 }
 

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cmath>
 
+#include "core/runcharge.h"
 #include "render/drawspec.h"
 #include "render/gl/glapi.h"
 #include "render/gl/gltexturedata.h"
@@ -104,6 +105,47 @@ TEST_F(GLTextureTest, LargeImagesNeedTheSlowOption) {
 
   AddPng("edge.png", 1024, 2, White);
   EXPECT_NE(TTexture::Get("edge.png"), nullptr);
+}
+
+// What the run under way is charged while the function runs, in ns.
+template <class F>
+int64_t ChargeOf(F&& function) {
+  const int64_t before = TRunCharge::Charged();
+  function();
+  return TRunCharge::Charged() - before;
+}
+
+// A picture is charged by its size as it is decoded, whether or not it decodes whole, and only when
+// nothing holds it loaded; one that asks more of its decoder, or a mipmapped or main-memory surface, more.
+TEST_F(GLTextureTest, PicturesAreChargedByTheirSizeWhenTheyLoad) {
+  AddPng("large.png", 64, 32, White);
+  AddPng("small.png", 32, 32, White);
+  std::shared_ptr<TTexture> held;
+  const int64_t large = ChargeOf([&] { held = TTexture::Get("large.png"); });
+  ASSERT_TRUE(held);
+  EXPECT_GE(large, 64 * 32 * TRunCharge::kPicturePixel);
+  EXPECT_EQ(ChargeOf([] { EXPECT_TRUE(TTexture::Get("large.png")); }), 0) << "held: nothing is loaded";
+  held.reset();
+  EXPECT_EQ(ChargeOf([] { EXPECT_TRUE(TTexture::Get("large.png")); }), large) << "dropped: loaded again";
+  const int64_t small = ChargeOf([] { EXPECT_TRUE(TTexture::Get("small.png")); });
+  EXPECT_GE(large - small, 32 * 32 * TRunCharge::kPicturePixel);
+
+  // Cut short after its header, the picture is still decoded as far as its data goes.
+  const std::string whole = EncodeRgbaPng(64, 32, White);
+  mImages.Add("cut.png", whole.substr(0, whole.size() - 20));
+  EXPECT_GE(ChargeOf([] { EXPECT_FALSE(TTexture::Get("cut.png")); }), 64 * 32 * TRunCharge::kPicturePixel);
+
+  EXPECT_GE(ChargeOf([] { EXPECT_TRUE(TTexture::Get("large.png", TTexture::kGetMipmap)); }),
+            large + 64 * 32 * TRunCharge::kMipmapPixel);
+  EXPECT_GE(ChargeOf([] { EXPECT_TRUE(TTexture::Get("large.png?slow")); }),
+            large + 64 * 32 * TRunCharge::kMemoryPixel);
+  // A progressive JPEG passes over its picture once a scan.
+  const std::vector<uint8_t> grey(64 * 32, 90);
+  mImages.Add("plain.jpg", EncodeJpeg(64, 32, 1, grey));
+  mImages.Add("scans.jpg", WithScans(EncodeJpeg(64, 32, 1, grey, 90, true), 50));
+  const int64_t plain = ChargeOf([] { EXPECT_TRUE(TTexture::Get("plain.jpg")); });
+  EXPECT_GE(ChargeOf([] { EXPECT_TRUE(TTexture::Get("scans.jpg")); }),
+            plain + 40 * 64 * 32 * TRunCharge::kScanPixel);
 }
 
 // Loaded pictures fill surfaces of their own size; where squares are demanded, the picture lies in the

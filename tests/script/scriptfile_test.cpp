@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/asset.h"
+#include "core/runcharge.h"
+#include "script/runbudget.h"
 #include "script/script.h"
 #include "script/scriptcode.h"
 #include "support/faketime.h"
@@ -41,6 +43,32 @@ TEST_F(ScriptFileTest, MissingFileFailsWithoutAMessage) {
   EXPECT_FALSE(script->RunScript("scripts/missing.lua"));
   EXPECT_FALSE(script->RunScript(""));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Reading a script file is an engine call charged by the file's size: a loop of them is stopped at
+// dofile's line, at a call that depends only on the file and the limit.
+TEST_F(ScriptFileTest, ScriptFilesReadAreChargedAndALoopOfThemIsStoppedAtTheSameCall) {
+  std::string data = "return {";
+  while (data.size() < 100000) data += " 'a string of data',";
+  data += " }\n";
+  WriteAsset("data.lua", data);
+  const int64_t perRead =
+      TRunCharge::kCall + int64_t(data.size()) * (TRunCharge::kFileByte + TRunCharge::kScriptByte);
+  constexpr uint32_t kLimit = 20;  // ms
+  TRunBudget::SetChargeLimit(kLimit);
+  // A read charges its call as it starts, and finds the run past its share there.
+  int reads = 1;
+  for (int64_t charged = 0; charged + TRunCharge::kCall < kLimit * 1000000; charged += perRead) ++reads;
+  for (const char* function : {"dofile", "loadfile"}) {
+    SCOPED_TRACE(function);
+    testing::internal::CaptureStderr();
+    const std::string loop =
+        std::string("reads = 0\nwhile true do reads = reads + 1; ") + function + "('assets/data.lua') end";
+    script->DoLuaString(loop.c_str());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(":2: stopped after asking the engine for"));
+    EXPECT_EQ(Global("reads"), std::to_string(reads));
+  }
+  TRunBudget::SetChargeLimit(0);
 }
 
 TEST_F(ScriptFileTest, RunScriptReportsCompileAndRunErrors) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/asset.h"
+#include "core/runcharge.h"
 #include "sound/sounddata.h"
 #include "sound/soundmanager.h"
 #include "sound/soundstream.h"
@@ -119,6 +120,21 @@ TEST_F(SoundTest, CachedWhileHeldDecodedAgainAfter) {
   const auto again = Get("audio/short.ogg");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetData()->GetDecodedBytes(), 4 * 4410);
+}
+
+// A sound is charged to the run under way as it is read and decoded, only when nothing holds it.
+TEST_F(SoundTest, ASoundLoadedIsChargedByWhatItDecodes) {
+  int64_t before = TRunCharge::Charged();
+  auto sound = Get("audio/short.ogg");
+  ASSERT_NE(sound, nullptr);
+  const int64_t charged = TRunCharge::Charged() - before;
+  EXPECT_GE(charged, sound->GetData()->GetDecodedBytes() * TRunCharge::kSoundByte);
+  before = TRunCharge::Charged();
+  EXPECT_EQ(Get("audio/short.ogg"), sound);
+  EXPECT_EQ(TRunCharge::Charged(), before) << "held: nothing is loaded";
+  before = TRunCharge::Charged();
+  ASSERT_NE(Get("audio/long.ogg"), nullptr);
+  EXPECT_GT(TRunCharge::Charged() - before, charged) << "a longer sound asks more";
 }
 
 TEST_F(SoundTest, InstancesPlayOnTheirOwnChannels) {

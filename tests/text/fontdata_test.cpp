@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/runcharge.h"
 #include "support/filesandbox.h"
 #include "support/glyphcode.h"
 #include "support/imagefiles.h"
@@ -28,6 +29,18 @@ TEST_F(FontDataTest, LoadsAFontOnceByName) {
   TMvecFont* font = mFonts.GetMvec("fonts/a.mvec");
   EXPECT_GE(font->GetGlyphIndex('a'), 0);
   EXPECT_EQ(mFonts.GetMvec("fonts/a.mvec"), font);
+}
+
+// Loading a font is charged to the run under way by the bytes read, once.
+TEST_F(FontDataTest, AFontLoadedIsChargedByItsBytesOnce) {
+  const std::string font = OneGlyphFont('a');
+  mFiles.Add("fonts/a.mvec", font);
+  int64_t before = TRunCharge::Charged();
+  mFonts.GetMvec("fonts/a.mvec");
+  EXPECT_EQ(TRunCharge::Charged() - before, int64_t(font.size()) * TRunCharge::kFileByte);
+  before = TRunCharge::Charged();
+  mFonts.GetMvec("fonts/a.mvec");
+  EXPECT_EQ(TRunCharge::Charged(), before);
 }
 
 TEST_F(FontDataTest, TheDefaultNameIsTheBuiltInFontEvenWithADefaultFile) {

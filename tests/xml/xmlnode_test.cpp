@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/littleendian.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "file/flatfilewriter.h"
 #include "support/filesandbox.h"
@@ -263,6 +264,29 @@ TEST(XmlNodeTest, ElementsAndAttributesAreBudgetedByTheText) {
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(CountAttributes(*element), 262144 + attributes.size() / 32 - 1);
   EXPECT_EQ(root.GetChild("after"), nullptr);
+}
+
+// A document read is charged to the run under way by its bytes, read and parsed; inflated ones by
+// their text too.
+TEST(XmlNodeTest, ADocumentReadIsChargedByItsBytes) {
+  FileSandbox sandbox;
+  std::string text = "<doc>";
+  while (text.size() < 4000) text += "<item name=\"x\">words</item>";
+  text += "</doc>";
+  sandbox.Write("assets/plain.xml", text);
+  const std::string compressed = hmCompressZxml(text.data(), text.size());
+  sandbox.Write("assets/packed.xml", compressed);
+  sandbox.Rescan();
+  const int64_t perByte = TRunCharge::kFileByte + TRunCharge::kXmlByte;
+  int64_t before = TRunCharge::Charged();
+  TXmlNode plain;
+  plain.ParseFile("plain.xml");
+  EXPECT_EQ(TRunCharge::Charged() - before, int64_t(text.size()) * perByte);
+  before = TRunCharge::Charged();
+  TXmlNode packed;
+  packed.ParseFile("packed.xml");
+  EXPECT_EQ(TRunCharge::Charged() - before,
+            int64_t(compressed.size()) * TRunCharge::kFileByte + int64_t(text.size()) * perByte);
 }
 
 TEST(XmlNodeTest, CompressedParsesLikePlain) {

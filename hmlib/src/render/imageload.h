@@ -17,7 +17,8 @@ constexpr int kMaxImageSide = 4096;
 // 1 for sides 0 and 1, else the smallest power of two not below the larger side.
 int hmImagePitch(int width, int height);
 
-// hasAlpha (may be null) is 1 when the file has an alpha channel or, for a palette, transparency.
+// hasAlpha (may be null) is 1 when the file has an alpha channel or, for a palette, transparency. Width
+// and height are the header's once it was read, also when decoding fails after it.
 bool EzPngLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch,
                     int* hasAlpha);
 void EzPngFreeImage(TColor32* pixels);
@@ -27,8 +28,9 @@ bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32**
 
 bool EzJpegLoadImage(const char* fileName, TColor32** pixels, int* width, int* height, int* pitch);
 void EzJpegFreeImage(TColor32* pixels);
+// scans (may be null): the scans read, also when decoding failed; each is a pass over the picture.
 bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32** pixels, int* width,
-                     int* height, int* pitch);
+                     int* height, int* pitch, int* scans);
 
 // Reads a whole picture file through the file layer; false when it cannot be opened or read.
 bool ReadPictureFile(const char* fileName, std::string* bytes);

@@ -52,7 +52,7 @@ void LimitScans(j_common_ptr cinfo) {
 }  // namespace
 
 bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32** pixels, int* width,
-                     int* height, int* pitch) {
+                     int* height, int* pitch, int* scans) {
   *pixels = nullptr;
   jpeg_decompress_struct cinfo{};
   TJpegError error;
@@ -63,6 +63,7 @@ bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32*
   // What the error jump may leave behind; volatile so that the value survives it.
   TColor32* volatile buffer = nullptr;
   if (setjmp(error.jump)) {
+    if (scans) *scans = cinfo.input_scan_number;
     jpeg_destroy_decompress(&cinfo);
     std::free(buffer);
     return false;
@@ -82,6 +83,8 @@ bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32*
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  *width = int(cinfo.image_width);
+  *height = int(cinfo.image_height);
   // Colour and grey files alike come out as blue, green, red and 255; other colour spaces fail.
   cinfo.out_color_space = JCS_EXT_BGRA;
 
@@ -98,8 +101,7 @@ bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32*
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
-  *width = int(cinfo.image_width);
-  *height = int(cinfo.image_height);
+  if (scans) *scans = cinfo.input_scan_number;
   jpeg_destroy_decompress(&cinfo);
 
   *pixels = buffer;
@@ -111,7 +113,7 @@ bool EzJpegLoadImage(const char* fileName, TColor32** pixels, int* width, int* h
   *pixels = nullptr;
   std::string bytes;
   return ReadPictureFile(fileName, &bytes) &&
-         JpegDecodeImage(bytes.data(), bytes.size(), fileName, pixels, width, height, pitch);
+         JpegDecodeImage(bytes.data(), bytes.size(), fileName, pixels, width, height, pitch, nullptr);
 }
 
 void EzJpegFreeImage(TColor32* pixels) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "render/imageload.h"
 
@@ -31,17 +32,24 @@ str FindPictureFile(const str& name) {
 
 bool TDecodedPicture::Load(const str& fileName) {
   std::string bytes;
-  return ReadPictureFile(fileName.c_str(), &bytes) && Decode(fileName.c_str(), bytes);
+  const bool read = ReadPictureFile(fileName.c_str(), &bytes);
+  mFileBytes = bytes.size();
+  return read && Decode(fileName.c_str(), bytes);
 }
 
 bool TDecodedPicture::Decode(const char* fileName, const std::string& bytes) {
   Free();
+  mFileBytes = bytes.size();
   mPng = Contains(fileName, ".png");
   if (mPng)
     return PngDecodeImage(bytes.data(), bytes.size(), fileName, &mPixels, &mWidth, &mHeight, &mPitch,
                           &mHasAlpha);
   return Contains(fileName, ".jpg") &&
-         JpegDecodeImage(bytes.data(), bytes.size(), fileName, &mPixels, &mWidth, &mHeight, &mPitch);
+         JpegDecodeImage(bytes.data(), bytes.size(), fileName, &mPixels, &mWidth, &mHeight, &mPitch, &mScans);
+}
+
+void TDecodedPicture::Charge() const {
+  TRunCharge::AddPicture(mWidth, mHeight, int64_t(mFileBytes), mScans);
 }
 
 void TDecodedPicture::Free() {
@@ -61,7 +69,8 @@ void TPicturesAhead::Start(const std::vector<str>& names) {
     Pending()[fileName] =
         std::async(std::launch::async, [file = std::string(fileName.c_str()), bytes = std::move(bytes)] {
           auto picture = std::make_unique<TDecodedPicture>();
-          return picture->Decode(file.c_str(), bytes) ? std::move(picture) : nullptr;
+          picture->Decode(file.c_str(), bytes);
+          return picture;
         });
   }
 }
@@ -75,5 +84,7 @@ std::unique_ptr<TDecodedPicture> TPicturesAhead::Take(const str& fileName) {
 }
 
 void TPicturesAhead::Drop() {
+  // Decoded for nothing, but for the script run under way.
+  for (auto& pending : Pending()) pending.second.get()->Charge();
   Pending().clear();
 }

@@ -21,9 +21,15 @@ class TDecodedPicture {
   bool Decode(const char* fileName, const std::string& bytes);
   void Free();
 
+  // What it took: charged to the script run under way (TRunCharge) whether or not it decoded.
+  void Charge() const;
+
   TColor32* mPixels = nullptr;
+  // The header's size once read, also when decoding failed after it.
   int mWidth = 0, mHeight = 0, mPitch = 0;
-  int mHasAlpha = 0;  // a PNG with an alpha channel or transparency
+  int mHasAlpha = 0;      // a PNG with an alpha channel or transparency
+  size_t mFileBytes = 0;  // of the file read
+  int mScans = 0;         // of a JPEG, each a pass over the picture
 
  private:
   bool mPng = false;
@@ -38,9 +44,10 @@ class TPicturesAhead {
   // Starts decoding the named picture files, each named as a texture loads it (without an extension
   // ".png", then ".jpg" is tried). Pictures named earlier and not taken yet stay.
   static void Start(const std::vector<str>& names);
-  // The picture decoded ahead for the file name, once, waiting for its decoding; null when none was
-  // started for it or its decoding failed.
+  // The picture decoded ahead for the file name, once, waiting for its decoding (its pixels are null
+  // when that failed); null when none was started for it.
   static std::unique_ptr<TDecodedPicture> Take(const str& fileName);
-  // Waits for the decodings under way and drops every picture not taken.
+  // Waits for the decodings under way and drops every picture not taken, charging them to the script
+  // run under way as pictures loaded.
   static void Drop();
 };

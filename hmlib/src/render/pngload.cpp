@@ -68,6 +68,8 @@ bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32**
   png_uint_32 imageWidth, imageHeight;
   int bitDepth, colorType;
   png_get_IHDR(png, info, &imageWidth, &imageHeight, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  *width = int(imageWidth);
+  *height = int(imageHeight);
 
   if (bitDepth == 16) png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -98,8 +100,6 @@ bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32**
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
   *pixels = buffer;
-  *width = int(imageWidth);
-  *height = int(imageHeight);
   *pitch = side;
   if (hasAlpha) *hasAlpha = alpha;
   return true;

@@ -43,8 +43,11 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
 
   std::unique_ptr<TDecodedPicture> ahead = TPicturesAhead::Take(fileName);
   TDecodedPicture loaded;
-  if (!ahead && !loaded.Load(fileName)) return false;
+  const bool decoded = ahead ? ahead->mPixels != nullptr : loaded.Load(fileName);
   TDecodedPicture& image = ahead ? *ahead : loaded;
+  // Decoded ahead or here, whole or failed part way, the picture is the script's load.
+  image.Charge();
+  if (!decoded) return false;
   if (Contains(fileName, ".png") && HasFlag(kDetectAlpha)) {
     if (image.mHasAlpha)
       SetFlag(kHasAlpha);
@@ -62,11 +65,16 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
     }
     TDecodedPicture mask;
     const bool decoded = Contains(alpha, ".png") || Contains(alpha, ".jpg");
-    if (decoded && !mask.Load(alpha)) return false;
-    // An alpha image of another size is ignored.
+    const bool maskDecoded = decoded && mask.Load(alpha);
+    mask.Charge();
+    if (decoded && !maskDecoded) return false;
+    // An alpha image of another size is ignored. Only the picture's own pixels reach its surface.
     if (decoded && mask.mPitch == image.mPitch) {
-      const size_t count = size_t(image.mPitch) * size_t(image.mPitch);
-      for (size_t i = 0; i < count; ++i) image.mPixels[i].SetAlpha(mask.mPixels[i].Red());
+      for (size_t y = 0; y < size_t(image.mHeight); ++y) {
+        TColor32* row = image.mPixels + y * size_t(image.mPitch);
+        const TColor32* alphaRow = mask.mPixels + y * size_t(image.mPitch);
+        for (size_t x = 0; x < size_t(image.mWidth); ++x) row[x].SetAlpha(alphaRow[x].Red());
+      }
     }
   }
 

@@ -32,8 +32,10 @@ int LuaLoadString(lua_State* L) {
   return 2;
 }
 
-// loadfile (name) → function, or nil and the message.
+// loadfile (name) → function, or nil and the message. Reading a file is an engine call: the run is
+// charged for it, and stopped here once it has asked too much.
 int LuaLoadFile(lua_State* L) {
+  TRunBudget::ChargeCall(L, TRunCharge::kCall);
   const char* name = luaL_checkstring(L, 1);
   if (LoadFile(L, name) == 0) return 1;
   lua_pushnil(L);
@@ -41,8 +43,9 @@ int LuaLoadFile(lua_State* L) {
   return 2;
 }
 
-// dofile (name) → what the file's chunk returns; errors propagate.
+// dofile (name) → what the file's chunk returns; errors propagate. Charged as loadfile is.
 int LuaDoFile(lua_State* L) {
+  TRunBudget::ChargeCall(L, TRunCharge::kCall);
   const char* name = luaL_checkstring(L, 1);
   const int base = lua_gettop(L);
   if (LoadFile(L, name) != 0) return lua_error(L);
@@ -97,7 +100,10 @@ int LoadFile(lua_State* L, const str& name) {
     lua_pushfstring(L, "cannot read %s: no such file", name.c_str());
     return LUA_ERRFILE;
   }
-  if (!file.ReadWhole(bytes)) {
+  const bool read = file.ReadWhole(bytes);
+  // Read and compiled for the script run under way: a file is read afresh each time.
+  TRunCharge::Add(int64_t(bytes.size()) * (TRunCharge::kFileByte + TRunCharge::kScriptByte));
+  if (!read) {
     lua_pushfstring(L, "cannot read %s: read error", name.c_str());
     return LUA_ERRFILE;
   }

@@ -116,9 +116,16 @@ bool IsPastBackstop() {
   return TRunBudget::IsRunning() && TRunWatch::WorkTime() >= Innermost().work.end;
 }
 
+// Past an end on a clock, or closing: what the watch's looks find, at times that depend on the machine.
+// What the run asked of the engine is looked at only where the run asks it (ChargeCall) or after an
+// error (IsSpent), so that the same call is stopped on every machine.
+bool IsPastClock() {
+  return TRunBudget::IsRunning() &&
+         (State().closing || TRunWatch::ScriptTime() >= Innermost().script.end || IsPastBackstop());
+}
+
 bool IsSpentNow() {
-  return TRunBudget::IsRunning() && (State().closing || TRunWatch::ScriptTime() >= Innermost().script.end ||
-                                     TRunCharge::IsPast() || IsPastBackstop());
+  return IsPastClock() || (TRunBudget::IsRunning() && TRunCharge::IsPast());
 }
 
 // A run inside the one under way: it ends a reserve before that one. Out of line, so that the outermost
@@ -210,13 +217,13 @@ bool TRunBudget::IsSpent() {
 
 bool TRunBudget::Look() {
   if (TRunWatch::TakeLookDue()) CheckInterrupt();
-  return IsSpentNow();
+  return IsPastClock();
 }
 
 void TRunBudget::CheckPoint(lua_State* L) {
   if (!TRunWatch::TakeLookDue()) return;
   CheckInterrupt();
-  if (IsSpentNow()) RaiseStop(L);
+  if (IsPastClock()) RaiseStop(L);
 }
 
 str TRunBudget::StopText() {
@@ -245,7 +252,7 @@ int TRunBudget::RaiseStop(lua_State* L) {
 }
 
 void TRunBudget::StopSoon(lua_State* L) {
-  if (IsSpent()) lua_sethook(L, &TRunBudget::Hook, LUA_MASKCOUNT, 1);
+  if (IsSpent()) lua_sethook(L, &TRunBudget::StopHook, LUA_MASKCOUNT, 1);
 }
 
 void TRunBudget::Hook(lua_State* L, lua_Debug*) {
@@ -253,6 +260,13 @@ void TRunBudget::Hook(lua_State* L, lua_Debug*) {
   lua_sethook(L, nullptr, 0, 0);
   hmLua::Guard(L, [L] {
     CheckInterrupt();
+    if (IsPastClock()) RaiseStop(L);
+  });
+}
+
+void TRunBudget::StopHook(lua_State* L, lua_Debug*) {
+  lua_sethook(L, nullptr, 0, 0);
+  hmLua::Guard(L, [L] {
     if (IsSpentNow()) RaiseStop(L);
   });
 }

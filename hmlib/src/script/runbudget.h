@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/runcharge.h"
 #include "core/str.h"
-#include "script/runcharge.h"
 #include "script/runwatch.h"
 
 // How long Lua may run before it waits. Each run of Lua that the engine starts (a call, a resume of a
@@ -76,10 +76,12 @@ class TRunBudget {
   // True while a run is under way and the innermost one is past its end, or the game is closing.
   // Engine code that would call script code (an error handler, a metamethod) must not while it is.
   static bool IsSpent();
-  // The same, asking also whether the game is closing when the watch wants a look.
+  // Whether the run is past an end on its clocks or the game is closing, asking also whether it is
+  // closing when the watch wants a look. (What the run asked of the engine stops it only where it asks,
+  // at the same call on every machine.)
   static bool Look();
   // For C loops that may run long: raises the stop on L when the watch wants a look and the run is
-  // spent.
+  // past an end on its clocks.
   static void CheckPoint(lua_State* L);
   // Raises the error that stops a spent run, at L's script line.
   static int RaiseStop(lua_State* L);
@@ -120,7 +122,9 @@ class TRunBudget {
   static bool IsClosing();
 
  private:
+  // The watch's look at the clocks; StopSoon's stop.
   static void Hook(lua_State* L, lua_Debug* unused);
+  static void StopHook(lua_State* L, lua_Debug* unused);
 
   // The thread that runs scripts alone uses it: every allocation of Lua's asks whether a run is on.
   static inline uint32_t sDepth = 0;

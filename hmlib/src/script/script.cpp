@@ -68,7 +68,9 @@ bool IsMainThread(lua_State* L) {
 str TScript::mLuaPath = "assets/?;?;../?;../../?";
 
 int LuaError(lua_State* L) {
-  WriteDbg("Lua error: %s", lua_gettop(L) == 0 ? "nil" : hmLua::ErrorText(L, -1).c_str());
+  const str text = lua_gettop(L) == 0 ? str("nil") : hmLua::ErrorText(L, -1);
+  TRunBudget::ChargeText(text.length());  // written to the log
+  WriteDbg("Lua error: %s", text.c_str());
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "file/hmfile.h"
 #include "sound/sound.h"
 #include "sound/soundmanager.h"
@@ -60,7 +61,9 @@ int TSoundData::GetDecodedBytes() const {
 bool TSoundData::Decode(TFile* file, bool background) {
   // Read whole, the file is all in memory: a decoding thread needs nothing of the file layer.
   auto source = std::make_unique<TOggMemory>();
-  if (!ReadWhole(file, &source->bytes)) return false;
+  const bool read = ReadWhole(file, &source->bytes);
+  TRunCharge::Add(int64_t(source->bytes.size()) * TRunCharge::kFileByte);
+  if (!read) return false;
   auto decoder = std::make_unique<OggVorbis_File>();
   if (ov_open_callbacks(source.get(), decoder.get(), nullptr, 0, OggMemoryCallbacks()) < 0) return false;
   source.release();  // the decoder closes it
@@ -68,6 +71,8 @@ bool TSoundData::Decode(TFile* file, bool background) {
   if (ready) {
     background = background && mClaimedBytes >= 0 && mDuration > kBackgroundSeconds &&
                  mClaimedBytes <= kMaxBackgroundBytes;
+    // What the thread will decode is asked now, at the length the file claims.
+    if (background) TRunCharge::Add(int64_t(mClaimedBytes) * TRunCharge::kSoundByte);
     ready = background ? Reserve(mClaimedBytes, 0) : DecodeAll(*decoder);
   }
   if (!ready || !background) {
@@ -151,6 +156,7 @@ bool TSoundData::DecodeAll(OggVorbis_File& decoder) {
     if (got <= 0) break;           // the end, or damage the decoder cannot pass
     decoded += got;
   }
+  TRunCharge::Add(int64_t(decoded) * TRunCharge::kSoundByte);
   if (!knownLength && decoded >= mLimitBytes) {
     WriteDbg("Sound %s refused: it plays longer than %.0f seconds", mName.c_str(), kMaxSeconds);
     return false;

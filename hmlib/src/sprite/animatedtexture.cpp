@@ -4,6 +4,7 @@
 
 #include "core/asset.h"
 #include "core/mat.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "render/drawspec.h"
 #include "render/picturesahead.h"
@@ -84,8 +85,9 @@ bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask, TAnimat
   } else if (Contains(file, ".anm")) {
     TFile in;
     std::string bytes;
-    parsed =
-        in.Open(file, kFileRead) && in.ReadWhole(bytes) && animation->ParseAnm(bytes.data(), bytes.size());
+    const bool read = in.Open(file, kFileRead) && in.ReadWhole(bytes);
+    TRunCharge::Add(int64_t(bytes.size()) * (TRunCharge::kFileByte + TRunCharge::kXmlByte));
+    parsed = read && animation->ParseAnm(bytes.data(), bytes.size());
   }
   if (!parsed) return false;
   animation->mDirectory = FolderOf(animation->mAnimationName);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "text/defaultfont.h"
 #include "text/mvecfont.h"
@@ -37,6 +38,8 @@ std::unique_ptr<TMvecFont> TFontData::LoadFile(const str& name) {
   std::unique_ptr<unsigned char[]> image(new unsigned char[size > 0 ? size : 1]);
   const bool read = size > 0 && file.Read(image.get(), size) == static_cast<unsigned long>(size);
   file.Close();
+  // Read and checked for the script run under way, if any: a font is loaded once.
+  TRunCharge::Add(int64_t(std::max(size, 0L)) * TRunCharge::kFileByte);
   str problem = "it cannot be read";
   if (!read || !TMvecFont::CheckImage(image.get(), size, &problem)) {
     WriteDbg("Font %s is damaged (%s); the default font stands in for it", name.c_str(), problem.c_str());

@@ -86,6 +86,10 @@ void TImage::Redraw() {
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
 }
 
+void TImage::OnParentModalPopped() {
+  mTexture.reset();
+}
+
 bool TImage::CoversItsRect() const {
   return mTexture && TWindow::CoversItsRect();
 }

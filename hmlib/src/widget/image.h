@@ -25,6 +25,9 @@ class TImage : public TWindow {
   void Init(TWindowStyle& style) override;
   // The texture with its top-left corner at the window's, when there is one.
   void Draw() override;
+  // The screen that held it is gone, and the window with it at the next pass: its picture goes now, so
+  // that a script that builds and pops screens in one run holds no more than one screen's pictures.
+  void OnParentModalPopped() override;
 
   // Takes the texture's size times the scale (turned with the picture); an empty texture keeps the size.
   void SetTexture(std::shared_ptr<TTexture> texture, float scale);

@@ -1,4 +1,5 @@
 // The cross-sell window's Lua globals.
+#include "core/runcharge.h"
 #include "script/luabind.h"
 #include "widget/xsellwindow.h"
 #include "window/windowmanager.h"
@@ -13,4 +14,5 @@ void TXSellWindow::BindGlobals() {
   script->BindWindowGlobal(this, "SetupXSell");
   hmLua::PushFunction(L, this, &TXSellWindow::LaunchGameLink);
   script->BindWindowGlobal(this, "LaunchGameLink");
+  hmLua::SetCharge(L, "LaunchGameLink", TRunCharge::kLaunch);  // may start the browser
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "script/runcharge.h"
+#include "core/runcharge.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"
 #include "window/windowanim.h"

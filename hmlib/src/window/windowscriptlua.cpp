@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "platform/flashhost.h"
 #include "platform/platform.h"
 #include "script/boundglobals.h"
@@ -99,6 +100,7 @@ void TWindowScript::BindGlobals() {
   RegisterGlobal(L, "ImageLoaded", this, &TWindowScript::ImageLoaded);
   RegisterGlobal(L, "DestroyWindow", this, &TWindowScript::DestroyWindow);
   RegisterGlobal(L, "DoFitToChildren", this, &TWindowScript::FitToChildren);
+  hmLua::SetCharge(L, "FillRect", TRunCharge::kUpdate);  // draws at once
 }
 
 void TWindowScript::RunLibrary() {

@@ -1,11 +1,11 @@
 // The window operations that screen scripts call on the windows of the open screens.
 #include <algorithm>
 
+#include "core/runcharge.h"
 #include "platform/flashhost.h"
 #include "platform/platform.h"
 #include "render/renderer.h"
 #include "script/luatable.h"
-#include "script/runcharge.h"
 #include "window/layeredwindow.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"

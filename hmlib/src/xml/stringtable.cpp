@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "xml/xmltoken.h"
 #include "xml/zxml.h"
@@ -50,10 +51,12 @@ bool TStringTable::MergeStringTable(const str& name) {
   std::string text;
   file.ReadWhole(text);
   file.Close();
+  TRunCharge::Add(int64_t(text.size()) * TRunCharge::kFileByte);
   if (hmIsZxml(text.data(), text.size())) {
     const std::string container = std::move(text);
     if (!hmInflateZxml(container.data(), container.size(), text, name.c_str())) return false;
   }
+  TRunCharge::Add(int64_t(text.size()) * TRunCharge::kXmlByte);
   // std::string keeps a zero byte behind the text, where the searches stop.
   for (const char* row = std::strstr(text.c_str(), "<Row"); row;) {
     const char* next = std::strstr(row + 4, "<Row");

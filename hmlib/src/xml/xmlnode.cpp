@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "xml/getchar.h"
 #include "xml/xmlarena.h"
@@ -168,13 +169,15 @@ void TXmlNode::ParseFile(const char* path) {
   if (file.Read(magic, 4) == 4 && hmIsZxml(magic, 4)) {
     file.Close();
     std::string container;
-    if (file.Open(path, kFileRead) && file.ReadWhole(container))
-      DecompressAndParse(container.data(), container.size(), (str("XML document ") + path).c_str());
+    const bool read = file.Open(path, kFileRead) && file.ReadWhole(container);
+    TRunCharge::Add(int64_t(container.size()) * TRunCharge::kFileByte);
+    if (read) DecompressAndParse(container.data(), container.size(), (str("XML document ") + path).c_str());
     return;
   }
   // Whatever could be read is parsed, as a byte at a time would have read it.
   std::string text;
   file.ReadWhole(text);
+  TRunCharge::Add(int64_t(text.size()) * TRunCharge::kFileByte);
   ParseText(text.data(), text.size());
 }
 
@@ -194,6 +197,7 @@ void TXmlNode::DecompressAndParse(const char* container, size_t size, const char
 }
 
 void TXmlNode::ParseText(const char* text, size_t length) {
+  TRunCharge::Add(int64_t(length) * TRunCharge::kXmlByte);
   TTextTokens tokens(text, length);
   ParseLevel(tokens, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "core/debug.h"
 #include "core/littleendian.h"
+#include "core/runcharge.h"
 
 namespace {
 // Bytes of text made room for at first; the room doubles as the stream fills it.
@@ -47,6 +48,7 @@ bool hmInflateZxml(const char* data, size_t size, std::string& text, const char*
     text.resize(done + room - stream.avail_out);
   }
   inflateEnd(&stream);
+  TRunCharge::Add(int64_t(text.size()) * TRunCharge::kFileByte);
   if (result != Z_STREAM_END || text.size() != textSize) {
     WriteDbg("Damaged compressed %s: it does not inflate to its declared %u bytes", what, textSize);
     text.clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 #include "render/displayhost.h"
 #include "render/gl/glapi.h"
 #include "render/gl/gldisplayhandler.h"
@@ -85,6 +86,9 @@ void TGLTextureData::DeleteTexture() {
   }
   GLuint id = mTextureId;
   glDeleteTextures(1, &id);
+  // The driver frees a deleted texture's memory at its next flush: a script that loads and drops
+  // pictures in one run would otherwise hold them all until the frame.
+  glFlush();
   mTextureId = kNoTexture;
 }
 
@@ -113,6 +117,8 @@ bool TGLTextureData::MakeSurface(unsigned width, unsigned height, const TColor32
     mSurfaceWidth = width;
     mSurfaceHeight = height;
     mOffsetX = mOffsetY = 0;
+    // Pixels kept in main memory, besides those of the picture decoded into them.
+    TRunCharge::Add(int64_t(width) * height * TRunCharge::kMemoryPixel);
     mMemoryPixels.reset(new TColor32[size_t(width) * height]());
     if (pixels) FillSurface(pitch, height, pixels);
     return true;
@@ -137,6 +143,7 @@ bool TGLTextureData::MakeSurface(unsigned width, unsigned height, const TColor32
     return false;
   }
 
+  if (HasFlag(kMipmap)) TRunCharge::Add(int64_t(mSurfaceWidth) * mSurfaceHeight * TRunCharge::kMipmapPixel);
   GLuint id;
   glGenTextures(1, &id);
   mTextureId = id;

@@ -1,0 +1,791 @@
+// What each engine call a screen script can make costs, beside what it is charged (TRunCharge): the real
+// game, walked to each screen that binds functions of its own, runs every case below as the commands of a
+// screen script run, and the table printed at the end gives each call's cost on this machine (the lowest
+// processor time of the whole process over several runs: on an idle machine the game waits that long),
+// its charge and their ratio, "missed" where the cost is over ten times the charge. The C functions of
+// the window script's state and its window types are read from the state at each screen, not listed
+// here by hand: one that no case measures is named and fails the benchmark too, as does a case that
+// fails or is stopped. The library's functions that do no engine work are the script's own time (its
+// script clock) and are only named. Cases ask with the sizes the game ships and the largest the readers
+// accept. Exit status 0 when every call is within ten times its charge. Run it on a quiet machine:
+//   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
+#include <lua5.1/lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/runcharge.h"
+#include "file/file.h"
+#include "game/shell/settings.h"
+#include "platform/platform.h"
+#include "script/runbudget.h"
+#include "support/gamerun.h"
+#include "support/goal.h"
+#include "support/imagefiles.h"
+#include "support/soundfixtures.h"
+#include "toolkit/state/state.h"
+#include "window/windowmanager.h"
+#include "window/windowscriptbase.h"
+
+namespace {
+
+using namespace gamewalk;
+
+constexpr double kGoalRatio = 10;
+// Runs of each case measured; the lowest cost counts.
+constexpr int kRuns = 5;
+// A run asks for about this much of the machine, in µs, and at most this share of its charge limit.
+constexpr double kRunTarget = 30000;
+constexpr int64_t kRunChargeMost = 1000000000;  // ns
+constexpr uint32_t kPause = 30;                 // ms the game has between two runs
+
+// One measured call: a Lua statement run `count` times in a run, i counting from 1.
+struct TCase {
+  TCase(std::string calls, std::string what, std::string statement, int most = 1000, std::string setup = "",
+        std::string teardown = "")
+      : calls(std::move(calls)),
+        what(std::move(what)),
+        statement(std::move(statement)),
+        most(most),
+        setup(std::move(setup)),
+        teardown(std::move(teardown)) {}
+
+  std::string calls;      // the C functions it measures, separated by blanks
+  std::string what;       // what it asks, for the table
+  std::string statement;  // Lua
+  int most;               // calls a run at most: the distinct things a statement cycles through
+  std::string setup;      // Lua run before the first call
+  std::string teardown;   // Lua run after the last
+};
+
+// A row of the table.
+struct TRow {
+  std::string station, calls, what;
+  double cost = 0, wall = 0, charge = 0;  // µs a call
+  std::string trouble;                    // why the case could not be measured
+};
+
+// ---- Files the cases read: the largest each reader accepts.
+
+uint32_t Noise(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+// A picture that compresses as the game's drawings do: smooth shapes with some grain.
+std::string Picture(int width, int height, uint32_t seed) {
+  return EncodeRgbaPng(width, height, [seed](int x, int y) {
+    const uint32_t grain = Noise(uint32_t(x) / 4, uint32_t(y) / 4, seed) & 0x0f;
+    const uint32_t r = (uint32_t(x + seed * 37) / 3 + grain) & 0xff, g = (uint32_t(y) / 3 + grain) & 0xff;
+    const uint32_t b = ((uint32_t(x) ^ uint32_t(y)) / 8) & 0xff;
+    return (r << 24) | (g << 16) | (b << 8) | 0xff;
+  });
+}
+
+std::string JpegPicture(int width, int height, uint32_t seed) {
+  std::vector<uint8_t> samples;
+  samples.reserve(size_t(width) * size_t(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t grain = Noise(uint32_t(x) / 4, uint32_t(y) / 4, seed) & 0x0f;
+      samples.push_back(uint8_t(x / 3 + grain));
+      samples.push_back(uint8_t(y / 3 + seed));
+      samples.push_back(uint8_t((x ^ y) / 8));
+    }
+  }
+  return EncodeJpeg(width, height, 3, samples, 90);
+}
+
+// Lua source of that many bytes or a little more: assignments of fields, as a data file has.
+std::string LuaSource(size_t bytes) {
+  std::string source = "local t = {}\n";
+  for (int line = 0; source.size() < bytes; ++line)
+    source += "t[" + std::to_string(line) + "] = { name = \"field" + std::to_string(line) +
+              "\", x = " + std::to_string(line % 800) + ", y = 12 }\n";
+  return source + "return t\n";
+}
+
+// Marked-up text of that many bytes: words, with a change of colour and of size now and then.
+std::string Markup(size_t bytes) {
+  std::string text;
+  for (int word = 0; text.size() + 40 < bytes; ++word) {
+    if (word % 50 == 0) text += "<color=255,0,0>";
+    if (word % 70 == 0) text += "<size=18>";
+    text += "word" + std::to_string(word % 97) + " ";
+  }
+  return text;
+}
+
+// The worst a PNG may ask of its decoder for its size: 16-bit samples, interlaced, with a gamma to correct.
+std::string HardPicture(int side, uint32_t seed, int bits = 16, bool interlaced = true, double gamma = 0.5) {
+  PngSpec spec;
+  spec.width = spec.height = side;
+  spec.bitDepth = bits;
+  spec.interlaced = interlaced;
+  spec.gamma = gamma;
+  for (int y = 0; y < side; ++y) {
+    std::vector<uint8_t> row;
+    for (int x = 0; x < side; ++x) {
+      for (int channel = 0; channel < 4; ++channel) {
+        const uint32_t value =
+            channel == 3 ? 0xffff : Noise(uint32_t(x), uint32_t(y), seed + uint32_t(channel));
+        if (bits == 16) row.push_back(uint8_t(value >> 8));
+        row.push_back(uint8_t(value));
+      }
+    }
+    spec.rows.push_back(std::move(row));
+  }
+  return EncodePng(spec);
+}
+
+// An adapt layout of that many bytes whose elements build nothing: only its parsing costs.
+std::string LayoutXml(size_t bytes) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<adapt>\n";
+  for (int i = 0; xml.size() < bytes; ++i)
+    xml += "  <note kind=\"plain\" at=\"" + std::to_string(i) +
+           "\"><x>12</x><y>34</y><text>a line of words</text></note>\n";
+  return xml + "</adapt>\n";
+}
+
+std::string ReadBuilt(const char* path) {
+  std::ifstream in(std::string(HM_BUILD_DIR) + "/stage/" + path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr int kFontCopies = 12;
+
+void AddFiles(MemoryFiles& files) {
+  for (int i = 0; i < 12; ++i) {
+    files.Add("bench/largest_" + std::to_string(i) + ".png", Picture(1024, 1024, uint32_t(i)));
+    files.Add("bench/strip_" + std::to_string(i) + ".png", Picture(1024, 2, uint32_t(i)));
+    files.Add("bench/column_" + std::to_string(i) + ".png", Picture(2, 1024, uint32_t(i)));
+  }
+  for (int i = 0; i < 4; ++i) {
+    files.Add("bench/hard_" + std::to_string(i) + ".png", HardPicture(1024, uint32_t(i)));
+    const std::string jpeg = JpegPicture(1024, 1024, uint32_t(i));
+    files.Add("bench/largest_" + std::to_string(i) + ".jpg", jpeg);
+    files.Add(
+        "bench/scans_" + std::to_string(i) + ".jpg",
+        WithScans(EncodeJpeg(1024, 1024, 1, std::vector<uint8_t>(1024 * 1024, uint8_t(40 * i)), 90, true),
+                  100));
+    files.Add("bench/memory_" + std::to_string(i) + ".png", Picture(4096, 4096, uint32_t(i)));
+    const std::vector<int16_t> tone = SineTone(44100 * 4, 2, 44100, 440.0 + 110 * i);
+    files.Add("bench/sound_" + std::to_string(i) + ".ogg", EncodeOggVorbis(tone, 2, 44100));
+  }
+  const std::string font = ReadBuilt("fonts/fonts/title_round.mvec");
+  for (int i = 0; i < kFontCopies; ++i) files.Add("bench/font_" + std::to_string(i) + ".mvec", font);
+  files.Add("assets/bench/large.lua", LuaSource(1 << 20));
+  files.Add("bench/large.xml", LayoutXml(4 << 20));
+}
+
+// Lua: `name` = the list of resource names.
+std::string NameList(const char* name, const std::vector<std::string>& names) {
+  std::string lua = std::string(name) + " = {";
+  for (const std::string& each : names) lua += " '" + each + "',";
+  return lua + " }\n";
+}
+
+std::vector<std::string> Numbered(const std::string& stem, const std::string& extension, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(stem + std::to_string(i) + extension);
+  return names;
+}
+
+// The game's largest pictures: the chefs' characters, 0.5 to 0.85 million pixels each.
+std::vector<std::string> ShippedPictures() {
+  std::vector<std::string> names;
+  for (const char* chef : {"french/fr", "italian/it", "asian/jp"}) {
+    for (const char* pose : {"happy_02", "idle_02", "sad_03", "happy_03"})
+      names.push_back(std::string("characters/") + chef + "_" + pose + ".png");
+  }
+  return names;
+}
+
+// ---- The cases.
+
+// Around a statement: a screen of the bench's own, pushed before and popped after.
+const char kPushScreen[] = "benchModal = PushModal('bench') ";
+const char kPopScreen[] = "DoPopModal(benchModal) benchModal = nil";
+
+TCase InScreen(std::string calls, std::string what, std::string statement, std::string build = "",
+               std::string setup = "") {
+  return {std::move(calls),
+          std::move(what),
+          std::move(statement),
+          1000,
+          setup + kPushScreen + (build.empty() ? "" : "MakeDialog{ " + build + " }"),
+          kPopScreen};
+}
+
+// A screen pushed, built by the description and popped: one call of what builds it.
+TCase Built(std::string calls, std::string what, std::string description, std::string setup = "",
+            int most = 1000) {
+  return {std::move(calls),
+          std::move(what),
+          "local id = PushModal('bench') MakeDialog{ " + description + " } DoPopModal(id)",
+          most,
+          std::move(setup),
+          ""};
+}
+
+// The screen files of the game, as the screen library names them ("scripts/menu.lua").
+std::vector<std::string> ScreenFiles() {
+  std::vector<std::string> files;
+  str current;
+  while (TFile::GetNextFile("scripts/", &current, false)) files.push_back(current.c_str());
+  return files;
+}
+
+// Each window type made with a bare description, in a screen of its own.
+std::vector<TCase> WindowTypeCases(const std::set<std::string>& types) {
+  std::vector<TCase> cases;
+  for (const std::string& type : types)
+    cases.push_back(
+        Built("GenericCreate", "a bare " + type, type + "{ name = 'bench_' .. i, w = 100, h = 100 }"));
+  return cases;
+}
+
+std::vector<TCase> MenuCases(const std::set<std::string>& types) {
+  const std::string shipped = NameList("benchPictures", ShippedPictures());
+  const auto pictures = [](const char* stem, const char* extension, int count) {
+    return NameList("benchPictures", Numbered(stem, extension, count));
+  };
+  const std::string markup = "benchText = [[" + Markup(64 * 1024 - 64) + "]]\n";
+  const std::string bitmap = "Bitmap{ name = 'bench_bitmap' }";
+  const std::string text = "Text{ name = 'bench_text', w = 600, h = 400, font = { kBodyFace, 16, kCocoa } }";
+  const std::string button = "Button{ name = 'bench_button', w = 100, h = 40, toggle = true }";
+  const std::string withBitmap = kPushScreen + std::string("MakeDialog{ ") + bitmap + " }";
+  const char* setBitmap = "_SetBitmap('bench_bitmap', benchPictures[i % #benchPictures + 1], 1)";
+  const char* newBitmap = "Bitmap{ name = 'b', image = benchPictures[i % #benchPictures + 1] }";
+  std::vector<TCase> cases = {
+      {"GetTimer", "", "GetTimer()"},
+      {"GetConfig", "", "GetConfig('language', '')"},
+      {"IsEnabled", "", "IsEnabled('cheatmode')"},
+      {"DebugOut", "", "DebugOut('x')"},
+      {"_ALERT", "a line to the log", "_ALERT('bench')"},
+      {"_ALERT", "64 KiB to the log", "_ALERT(benchText)", 1000, markup},
+      {"_GetString", "", "_GetString('app_title', '', '', '', '', '')"},
+      {"GetLabel", "of the main menu", "GetLabel('mainmenu_title')"},
+      {"EnableWindow", "of the main menu", "EnableWindow('mainmenu_quit', true)"},
+      {"GetWindowDepth", "", "GetWindowDepth()"},
+      {"UpdateWindow", "", "UpdateWindow()"},
+      {"StringToClipboard", "64 KiB", "StringToClipboard(benchText)", 1000, markup},
+      {"FillRect", "the whole screen", "FillRect({ 0, 0, 800, 600 }, { 1, 0, 0, 1 })"},
+      {"CreateNamedMessage", "", "CreateNamedMessage(3, 'm')"},
+      {"PostMessage CreateCloseMessage", "", "PostMessage(CreateCloseMessage())", 50, kPushScreen,
+       kPopScreen},
+      {"PostMessageToParent", "", "PostMessageToParent(CreateNamedMessage(3, 'bench'))", 50},
+      {"PushModal DoPopModal", "an empty screen", "DoPopModal(PushModal('bench'))"},
+      {"StartMovie IsMoviePlaying StopMovie", "",
+       "StartMovie('intro.mov', false, false) IsMoviePlaying() StopMovie()"},
+      {"HandleGetMessage", "a wait in a coroutine of its own",
+       "coroutine.wrap(function() HandleGetMessage(0) end)()"},
+      {"SetTopModalOnly", "", "SetTopModalOnly(false)"},
+      InScreen("PostCreate", "", "PostCreate({}, 'Window')"),
+      InScreen("SetWindowName", "", "SetWindowName('bench')"),
+      InScreen("PopWindow", "", "PopWindow()"),
+      InScreen("DoSelectLayer", "", "DoSelectLayer(0)"),
+      InScreen("SetLabel", "a word", "SetLabel('bench_text', 'word')", text),
+      InScreen("SetLabel", "64 KiB of markup", "SetLabel('bench_text', benchText .. i)", text, markup),
+      InScreen("SetPosition", "", "SetPosition('bench_bitmap', i % 100, 0)", bitmap),
+      InScreen("ImageLoaded", "", "ImageLoaded('bench_bitmap')", bitmap),
+      InScreen("SetCommand", "", "SetCommand('bench_button', function() end)", button),
+      InScreen("GetButtonToggleState SetButtonToggleState", "",
+               "SetButtonToggleState('bench_button', not GetButtonToggleState('bench_button'))", button),
+      InScreen("RealSetFocus", "", "RealSetFocus('bench_button')", button),
+      InScreen("DestroyWindow GenericCreate", "a window made and destroyed",
+               "MakeDialog{ Window{ name = 'w' } } DestroyWindow('w')"),
+      {"DoFitToChildren", "a screen of 200 windows", "DoFitToChildren()", 1000,
+       kPushScreen + std::string("local t = {} for j = 1, 200 do t[j] = Window{ name = 'w' .. j, x = j, w = "
+                                 "10, h = 10 } end MakeDialog(t)"),
+       kPopScreen},
+      InScreen("ClearModalChildren", "", "ClearModalChildren()"),
+      InScreen("SetupXSell LaunchGameLink", "without links", "SetupXSell() LaunchGameLink(0)",
+               "XSellWindow{ name = 'bench_xsell', w = 100, h = 100 }"),
+      {"_SetBitmap", "the game's largest pictures (0.5-0.85 Mpx)", setBitmap, 12, shipped + withBitmap,
+       kPopScreen},
+      {"_SetBitmap", "a picture of 1024 x 1024", setBitmap, 12,
+       pictures("bench/largest_", ".png", 12) + withBitmap, kPopScreen},
+      {"_SetBitmap", "16-bit, interlaced, gamma, 1024 x 1024", setBitmap, 4,
+       pictures("bench/hard_", ".png", 4) + withBitmap, kPopScreen},
+      {"_SetBitmap", "mipmapped, 1024 x 1024", setBitmap, 12,
+       pictures("bench/largest_", ".png?mipmap", 12) + withBitmap, kPopScreen},
+      {"_SetBitmap", "a strip of 1024 x 2", setBitmap, 12, pictures("bench/strip_", ".png", 12) + withBitmap,
+       kPopScreen},
+      {"_SetBitmap", "a column of 2 x 1024", setBitmap, 12,
+       pictures("bench/column_", ".png", 12) + withBitmap, kPopScreen},
+      {"_SetBitmap", "a JPEG of 1024 x 1024", setBitmap, 4,
+       pictures("bench/largest_", ".jpg", 4) + withBitmap, kPopScreen},
+      {"_SetBitmap", "a JPEG of 1024 x 1024 in 100 scans", setBitmap, 4,
+       pictures("bench/scans_", ".jpg", 4) + withBitmap, kPopScreen},
+      {"_SetBitmap", "in main memory, 4096 x 4096", setBitmap, 4,
+       pictures("bench/memory_", ".png?slow", 4) + withBitmap, kPopScreen},
+      Built("GenericCreate", "a Bitmap of the game's largest pictures", newBitmap, shipped, 12),
+      Built("GenericCreate", "a Bitmap of 1024 x 1024", newBitmap, pictures("bench/largest_", ".png", 12),
+            12),
+      Built("GenericCreate", "a Bitmap of 1024 x 1024 with a mask",
+            "Bitmap{ name = 'b', image = benchPictures[i % 12 + 1], mask = benchPictures[(i + 1) % 12 + 1] }",
+            pictures("bench/largest_", ".png", 12), 6),
+      Built("GenericCreate", "a Text in a new font size",
+            "Text{ name = 't', w = 300, h = 40, font = { kBodyFace, 8 + i, kCocoa }, label = 'Welcome' }", "",
+            40),
+      Built(
+          "GenericCreate", "a Text in a new font file",
+          "Text{ name = 't', w = 300, h = 40, font = { 'bench/font_' .. i .. '.mvec', 20, kCocoa }, label = "
+          "'Welcome' }",
+          "", 2),
+      Built("GenericCreate", "a Button with a new sound (4 s)",
+            "Button{ name = 'b', w = 10, h = 10, sound = 'bench/sound_' .. i % 4 .. '.ogg' }", "", 1),
+      Built("GenericCreate", "a Button with a new music (2-3 min)",
+            "Button{ name = 'b', w = 10, h = 10, sound = benchMusic[i % 4 + 1] }",
+            "benchMusic = { 'audio/music/asian.ogg', 'audio/music/french.ogg', 'audio/music/italian.ogg', "
+            "'audio/music/intro.ogg' }",
+            1),
+      Built("GenericCreate", "an RStory of each story page",
+            "RStory{ name = 's', w = 800, h = 600, xmlfile = 'story/story0' .. i % 3 + 1 .. '.xml', "
+            "RSpriteLayer{ name = 'adapt_spritelayer', w = 800, h = 600 } }",
+            "", 1),
+      Built("GenericCreate", "an RAdapt of a layout of 4 MiB",
+            "RAdapt{ name = 'a', w = 10, h = 10, xmlfile = "
+            "'bench/large.xml' }",
+            "", 1),
+      {"ToggleFullScreen", "on and off", "ToggleFullScreen() ToggleFullScreen()", 2},
+      {"ToggleSoundMute", "on and off", "ToggleSoundMute() ToggleSoundMute()", 2},
+      {"GetCurrentGameMode SetCurrentGameMode", "", "SetCurrentGameMode(GetCurrentGameMode())"},
+      {"GetNumUsers", "", "GetNumUsers()"},
+      {"IsNameInUse", "", "IsNameInUse('Bench')"},
+      {"CreateNewUser DeleteUser", "a player made and deleted",
+       "CreateNewUser('bench' .. i) DeleteUser(GetNumUsers() - 1)", 2},
+      {"SetCurrentUser", "", "SetCurrentUser(0)", 2},
+      {"ChangeCurrentUserName", "", "ChangeCurrentUserName('Bench')", 2},
+      {"InitializeLanguage", "", "InitializeLanguage()", 2},
+      {"InsideGame PauseGame IsGamePaused", "", "InsideGame(false) PauseGame(false) IsGamePaused()"},
+      {"TakeNotice", "", "TakeNotice()"},
+      {"IsAlaCarteOpen", "", "IsAlaCarteOpen()"},
+      {"SetWelcomeText", "", "SetWelcomeText()"},
+      {"RefreshMain", "the main menu built again", "RefreshMain()", 1},
+      {"dofile", "1 MiB of Lua", "dofile('assets/bench/large.lua')"},
+      {"loadfile", "1 MiB of Lua", "loadfile('assets/bench/large.lua')"},
+  };
+  for (const std::string& file : ScreenFiles()) {
+    cases.push_back({"dofile", file.substr(file.rfind('/') + 1) + " built in a screen",
+                     "local id = PushModal('bench') dofile('assets/" + file + "') DoPopModal(id)", 1});
+  }
+  for (TCase& c : WindowTypeCases(types)) cases.push_back(std::move(c));
+  return cases;
+}
+
+std::vector<TCase> PlayerCases(const std::set<std::string>&) {
+  return {
+      {"SetPlayerChoices", "", "SetPlayerChoices()"},
+      {"GetSelectedUserIndex GetSelectedUserName", "", "GetSelectedUserName(GetSelectedUserIndex())"},
+      {"ToggleNewButton ToggleRenameButton ToggleDeleteButton ToggleOkButton", "",
+       "ToggleNewButton(true) ToggleRenameButton(true) ToggleDeleteButton(true) ToggleOkButton(true)"},
+  };
+}
+
+std::vector<TCase> OptionsCases(const std::set<std::string>&) {
+  return {
+      {"SaveVolumes", "", "SaveVolumes()", 2},
+      {"RefreshOptions", "", "RefreshOptions()"},
+  };
+}
+
+std::vector<TCase> KitchenPrepCases(const std::set<std::string>&) {
+  return {
+      {"CanContinue FullMenuChosen", "", "CanContinue() FullMenuChosen()"},
+      {"IsValidButton", "", "IsValidButton('kitchenprep_entrees')"},
+      {"RecipesUp RecipesDown", "the book's pages turned", "RecipesDown() RecipesUp()"},
+      {"HandleButtonPress", "a course shown", "HandleButtonPress('kitchenprep_desserts')", 2},
+      {"DeleteLevel", "", "DeleteLevel()", 1},
+  };
+}
+
+std::vector<TCase> LevelCases(const std::set<std::string>&) {
+  return {
+      {"LoadRecipes", "", "LoadRecipes()"},
+      {"ResetCursorAndPowerups", "", "ResetCursorAndPowerups()"},
+      {"IsCheater DoSkip", "not cheating", "IsCheater() DoSkip()"},
+      // Last: it leaves the level for the main menu.
+      {"QuitToMainMenu", "from the level", "QuitToMainMenu()", 1},
+  };
+}
+
+std::vector<TCase> DangerZoneCases(const std::set<std::string>&) {
+  return {
+      {"GetHint", "", "GetHint()"},
+      {"Shuffle", "", "Shuffle()"},
+      {"ShuffleToSolveable", "", "ShuffleToSolveable()"},
+      // Last: it ends the game.
+      {"IsCheater DoSkip", "the game ended", "IsCheater() DoSkip()", 1},
+  };
+}
+
+std::vector<TCase> KitchenChoiceCases(const std::set<std::string>&) {
+  return {{"SetCurrentLevel", "", "SetCurrentLevel(1)"}};
+}
+
+// ---- Reading the state.
+
+// Every C function of the state: globals, and the fields of the global tables ("string.rep").
+std::set<std::string> CFunctions(lua_State* L) {
+  std::set<std::string> names;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      const std::string key = lua_tostring(L, -2);
+      if (lua_iscfunction(L, -1)) names.insert(key);
+      if (lua_istable(L, -1) && key != "_G") {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+          if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+            names.insert(key + "." + lua_tostring(L, -2));
+          lua_pop(L, 1);
+        }
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return names;
+}
+
+// The window types: the globals that the screen library's type functions are (their upvalue "typeName"
+// holds their own name).
+std::set<std::string> WindowTypes(lua_State* L) {
+  std::set<std::string> types;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1) && !lua_iscfunction(L, -1)) {
+      for (int n = 1; const char* upvalue = lua_getupvalue(L, -1, n); ++n) {
+        const bool named = std::string(upvalue) == "typeName" && lua_isstring(L, -1) &&
+                           std::string(lua_tostring(L, -1)) == lua_tostring(L, -3);
+        lua_pop(L, 1);
+        if (named) types.insert(lua_tostring(L, -2));
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return types;
+}
+
+// The library's functions that do no work of the engine's: their time is the script's own.
+const std::set<std::string> kScriptClock = {"assert",
+                                            "collectgarbage",
+                                            "error",
+                                            "gcinfo",
+                                            "getfenv",
+                                            "getmetatable",
+                                            "ipairs",
+                                            "loadstring",
+                                            "next",
+                                            "pairs",
+                                            "pcall",
+                                            "print",
+                                            "rawequal",
+                                            "rawget",
+                                            "rawset",
+                                            "select",
+                                            "setfenv",
+                                            "setmetatable",
+                                            "tonumber",
+                                            "tostring",
+                                            "type",
+                                            "unpack",
+                                            "xpcall",
+                                            "coroutine.create",
+                                            "coroutine.resume",
+                                            "coroutine.running",
+                                            "coroutine.status",
+                                            "coroutine.wrap",
+                                            "coroutine.yield",
+                                            "string.byte",
+                                            "string.char",
+                                            "string.dump",
+                                            "string.find",
+                                            "string.format",
+                                            "string.gfind",
+                                            "string.gmatch",
+                                            "string.gsub",
+                                            "string.len",
+                                            "string.lower",
+                                            "string.match",
+                                            "string.rep",
+                                            "string.reverse",
+                                            "string.sub",
+                                            "string.upper",
+                                            "table.concat",
+                                            "table.foreach",
+                                            "table.foreachi",
+                                            "table.getn",
+                                            "table.insert",
+                                            "table.maxn",
+                                            "table.remove",
+                                            "table.setn",
+                                            "table.sort"};
+
+// ---- Measuring.
+
+struct TSample {
+  int64_t wall = MonotonicMicroseconds();
+  double process = ProcessCpuSeconds();
+  int64_t charged = TRunCharge::Charged();
+};
+
+std::vector<std::string> gStops;
+
+// Measures a case, one run at each look of the walk, as commands of the screen flow: the game has its
+// passes between two runs.
+class TCaseMeasure {
+ public:
+  TCaseMeasure(std::string station, TCase c, std::vector<TRow>* rows)
+      : mCase(std::move(c)),
+        mRows(rows),
+        mRow{std::move(station), mCase.calls, mCase.what, 1e300, 1e300, 0, ""} {}
+
+  // One run; true once the case is measured.
+  bool operator()() {
+    if (mRun == 0) {
+      if (!mCase.setup.empty()) Run(mCase.setup);
+      // One call, to learn how many make a run.
+      if (mTrouble.empty()) {
+        const TSample before;
+        Run(Calls(1));
+        const TSample after;
+        const double cost = std::max(1.0, (after.process - before.process) * 1e6);
+        const int64_t charge = std::max<int64_t>(1, after.charged - before.charged);
+        mCount = int(std::clamp<double>(kRunTarget / cost, 1, mCase.most));
+        mCount = std::max(1, int(std::min<int64_t>(mCount, kRunChargeMost / charge)));
+      }
+    } else if (mTrouble.empty()) {
+      const TSample before;
+      Run(Calls(mCount));
+      const TSample after;
+      mRow.cost = std::min(mRow.cost, (after.process - before.process) * 1e6 / mCount);
+      mRow.wall = std::min(mRow.wall, double(after.wall - before.wall) / mCount);
+      mRow.charge = double(after.charged - before.charged) / 1e3 / mCount;
+    }
+    if (++mRun <= kRuns && mTrouble.empty()) return false;
+    if (!mCase.teardown.empty()) Run(mCase.teardown);
+    mRow.trouble = mTrouble;
+    mRows->push_back(mRow);
+    return true;
+  }
+
+ private:
+  // Runs Lua as a command of the flow; false (with the trouble kept) when it failed or was stopped.
+  bool Run(const std::string& lua) {
+    const size_t stops = gStops.size();
+    TWindowScriptBase* script = Windows()->GetScript();
+    lua_State* L = script->GetState();
+    const std::string wrapped = "benchError = nil local ok, e = pcall(function() " + lua +
+                                " end) if not ok then benchError = tostring(e) end";
+    if (luaL_loadstring(L, wrapped.c_str()) != 0) {
+      mTrouble = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return false;
+    }
+    script->RunFunction(0, 0);
+    lua_getglobal(L, "benchError");
+    if (lua_isstring(L, -1)) mTrouble = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    if (gStops.size() > stops) mTrouble = gStops.back();
+    return mTrouble.empty();
+  }
+
+  // The next count calls.
+  std::string Calls(int count) {
+    const std::string lua = "for i = " + std::to_string(mFirst) + ", " + std::to_string(mFirst + count - 1) +
+                            " do " + mCase.statement + " end";
+    mFirst += count;
+    return lua;
+  }
+
+  const TCase mCase;
+  std::vector<TRow>* mRows;
+  TRow mRow;
+  int mRun = 0;
+  int mFirst = 1;
+  int mCount = 1;
+  std::string mTrouble;
+};
+
+// Runs the walk's steps one after another, a look every kPause ms: unlike TStepDriver, without a limit
+// on a step's time (the cases of a screen take minutes).
+class TWalk : public TAnimTask {
+ public:
+  explicit TWalk(std::vector<Step> steps) : mSteps(std::move(steps)) { SetDelay(kPause, false, true, false); }
+  bool Animate() override {
+    if (mNext < mSteps.size() && mSteps[mNext]()) ++mNext;
+    SetDelay(kPause, false, true, false);
+    return mNext < mSteps.size();
+  }
+
+ private:
+  std::vector<Step> mSteps;
+  size_t mNext = 0;
+};
+
+// The player has beaten that many levels and played that many danger zones.
+Step Progress(int levels, int dangerZones) {
+  return [levels, dangerZones] {
+    RState* state = TSettings::GetInstance()->GetState();
+    state->GetIntBlock("kx_levelsbeat")->SetValue(levels);
+    state->GetIntBlock("kx_dzplayed")->SetValue(dangerZones);
+    state->GetIntBlock("kx_numstars")->SetValue(59);
+    state->SaveBlocks();
+    return true;
+  };
+}
+
+// Waits until the screen has the window, pressing the button now and then: a press may come before the
+// screen takes it.
+Step PressUntil(const char* button, const char* shown) {
+  return [button, shown, passes = 0]() mutable {
+    if (OnTop(shown)) return true;
+    if (passes++ % 100 == 0) Click(button)();
+    return false;
+  };
+}
+
+// Back at the main menu from wherever the flow is: its run is stopped as a request to close the game
+// stops it, and the flow starts again at the menu.
+std::vector<Step> BackToMenu() {
+  return {[] {
+            TRunBudget::SetInterruptCheck([] { return true; });
+            Windows()->GetScript()->DoLuaString("while true do end");
+            TRunBudget::SetInterruptCheck(nullptr);
+            return true;
+          },
+          Screen("mainmenu_play")};
+}
+
+std::vector<Step> Then(std::vector<Step> first, std::vector<Step> then) {
+  for (Step& step : then) first.push_back(std::move(step));
+  return first;
+}
+
+// A screen the walk stops at: the cases measured there.
+struct TStation {
+  std::string name;
+  std::vector<Step> reach;
+  std::function<std::vector<TCase>(const std::set<std::string>& types)> cases;
+};
+
+bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::string>& found) {
+  bool met = true;
+  std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "wall (µs)",
+              "charge (µs)", "ratio");
+  std::set<std::string> measured;
+  for (const TRow& row : rows) {
+    for (size_t at = 0, end; at < row.calls.size(); at = end + 1) {
+      end = row.calls.find(' ', at);
+      if (end == std::string::npos) end = row.calls.size();
+      measured.insert(row.calls.substr(at, end - at));
+    }
+    if (!row.trouble.empty()) {
+      std::printf("%-12s %-40s %-46s failed: %s\n", row.station.c_str(), row.calls.c_str(), row.what.c_str(),
+                  row.trouble.c_str());
+      met = false;
+      continue;
+    }
+    const double ratio = row.cost / std::max(row.charge, 1e-3);
+    std::printf("%-12s %-40s %-46s %12.1f %12.1f %12.1f %8.2f %s\n", row.station.c_str(), row.calls.c_str(),
+                row.what.c_str(), row.cost, row.wall, row.charge, ratio, GoalVerdict(ratio, kGoalRatio));
+    met = met && ratio <= kGoalRatio;
+  }
+  std::string clock, unmeasured;
+  for (const auto& [name, station] : found) {
+    if (kScriptClock.count(name)) {
+      clock += " " + name;
+    } else if (!measured.count(name)) {
+      unmeasured += " " + name + " (" + station + ")";
+    }
+  }
+  std::printf("\nthe script's own time, on its script clock:%s\n", clock.c_str());
+  if (!unmeasured.empty()) {
+    std::printf("no case measures:%s\n", unmeasured.c_str());
+    met = false;
+  }
+  std::printf("every call within %.0fx its charge: %s\n", kGoalRatio, met ? "met" : "missed");
+  return met;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only the cases whose call or what contains the text given.
+  const std::string only = argc > 1 ? argv[1] : "";
+  std::vector<TStation> stations = {
+      {"menu", NewPlayer("Bench"), &MenuCases},
+      {"players", {Click("mainmenu_players"), Screen("chooseplayer_new_button")}, &PlayerCases},
+      {"options", Then(BackToMenu(), {Click("mainmenu_options"), Screen("options_musiclevel_slider")}),
+       &OptionsCases},
+      {"dangerzone", Then(BackToMenu(), {Progress(3, 0), PressUntil("mainmenu_play", "dangerzone_scorer")}),
+       &DangerZoneCases},
+      {"kitchenprep",
+       Then(BackToMenu(), {Progress(3, 1), PressUntil("mainmenu_play", "kitchenprep_recipetab")}),
+       &KitchenPrepCases},
+      {"kitchenchoice",
+       Then(BackToMenu(), {Progress(15, 5), PressUntil("mainmenu_play", "playmode_alacarte"),
+                           PressUntil("playmode_alacarte", "kitchenchoice_asian_button")}),
+       &KitchenChoiceCases},
+      {"level",
+       Then(BackToMenu(), {Progress(0, 0), PressUntil("mainmenu_play", "continue"),
+                           PressUntil("continue", "tolvash_scorer")}),
+       &LevelCases},
+  };
+  std::vector<TRow> rows;
+  std::map<std::string, std::string> found;  // C function -> the screen it was first found on
+  bool finished = false;
+  MemoryFiles files;
+  AddFiles(files);
+  TRunBudget::SetStopObserver([](const str& text) { gStops.push_back(text.c_str()); });
+  RunGame([&](TPlatform* platform) {
+    std::vector<Step> steps;
+    for (TStation& station : stations) {
+      for (Step& step : station.reach) steps.push_back(std::move(step));
+      // The state as the screen has it: its functions, and the cases of its window types.
+      auto cases = std::make_shared<std::vector<Step>>();
+      steps.push_back([&, name = station.name, make = station.cases, cases] {
+        lua_State* L = Windows()->GetScript()->GetState();
+        for (const std::string& function : CFunctions(L)) found.emplace(function, name);
+        for (TCase& c : make(WindowTypes(L))) {
+          if ((c.calls + " " + c.what).find(only) == std::string::npos) continue;
+          auto measure = std::make_shared<TCaseMeasure>(name, std::move(c), &rows);
+          cases->push_back([measure] { return (*measure)(); });
+        }
+        return true;
+      });
+      // The cases become steps of their own as the station is reached.
+      steps.push_back([cases, next = size_t(0)]() mutable {
+        if (next < cases->size() && (*cases)[next]()) ++next;
+        return next == cases->size();
+      });
+    }
+    steps.push_back([&] {
+      finished = true;
+      TPlatform::GetInstance()->Exit(0);
+      return true;
+    });
+    platform->AdoptTask(new TWalk(std::move(steps)));
+  });
+  TRunBudget::SetStopObserver(nullptr);
+  if (!finished) {
+    std::fprintf(stderr, "the game ended before the walk did\n");
+    return 1;
+  }
+  return Report(rows, found) ? 0 : 1;
+}

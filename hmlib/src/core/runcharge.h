@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+// What a script's engine calls ask of the engine, counted in nanoseconds of an idle machine's work: a
+// charge for every call, more for a call that waits on the display, the disk or the sound device, and by
+// size for what a call builds, searches or loads. The count depends only on what the script asks, never
+// on the machine's speed or load, so a run that asks too much is stopped at the same call on every
+// machine (TRunBudget keeps each run's end on it). Engine code charges what it does for a script where it
+// does it: a load where it reads and decodes, so only when nothing was cached. Outside a run the charges
+// count for nothing.
+class TRunCharge {
+ public:
+  // Every engine call a script makes: a few times what a plain one takes.
+  static constexpr int64_t kCall = 1000;
+  // Each byte of text a script hands the engine: one run may hand it about 256 MB.
+  static constexpr int64_t kTextByte = 11;
+  // Each window built (what its widget loads is charged as it loads).
+  static constexpr int64_t kWindow = 20000;
+  // Each window that exists when a script's call looks one up by name, or lays windows out: the search
+  // may visit them all.
+  static constexpr int64_t kWindowVisited = 50;
+  // A call that changes what the screen shows at once: texts laid out again, pieces moved, a rectangle
+  // filled.
+  static constexpr int64_t kUpdate = 20000;
+  // A call that starts another program (the browser).
+  static constexpr int64_t kLaunch = 25000000;
+  // A call that waits for the display to switch modes: a few times the tenth of a second it takes.
+  static constexpr int64_t kDisplay = 100000000;
+  // A call that writes the settings or the player's state through to the disk: a few times the few
+  // hundredths of a second a write and its flush take.
+  static constexpr int64_t kDisk = 25000000;
+
+  // Loads, by their size, each about what it costs an idle machine here: the game's own screens load
+  // millions of pixels in a run.
+  // Each pixel of a picture decoded, its surface made included.
+  static constexpr int64_t kPicturePixel = 10;
+  // Each row of a picture decoded: the decoder's rows lie apart by the width of its square, so a tall
+  // narrow picture touches a page of memory a row.
+  static constexpr int64_t kPictureRow = 1000;
+  // Each byte of a picture file read and inflated: a picture that compresses badly (16-bit samples,
+  // noise) asks more of its decoder.
+  static constexpr int64_t kPictureByte = 5;
+  // Each pixel of each scan of a JPEG (a progressive one passes over its picture once a scan).
+  static constexpr int64_t kScanPixel = 1;
+  // Each pixel of a surface with mipmaps, which OpenGL makes as the pixels go up.
+  static constexpr int64_t kMipmapPixel = 30;
+  // Each pixel of a surface kept in main memory (a "slow" picture), cleared and then filled.
+  static constexpr int64_t kMemoryPixel = 10;
+  // Each byte of a font, sound, animation or XML file read.
+  static constexpr int64_t kFileByte = 2;
+  // Each byte of an XML text or a binary animation parsed.
+  static constexpr int64_t kXmlByte = 20;
+  // Each byte of a script file compiled.
+  static constexpr int64_t kScriptByte = 20;
+  // Each byte of sound decoded (16-bit samples), on whatever thread decodes it.
+  static constexpr int64_t kSoundByte = 5;
+
+  static void Add(int64_t nanoseconds) { sCharged += nanoseconds; }
+  // A picture decoded (or failed part way) from a file of that many bytes; scans for a JPEG.
+  static void AddPicture(int64_t width, int64_t height, int64_t fileBytes, int64_t scans) {
+    Add(width * height * (kPicturePixel + scans * kScanPixel) + height * kPictureRow +
+        fileBytes * kPictureByte);
+  }
+  // The count so far; it only grows.
+  static int64_t Charged() { return sCharged; }
+  // Whether the innermost run under way has asked for more than its share.
+  static bool IsPast() { return sCharged >= sEnd; }
+  // The innermost run's end on this count; no end between runs.
+  static void SetEnd(int64_t end) { sEnd = end; }
+  static constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
+
+ private:
+  // Only the thread that runs scripts counts.
+  static inline int64_t sCharged = 0;
+  static inline int64_t sEnd = kNoEnd;
+};
