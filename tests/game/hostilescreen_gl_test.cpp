@@ -142,12 +142,12 @@ TEST(GLHostileScreenTest, MessagesAStoppedRunLeftQueuedLeaveTheGameAnswering) {
   EXPECT_TRUE(game.Logged("stopped after running for")) << game.Log();
   {
     const XDisplay display;
-    const unsigned long window = display.FindWindow(buildinfo::kProductName);
-    ASSERT_NE(window, 0u);
-    display.Click(window, 400, 440);  // the OK button
+    const std::vector<unsigned long> windows = display.WindowsOf(game.Pid());
+    ASSERT_FALSE(windows.empty());
+    display.Click(windows.front(), 400, 440);  // the OK button
   }
   EXPECT_TRUE(game.Logged("the click was answered")) << game.Log();
-  ExpectTheWindowShowsSomething("hostilescreen_storm");
+  ExpectTheWindowShowsSomething(game, "hostilescreen_storm");
   double seconds = 0;
   EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
   EXPECT_LT(seconds, 2.0) << game.Log();

@@ -109,9 +109,7 @@ std::vector<unsigned long> XDisplay::ClientsWithWindows() const {
 
 std::vector<unsigned long> XDisplay::ShownWindowsExceptOf(const std::vector<unsigned long>& clients) const {
   std::vector<std::pair<Window, bool>> windows;
-  {
-      CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
-  }
+  CollectWindows(mDisplay, DefaultRootWindow(mDisplay), &windows);
   std::vector<unsigned long> found;
   for (const auto& [window, shown] : windows) {
     if (shown && std::find(clients.begin(), clients.end(), ClientOf(window)) == clients.end())
