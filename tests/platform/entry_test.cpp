@@ -339,8 +339,6 @@ TEST_F(EngineEntryTest, TeardownGoesInOrderAndEmptiesTheConfigurationLast) {
                                             "listener, platform gone, game name tolvash"}));
 }
 
-}  // namespace
-
 // A window that cannot be opened ends the game as a failure, with a message, never as a game that ended
 // well. No display at all: nothing can show the message box either, which only writes the message.
 TEST_F(EngineEntryTest, AWindowThatCannotBeOpenedEndsTheGameWithAFailure) {
@@ -359,3 +357,5 @@ TEST_F(EngineEntryTest, AWindowThatCannotBeOpenedEndsTheGameWithAFailure) {
   EXPECT_NE(std::string(TPlatform::GetExitError().c_str()).find("window could not be opened"),
             std::string::npos);
 }
+
+}  // namespace
