@@ -184,7 +184,7 @@ TEST(GLHostileScreenTest, AQuitSignalEndsTheGameWhileCommandsAStoppedRunQueuedRu
 
 // Loops of engine calls, each a row of the language screen's table (the row's line is its index plus 3),
 // run one after another as commands once the flow is at the menu. A screen a loop pushes is its
-// hostileModal, popped before the next loop.
+// hostileModal, popped before the next loop. What the game loads for a call is charged by its size.
 struct EngineLoop {
   const char* name;
   const char* call;  // a Lua function, called again and again
@@ -209,16 +209,36 @@ const EngineLoop kEngineLoops[] = {
     {"the language loaded", "function() InitializeLanguage() end", "stopped after asking the engine", 106},
     {"messages posted", "function() PostMessage(CreateNamedMessage(3, 'm')) end",
      "PostMessage: 10000 messages wait to be delivered; no more are queued", 10001},
+    // Each call loads a picture no window holds (a name with options of its own is a picture of its own):
+    // charged as its pixels are decoded.
+    {"the game's largest pictures set in turn on one window",
+     "function() if not hostileModal then hostileModal = PushModal('pictures') MakeDialog { Bitmap { name = "
+     "'hostile_picture' } } end _SetBitmap('hostile_picture', hostilePictures[hostileCalls % 12 + 1], 1) end",
+     "stopped after asking the engine", 105},
+    {"a screen of one of them, new each time, built and popped",
+     "function() local id = PushModal('picture') MakeDialog { Bitmap { name = 'hostile_picture', image = "
+     "hostilePictures[hostileCalls % 12 + 1] .. '?' .. hostileCalls } } DoPopModal(id) end",
+     "stopped after asking the engine", 104},
     {"a screen of 200,000 windows",
      "function() hostileModal = PushModal('many') local t = {} for j = 1, 2e5 do t[j] = Window { name = 'w', "
      "w = 10, h = 10 } end MakeDialog(t) end",
      "GenericCreate: the most windows there may be (20000) exist", 1},
 };
 
+// The game's largest pictures, the chefs' characters of 0.5 to 0.85 million pixels.
+std::string PictureList() {
+  std::string lua = "hostilePictures = {";
+  for (const char* chef : {"french/fr", "italian/it", "asian/jp"}) {
+    for (const char* pose : {"happy_02", "idle_02", "sad_03", "happy_03"})
+      lua += std::string(" 'characters/") + chef + "_" + pose + ".png',";
+  }
+  return lua + " }";
+}
+
 // The language screen: the table of loops, then the commands that run them in turn, each after a pause
 // that lets the game answer, telling the call that was stopped and how long its loop took.
 std::string EngineLoopScreen() {
-  std::string lua = "hostileCalls = 0\nlocal loops = {\n";
+  std::string lua = "hostileCalls = 0 " + PictureList() + "\nlocal loops = {\n";
   for (const EngineLoop& loop : kEngineLoops) lua += std::string("  ") + loop.call + ",\n";
   lua += R"lua(}
 local started
