@@ -660,18 +660,6 @@ Step PressUntil(const char* button, const char* shown) {
   };
 }
 
-// Back at the main menu from wherever the flow is: its run is stopped as a request to close the game
-// stops it, and the flow starts again at the menu.
-std::vector<Step> BackToMenu() {
-  return {[] {
-            TRunBudget::SetInterruptCheck([] { return true; });
-            Windows()->GetScript()->DoLuaString("while true do end");
-            TRunBudget::SetInterruptCheck(nullptr);
-            return true;
-          },
-          Screen("mainmenu_play")};
-}
-
 std::vector<Step> Then(std::vector<Step> first, std::vector<Step> then) {
   for (Step& step : then) first.push_back(std::move(step));
   return first;
@@ -731,20 +719,20 @@ int main(int argc, char** argv) {
   std::vector<TStation> stations = {
       {"menu", NewPlayer("Bench"), &MenuCases},
       {"players", {Click("mainmenu_players"), Screen("chooseplayer_new_button")}, &PlayerCases},
-      {"options", Then(BackToMenu(), {Click("mainmenu_options"), Screen("options_musiclevel_slider")}),
+      {"options", Then(StopTheFlow(), {Click("mainmenu_options"), Screen("options_musiclevel_slider")}),
        &OptionsCases},
-      {"dangerzone", Then(BackToMenu(), {Progress(3, 0), PressUntil("mainmenu_play", "dangerzone_scorer")}),
+      {"dangerzone", Then(StopTheFlow(), {Progress(3, 0), PressUntil("mainmenu_play", "dangerzone_scorer")}),
        &DangerZoneCases},
       {"kitchenprep",
-       Then(BackToMenu(), {Progress(3, 1), PressUntil("mainmenu_play", "kitchenprep_recipetab")}),
+       Then(StopTheFlow(), {Progress(3, 1), PressUntil("mainmenu_play", "kitchenprep_recipetab")}),
        &KitchenPrepCases},
       {"kitchenchoice",
-       Then(BackToMenu(), {Progress(15, 5), PressUntil("mainmenu_play", "playmode_alacarte"),
-                           PressUntil("playmode_alacarte", "kitchenchoice_asian_button")}),
+       Then(StopTheFlow(), {Progress(15, 5), PressUntil("mainmenu_play", "playmode_alacarte"),
+                            PressUntil("playmode_alacarte", "kitchenchoice_asian_button")}),
        &KitchenChoiceCases},
       {"level",
-       Then(BackToMenu(), {Progress(0, 0), PressUntil("mainmenu_play", "continue"),
-                           PressUntil("continue", "tolvash_scorer")}),
+       Then(StopTheFlow(), {Progress(0, 0), PressUntil("mainmenu_play", "continue"),
+                            PressUntil("continue", "tolvash_scorer")}),
        &LevelCases},
   };
   std::vector<TRow> rows;

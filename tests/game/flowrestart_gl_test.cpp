@@ -16,10 +16,7 @@
 #include "game/level/tolvash.h"
 #include "game/shell/playervalue.h"
 #include "gamewalkfixture.h"
-#include "script/luabind.h"
-#include "script/runbudget.h"
 #include "toolkit/state/state.h"
-#include "window/windowscriptbase.h"
 
 namespace {
 
@@ -68,25 +65,6 @@ class GLFlowRestartTest : public GameWalkTest {
       if ((*passes)++ % 200 == 0) Click(name)();
       return false;
     };
-  }
-  // The flow's own run stopped, as a request to close the game stops it, but a request taken back at once
-  // (the check says yes once, as the run asks, then no: the game does not end, and the stop is a failure
-  // of the flow): the flow starts again at the main menu.
-  static std::vector<Step> StopTheFlow() {
-    return {Check([] {
-              // Not a script of ours stopped under the tests' strict limit: stopped on purpose.
-              const uint32_t limit = TRunBudget::GetLimit();
-              TRunBudget::SetLimit(TRunBudget::kLimit);
-              static bool asked;
-              TRunBudget::SetInterruptCheck([] { return std::exchange(asked, false); });
-              TScript* script = Windows()->GetScript();
-              hmLua::RegisterGlobal(
-                  script->GetState(), "AskToClose", +[] { asked = true; });
-              script->DoLuaString("AskToClose() while true do end");
-              TRunBudget::SetInterruptCheck(nullptr);
-              TRunBudget::SetLimit(limit);
-            }),
-            Screen("mainmenu_play")};
   }
 };
 

@@ -1,8 +1,12 @@
 #include "support/gamewalk.h"
 
 #include <memory>
+#include <utility>
 
+#include "script/luabind.h"
+#include "script/runbudget.h"
 #include "widget/text.h"
+#include "window/windowscriptbase.h"
 
 namespace gamewalk {
 
@@ -116,6 +120,23 @@ std::vector<Step> NewPlayer(const char* name, const char* languageButton) {
                 Screen("entername_field"), Type(name), Click("entername_ok"), Screen("chooseplayer_button_0"),
                 Click("chooseplayer_ok_button"), Screen("mainmenu_play")});
   return steps;
+}
+
+std::vector<Step> StopTheFlow() {
+  return {Check([] {
+            // Not a script of ours stopped under the tests' strict limit: stopped on purpose.
+            const uint32_t limit = TRunBudget::GetLimit();
+            TRunBudget::SetLimit(TRunBudget::kLimit);
+            static bool asked;
+            TRunBudget::SetInterruptCheck([] { return std::exchange(asked, false); });
+            TScript* script = Windows()->GetScript();
+            hmLua::RegisterGlobal(
+                script->GetState(), "AskToClose", +[] { asked = true; });
+            script->DoLuaString("AskToClose() while true do end");
+            TRunBudget::SetInterruptCheck(nullptr);
+            TRunBudget::SetLimit(limit);
+          }),
+          Screen("mainmenu_play")};
 }
 
 }  // namespace gamewalk

@@ -55,5 +55,9 @@ Step Foreground(bool gained);
 // The first start: the language offered taken (or the one whose button is named), then a new player of
 // that name at the main menu.
 std::vector<Step> NewPlayer(const char* name, const char* languageButton = nullptr);
+// The flow's own run stopped, as a request to close the game stops it, but a request taken back at once
+// (the check says yes once, as the run asks, then no: the game does not end, and the stop is a failure
+// of the flow): the flow starts again at the main menu.
+std::vector<Step> StopTheFlow();
 
 }  // namespace gamewalk
