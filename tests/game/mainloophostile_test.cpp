@@ -148,9 +148,11 @@ class MainLoopFlowTest : public MainLoopFixture, public testing::WithParamInterf
  protected:
   std::string MenuFirst() const override { return GetParam().menuFirst; }
 
-  // Runs the Lua text, leaves the menu for a new one and lets the passes come; returns the log.
+  // Runs the Lua text, leaves the menu for a new one and lets the passes come; returns the log. A
+  // command the menu queued waits meanwhile.
   std::string LeaveTheMenuAfter(const char* lua) {
     testing::internal::CaptureStderr();
+    mScript->DoLuaString("table.insert(gCommandQueue, function() oldFlowCommandRan = true end)");
     mScript->DoLuaString(lua);
     mScript->DoLuaString("QuitToMainMenu()");
     for (int pass = 0; pass < 3; ++pass) {
@@ -161,7 +163,8 @@ class MainLoopFlowTest : public MainLoopFixture, public testing::WithParamInterf
   }
 };
 
-// Whatever ends it, the flow starts again at a main menu that answers.
+// Whatever ends it, the flow starts again at a main menu that answers, with nothing the old one's
+// screens queued.
 TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
   TRunBudget::SetLimit(300);
   const std::string log = LeaveTheMenuAfter(GetParam().lua);
@@ -170,6 +173,8 @@ TEST_P(MainLoopFlowTest, TheFlowStartsAgainAtTheMainMenu) {
   EXPECT_THAT(log, HasSubstr("The screen flow starts again from scripts/mainloop.lua"));
   EXPECT_FALSE(TPlatform::GetInstance()->IsQuitRequested());
   ExpectTheMenuAnswers();
+  EXPECT_THAT(Run("_ALERT('the old command ran: ' .. tostring(oldFlowCommandRan))"),
+              HasSubstr("the old command ran: nil"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainLoopFlowTest, testing::ValuesIn(kFlowCases), NameOfCase());

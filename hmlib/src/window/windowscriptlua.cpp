@@ -408,6 +408,15 @@ void TWindowScript::RestartFlow() {
   WriteDbg("The screen flow starts again from %s", mFlowFile.c_str());
   TellFlowRestart();
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopToScreen();
+  // What the old flow and its screens queued went with them: a screen's command run over the menu would
+  // open that screen again there.
+  lua_State* L = GetState();
+  hmLua::Protect(L, [L] {
+    for (const char* queue : {"gCommandQueue", "gMessageQueue"}) {
+      lua_newtable(L);
+      hmLua::SetGlobal(L, queue);
+    }
+  });
   const bool ran = RunScript(mFlowFile);
   // A file that failed to run has told why; without a flow, one that waits for commands stands in.
   if (!ran && !mRestartDue) GiveUpFlow(mFlowFile + " cannot be run");
