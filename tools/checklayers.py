@@ -17,6 +17,8 @@ import os
 import re
 import sys
 
+import sourcecheck
+
 ENGINE = 'hmlib/src'
 # Source trees whose files are checked, with the folder their includes are written from.
 TREES = {ENGINE: ENGINE, 'toolkit': '.', 'game': '.'}
@@ -190,15 +192,7 @@ def hidden_libraries(root, sources):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-    errors = check(root)
-    for error in errors:
-        print(error, file=sys.stderr)
-    if errors:
-        print(f'checklayers: {len(errors)} broken include rule(s)', file=sys.stderr)
-        return 1
-    print('checklayers: every include keeps the rules')
-    return 0
+    return sourcecheck.run(check, 'checklayers', 'broken include rule(s)', 'every include keeps the rules')
 
 
 if __name__ == '__main__':

@@ -14,6 +14,8 @@ import os
 import re
 import sys
 
+import sourcecheck
+
 TREES = ['hmlib/src', 'toolkit', 'game']
 BOUNDARY = 'hmlib/src/script/luaboundary'
 
@@ -71,15 +73,7 @@ def check(root):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
-    errors = check(root)
-    for error in errors:
-        print(error, file=sys.stderr)
-    if errors:
-        print(f'checkluaboundary: {len(errors)} bare call(s) of Lua', file=sys.stderr)
-        return 1
-    print('checkluaboundary: the code meets Lua through luaboundary.h only')
-    return 0
+    return sourcecheck.run(check, 'checkluaboundary', 'bare call(s) of Lua', 'the code meets Lua through luaboundary.h only')
 
 
 if __name__ == '__main__':
