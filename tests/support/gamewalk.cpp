@@ -134,6 +134,7 @@ std::vector<Step> StopTheFlow() {
                 script->GetState(), "AskToClose", +[] { asked = true; });
             script->DoLuaString("AskToClose() while true do end");
             TRunBudget::SetInterruptCheck(nullptr);
+            script->DoLuaString("AskToClose = nil");  // the game's own functions stay the game's
             TRunBudget::SetLimit(limit);
           }),
           Screen("mainmenu_play")};
