@@ -2,11 +2,11 @@
 """Runs checklayers on small generated trees: each broken rule is named, each allowed include passes."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checklayers  # noqa: E402
+import sourcecheck  # noqa: E402
 
 # Files every tree holds; the cases add one file each.
 BASE = {
@@ -54,12 +54,7 @@ CASES = [
 
 
 def check(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), 'w') as out:
-                out.write(text)
-        return checklayers.check(root)
+    return sourcecheck.check_files(checklayers.check, files)
 
 
 class CheckLayersTest(unittest.TestCase):

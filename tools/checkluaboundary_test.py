@@ -2,11 +2,11 @@
 """Runs checkluaboundary on small generated trees: each bare call is named where it may not be."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checkluaboundary  # noqa: E402
+import sourcecheck  # noqa: E402
 
 # (file, its text, what the report says; None: no report)
 CASES = [
@@ -32,12 +32,7 @@ CASES = [
 
 
 def check(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), 'w') as out:
-                out.write(text)
-        return checkluaboundary.check(root)
+    return sourcecheck.check_files(checkluaboundary.check, files)
 
 
 class CheckLuaBoundaryTest(unittest.TestCase):

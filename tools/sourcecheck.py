@@ -1,6 +1,7 @@
-"""What the source checks share: the repository they read and how they report."""
+"""What the source checks share: the repository they read, how they report, and the trees their tests build."""
 import os
 import sys
+import tempfile
 
 
 def run(check, name, broken, kept):
@@ -18,3 +19,13 @@ def run(check, name, broken, kept):
         return 1
     print(f'{name}: {kept}')
     return 0
+
+
+def check_files(check, files):
+    """Runs check(root) over a repository of only these files (path: text), for the checks' tests."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), 'w') as out:
+                out.write(text)
+        return check(root)
