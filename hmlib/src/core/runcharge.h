@@ -34,8 +34,8 @@ class TRunCharge {
 
   // Loads, by their size, each about what it costs an idle machine here: the game's own screens load
   // millions of pixels in a run.
-  // Each pixel of a picture decoded, its surface made included: most of it is the fresh pages the decode
-  // buffer and the texture's storage fault in, which a benchmark's warm heap hides.
+  // Each pixel of a picture decoded, its surface made included, as a screen script's load costs in the
+  // game: much of it is the kernel faulting in the fresh pages of the decode buffer and the texture.
   static constexpr int64_t kPicturePixel = 35;
   // Each row of a picture decoded: the decoder's rows lie apart by the width of its square, so a tall
   // narrow picture touches a page of memory a row.
