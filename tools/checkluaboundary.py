@@ -8,7 +8,9 @@ never wrote. So every C function Lua calls is pushed through hmLua::PushCFunctio
 std::exception into a Lua error), and the engine runs Lua through hmLua::PCall, Resume, CPCall and Load
 (which write that slot). This names every call of the bare Lua functions for these outside the files
 that may make it, and every other way of handing Lua C code (a hook, an allocator, a panic handler, a
-dump's writer) outside the file written for it. Tests, benchmarks and tools are not checked.
+dump's writer) outside the file written for it. A finaliser (__gc) is made only by hmLua::SetFinaliser,
+whose finalisers cannot raise: a collection runs them between runs too, where an error would end the
+process. Tests, benchmarks and tools are not checked.
 """
 import os
 import re
@@ -43,6 +45,10 @@ RULES = {
     'lua_dump': (['hmlib/src/script/scriptcode.cpp'], 'TScriptCode::Compile'),
 }
 
+# The finaliser's field, named only where SetFinaliser sets it and where scripts are refused it.
+FINALISER = re.compile(r'\b__gc\b')
+FINALISER_FILES = [BOUNDARY + '.h', 'hmlib/src/script/luaguard.cpp']
+
 CALL = re.compile(r'\b(' + '|'.join(RULES) + r')\s*\(')
 SOURCE = re.compile(r'\.(h|cpp|inl)$')
 
@@ -56,6 +62,8 @@ def check_text(path, text):
             allowed, instead = RULES[name]
             if path not in allowed:
                 errors.append(f'{path}:{number}: {name}: use {instead} (hmlib/src/script/luaboundary.h)')
+        if FINALISER.search(code) and path not in FINALISER_FILES:
+            errors.append(f'{path}:{number}: __gc: use hmLua::SetFinaliser (hmlib/src/script/luaboundary.h)')
     return errors
 
 

@@ -25,6 +25,11 @@ CASES = [
     ('hmlib/src/script/script.cpp', 'lua_atpanic(L, &Panic);\n', 'lua_atpanic'),
     ('hmlib/src/script/scriptcode.cpp', 'if (lua_dump(L, Writer, &chunk) != 0) {\n', None),
     ('game/shell/savegame.cpp', 'lua_dump(L, &Write, &out);\n', 'lua_dump: use TScriptCode::Compile'),
+    ('hmlib/src/window/messagelua.cpp', '  lua_setfield(L, -2, "__gc");\n',
+     'hmlib/src/window/messagelua.cpp:1: __gc: use hmLua::SetFinaliser'),
+    ('hmlib/src/particle/particlelibrary.cpp', 'ParticleMemberMT.__gc = function() end\n', '__gc'),
+    ('hmlib/src/script/luaboundary.h', '  lua_setfield(L, metatable, "__gc");\n', None),
+    ('hmlib/src/window/messagelua.h', '// Its __gc deletes the message.\n', None),
     # Words in comments and log texts, and names that only begin alike, are not calls.
     ('hmlib/src/script/script.cpp', '// a lua_resume (or lua_pcall) of the thread\n'
      'WriteDbg("lua_resume ERROR: %s", text);\nhmLua::PCall(L, 0, 0, 0);\nlua_pcallk(L);\n', None),

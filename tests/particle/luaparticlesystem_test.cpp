@@ -327,6 +327,20 @@ TEST_F(ParticleSystemTest, MembersAreRefusedPastTheirLimitsAndRecordsRemadeForNe
   EXPECT_EQ(Global(mSystem, "last"), "nil");
 }
 
+// A member handle's finaliser would run outside any run of the script.
+TEST_F(ParticleSystemTest, ScriptsCannotGiveMemberHandlesAFinaliser) {
+  EXPECT_THAT(Logged([&] { mSystem.Init("ParticleMemberMT.__gc = function() error('late') end"); }),
+              HasSubstr("]:1: a script may not give a finaliser (__gc)"));
+  EXPECT_EQ(Logged([&] {
+              mSystem.Init(
+                  "rawset(ParticleMemberMT, '__gc', function() collected = true end)\n"
+                  "assert(getmetatable(pScale) == ParticleMemberMT)\n"
+                  "Allocate(1) pColor = nil collectgarbage() collectgarbage()");
+            }),
+            "");
+  EXPECT_EQ(Global(mSystem, "collected"), "nil");
+}
+
 TEST_F(ParticleSystemTest, AStackOverflowingItsEntriesStaysInBounds) {
   // Every expiry test leaves its result on the stack. Below 256 entries the statements after them run;
   // at 256 the stack wraps, the next operation finds too few operands and the stream stops there.

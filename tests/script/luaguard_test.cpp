@@ -99,4 +99,28 @@ TEST_F(LuaGuardTest, SetfenvRefusesThreadsAndTheEngineCode) {
   EXPECT_EQ(Log("assert(EngineCall(function() end) == 1 and getfenv(0) == _G)"), "");
 }
 
+// Scripts write a kind of userdata's operators and methods, and read them back, through the table that
+// getmetatable answers for it; a finaliser they cannot give, nor reach the metatable to give one.
+TEST_F(LuaGuardTest, AScriptMetatableTakesEveryEntryButAFinaliser) {
+  hmLua::NewScriptMetatable(L);
+  lua_setglobal(L, "Kind");
+  lua_newuserdata(L, 1);
+  lua_insert(L, -2);
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "thing");
+  EXPECT_EQ(Log("Kind.__add = function(a, b) return 'added' end\n"
+                "function Kind.Name() return 'a thing' end\n"
+                "Kind.__index = Kind\n"
+                "assert(thing + 1 == 'added' and thing.Name() == 'a thing' and Kind.Name() == 'a thing')\n"
+                "assert(getmetatable(thing) == Kind and getmetatable(Kind) == false)\n"
+                "assert(not pcall(setmetatable, Kind, nil))"),
+            "");
+  EXPECT_THAT(Log("--\nKind.__gc = function() collected = true end"),
+              HasSubstr("]:2: a script may not give a finaliser (__gc)"));
+  EXPECT_EQ(Log("rawset(Kind, '__gc', function() collected = true end)\n"
+                "thing = nil collectgarbage() collectgarbage()"),
+            "");
+  EXPECT_EQ(Global("collected"), "nil");
+}
+
 }  // namespace

@@ -14,13 +14,15 @@
 #include "script/luabind.h"
 #include "script/luaboundary.h"
 #include "script/luachunk.h"
+#include "script/luaguard.h"
 #include "script/luavalue.h"
 #include "script/runwatch.h"
 #include "script/script.h"
 
 namespace {
 
-// The registry key of the member handles' metatable (the global ParticleMemberMT as first made).
+// The registry key of the member handles' metatable (written through the global ParticleMemberMT as
+// first made).
 const char kMemberMetatableKey = 0;
 
 void PushMemberMetatable(lua_State* L) {
@@ -104,11 +106,12 @@ void TLuaParticleSystem::RegisterLuaFunctions() {
   lua_pushstring(L, LUA_MATHLIBNAME);
   lua_call(L, 1, 0);
 
-  lua_newtable(L);
-  lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
-  lua_pushvalue(L, -2);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  // The library and scripts write the handles' operators and methods through ParticleMemberMT.
+  hmLua::NewScriptMetatable(L);
   hmLua::SetGlobal(L, "ParticleMemberMT");
+  lua_pushlightuserdata(L, const_cast<char*>(&kMemberMetatableKey));
+  lua_insert(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
 
   hmLua::RegisterGlobal(L, "SetRendererOption1", this, &TLuaParticleSystem::SetRendererOption1);
   hmLua::RegisterGlobal(L, "SetNumParticles", this, &TLuaParticleSystem::SetNumParticles);

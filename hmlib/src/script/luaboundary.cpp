@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/debug.h"
 #include "core/str.h"
 #include "script/scripterror.h"
 #include "script/scriptmemory.h"
@@ -68,6 +69,14 @@ int CPCall(lua_State* L, TCFunction function, void* data) {
 }
 
 namespace detail {
+
+void Finalise(lua_State* L, void (*finalise)(void*)) {
+  try {
+    finalise(lua_touserdata(L, 1));
+  } catch (const std::exception& failure) {
+    WriteDbg("Lua error: a finaliser failed: %s", failure.what());
+  }
+}
 
 int Load(lua_State* L, lua_Reader reader, void* data, const char* chunkName) {
   return Settle(L, lua_load(L, reader, data, chunkName));

@@ -13,7 +13,7 @@
 //   ordinary Lua error on its own state, with the message that fits it ("not enough memory", led by the
 //   script line, for std::bad_alloc only; the exception's text, led by the line, otherwise); Lua's own
 //   errors pass through. The other C code Lua calls (the allocator, the hook, a reader) does the same
-//   through Guard, or never throws;
+//   through Guard, or never throws; a finaliser (SetFinaliser) neither throws nor raises;
 // - the engine runs Lua only through the calls below, which write that slot (the message: what the
 //   state's memory refused, or "an engine function failed") before anything can read it.
 // tools/checkluaboundary.py keeps the bare Lua functions for these out of the rest of the code.
@@ -76,6 +76,15 @@ void PushCFunction(lua_State* L, int upvalueCount = 0) {
   PushCFunction(L, CFunction<F>(), upvalueCount);
 }
 
+// A finaliser (__gc) is the one C function Lua calls that must raise no error at all, nor let an exception
+// through: a collection runs it at whatever allocation comes, in a run or between runs, where nothing would
+// take the error but the panic. SetFinaliser gives the metatable at the index one that hands F the
+// userdata's block; F must not touch Lua, and what it throws is written to the log. Only the engine gives
+// finalisers, and only through this (scripts have no newproxy, nor a userdata's metatable: luaguard.h), so
+// that no collection anywhere can fail.
+template <void (*F)(void* block)>
+void SetFinaliser(lua_State* L, int metatable);
+
 // Lua's protected calls, whose failure always leaves a string or Lua's own error value on the stack.
 int PCall(lua_State* L, int argumentCount, int resultCount, int handler);
 int Resume(lua_State* thread, int argumentCount);
@@ -88,6 +97,15 @@ int Load(lua_State* L, void* data, const char* chunkName);
 
 namespace detail {
 
+// Runs the finaliser on the block of the userdata Lua collects (at index 1).
+void Finalise(lua_State* L, void (*finalise)(void* block));
+
+template <void (*F)(void*)>
+int Finaliser(lua_State* L) {
+  Finalise(L, F);
+  return 0;
+}
+
 int Load(lua_State* L, lua_Reader reader, void* data, const char* chunkName);
 
 template <TReader R>
@@ -98,6 +116,12 @@ const char* GuardedReader(lua_State* L, void* data, size_t* size) {
 }
 
 }  // namespace detail
+
+template <void (*F)(void*)>
+void SetFinaliser(lua_State* L, int metatable) {
+  lua_pushcclosure(L, &detail::Finaliser<F>, 0);
+  lua_setfield(L, metatable < 0 ? metatable - 1 : metatable, "__gc");
+}
 
 template <TReader R>
 int Load(lua_State* L, void* data, const char* chunkName) {

@@ -1,5 +1,7 @@
 #include "script/luaguard.h"
 
+#include <cstring>
+
 #include "script/luaboundary.h"
 #include "script/runbudget.h"
 
@@ -145,7 +147,34 @@ int SetFEnv(lua_State* L) {
   return Original(L)(L);
 }
 
+// __newindex (face, key, value) of the table through which scripts write a metatable, the upvalue.
+int WriteMetatableEntry(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "__gc") == 0) {
+    return luaL_error(L, "a script may not give a finaliser (__gc)");
+  }
+  lua_settop(L, 3);
+  lua_rawset(L, lua_upvalueindex(1));
+  return 0;
+}
+
 }  // namespace
+
+void NewScriptMetatable(lua_State* L) {
+  lua_newtable(L);
+  lua_newtable(L);  // what scripts see
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -3, "__metatable");
+  lua_createtable(L, 0, 3);
+  lua_pushvalue(L, -3);
+  lua_setfield(L, -2, "__index");
+  lua_pushvalue(L, -3);
+  PushCFunction<&WriteMetatableEntry>(L, 1);
+  lua_setfield(L, -2, "__newindex");
+  // Nor can scripts reach the metatable through this one's.
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
+  lua_setmetatable(L, -2);
+}
 
 void GuardBase(lua_State* L) {
   const struct {

@@ -17,4 +17,11 @@ namespace hmLua {
 // Replaces them in L's globals. Run after the base library is opened.
 void GuardBase(lua_State* L);
 
+// Pushes a new metatable for a kind of userdata whose entries scripts write (its operators, its methods),
+// then the table through which they do, which getmetatable answers for the kind's userdata: what is
+// read from it is the metatable's, and what is written to it lands there, all but a finaliser (__gc),
+// which is a script error. A script's finaliser would run outside any run at a collection between runs,
+// where its error would end the process and its loop would never be stopped.
+void NewScriptMetatable(lua_State* L);
+
 }  // namespace hmLua

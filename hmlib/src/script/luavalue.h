@@ -4,9 +4,11 @@
 
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "core/color.h"
 #include "core/str.h"
+#include "script/luaboundary.h"
 #include "script/runbudget.h"
 
 class TLuaTable;
@@ -144,11 +146,30 @@ int GetN(lua_State* L, int index);
 // kind it was made as.
 //
 // Pushes a new metatable for a kind of box and stores it in the registry under the key; the caller
-// adds its fields (__gc, __index) and pops it.
+// adds its fields (__index, SetBoxFinaliser) and pops it.
 void NewBoxMetatable(lua_State* L, const char* key);
+// Makes the boxes of the kind whose metatable is at the index delete their object with Delete when Lua
+// collects them (SetFinaliser).
+template <class T, void (*Delete)(T*)>
+void SetBoxFinaliser(lua_State* L, int metatable);
 // Pushes a box holding the object with the metatable stored under the key (which must exist).
 void PushBox(lua_State* L, void* object, const char* key);
 // The object boxed at the index; null when the value there is not a box with that metatable.
 void* GetBox(lua_State* L, int index, const char* key);
+
+namespace detail {
+
+template <class T, void (*Delete)(T*)>
+void DeleteBoxed(void* box) {
+  // A box whose finaliser ran holds nothing, should anything still read it.
+  if (void* object = std::exchange(*static_cast<void**>(box), nullptr)) Delete(static_cast<T*>(object));
+}
+
+}  // namespace detail
+
+template <class T, void (*Delete)(T*)>
+void SetBoxFinaliser(lua_State* L, int metatable) {
+  SetFinaliser<&detail::DeleteBoxed<T, Delete>>(L, metatable);
+}
 
 }  // namespace hmLua

@@ -157,7 +157,11 @@ class TScript::TRun {
     }
     TRunBudget::End();
     if (!mOwner || TRunBudget::IsRunning()) return;
-    if (mOwner->mMemory.TakeCollectionDue()) lua_gc(mOwner->mState, LUA_GCCOLLECT, 0);
+    if (mOwner->mMemory.TakeCollectionDue()) {
+      // Protected: no error may leave a destructor, a finaliser's (whatever gave it) included.
+      lua_State* L = mOwner->mState;
+      hmLua::Protect(L, [L] { lua_gc(L, LUA_GCCOLLECT, 0); });
+    }
     TScriptMemory::RestoreReserve();
   }
   TRun(const TRun&) = delete;

@@ -14,8 +14,7 @@ void hmLua::TValue<TMessage*>::Push(lua_State* L, TMessage* message) {
 
 void InstallMessageMetatable(lua_State* L) {
   hmLua::NewBoxMetatable(L, kMessageMetatable);
-  hmLua::PushFunction(L, &DeleteMessage);
-  lua_setfield(L, -2, "__gc");
+  hmLua::SetBoxFinaliser<TMessage, &DeleteMessage>(L, -1);
   hmLua::PushFunction(L, &IndexMessage);
   lua_setfield(L, -2, "__index");
   lua_pop(L, 1);
