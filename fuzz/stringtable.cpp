@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<str> labels;
   table.GetFlashStrings(labels);
   for (const char* label : {"LABEL_0", "LABEL_1", "A", "FLASH_1", "flash1_1", ""}) labels.push_back(label);
-  for (const str& label : labels) table.GetString(label, "%%", "%1%", "%LABEL_0%", "%2", "%");
+  for (const str& label : labels) {
+    table.GetString(label, TStringArg::Syntax("%%"), TStringArg::Syntax("%1%"),
+                    TStringArg::Syntax("%LABEL_0%"), TStringArg::Syntax("%2"), TStringArg::Syntax("%"));
+    table.GetString(label, "%%", "%1%", "%LABEL_0%", "%2", "%");
+  }
   return 0;
 }

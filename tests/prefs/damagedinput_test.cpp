@@ -166,7 +166,8 @@ TEST_F(DamagedInputTest, StringTablesPlainAndCompressed) {
       TFile::AddMemoryFile("strings.xml", bytes.data(), static_cast<unsigned>(bytes.size()));
       TStringTable table;
       table.LoadStringTable("strings.xml");
-      for (const char* label : {"LABEL_0", "LABEL_1", "LABEL_5"}) table.GetString(label, "%LABEL_2%", "%");
+      for (const char* label : {"LABEL_0", "LABEL_1", "LABEL_5"})
+        table.GetString(label, TStringArg::Syntax("%LABEL_2%"), TStringArg::Syntax("%"), "%1%");
       std::vector<str> flash;
       table.GetFlashStrings(flash);
     }

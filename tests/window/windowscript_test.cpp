@@ -57,6 +57,17 @@ TEST_F(WindowScriptTest, LibraryDefinesItsConstantsAndHelpers) {
   EXPECT_EQ(Run("assert(GetString('label', 'a') == '[a||]')"), "");
 }
 
+// A script's parameters (a player's name among them) go into the text as they are, even where they look
+// like the string table's own syntax.
+TEST_F(WindowScriptTest, GetStringPutsItsParametersInAsTheyAre) {
+  mFiles.Write("assets/strings.xml", StringTableDocument({{"label", "[%1%|%2%|%5%]"}, {"app_ok", "OK"}}));
+  mFiles.Rescan();
+  ASSERT_TRUE(mPlatform.GetStringTable()->LoadStringTable("strings.xml"));
+  EXPECT_EQ(Run("assert(GetString('label', '%app_ok%', '%1%', nil, nil, '50%') == '[%app_ok%|%1%|50%]')"),
+            "");
+  EXPECT_EQ(Run("assert(GetString('label', '%', '%%') == '[%|%%|]')"), "");
+}
+
 TEST_F(WindowScriptTest, DescriptionFileBuildsATreeUnderTheNewModal) {
   WriteScript("scripts/dialog.lua", kDialog);
   EXPECT_EQ(Run("id = PushModal('scripts/dialog.lua'); ReadFile('scripts/dialog.lua'); DoFitToChildren()"),

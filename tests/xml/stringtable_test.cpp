@@ -64,14 +64,27 @@ TEST_F(StringTableTest, TextsWithArgumentsAndReferences) {
       {"greeting", {"World"}, "#####"},  // labels are case-sensitive
   };
   for (const auto& c : cases) {
-    str arguments[5];
-    for (size_t i = 0; i < c.arguments.size(); ++i) arguments[i] = c.arguments[i];
+    TStringArg arguments[5];
+    for (size_t i = 0; i < c.arguments.size(); ++i) arguments[i] = TStringArg::Syntax(c.arguments[i]);
     EXPECT_STREQ(
         table.GetString(c.label, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4])
             .c_str(),
         c.expected)
         << c.label;
   }
+}
+
+// Text handed as an argument (a player's name, a folder) goes in as it is, even where it looks like the
+// table's own syntax; beside it, an argument in that syntax is still read so.
+TEST_F(StringTableTest, TextArgumentsGoInAsTheyAre) {
+  Load(StringTableDocument({{"ARG", "(%1%)"}, {"TWO", "%1% and %2%"}, {"app_ok", "OK"}}));
+  for (const char* text : {"%1%", "%app_ok%", "%", "%%", "50%", "%X", "%NOPE%", "a%1%b", "%2%%1%", ""}) {
+    const str shown = str("(") + text + ")";
+    EXPECT_EQ(table.GetString("ARG", str(text)), shown) << text;
+    EXPECT_EQ(table.GetString("ARG", text), shown) << text;
+  }
+  EXPECT_EQ(table.GetString("TWO", TStringArg::Syntax("%app_ok%"), "%app_ok%"), str("OK and %app_ok%"));
+  EXPECT_EQ(table.GetString("TWO", "%%", TStringArg::Syntax("%%")), str("%% and %"));
 }
 
 TEST_F(StringTableTest, RowsAndCells) {

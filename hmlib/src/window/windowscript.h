@@ -136,6 +136,8 @@ class TWindowScript : public TWindowScriptBase {
   void ClearModalChildren();
   // The number of modal windows on the stack.
   int GetWindowDepth();
+  // Lua _GetString: the label's text with the parameters put in as they are (a script's parameter may be
+  // a player's name).
   str LookupString(const str& id, const str& p1, const str& p2, const str& p3, const str& p4, const str& p5);
   bool StartMovie(const str& file, bool translate, bool allowInput);
   bool IsMoviePlaying();

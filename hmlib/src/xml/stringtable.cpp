@@ -72,9 +72,10 @@ bool TStringTable::MergeStringTable(const str& name) {
   return true;
 }
 
-str TStringTable::GetString(const str& label, const str& argument1, const str& argument2,
-                            const str& argument3, const str& argument4, const str& argument5) const {
-  const str* arguments[kArguments] = {&argument1, &argument2, &argument3, &argument4, &argument5};
+str TStringTable::GetString(const str& label, const TStringArg& argument1, const TStringArg& argument2,
+                            const TStringArg& argument3, const TStringArg& argument4,
+                            const TStringArg& argument5) const {
+  const TStringArg* arguments[kArguments] = {&argument1, &argument2, &argument3, &argument4, &argument5};
   const auto found = mTable.find(label);
   if (found != mTable.end()) {
     const char* text = found->second.c_str();
@@ -99,7 +100,7 @@ str TStringTable::GetString(const str& label, const str& argument1, const str& a
   return kMissing;
 }
 
-bool TStringTable::AppendName(const str& name, const str* const* arguments, std::string& out) const {
+bool TStringTable::AppendName(const str& name, const TStringArg* const* arguments, std::string& out) const {
   if (name.empty()) {
     out += '%';
     return true;
@@ -109,9 +110,9 @@ bool TStringTable::AppendName(const str& name, const str* const* arguments, std:
   return number >= 1 && number <= kArguments && AppendArgument(*arguments[number - 1], out);
 }
 
-bool TStringTable::AppendArgument(const str& argument, std::string& out) const {
-  const char* text = argument.c_str();
-  if (text[0] != '%') {
+bool TStringTable::AppendArgument(const TStringArg& argument, std::string& out) const {
+  const char* text = argument.Text().c_str();
+  if (!argument.IsSyntax() || text[0] != '%') {
     out += text;
     return true;
   }

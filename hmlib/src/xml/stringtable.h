@@ -6,6 +6,30 @@
 
 #include "core/str.h"
 
+// An argument of a string-table lookup. Text goes into the result exactly as it is, whatever it holds: a
+// player's name, a path, a number, another label's text. An argument made with Syntax is read in the
+// table's own way instead: "%%" stands for a '%', "%NAME%" for the stored text of the label NAME, and
+// anything else starting with '%' fails the lookup; it is for arguments the game itself writes, never for
+// text from outside its data.
+class TStringArg {
+ public:
+  TStringArg() = default;
+  TStringArg(const str& text) : mText(text) {}   // NOLINT: text is the ordinary argument
+  TStringArg(const char* text) : mText(text) {}  // NOLINT: as is a text written in the program
+  static TStringArg Syntax(const str& argument) {
+    TStringArg syntax(argument);
+    syntax.mSyntax = true;
+    return syntax;
+  }
+
+  const str& Text() const { return mText; }
+  bool IsSyntax() const { return mSyntax; }
+
+ private:
+  str mText;
+  bool mSyntax = false;
+};
+
 // The labelled texts of one language, read from string-table files (plain or compressed): each "<Row"
 // holds the label in its first "<Data" cell and the text in its second. In a text, "%%" is a '%',
 // "%N%" (N from 1 to 5) the N-th argument and "%NAME%" the stored text of the label NAME. A text that
@@ -18,19 +42,18 @@ class TStringTable {
   // opened, or is a damaged compressed table (nothing is added then).
   bool MergeStringTable(const str& name);
 
-  // The label's text with its arguments and references filled in. An argument "%%" stands for '%', and
-  // "%NAME%" for the stored text of NAME.
-  str GetString(const str& label, const str& argument1 = str(), const str& argument2 = str(),
-                const str& argument3 = str(), const str& argument4 = str(),
-                const str& argument5 = str()) const;
+  // The label's text with its arguments and references filled in.
+  str GetString(const str& label, const TStringArg& argument1 = {}, const TStringArg& argument2 = {},
+                const TStringArg& argument3 = {}, const TStringArg& argument4 = {},
+                const TStringArg& argument5 = {}) const;
 
   // Appends, in label order, the labels meant for the movie host: those starting with "FLASH_" or, when
   // there are none, those of the form "flash<number>_<number>".
   void GetFlashStrings(std::vector<str>& labels) const;
 
  private:
-  bool AppendName(const str& name, const str* const* arguments, std::string& out) const;
-  bool AppendArgument(const str& argument, std::string& out) const;
+  bool AppendName(const str& name, const TStringArg* const* arguments, std::string& out) const;
+  bool AppendArgument(const TStringArg& argument, std::string& out) const;
   bool AppendLabel(const str& label, std::string& out) const;
 
   std::map<str, str> mTable;
