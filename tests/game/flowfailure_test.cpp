@@ -1,8 +1,10 @@
 // The game's screen flow failing, however and whenever: it starts again at the main menu; one that fails
 // again and again while the player presses nothing is given up with its message box, one that fails as
-// the player plays is not.
+// the player plays is not; and the notices about the saved games outlive a flow that starts again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <tuple>
@@ -12,6 +14,7 @@
 #include "script/luabind.h"
 #include "support/casename.h"
 #include "support/enginefaults.h"
+#include "widget/text.h"
 
 namespace {
 
@@ -71,17 +74,18 @@ class FlowFailureFixture : public MainLoopFixture {
  protected:
   void SetUp() override {
     FrontEndFixture::SetUp();
-    SetUpTheGame();
+    SetUpTheGame(Labels());
     hmLua::RegisterGlobal(L, "Throw", &enginefaults::Throw);
     hmLua::RegisterGlobal(L, "RefuseMemory", &enginefaults::RefuseMemory);
     hmLua::RegisterGlobal(L, "RaiseOutside", &enginefaults::RaiseOutside);
     WriteScript("scripts/closing.lua", "CloseWindow()");
-    mScript->SetFlowRestartListener(&LeaveFlowPass);
+    mScript->SetFlowRestartListener(&LeaveFlowPass, &StartFlowAgain);
   }
   void TearDown() override {
     mScript->SetFlowRestartListener(nullptr);
     MainLoopFixture::TearDown();
   }
+  virtual std::vector<std::pair<std::string, std::string>> Labels() const { return {}; }
 
   // Runs the game's flow, whose first starts (that many) run the Lua and stop there; returns the log.
   std::string StartTheFlow(const std::string& lua = "", int failingStarts = 0) {
@@ -182,6 +186,95 @@ TEST_F(FlowPlayedTest, AFlowThatFailsAsThePlayerPlaysIsStartedAgainEachTime) {
   log += Passes(4 * kFailures, true);
   EXPECT_EQ(CountOf(log, kRestart), kFailures) << log;
   EXPECT_FALSE(TPlatform::GetInstance()->IsQuitRequested());
+  ExpectTheMenuAnswers();
+}
+
+// The notices about the saved games: a save that failed, a damaged file at the start.
+class FlowNoticeTest : public FlowFailureFixture {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Labels() const override {
+    return {{"app_ok", "OK"},
+            {"restore_damaged", "Damaged."},
+            {"restore_nothing", "Nothing came back."},
+            {"savefailed_text", "Not saved."}};
+  }
+  void SetUp() override {
+    WriteScript("scripts/notice.lua", StagedAsset("data", "scripts/notice.lua"));
+    FlowFailureFixture::SetUp();
+  }
+  void TearDown() override {
+    rmdir(NewPrefsFile().c_str());
+    FlowFailureFixture::TearDown();
+  }
+
+  // A folder where the store writes its new file first: no save goes out while it is there.
+  static std::string NewPrefsFile() { return std::string(TFile::mUserDir.c_str()) + "/prefs.dat.new"; }
+  // A save that fails, after one that went out (a failed save is told once until one goes out): a
+  // notice.
+  std::string FailASave() {
+    rmdir(NewPrefsFile().c_str());
+    std::string log = Run("ToggleSoundMute()");
+    mkdir(NewPrefsFile().c_str(), 0755);
+    log += Run("ToggleSoundMute()");
+    return log;
+  }
+  // The text of the notice on top, once passes went by; "" when none is.
+  std::string ShownNotice() {
+    Passes(3);
+    const auto* text = Get<TText>("notice_text");
+    return text ? text->GetText().c_str() : "";
+  }
+  // The notice on top closed with its OK, and no other notice opened or left to open.
+  void CloseTheNotice() {
+    Click("notice_ok");
+    EXPECT_EQ(ShownNotice(), "");
+    EXPECT_EQ(std::string(TSettings::GetInstance()->TakeNotice().c_str()), "");
+  }
+};
+
+TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNewFlow) {
+  StartTheFlow();
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  // The save fails, and the flow fails before it waits again, where it would open the notice.
+  std::string log = FailASave();
+  log +=
+      Run("local menu = DoMainWindow\n"
+          "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
+          "QuitToMainMenu()");
+  log += Passes(3);
+  EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  // The next notice is its own.
+  FailASave();
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+// The game starts on an empty preference file, and its main menu fails to build the first time.
+class FlowDamagedStartTest : public FlowNoticeTest {
+ protected:
+  std::string MenuFirst() const override {
+    return "if not menuFailed then menuFailed = true error('no menu') end";
+  }
+  void SetUp() override {
+    mFiles.Write("user/prefs.dat", "");
+    FlowNoticeTest::SetUp();
+  }
+};
+
+// Both notices pending as the flow starts open in the new flow, one after the other, oldest first.
+TEST_F(FlowDamagedStartTest, TheNoticesOfTheStartOutliveAFlowThatFailsOnItsFirstScreen) {
+  FailASave();
+  std::string log = StartTheFlow();
+  log += Passes(3);
+  EXPECT_THAT(log, HasSubstr("menu.lua:1: no menu"));
+  EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  EXPECT_EQ(ShownNotice(), "Damaged.\nNothing came back.");
+  Click("notice_ok");
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
   ExpectTheMenuAnswers();
 }
 
