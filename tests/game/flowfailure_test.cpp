@@ -53,7 +53,7 @@ std::ostream& operator<<(std::ostream& out, const FlowFault& c) {
 }
 
 const FlowFault kFlowFaults[] = {
-    {"a Lua error", "error('the flow broke')", "mainloop.lua:", false},
+    {"a Lua error", "error('the flow broke')", "the flow broke", false},
     {"an engine exception", "Throw()", "the engine broke", false},
     {"a refused allocation", "RefuseMemory()", "not enough memory", false},
     {"a panic", "RaiseOutside()", "an error outside a protected call of Lua: a lost error", false},
@@ -87,7 +87,7 @@ class FlowFailureFixture : public MainLoopFixture {
   }
   virtual std::vector<std::pair<std::string, std::string>> Labels() const { return {}; }
 
-  // Runs the game's flow, whose first starts (that many) run the Lua and stop there; returns the log.
+  // Runs the game's flow, whose first starts (that many) run the Lua before it; returns the log.
   std::string StartTheFlow(const std::string& lua = "", int failingStarts = 0) {
     std::string flow = StagedAsset("data", "scripts/mainloop.lua");
     const std::string gameFlow = "return function()";
