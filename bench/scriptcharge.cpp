@@ -369,7 +369,7 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       {"ChangeCurrentUserName", "", "ChangeCurrentUserName('Bench')", 2},
       {"InitializeLanguage", "", "InitializeLanguage()", 2},
       {"InsideGame PauseGame IsGamePaused", "", "InsideGame(false) PauseGame(false) IsGamePaused()"},
-      {"TakeNotice", "", "TakeNotice()"},
+      {"NextNotice TakeNotice", "", "NextNotice() TakeNotice()"},
       {"IsAlaCarteOpen", "", "IsAlaCarteOpen()"},
       {"SetWelcomeText", "", "SetWelcomeText()"},
       {"RefreshMain", "the main menu built again", "RefreshMain()", 1},

@@ -25,3 +25,7 @@ void ResetFlowPass() {
     settings->SetCurrentGameMode(TSettings::kModeStory);
   }
 }
+
+void StartFlowAgain() {
+  if (TSettings* settings = TSettings::GetInstance()) settings->QueueNotices();
+}

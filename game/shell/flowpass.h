@@ -12,3 +12,6 @@ void LeaveFlowPass();
 // What belongs to one pass and outlives its screens, as at the game's start: the loading screen's two
 // flags, the à-la-carte kitchen, and whether a game is under way or paused, in which mode.
 void ResetFlowPass();
+// The flow starts again, the old one's screens closed and what they had queued dropped: the notices not
+// yet shown are queued for the new flow.
+void StartFlowAgain();

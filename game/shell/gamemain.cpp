@@ -44,7 +44,7 @@ void StartUp(TPlatform* platform) {
   TWindowManager* windows = platform->GetWindowManager();
   RegisterGameWindowTypes(windows);
   if (TWindowScriptBase* script = windows->GetScript()) {
-    script->SetFlowRestartListener(&LeaveFlowPass);
+    script->SetFlowRestartListener(&LeaveFlowPass, &StartFlowAgain);
     script->RunFlow("scripts/mainloop.lua");
   }
   MouseMonitor::Get();

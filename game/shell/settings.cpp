@@ -16,6 +16,7 @@
 #include "text/markupescape.h"
 #include "toolkit/state/state.h"
 #include "toolkit/util/util.h"
+#include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "xml/stringtable.h"
 
@@ -329,15 +330,37 @@ void TSettings::SaveDone(bool written) {
   });
 }
 
-void TSettings::PostNotice(std::function<str(const TStringTable&)> text) {
+void TSettings::PostNotice(TNotice text) {
   mNotices.push_back(std::move(text));
-  if (GetWindowScriptState()) RUtil::DoLuaString("DoModal( 'scripts/notice.lua' );");
+  QueueNotices();
+}
+
+void TSettings::QueueNotices() {
+  if (mNotices.empty() || !GetWindowScriptState()) return;
+  RUtil::DoLuaString(str::getFormatted("while NextNotice() do DoModal( '%s' ) end;", kNoticeScreen));
+}
+
+bool TSettings::NextNotice() {
+  if (mNotices.empty()) return false;
+  // Opened inside a notice's dialog (the flow runs queued Lua at its waits), a dialog would cover the
+  // older notice's.
+  if (const TWindowManager* manager = TWindowManager::GetInstance()) {
+    for (const TModalWindow* modal : manager->GetModalStack()) {
+      if (modal->GetName() == kNoticeScreen) return false;
+    }
+  }
+  mNextNotice = std::move(mNotices.front());
+  mNotices.pop_front();
+  return true;
 }
 
 str TSettings::TakeNotice() {
   const TPlatform* platform = TPlatform::GetInstance();
-  if (mNotices.empty() || !platform) return str();
-  const std::function<str(const TStringTable&)> text = std::move(mNotices.front());
-  mNotices.pop_front();
-  return text(*platform->GetStringTable());
+  if (!platform) return str();
+  TNotice text = std::exchange(mNextNotice, nullptr);
+  if (!text && !mNotices.empty()) {
+    text = std::move(mNotices.front());
+    mNotices.pop_front();
+  }
+  return text ? text(*platform->GetStringTable()) : str();
 }

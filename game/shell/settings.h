@@ -19,7 +19,7 @@ struct lua_State;
 // players are the store's users 0 to count-1 with their names, volumes and language, and builds the
 // saved values (RState) of the current player. It applies the display and sound settings, owns the
 // language box, holds the game mode and the in-game and paused flags, and serves the front-end
-// scripts through sixteen Lua globals.
+// scripts through seventeen Lua globals.
 //
 // The preference file is outside input: "curuser" counts only when it names an existing player, and the
 // saved values are taken within what the game writes. A damaged file comes back as far as the store
@@ -110,10 +110,20 @@ class TSettings {
   // window until the flow's main menu is drawn, as at every change of screen.
   void QuitToMainMenu();
 
-  // The notices about the saved games, each shown once in a dialog over the screen on top
-  // ("scripts/notice.lua"): what came back from a damaged file, a save that failed. The oldest notice
-  // not yet shown, taken; "" when none is left (the Lua global "TakeNotice").
+  // The notices about the saved games, each shown once, oldest first, in a dialog over the screen on top
+  // (kNoticeScreen): what came back from a damaged file, a save that failed. Each notice posted queues
+  // for the screen flow the Lua that opens every notice pending, one dialog after the other; one whose
+  // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next.
+  static constexpr const char* kNoticeScreen = "scripts/notice.lua";
+  // Makes the oldest notice pending the one the dialog shows next; false when none is pending, or while
+  // a notice's dialog is open, whose opening opens the rest (the Lua global "NextNotice").
+  bool NextNotice();
+  // The text of the notice NextNotice made the next, else of the oldest pending, in the language of the
+  // moment, taken; "" when there is none (the Lua global "TakeNotice").
   str TakeNotice();
+  // Queues the opening of the notices pending, if any: for a screen flow that starts again without what
+  // the old one had queued.
+  void QueueNotices();
 
   TPrefs* GetPrefs() const { return mPrefs.get(); }
   RState* GetState() const { return mState.get(); }
@@ -137,8 +147,10 @@ class TSettings {
   void TellRestored(const TRestoredPlayers& restored);
   // Told by the store after every write: a failure is shown once, until a save goes out again.
   void SaveDone(bool written);
-  // Queues a notice, whose text is made when it is shown, in the language of the moment.
-  void PostNotice(std::function<str(const TStringTable&)> text);
+  // A notice's text, made when it is shown, in the language of the moment.
+  using TNotice = std::function<str(const TStringTable&)>;
+  // Queues a notice.
+  void PostNotice(TNotice text);
 
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
@@ -152,7 +164,8 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
-  std::deque<std::function<str(const TStringTable&)>> mNotices;
+  std::deque<TNotice> mNotices;  // pending
+  TNotice mNextNotice;
   bool mLastSaveFailed = false;
   // Last, so that the globals go first.
   std::unique_ptr<TBoundGlobals> mGlobals;

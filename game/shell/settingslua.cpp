@@ -31,6 +31,7 @@ void TSettings::BindGlobals(lua_State* L) {
   bind("InitializeLanguage", mLanguage.get(), &EFIGSBox::InitializeLanguageFromSettings);
   bind("PauseGame", this, &TSettings::PauseGame);
   bind("IsGamePaused", this, &TSettings::IsGamePaused);
+  bind("NextNotice", this, &TSettings::NextNotice);
   bind("TakeNotice", this, &TSettings::TakeNotice);
   // What waits for the display, or writes the settings through to the disk.
   mGlobals->SetCharge("ToggleFullScreen", TRunCharge::kDisplay + TRunCharge::kDisk);

@@ -5,13 +5,10 @@
 
 #include <string>
 
-#include "frontendfixture.h"
-#include "game/shell/efigsbox.h"
+#include "mainloopfixture.h"
 #include "script/luabind.h"
 #include "script/runbudget.h"
 #include "support/casename.h"
-#include "support/stagedasset.h"
-#include "widget/button.h"
 
 namespace {
 
@@ -39,58 +36,6 @@ const MainLoopCase kCases[] = {
     {"the library's state overwritten",
      "gMessageQueue = 5; gCommandQueue = 5; WaitForMessage = nil; GetClosure = 5", nullptr,
      "gCommandQueue was replaced by a number value; it is made a new table"},
-};
-
-// The game's flow on the real main menu, whose screen file may begin with Lua of the test's.
-class MainLoopFixture : public FrontEndFixture {
- protected:
-  virtual std::string MenuFirst() const { return ""; }
-
-  void SetUp() override {
-    FrontEndFixture::SetUp();
-    WriteStrings("en", {{"app_title", "Tolvash"}});
-    TSettings* settings = TSettings::CreateSettings();
-    settings->LoadStateForCurrentUser();
-    settings->CreateNewUser("Ana");
-    settings->GetLanguage()->MarkChosenLanguage();
-    for (const char* script : {"scripts/mainloop.lua", "scripts/looks.lua", "scripts/menu.lua",
-                               "scripts/mainmenu.lua", "scripts/quit.lua", "scripts/credits.lua"}) {
-      WriteScript(script, StagedAsset("data", script));
-    }
-    WriteScript("scripts/menu.lua", MenuFirst() + "\n" + StagedAsset("data", "scripts/menu.lua"));
-    testing::internal::CaptureStderr();  // labels and sounds that the sandbox has not
-    const bool started = mScript->RunFlow("scripts/mainloop.lua");
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started);
-    ASSERT_NE(Find("mainmenu_credits"), nullptr);
-  }
-
-  void TearDown() override {
-    TRunBudget::SetLimit(0);
-    FrontEndFixture::TearDown();
-  }
-
-  // Runs the named button's click on the top screen (the sandbox has no pictures, which give the menu's
-  // buttons their size), then lets the messages and the windows to delete go; returns the log.
-  std::string Click(const char* name) {
-    auto* button = GetCast<TButton>(Find(name));
-    EXPECT_NE(button, nullptr) << name << " is not on " << TopName();
-    if (!button) return std::string();
-    testing::internal::CaptureStderr();
-    button->DoCommand();
-    Send(TEvent::kEventIdle);
-    Send(TEvent::kEventIdle);
-    return testing::internal::GetCapturedStderr();
-  }
-
-  // The menu answers: Quit asks, and No goes back to the menu.
-  void ExpectTheMenuAnswers() {
-    ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
-    Click("mainmenu_quit");
-    ASSERT_NE(Find("quit_no"), nullptr) << TopName();
-    Click("quit_no");
-    EXPECT_NE(Find("mainmenu_quit"), nullptr) << TopName();
-  }
 };
 
 class MainLoopHostileTest : public MainLoopFixture, public testing::WithParamInterface<MainLoopCase> {};
@@ -297,7 +242,7 @@ TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
   }
   const std::string log = testing::internal::GetCapturedStderr();
   // Its first failure and each of its starts again.
-  EXPECT_THAT(log, HasSubstr("failed 4 times in a row before it waited: it is not started again"));
+  EXPECT_THAT(log, HasSubstr("failed 4 times in a row: it is not started again"));
   EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
   EXPECT_THAT(TPlatform::GetExitError().c_str(),
               HasSubstr("scripts/menu.lua could not be built: assets/scripts/menu.lua:1: no menu\n"));

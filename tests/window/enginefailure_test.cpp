@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 
 #include "script/luabind.h"
 #include "script/runbudget.h"
 #include "support/casename.h"
+#include "support/enginefaults.h"
 #include "support/windowscriptfixture.h"
 #include "window/message.h"
 
@@ -21,22 +20,9 @@ namespace {
 using testing::AnyOf;
 using testing::HasSubstr;
 
-// What operator new does when the system refuses it memory: it asks the new-handler, which throws.
-void RefuseMemory() {
-  if (std::new_handler handler = std::get_new_handler()) handler();
-  throw std::bad_alloc();
-}
-
-// An error raised on a thread outside any protected call: Lua's panic.
-int RaiseOutside(lua_State* L) {
-  lua_State* thread = lua_newthread(L);
-  lua_pushliteral(thread, "a lost error");
-  return lua_error(thread);
-}
-
-void Throw() {
-  throw std::runtime_error("the engine broke");
-}
+using enginefaults::RaiseOutside;
+using enginefaults::RefuseMemory;
+using enginefaults::Throw;
 
 // The same, pushed as bare C functions: an entry point that does not turn the exception into a Lua
 // error, which Lua's C++ build then catches itself.

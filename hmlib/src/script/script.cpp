@@ -406,12 +406,18 @@ int TScript::EndCoroutine(int status, const char* errorFormat) {
     WriteDbg(errorFormat, error.c_str());
   }
   mCoroutine.reset();
+  // Nothing is left to resume; told after, a handler may still ask for the next pass.
+  Pause();
   if (status != 0) OnCoroutineError(error.c_str());
   return status;
 }
 
 bool TScript::Animate() {
-  if (!CoroutineActive() || Resume(0) != 0 || !CoroutineActive()) Pause();
+  // A coroutine that ends, however, pauses the task as it goes.
+  if (CoroutineActive())
+    Resume(0);
+  else
+    Pause();
   return true;
 }
 

@@ -55,9 +55,10 @@ class TScript : public TAnimTask {
   int Resume(int argumentCount);
   // Starts the function below the top argumentCount values of GetState() as the coroutine (all are
   // popped) and runs it to its first yield. False, after "lua_resume error: %s", when it failed or the
-  // current coroutine is running. The task's delay is left alone.
+  // current coroutine is running. The task's delay is left alone unless the coroutine ends (Animate).
   bool StartCoroutine(int argumentCount);
-  // The task's step: resumes the coroutine, and pauses the task once there is none suspended.
+  // The task's step: resumes the coroutine. Whenever the coroutine ends, however it was resumed, the
+  // task is paused (before OnCoroutineError, which may set a delay again).
   bool Animate() override;
   // Hook for running the function at the top of GetState() inside the suspended coroutine. It always
   // pops the function; true when the coroutine took it. This base class takes nothing.
@@ -105,7 +106,8 @@ class TScript : public TAnimTask {
   static str mLuaPath;
 
  protected:
-  // Told when the coroutine ended with an error (already written to the debug log), after it is gone.
+  // Told when the coroutine ended with an error (already written to the debug log), after it is gone
+  // and the task paused.
   virtual void OnCoroutineError(const char* message) {}
   // Told just before the coroutine runs again (or for the first time).
   virtual void OnResume() {}

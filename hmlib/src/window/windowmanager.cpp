@@ -56,6 +56,7 @@ TWindowManager* TWindowManager::GetInstance() {
 void TWindowManager::HandleEvent(const TEvent* event) {
   // Type 2 is not even a chance to delete windows.
   if (event->type == 2) return;
+  if (event->type == TEvent::kEventMouseDown || event->type == TEvent::kEventKeyDown) ++mPressCount;
   // A pass of its own, also when an event is handled inside another's.
   const TDelivery outerDelivery = mDelivery;
   const bool outerInPass = mInPass;

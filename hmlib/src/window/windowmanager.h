@@ -40,6 +40,9 @@ class TWindowManager {
 
   // One platform event.
   void HandleEvent(const TEvent* event);
+  // How many mouse buttons and keys the player has pressed so far (events that reached HandleEvent):
+  // input no script can make.
+  uint32_t GetPressCount() const { return mPressCount; }
   // Milliseconds until an idle tick has work here (TTask::kNotDue for none): queued messages, the top
   // modal window's tasks, and the next frame the pacing allows while the screen is invalid.
   uint32_t GetIdleWait() const;
@@ -170,4 +173,5 @@ class TWindowManager {
   };
   TDelivery mDelivery;
   bool mInPass = false;  // HandleEvent is under way
+  uint32_t mPressCount = 0;
 };

@@ -23,14 +23,19 @@ struct lua_State;
 // windows as nested tables; the flow between screens runs as the script's coroutine, which waits for
 // messages in HandleGetMessage.
 //
-// The coroutine runs on a thread of its own. When it fails with an error (or is stopped for running too
-// long), the error is reported (debug log and the script's LuaErrorMessage). A flow that RunFlow started
-// is then started again at the next pass over no screen: every screen is closed, and the flow builds its
-// first one (the game's main menu) anew. Otherwise, or once it has been started again kFlowRestarts
-// times and failed each time without reaching a wait, a fresh coroutine waits for commands in its place, so
-// Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do not pile up.
-// A flow given up so, or whose file cannot be run, ends the game with its error in a message box
-// (TPlatform::ExitWithError). A flow stopped because the game is closing did not fail: it is neither
+// The coroutine runs on a thread of its own. When it fails, however and whenever (an error, a stop for
+// running too long, an engine exception, refused memory; in its own code or a screen's; before or after
+// any wait, whatever resumed it), the error is reported (debug log and the script's LuaErrorMessage). A
+// flow that RunFlow started is then started again at the next pass over no screen: every screen is
+// closed, and the flow builds its first one (the game's main menu) anew. Its failures count in a row
+// unless the player pressed a key or a mouse button (TWindowManager::GetPressCount, which no script can
+// raise) after the flow first waited since it last started: a flow that fails before it waits, or again
+// and again while the player does nothing, cannot keep itself going, while one that fails now and then
+// as the player plays starts again each time. Once it has been started again kFlowRestarts times and
+// failed each time in a row, or when RunFlow started no flow, a fresh coroutine waits for commands in its
+// place, so Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do
+// not pile up. A flow given up so, or whose file cannot be run, ends the game with its error in a message
+// box (TPlatform::ExitWithError). A flow stopped because the game is closing did not fail: it is neither
 // started again nor given up, and ends with the game; no flow starts once the game is closing.
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
@@ -38,7 +43,7 @@ class TWindowScript : public TWindowScriptBase {
  public:
   // The wait state while the coroutine waits in HandleGetMessage.
   static constexpr int kWaitingForMessage = 3;
-  // How often a flow that fails before it waits is started again.
+  // How often a flow that fails in a row is started again.
   static constexpr int kFlowRestarts = 3;
   // What scripts may have the engine hold: windows that exist (a screen of ours has some hundreds at
   // most; a search by name may visit them all) and messages that wait to be delivered (ours post a few
@@ -145,7 +150,7 @@ class TWindowScript : public TWindowScriptBase {
 
  protected:
   // Hands a failed flow's error to the script's LuaErrorMessage, and starts the flow again at the next
-  // pass or puts a flow that waits for commands in its place.
+  // pass or puts a flow that waits for commands in its place. The task was paused as the coroutine ended.
   void OnCoroutineError(const char* message) override;
   void OnResume() override { mWaitsForNextPass = false; }
   // A run that failed leaves the parent stack and the default style as it found them.
@@ -158,6 +163,8 @@ class TWindowScript : public TWindowScriptBase {
   void StartIdleFlow();
   // Closes every screen and runs the flow's file again.
   void RestartFlow();
+  // The window manager's count of the player's presses.
+  static uint32_t PressCount();
   // The flow is not started again: without its first screen the game cannot go on, and ends telling the
   // player why.
   void GiveUpFlow(const str& why);
@@ -191,7 +198,9 @@ class TWindowScript : public TWindowScriptBase {
   std::vector<TRunMark> mRunMarks;  // one for each run under way, the innermost last
   bool mStartingIdleFlow = false;
   str mFlowFile;             // what RunFlow ran
-  int mFlowFailures = 0;     // failures of the flow since it last waited
+  int mFlowFailures = 0;     // failures of the flow in a row
+  bool mFlowWaited = false;  // the flow has waited since it last started
+  uint32_t mPressesAtFirstWait = 0;
   bool mRestartDue = false;  // the flow failed and starts again at the next pass
 };
 

@@ -41,9 +41,14 @@ class TWindowScriptBase : public TScript {
   // Runs the file whose chunk returns the screen flow (see RunScript). A script may start the flow again
   // when it fails.
   virtual bool RunFlow(const str& fileName) { return RunScript(fileName); }
-  // Told when the flow starts again, before its screens close: the game resets there what belongs to
-  // one pass of its flow.
-  void SetFlowRestartListener(std::function<void()> listener) { mFlowRestartListener = std::move(listener); }
+  // Told when the flow starts again: leaving before its screens close (the game resets there what
+  // belongs to one pass of its flow), starting once they are closed and what the old flow and its
+  // screens queued is dropped, just before the flow's file runs again (the game queues there what the
+  // new flow must still open).
+  void SetFlowRestartListener(std::function<void()> leaving, std::function<void()> starting = nullptr) {
+    mFlowLeaving = std::move(leaving);
+    mFlowStarting = std::move(starting);
+  }
   // Queues the function that the Lua global of that name holds: the screen flow runs queued commands at
   // its waits that bring nothing, the latest first.
   void QueueCommand(const str& name);
@@ -55,10 +60,14 @@ class TWindowScriptBase : public TScript {
  protected:
   // Appends the value at the top of the stack (popped) to the global queue of that name.
   void AppendToQueue(const char* queue);
-  void TellFlowRestart() const {
-    if (mFlowRestartListener) mFlowRestartListener();
+  void TellFlowLeaving() const {
+    if (mFlowLeaving) mFlowLeaving();
+  }
+  void TellFlowStarting() const {
+    if (mFlowStarting) mFlowStarting();
   }
 
  private:
-  std::function<void()> mFlowRestartListener;
+  std::function<void()> mFlowLeaving;
+  std::function<void()> mFlowStarting;
 };

@@ -252,7 +252,9 @@ bool TWindowScript::InjectFunction() {
   }
   lua_pushnil(L);
   lua_insert(L, -2);
-  return Resume(2) == 0;
+  // A coroutine that fails has taken the function all the same: run again outside, it would run twice.
+  Resume(2);
+  return true;
 }
 
 uint32_t TWindowScript::GetIdleWait() const {
@@ -277,7 +279,11 @@ int TWindowScript::HandleGetMessage(lua_State* L) {
     Pause();
   }
   mWaitState = kWaitingForMessage;
-  mFlowFailures = 0;
+  // The player's presses count from here (OnCoroutineError).
+  if (!mFlowWaited) {
+    mFlowWaited = true;
+    mPressesAtFirstWait = PressCount();
+  }
   lua_settop(L, 0);
   hmLua::GetGlobal(L, "gYieldResult");
   return lua_yield(L, 1);
@@ -348,11 +354,17 @@ int TWindowScript::SetCommand(lua_State* L) {
   return 0;
 }
 
+uint32_t TWindowScript::PressCount() {
+  const TWindowManager* manager = TWindowManager::GetInstance();
+  return manager ? manager->GetPressCount() : 0;
+}
+
 bool TWindowScript::RunFlow(const str& fileName) {
   mFlowFile = fileName;
   mFlowFailures = 0;
   // Screens built as the game closes would only be closed again.
   if (TRunBudget::IsClosing()) return false;
+  mFlowWaited = false;
   const bool ran = RunScript(fileName);
   if (!ran && !mRestartDue) GiveUpFlow(fileName + " cannot be run");
   return ran;
@@ -378,16 +390,20 @@ void TWindowScript::OnCoroutineError(const char* message) {
   }
   ShowError(message);
   if (mStartingIdleFlow) return;  // the idle flow itself failed to start
-  // Started again at the next pass, outside whatever run or event brought the failure.
+  // The player pressed something while the flow waited: it worked for them since it last failed.
+  if (mFlowWaited && PressCount() != mPressesAtFirstWait) mFlowFailures = 0;
+  // Started again at the next pass, outside whatever run or event brought the failure (the task was
+  // paused as the coroutine ended).
   if (!mFlowFile.empty() && ++mFlowFailures <= kFlowRestarts) {
     mRestartDue = true;
     SetDelay(0, true, true, false);
     return;
   }
   if (!mFlowFile.empty()) {
-    WriteDbg("The screen flow of %s failed %d times in a row before it waited: it is not started again",
-             mFlowFile.c_str(), mFlowFailures);
+    WriteDbg("The screen flow of %s failed %d times in a row: it is not started again", mFlowFile.c_str(),
+             mFlowFailures);
     GiveUpFlow(message);
+    mFlowFile = str();  // given up for good: the flow that waits for commands fails alone
   }
   StartIdleFlow();
 }
@@ -406,7 +422,7 @@ void TWindowScript::StartIdleFlow() {
 
 void TWindowScript::RestartFlow() {
   WriteDbg("The screen flow starts again from %s", mFlowFile.c_str());
-  TellFlowRestart();
+  TellFlowLeaving();
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopToScreen();
   // What the old flow and its screens queued went with them: a screen's command run over the menu would
   // open that screen again there.
@@ -417,6 +433,8 @@ void TWindowScript::RestartFlow() {
       hmLua::SetGlobal(L, queue);
     }
   });
+  TellFlowStarting();
+  mFlowWaited = false;
   const bool ran = RunScript(mFlowFile);
   // A file that failed to run has told why; without a flow, one that waits for commands stands in.
   if (!ran && !mRestartDue) GiveUpFlow(mFlowFile + " cannot be run");

@@ -1,0 +1,281 @@
+// The game's screen flow failing, however and whenever: it starts again at the main menu; one that fails
+// again and again while the player presses nothing is given up with its message box, one that fails as
+// the player plays is not; and the notices about the saved games outlive a flow that starts again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <tuple>
+
+#include "game/shell/flowpass.h"
+#include "mainloopfixture.h"
+#include "script/luabind.h"
+#include "support/casename.h"
+#include "support/enginefaults.h"
+#include "widget/text.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+// Where the flow fails: the Lua it runs first, and the Lua text run for it once passes went by (which
+// resumes a flow waiting for nothing but that).
+struct FlowPoint {
+  const char* name;
+  const char* lua;
+  const char* resume;
+};
+
+std::ostream& operator<<(std::ostream& out, const FlowPoint& c) {
+  return out << c.name;
+}
+
+const FlowPoint kFlowPoints[] = {
+    {"before a wait", "", nullptr},
+    {"after a timed wait", "WaitForMessage(10)", nullptr},
+    {"after a yield", "Yield()", nullptr},
+    {"after a plain wait", "WaitForMessage()", "waited = true"},
+    {"after a screen returned", "DoModal('scripts/closing.lua')", nullptr},
+};
+
+// How the flow fails, and what the log tells of it.
+struct FlowFault {
+  const char* name;
+  const char* lua;
+  const char* message;
+  bool stop;  // a run stopped for running too long
+};
+
+std::ostream& operator<<(std::ostream& out, const FlowFault& c) {
+  return out << c.name;
+}
+
+const FlowFault kFlowFaults[] = {
+    {"a Lua error", "error('the flow broke')", "the flow broke", false},
+    {"an engine exception", "Throw()", "the engine broke", false},
+    {"a refused allocation", "RefuseMemory()", "not enough memory", false},
+    {"a panic", "RaiseOutside()", "an error outside a protected call of Lua: a lost error", false},
+    {"a stop", "while true do end", "stopped after running for", true},
+};
+
+int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+constexpr char kRestart[] = "The screen flow starts again from scripts/mainloop.lua";
+
+// The game's flow, with the game's own start-again listeners, whose first starts run Lua of the test's
+// before the game's flow runs.
+class FlowFailureFixture : public MainLoopFixture {
+ protected:
+  void SetUp() override {
+    FrontEndFixture::SetUp();
+    SetUpTheGame(Labels());
+    hmLua::RegisterGlobal(L, "Throw", &enginefaults::Throw);
+    hmLua::RegisterGlobal(L, "RefuseMemory", &enginefaults::RefuseMemory);
+    hmLua::RegisterGlobal(L, "RaiseOutside", &enginefaults::RaiseOutside);
+    WriteScript("scripts/closing.lua", "CloseWindow()");
+    mScript->SetFlowRestartListener(&LeaveFlowPass, &StartFlowAgain);
+  }
+  void TearDown() override {
+    mScript->SetFlowRestartListener(nullptr);
+    MainLoopFixture::TearDown();
+  }
+  virtual std::vector<std::pair<std::string, std::string>> Labels() const { return {}; }
+
+  // Runs the game's flow, whose first starts (that many) run the Lua before it; returns the log.
+  std::string StartTheFlow(const std::string& lua = "", int failingStarts = 0) {
+    std::string flow = StagedAsset("data", "scripts/mainloop.lua");
+    const std::string gameFlow = "return function()";
+    flow.replace(flow.rfind(gameFlow), gameFlow.size(), "local gameFlow = function()");
+    flow += "\nreturn function()\n  flowStarts = (flowStarts or 0) + 1\n  if flowStarts <= " +
+            std::to_string(failingStarts) + " then\n" + lua + "\n  end\n  return gameFlow()\nend\n";
+    WriteScript("scripts/mainloop.lua", flow);
+    testing::internal::CaptureStderr();
+    mScript->RunFlow("scripts/mainloop.lua");
+    return testing::internal::GetCapturedStderr();
+  }
+
+  // Passes of the game 20 ms apart, until the game is asked to end; before each, the player presses a key
+  // when asked to. Returns the log.
+  std::string Passes(int count, bool pressing = false) {
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < count && !TPlatform::GetInstance()->IsQuitRequested(); ++pass) {
+      if (pressing) {
+        Send(TEvent::kEventKeyDown, 0, 0, 'A');
+        Send(TEvent::kEventKeyUp, 0, 0, 'A');
+      }
+      mTime.Advance(20);
+      Send(TEvent::kEventIdle);
+      Pass();
+    }
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+class FlowFailureTest : public FlowFailureFixture,
+                        public testing::WithParamInterface<std::tuple<FlowPoint, FlowFault>> {};
+
+TEST_P(FlowFailureTest, TheFlowStartsAgainAtTheMainMenu) {
+  const FlowPoint& point = std::get<0>(GetParam());
+  const FlowFault& fault = std::get<1>(GetParam());
+  // A run that never ends costs no more than a short limit.
+  if (fault.stop) TRunBudget::SetLimit(300);
+  std::string log = StartTheFlow(std::string(point.lua) + "\n" + fault.lua, 1);
+  log += Passes(3);
+  if (point.resume) log += Run(point.resume);
+  log += Passes(3);
+  TRunBudget::SetLimit(0);
+  EXPECT_THAT(log, HasSubstr(fault.message));
+  EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  EXPECT_FALSE(TPlatform::GetInstance()->IsQuitRequested());
+  ExpectTheMenuAnswers();
+}
+
+std::string FlowCaseName(const testing::TestParamInfo<std::tuple<FlowPoint, FlowFault>>& info) {
+  return CaseName(std::get<1>(info.param).name) + "_" + CaseName(std::get<0>(info.param).name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowFailureTest,
+                         testing::Combine(testing::ValuesIn(kFlowPoints), testing::ValuesIn(kFlowFaults)),
+                         FlowCaseName);
+
+// A flow that fails at each start, the player pressing keys or not.
+struct GiveUpCase {
+  const char* name;
+  const char* lua;
+  bool pressing;  // between its failures, never while it waits
+};
+
+std::ostream& operator<<(std::ostream& out, const GiveUpCase& c) {
+  return out << c.name;
+}
+
+const GiveUpCase kGiveUpCases[] = {
+    {"failing before it waits", "error('the flow broke')", true},
+    {"failing after a timed wait", "WaitForMessage(10) error('the flow broke')", false},
+    {"failing after a yield", "Yield() error('the flow broke')", false},
+    {"failing after a screen returned", "DoModal('scripts/closing.lua') error('the flow broke')", false},
+};
+
+class FlowGiveUpTest : public FlowFailureFixture, public testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(FlowGiveUpTest, TheFlowIsGivenUpAfterAsManyFailuresInARowWithItsMessageBox) {
+  std::string log = StartTheFlow(GetParam().lua, 1000);
+  log += Passes(40, GetParam().pressing);
+  EXPECT_EQ(CountOf(log, kRestart), TWindowScript::kFlowRestarts) << log;
+  EXPECT_THAT(log, HasSubstr("failed 4 times in a row"));
+  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("scripts/mainloop.lua:"));
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr(": the flow broke\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowGiveUpTest, testing::ValuesIn(kGiveUpCases), NameOfCase());
+
+using FlowPlayedTest = FlowFailureFixture;
+
+// The player pressed a key while the flow waited, each time before it failed: it is started again each
+// time, however often.
+TEST_F(FlowPlayedTest, AFlowThatFailsAsThePlayerPlaysIsStartedAgainEachTime) {
+  constexpr int kFailures = 2 * (TWindowScript::kFlowRestarts + 1);
+  std::string log = StartTheFlow("WaitForMessage(10) error('the flow broke')", kFailures);
+  log += Passes(4 * kFailures, true);
+  EXPECT_EQ(CountOf(log, kRestart), kFailures) << log;
+  EXPECT_FALSE(TPlatform::GetInstance()->IsQuitRequested());
+  ExpectTheMenuAnswers();
+}
+
+// The notices about the saved games: a save that failed, a damaged file at the start.
+class FlowNoticeTest : public FlowFailureFixture {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Labels() const override {
+    return {{"app_ok", "OK"},
+            {"restore_damaged", "Damaged."},
+            {"restore_nothing", "Nothing came back."},
+            {"savefailed_text", "Not saved."}};
+  }
+  void SetUp() override {
+    WriteScript("scripts/notice.lua", StagedAsset("data", "scripts/notice.lua"));
+    FlowFailureFixture::SetUp();
+  }
+  void TearDown() override {
+    rmdir(NewPrefsFile().c_str());
+    FlowFailureFixture::TearDown();
+  }
+
+  // A folder where the store writes its new file first: no save goes out while it is there.
+  static std::string NewPrefsFile() { return std::string(TFile::mUserDir.c_str()) + "/prefs.dat.new"; }
+  // A save that fails, after one that went out (a failed save is told once until one goes out): a
+  // notice.
+  std::string FailASave() {
+    rmdir(NewPrefsFile().c_str());
+    std::string log = Run("ToggleSoundMute()");
+    mkdir(NewPrefsFile().c_str(), 0755);
+    log += Run("ToggleSoundMute()");
+    return log;
+  }
+  // The text of the notice on top, once passes went by; "" when none is.
+  std::string ShownNotice() {
+    Passes(3);
+    const auto* text = Get<TText>("notice_text");
+    return text ? text->GetText().c_str() : "";
+  }
+  // The notice on top closed with its OK, and no other notice opened or left to open.
+  void CloseTheNotice() {
+    Click("notice_ok");
+    EXPECT_EQ(ShownNotice(), "");
+    EXPECT_EQ(std::string(TSettings::GetInstance()->TakeNotice().c_str()), "");
+  }
+};
+
+TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNewFlow) {
+  StartTheFlow();
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  // The save fails, and the flow fails before it waits again, where it would open the notice.
+  std::string log = FailASave();
+  log +=
+      Run("local menu = DoMainWindow\n"
+          "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
+          "QuitToMainMenu()");
+  log += Passes(3);
+  EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  // The next notice is its own.
+  FailASave();
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+// The game starts on an empty preference file, and its main menu fails to build the first time.
+class FlowDamagedStartTest : public FlowNoticeTest {
+ protected:
+  std::string MenuFirst() const override {
+    return "if not menuFailed then menuFailed = true error('no menu') end";
+  }
+  void SetUp() override {
+    mFiles.Write("user/prefs.dat", "");
+    FlowNoticeTest::SetUp();
+  }
+};
+
+// Both notices pending as the flow starts open in the new flow, one after the other, oldest first.
+TEST_F(FlowDamagedStartTest, TheNoticesOfTheStartOutliveAFlowThatFailsOnItsFirstScreen) {
+  FailASave();
+  std::string log = StartTheFlow();
+  log += Passes(3);
+  EXPECT_THAT(log, HasSubstr("menu.lua:1: no menu"));
+  EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  EXPECT_EQ(ShownNotice(), "Damaged.\nNothing came back.");
+  Click("notice_ok");
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+}  // namespace
