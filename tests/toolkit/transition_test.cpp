@@ -230,6 +230,14 @@ TEST_F(TransitionTest, ACutAskedForWithNoManagerIsToldAndRunsNothing) {
   EXPECT_NE(mTransitions->GetCurrent(), nullptr);
 }
 
+TEST_F(TransitionTest, AScriptAskingForCutsInALoopIsRefusedWhileTheMostWait) {
+  const std::string log = Run("for i = 1, 100000 do DoCut( 'gRan = ' .. i ) end");
+  EXPECT_NE(log.find(std::to_string(RTransitionManager::kMostWaitingCuts) + " transitions wait"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(mTransitions->GetQueue().size(), RTransitionManager::kMostWaitingCuts);
+}
+
 TEST_F(TransitionTest, ABounceOffWithoutBouncingWindowEndsAtItsFirstFrame) {
   mTransitions->DoTransition(TMessage::kTransitionBounceOffSideB, "gRan = 'bounced';");
   DrawAfter(16);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <list>
 
 #include "core/str.h"
@@ -17,6 +18,10 @@ class RTransitionManagerMonitor;
 // Lua text is queued for the screen script (RUtil::DoLuaString) and the next one starts.
 class RTransitionManager : public TMessageListener {
  public:
+  // A flow asks for one transition at a time, and each that waits holds a window of its own: the script's
+  // "DoCut" is refused while this many wait, so that one asking in a loop never weighs on the game.
+  static constexpr size_t kMostWaitingCuts = 100;
+
   // Replaces the instance in gTransitionManager with a new one.
   static RTransitionManager* CreateTransitionManager();
   static void DeleteTransitionManager();
