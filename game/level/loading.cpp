@@ -6,7 +6,6 @@
 #include "game/shell/settings.h"
 #include "game/shell/story.h"
 #include "toolkit/util/util.h"
-#include "window/message.h"
 
 namespace {
 
@@ -48,8 +47,7 @@ bool RLoading::OnTaskAnimate() {
   // A cut, not a fade to black: the loading picture stays up until the next screen is drawn, however
   // long it takes to build. The command queue runs newest first: the cut is asked for once the texts
   // queued after it have run.
-  RUtil::DoLuaString(str::getFormatted("PostMessage( CreateNamedMessage( %d, [[%s]] ) );",
-                                       int(TMessage::kTransitionCut), decision.mTransition.c_str()));
+  RUtil::DoLuaString(str::getFormatted("DoCut( [[%s]] );", decision.mTransition.c_str()));
   for (const str& text : decision.mQueued) RUtil::DoLuaString(text);
   return false;
 }

@@ -26,6 +26,7 @@
 #include "toolkit/sound/soundmanager.h"
 #include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "toolkit/util/util.h"
 #include "toolkit/widget/scorer.h"
 #include "toolkit/widget/timer.h"
@@ -267,9 +268,7 @@ bool RTolvash::OnTaskAnimate() {
 
 void RTolvash::PostEndLevel() {
   // A cut, not a fade to black: the level's last frame stays up until the end-of-level screen is drawn.
-  if (TWindowManager* manager = TWindowManager::GetInstance())
-    manager->PostWindowMessage(
-        new TMessage(TMessage::kTransitionCut, "DoModal( 'scripts/endlevel.lua' );", nullptr));
+  RTransitionManager::AskCut("DoModal( 'scripts/endlevel.lua' );");
   mEndLevelAsked = true;
 }
 

@@ -263,6 +263,8 @@ TEST_F(LanguageScreenTest, TakingTheOfferedLanguageWithOkAloneChoosesIt) {
     } else {
       Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
     }
+    // Before the close, the pass delivers the closing of the screen of the last round.
+    DeliverLeftMessages();
     EXPECT_STRNE(Manager()->GetTopModalWindow()->GetName().c_str(), "language_screen") << click;
     EXPECT_TRUE(Settings()->GetLanguage()->HasChosenLanguage()) << click;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/activity/activity.h"
 #include "game/activity/recipe.h"
@@ -21,6 +22,8 @@
 #include "support/savedconfig.h"
 #include "support/windowfixture.h"
 #include "toolkit/particle/animmanager.h"
+#include "toolkit/transition/overlay.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "toolkit/widget/scorer.h"
 #include "window/message.h"
 #include "window/windowmanager.h"
@@ -32,10 +35,14 @@ namespace {
 // activity (id 1, "needed" 1, unless more clicks are given) and its final dish (id 9).
 class TolvashTest : public testing::Test {
  protected:
-  TolvashTest() { mPlay.Manager()->AttachWindowScript(new FakeScript(&mLog)); }
+  TolvashTest() {
+    mPlay.Manager()->AttachWindowScript(new FakeScript(&mLog));
+    RTransitionManager::CreateTransitionManager();
+  }
   ~TolvashTest() override {
     mSandbox.reset();
     RTolvash::DeleteLevel();
+    RTransitionManager::DeleteTransitionManager();
   }
 
   // The recipe file recipes/<number>.xml, named recipe_name_<number>.
@@ -81,10 +88,16 @@ class TolvashTest : public testing::Test {
         },
         20000));
   }
-  // How often the end-of-level screen was asked for so far: by a cut to it.
-  int EndLevelOpened() const {
-    const std::string cut = std::to_string(TMessage::kTransitionCut) + " DoModal( 'scripts/endlevel.lua' );";
-    return int(std::count(mPlay.Posted().begin(), mPlay.Posted().end(), cut));
+  // How often the end-of-level screen was asked for so far: by a cut to it, which waits for a frame that
+  // never comes without a display.
+  static int EndLevelOpened() {
+    std::vector<const ROverlay*> transitions(gTransitionManager->GetQueue().begin(),
+                                             gTransitionManager->GetQueue().end());
+    transitions.push_back(gTransitionManager->GetCurrent());
+    return int(std::count_if(transitions.begin(), transitions.end(), [](const ROverlay* transition) {
+      return transition && transition->GetType() == ROverlay::kNoMessage &&
+             transition->GetLuaString() == "DoModal( 'scripts/endlevel.lua' );";
+    }));
   }
 
   ProbeLog mLog;

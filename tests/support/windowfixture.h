@@ -184,6 +184,11 @@ class WindowFixture : public ::testing::Test {
     event.y = y;
     Manager()->HandleEvent(&event);
   }
+  // Delivers the messages that the last event left queued: a pass delivers for a tenth of a second of
+  // wall time at most, which a loaded machine may spend on the first of them.
+  void DeliverLeftMessages() {
+    while (Manager()->GetQueuedMessageCount() > 0) Manager()->DispatchMessages();
+  }
   // The log since the last call.
   ProbeLog Take() {
     ProbeLog taken;

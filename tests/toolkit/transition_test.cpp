@@ -130,20 +130,20 @@ TEST_P(TransitionMessageTest, OnlyTransitionMessagesAreTaken) {
 }
 
 // The cross-fades take pictures: their messages are tested where there is a display. 1000 asks for no
-// transition: it goes on like any message.
+// transition: it goes on like any message. No type asks for a cut.
 INSTANTIATE_TEST_SUITE_P(
     Types, TransitionMessageTest,
-    testing::Values(MessageCase{"BelowTheFirst", 999, false}, MessageCase{"None", 1000, false},
-                    MessageCase{"BlackIn", 1001, true}, MessageCase{"BlackOut", 1002, true},
-                    MessageCase{"WhiteIn", 1003, true}, MessageCase{"WhiteOut", 1004, true},
-                    MessageCase{"BounceOffBack", 1007, true}, MessageCase{"BounceOffSideB", 1010, true},
-                    MessageCase{"PastTheLast", 1011, false},
-                    MessageCase{"Cut", TMessage::kTransitionCut, true},
-                    MessageCase{"PastTheCut", TMessage::kTransitionCut + 1, false}),
+    testing::Values(MessageCase{"Zero", 0, false}, MessageCase{"BelowTheFirst", 999, false},
+                    MessageCase{"None", 1000, false}, MessageCase{"BlackIn", 1001, true},
+                    MessageCase{"BlackOut", 1002, true}, MessageCase{"WhiteIn", 1003, true},
+                    MessageCase{"WhiteOut", 1004, true}, MessageCase{"BounceOffBack", 1007, true},
+                    MessageCase{"BounceOffSideB", 1010, true}, MessageCase{"PastTheLast", 1011, false},
+                    MessageCase{"OneBelowTwoThousand", 1999, false}, MessageCase{"TwoThousand", 2000, false},
+                    MessageCase{"TwoThousandOne", 2001, false}, MessageCase{"FiveThousand", 5000, false}),
     NameOfCase());
 
-// A flow's own messages of the types beside the transitions' come back to it as it posted them, their
-// names never run as Lua.
+// A flow's own messages of any type but the transitions' come back to it as it posted them, their names
+// never run as Lua.
 class TransitionFlowTest : public ToolkitFixture, public testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -173,7 +173,70 @@ TEST_P(TransitionFlowTest, AFlowsOwnMessageComesBackUnrun) {
   EXPECT_EQ(gTransitionManager->GetCurrent(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TransitionFlowTest, testing::Values(999, 1000, 1011));
+INSTANTIATE_TEST_SUITE_P(Types, TransitionFlowTest,
+                         testing::Values(0, 999, 1000, 1011, 1999, 2000, 2001, 5000));
+
+// A cut is asked for by a call, by the engine or by the screen script, and posts no message: it takes its
+// turn behind the running transition, is done once drawn, and its text then runs.
+class TransitionCutTest : public TransitionTest, public testing::WithParamInterface<bool> {
+ protected:
+  void AskCut(const std::string& luaString) {
+    if (GetParam()) {
+      EXPECT_EQ(Run("DoCut( [[" + luaString + "]] )"), "");
+    } else {
+      RTransitionManager::AskCut(luaString.c_str());
+    }
+  }
+};
+
+TEST_P(TransitionCutTest, ACutTakesItsTurnAndRunsItsTextOnceDrawn) {
+  bool fadeGone = false;
+  mTransitions->DoTransition(new QuietTransition("gRan = (gRan or '') .. 'fade ';", 100, &fadeGone));
+  AskCut("gRan = (gRan or '') .. 'cut'");
+  Manager()->DispatchMessages();
+  EXPECT_EQ(Take(), ProbeLog{});
+  ASSERT_EQ(mTransitions->GetQueue().size(), 1u);
+  const ROverlay* cut = mTransitions->GetQueue().front();
+  EXPECT_EQ(cut->GetType(), ROverlay::kNoMessage);
+
+  DrawAfter(16);
+  DrawAfter(100);
+  PassAfter(16);
+  EXPECT_TRUE(fadeGone);
+  EXPECT_EQ(mTransitions->GetCurrent(), cut);
+  EXPECT_TRUE(IsOverlay(mTransitions->GetCurrent()));
+  PassAfter(100);
+  EXPECT_EQ(mTransitions->GetCurrent(), cut) << "a cut waits for its frame";
+  DrawAfter(16);
+  PassAfter(16);
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+  EXPECT_EQ(RanLuaTexts(), "fade cut");
+}
+
+INSTANTIATE_TEST_SUITE_P(Askers, TransitionCutTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ByTheScript" : "ByTheEngine";
+                         });
+
+// The script's DoCut outlives the manager that gave it: it reaches the manager of the moment, and without
+// one it says so and nothing runs.
+TEST_F(TransitionTest, ACutAskedForWithNoManagerIsToldAndRunsNothing) {
+  RTransitionManager::DeleteTransitionManager();
+  EXPECT_NE(Run("DoCut( [[gRan = 'cut']] )").find("no transition manager"), std::string::npos);
+  RTransitionManager::AskCut("gRan = 'cut'");
+  EXPECT_EQ(RanLuaTexts(), "nil");
+  mTransitions = RTransitionManager::CreateTransitionManager();
+  EXPECT_EQ(Run("DoCut( [[gRan = 'cut']] )"), "");
+  EXPECT_NE(mTransitions->GetCurrent(), nullptr);
+}
+
+TEST_F(TransitionTest, AScriptAskingForCutsInALoopIsRefusedWhileTheMostWait) {
+  const std::string log = Run("for i = 1, 100000 do DoCut( 'gRan = ' .. i ) end");
+  EXPECT_NE(log.find(std::to_string(RTransitionManager::kMostWaitingCuts) + " transitions wait"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(mTransitions->GetQueue().size(), RTransitionManager::kMostWaitingCuts);
+}
 
 TEST_F(TransitionTest, ABounceOffWithoutBouncingWindowEndsAtItsFirstFrame) {
   mTransitions->DoTransition(TMessage::kTransitionBounceOffSideB, "gRan = 'bounced';");

@@ -1,8 +1,6 @@
 #include "toolkit/transition/cut.h"
 
-#include "window/message.h"
-
-RCut::RCut(const str& luaString) : ROverlay(TMessage::kTransitionCut, luaString) {
+RCut::RCut(const str& luaString) : ROverlay(kNoMessage, luaString) {
   mDuration = 0;
 }
 

@@ -18,6 +18,9 @@ class ROverlay : public TModalWindow {
   static constexpr uint32_t kWidth = 800;
   static constexpr uint32_t kHeight = 600;
 
+  // The type of a transition that no message asks for (a cut).
+  static constexpr int kNoMessage = 0;
+
   // The message type that asked for the transition and the Lua text to run when it is over.
   ROverlay(int type, const str& luaString);
   ~ROverlay() override;

@@ -20,8 +20,6 @@ const TColor kWhite(1, 1, 1, 1);
 
 ROverlay* MakeTransition(int type, const str& luaString) {
   switch (type) {
-    case TMessage::kTransitionCut:
-      return new RCut(luaString);
     case TMessage::kTransitionBlackIn:
     case TMessage::kTransitionBlackOut:
       return new RColorFade(type, luaString, type == TMessage::kTransitionBlackIn, kBlack);
@@ -43,8 +41,7 @@ ROverlay* MakeTransition(int type, const str& luaString) {
 }
 
 bool IsTransition(int type) {
-  return (type >= TMessage::kTransitionBlackIn && type <= TMessage::kTransitionBounceOffSideB) ||
-         type == TMessage::kTransitionCut;
+  return type >= TMessage::kTransitionBlackIn && type <= TMessage::kTransitionBounceOffSideB;
 }
 
 }  // namespace
@@ -62,6 +59,7 @@ void RTransitionManager::DeleteTransitionManager() {
 
 RTransitionManager::RTransitionManager() : mMonitor(new RTransitionManagerMonitor(this)) {
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->AdoptMessageListener(this);
+  BindDoCut();
   if (TPlatform* platform = TPlatform::GetInstance()) platform->AdoptTask(mMonitor);
 }
 
@@ -99,6 +97,18 @@ bool RTransitionManager::DoTransition(ROverlay* overlay) {
   mCurrent = overlay;
   if (TWindowManager* manager = TWindowManager::GetInstance()) manager->AdoptOverlayWindow(overlay);
   return true;
+}
+
+bool RTransitionManager::Cut(const str& luaString) {
+  return DoTransition(new RCut(luaString));
+}
+
+void RTransitionManager::AskCut(const str& luaString) {
+  if (gTransitionManager) {
+    gTransitionManager->Cut(luaString);
+  } else {
+    WriteDbg("A cut was asked for with no transition manager: \"%s\" does not run", luaString.c_str());
+  }
 }
 
 void RTransitionManager::MonitorTransition() {

@@ -40,10 +40,6 @@ class TMessage {
     kTransitionBounceOffOpposite = 1008,
     kTransitionBounceOffSideA = 1009,
     kTransitionBounceOffSideB = 1010,
-    // A cut: a change of screen with nothing to see, named by the Lua text that makes the change. Its
-    // number lies well away from the transitions', so that no message of a nearby type that a script
-    // posts for itself is ever taken for one.
-    kTransitionCut = 2000,
   };
 
   TMessage(int32_t type, const str& name, TWindow* target) : mType(type), mName(name), mTarget(target) {}
