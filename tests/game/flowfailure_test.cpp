@@ -58,6 +58,7 @@ const FlowFault kFlowFaults[] = {
     {"a refused allocation", "RefuseMemory()", "not enough memory", false},
     {"a panic", "RaiseOutside()", "an error outside a protected call of Lua: a lost error", false},
     {"a stop", "while true do end", "stopped after running for", true},
+    {"a return", "do return end", "scripts/mainloop.lua: the screen flow returned", false},
 };
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowFailureTest,
 struct GiveUpCase {
   const char* name;
   const char* lua;
-  bool pressing;  // between its failures, never while it waits
+  bool pressing;        // between its failures, never while it waits
+  const char* message;  // what the message box tells
 };
 
 std::ostream& operator<<(std::ostream& out, const GiveUpCase& c) {
@@ -156,10 +158,13 @@ std::ostream& operator<<(std::ostream& out, const GiveUpCase& c) {
 }
 
 const GiveUpCase kGiveUpCases[] = {
-    {"failing before it waits", "error('the flow broke')", true},
-    {"failing after a timed wait", "WaitForMessage(10) error('the flow broke')", false},
-    {"failing after a yield", "Yield() error('the flow broke')", false},
-    {"failing after a screen returned", "DoModal('scripts/closing.lua') error('the flow broke')", false},
+    {"failing before it waits", "error('the flow broke')", true, ": the flow broke\n"},
+    {"failing after a timed wait", "WaitForMessage(10) error('the flow broke')", false, ": the flow broke\n"},
+    {"failing after a yield", "Yield() error('the flow broke')", false, ": the flow broke\n"},
+    {"failing after a screen returned", "DoModal('scripts/closing.lua') error('the flow broke')", false,
+     ": the flow broke\n"},
+    {"returning after a timed wait", "WaitForMessage(10) do return end", false,
+     ": the screen flow returned\n"},
 };
 
 class FlowGiveUpTest : public FlowFailureFixture, public testing::WithParamInterface<GiveUpCase> {};
@@ -171,7 +176,7 @@ TEST_P(FlowGiveUpTest, TheFlowIsGivenUpAfterAsManyFailuresInARowWithItsMessageBo
   EXPECT_THAT(log, HasSubstr("failed 4 times in a row"));
   EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
   EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("scripts/mainloop.lua:"));
-  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr(": the flow broke\n"));
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlowGiveUpTest, testing::ValuesIn(kGiveUpCases), NameOfCase());

@@ -262,4 +262,14 @@ TEST_F(MainLoopFileTest, AFlowFileThatCannotBeRunEndsTheGame) {
   EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua cannot be run\n"));
 }
 
+// Nor can one that runs but gives no flow to run.
+TEST_F(MainLoopFileTest, AFlowFileThatGivesNoFlowEndsTheGame) {
+  WriteScript("scripts/mainloop.lua", "return 'a flow'");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua gives no screen flow\n"));
+}
+
 }  // namespace

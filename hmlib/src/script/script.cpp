@@ -408,7 +408,10 @@ int TScript::EndCoroutine(int status, const char* errorFormat) {
   mCoroutine.reset();
   // Nothing is left to resume; told after, a handler may still ask for the next pass.
   Pause();
-  if (status != 0) OnCoroutineError(error.c_str());
+  if (status != 0)
+    OnCoroutineError(error.c_str());
+  else
+    OnCoroutineReturned();
   return status;
 }
 

@@ -109,6 +109,8 @@ class TScript : public TAnimTask {
   // Told when the coroutine ended with an error (already written to the debug log), after it is gone
   // and the task paused.
   virtual void OnCoroutineError(const char* message) {}
+  // Told when the coroutine returned, after it is gone and the task paused.
+  virtual void OnCoroutineReturned() {}
   // Told just before the coroutine runs again (or for the first time).
   virtual void OnResume() {}
   // Told by the script that owns the state around every run of Lua it starts (nested runs included), so

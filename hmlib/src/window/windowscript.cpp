@@ -17,6 +17,7 @@ TWindowScript::~TWindowScript() {
 }
 
 void TWindowScript::GiveUpFlow(const str& why) {
+  mFlowFile = str();  // for good: the flow that waits for commands in its place fails alone
   // A flow file stopped as the game closes is not at fault.
   if (TRunBudget::IsClosing()) return;
   if (TPlatform* platform = TPlatform::GetInstance()) {

@@ -152,6 +152,8 @@ class TWindowScript : public TWindowScriptBase {
   // Hands a failed flow's error to the script's LuaErrorMessage, and starts the flow again at the next
   // pass or puts a flow that waits for commands in its place. The task was paused as the coroutine ended.
   void OnCoroutineError(const char* message) override;
+  // The game's flow never ends while the game runs: one that returned is a failure like any other.
+  void OnCoroutineReturned() override;
   void OnResume() override { mWaitsForNextPass = false; }
   // A run that failed leaves the parent stack and the default style as it found them.
   void OnRunStart() override;
@@ -163,6 +165,8 @@ class TWindowScript : public TWindowScriptBase {
   void StartIdleFlow();
   // Closes every screen and runs the flow's file again.
   void RestartFlow();
+  // Runs the flow's file; false, having given the flow up, when it cannot be run or gives no flow.
+  bool StartFlowFile();
   // The window manager's count of the player's presses.
   static uint32_t PressCount();
   // The flow is not started again: without its first screen the game cannot go on, and ends telling the

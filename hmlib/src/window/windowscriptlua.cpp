@@ -364,10 +364,24 @@ bool TWindowScript::RunFlow(const str& fileName) {
   mFlowFailures = 0;
   // Screens built as the game closes would only be closed again.
   if (TRunBudget::IsClosing()) return false;
+  return StartFlowFile();
+}
+
+bool TWindowScript::StartFlowFile() {
   mFlowWaited = false;
-  const bool ran = RunScript(fileName);
-  if (!ran && !mRestartDue) GiveUpFlow(fileName + " cannot be run");
-  return ran;
+  const str file = mFlowFile;
+  const bool ran = RunScript(file);
+  // A flow that failed or returned at once starts again at the next pass.
+  if (mRestartDue) return true;
+  if (!ran) {
+    GiveUpFlow(file + " cannot be run");
+    return false;
+  }
+  if (!GetCoroutine()) {
+    GiveUpFlow(file + " gives no screen flow");
+    return false;
+  }
+  return true;
 }
 
 bool TWindowScript::Animate() {
@@ -403,9 +417,16 @@ void TWindowScript::OnCoroutineError(const char* message) {
     WriteDbg("The screen flow of %s failed %d times in a row: it is not started again", mFlowFile.c_str(),
              mFlowFailures);
     GiveUpFlow(message);
-    mFlowFile = str();  // given up for good: the flow that waits for commands fails alone
   }
   StartIdleFlow();
+}
+
+void TWindowScript::OnCoroutineReturned() {
+  // The flow that stands in for one given up, or a closing game's, may end.
+  if (mFlowFile.empty() || TRunBudget::IsClosing()) return;
+  const str message = str::getFormatted("%s: the screen flow returned", mFlowFile.c_str());
+  WriteDbg("%s", message.c_str());
+  OnCoroutineError(message.c_str());
 }
 
 void TWindowScript::StartIdleFlow() {
@@ -434,11 +455,8 @@ void TWindowScript::RestartFlow() {
     }
   });
   TellFlowStarting();
-  mFlowWaited = false;
-  const bool ran = RunScript(mFlowFile);
-  // A file that failed to run has told why; without a flow, one that waits for commands stands in.
-  if (!ran && !mRestartDue) GiveUpFlow(mFlowFile + " cannot be run");
-  if (!GetCoroutine() && !mRestartDue) StartIdleFlow();
+  // Without a flow, one that waits for commands stands in.
+  if (!StartFlowFile()) StartIdleFlow();
 }
 
 void TWindowScript::OnRunStart() {
