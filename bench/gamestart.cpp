@@ -169,13 +169,18 @@ int main(int argc, char** argv) {
   const double firstFrame = Median(firstFrames);
   const double levelGap = Median(levelGaps);
   const double resident = Median(residents);
-  std::printf("medians of the %d runs that did not fail (%d of %d failed):\n", runs - failed, failed, runs);
+  // A run that failed may have been the slowest or the largest: no goal is met without it.
+  const auto verdict = [failed](double figure, double goal) {
+    return failed > 0 ? GoalUnmeasured() : GoalVerdict(figure, goal);
+  };
+  std::printf("medians of the %d runs that did not fail (%d of %d failed%s):\n", runs - failed, failed, runs,
+              failed > 0 ? ": every goal missed" : "");
   std::printf("  start to the first main-menu frame: %.3f s (our goal %.1f s: %s)\n", firstFrame,
-              kFirstFrameGoal, GoalVerdict(firstFrame, kFirstFrameGoal));
+              kFirstFrameGoal, verdict(firstFrame, kFirstFrameGoal));
   std::printf("  level 1, longest still screen while it opens: %.3f s (our goal %.1f s: %s)\n", levelGap,
-              kLevelOpenGoal, GoalVerdict(levelGap, kLevelOpenGoal));
+              kLevelOpenGoal, verdict(levelGap, kLevelOpenGoal));
   const double peak = Median(peaks);
   std::printf("  level 1, peak resident memory: %.1f MB (our goal %.0f MB: %s); resident then %.1f MB\n",
-              peak, kResidentGoal, GoalVerdict(peak, kResidentGoal), resident);
-  return failed > 0 ? 1 : GoalsStatus();
+              peak, kResidentGoal, verdict(peak, kResidentGoal), resident);
+  return GoalsStatus();
 }

@@ -69,7 +69,8 @@ class TSweepMeasure : public TAnimTask {
     const double seconds = double(end.time - mStart.time) * 1e-6;
     const size_t frames = mFrames->GetFrames().size() - mFramesBefore;
     if (frames == 0) {
-      std::printf("no frame was drawn in %.1f s\n", seconds);
+      std::printf("no frame was drawn in %.1f s (our goal %.1f ms a frame: %s)\n", seconds, kGoalMs,
+                  GoalUnmeasured());
       return;
     }
     const double thread = 1000.0 * (end.thread - mStart.thread) / double(frames);

@@ -11,7 +11,9 @@ import sourcecheck  # noqa: E402
 # (file, its text, what the report says; None: no report)
 CASES = [
     ('hmlib/src/script/luaboundary.h', 'lua_pushcclosure(L, function.Get(), n);\n', None),
-    ('hmlib/src/script/luaboundary.cpp', 'return Settle(L, lua_pcall(L, a, r, h));\n', None),
+    ('hmlib/src/script/luaboundary.h', 'return detail::Settle(L, lua_pcall(L, a, r, h));\n', None),
+    ('hmlib/src/script/luaboundary.cpp', 'const int status = lua_resume(thread, 0);\n',
+     'luaboundary.cpp:1: lua_resume: use hmLua::Resume'),
     ('hmlib/src/window/windowscriptlua.cpp', '  lua_pushcfunction(L, &TScript::ResumeNested);\n',
      'hmlib/src/window/windowscriptlua.cpp:1: lua_pushcfunction: use hmLua::PushCFunction'),
     ('game/shell/shell.cpp', 'int f(lua_State* L) {\n  return lua_pcall (L, 0, 0, 0);\n}\n',

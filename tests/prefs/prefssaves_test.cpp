@@ -89,4 +89,26 @@ TEST_F(PrefsTest, AHeldSaveThatFailsIsToldOnceAndWhatItHeldGoesOutWithTheNext) {
   EXPECT_EQ(TPrefs(false).GetInt("soundlevel", -1, 0), 99);
 }
 
+// What a batch holds goes out when asked before the batch closes (as a frame is about to be drawn), once
+// for all the saves held; the batch then writes only what is asked after.
+TEST_F(PrefsTest, HeldSavesGoOutOnceWhenWrittenBeforeTheBatchCloses) {
+  TPrefs prefs(true);
+  int writes = 0;
+  prefs.SetSaveObserver([&](bool written) { writes += written ? 1 : 1000; });
+  {
+    const TPrefs::TSaveBatch pass;
+    for (int level = 1; level <= 1000; ++level) prefs.SetInt("soundlevel", level, 0, true);
+    TPrefs::WriteHeldSaves();
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(prefs.HasUnsavedValues());
+    EXPECT_EQ(SavesMade(FileBytes()), 1u);
+    TPrefs::WriteHeldSaves();
+    EXPECT_EQ(writes, 1) << "nothing held";
+    prefs.SetInt("soundlevel", 1001, 0, true);
+    EXPECT_EQ(writes, 1);
+  }
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(TPrefs(false).GetInt("soundlevel", -1, 0), 1001);
+}
+
 }  // namespace

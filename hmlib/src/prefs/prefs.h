@@ -24,7 +24,8 @@ struct TPrefsImage;
 // A save asked for while a batch is open (TSaveBatch; the event loop keeps one open through each of its
 // passes) is held and goes out when the outermost batch closes, once however often it was asked: a
 // setting saved again and again within a pass is written once, and before the pass ends. A held save
-// also goes out before any store reads the file back, and when its store is deleted.
+// also goes out before a frame is drawn (WriteHeldSaves), before any store reads the file back, and when
+// its store is deleted.
 //
 // Every save writes the file and then the same bytes to the backup "user:prefs.dat.bak". The file
 // carries checks that tell any change to its bytes. A damaged file is kept as "user:prefs.dat.damaged"
@@ -66,6 +67,9 @@ class TPrefs : public TEncrypt {
     TSaveBatch(const TSaveBatch&) = delete;
     TSaveBatch& operator=(const TSaveBatch&) = delete;
   };
+  // Writes every save held now, batches open or not. The display calls it before each frame it draws and
+  // shows, so that no frame shows what the disk does not hold yet (a player made, a level won).
+  static void WriteHeldSaves();
 
   // Reads the file (a legacy XML file is converted and rewritten at once, a damaged one restored and
   // rewritten), once every save held for another store has gone out. canSave false keeps every file
@@ -150,7 +154,6 @@ class TPrefs : public TEncrypt {
   bool LoadXMLPrefs(bool keyFromFile, const std::string& bytes);
   bool ReadLegacyDocument(TXmlNode& document, const std::string& bytes);
   // Writing.
-  static void WriteHeldSaves();
   bool SavePrefs();
   bool WritePrefs();
   std::string BuildFile(uint32_t serial);

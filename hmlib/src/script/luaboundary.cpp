@@ -34,16 +34,6 @@ void PushText(lua_State* L, Make&& make) {
   lua_pushliteral(L, "not enough memory");
 }
 
-// After a protected call on L answered the status: a status that is not Lua's own left the top slot
-// unwritten, which gets the message instead (the engine's work, which the state's memory never refuses).
-int Settle(lua_State* L, int status) {
-  if (IsLuaStatus(status)) return status;
-  lua_settop(L, -2);  // drops the slot unread
-  TScriptMemory::TEngineWork work(L);
-  PushText(L, [L] { return RefusalOr(L, "an engine function failed"); });
-  return status;
-}
-
 }  // namespace
 
 void PushFailure(lua_State* L, const std::exception& failure) {
@@ -56,18 +46,6 @@ void PushFailure(lua_State* L, const std::exception& failure) {
   }
 }
 
-int PCall(lua_State* L, int argumentCount, int resultCount, int handler) {
-  return Settle(L, lua_pcall(L, argumentCount, resultCount, handler));
-}
-
-int Resume(lua_State* thread, int argumentCount) {
-  return Settle(thread, lua_resume(thread, argumentCount));
-}
-
-int CPCall(lua_State* L, TCFunction function, void* data) {
-  return Settle(L, lua_cpcall(L, function.Get(), data));
-}
-
 namespace detail {
 
 void Finalise(lua_State* L, void (*finalise)(void*)) {
@@ -78,8 +56,11 @@ void Finalise(lua_State* L, void (*finalise)(void*)) {
   }
 }
 
-int Load(lua_State* L, lua_Reader reader, void* data, const char* chunkName) {
-  return Settle(L, lua_load(L, reader, data, chunkName));
+int SettleFailure(lua_State* L, int status) {
+  lua_settop(L, -2);  // drops the slot unread
+  TScriptMemory::TEngineWork work(L);
+  PushText(L, [L] { return RefusalOr(L, "an engine function failed"); });
+  return status;
 }
 
 }  // namespace detail

@@ -85,10 +85,30 @@ void PushCFunction(lua_State* L, int upvalueCount = 0) {
 template <void (*F)(void* block)>
 void SetFinaliser(lua_State* L, int metatable);
 
+namespace detail {
+
+// A status that is not Lua's own left the top slot unwritten: it gets the message instead (the engine's
+// work, which the state's memory never refuses).
+[[gnu::cold]] int SettleFailure(lua_State* L, int status);
+
+// After a protected call on L answered the status. Inline, and the failure out of line, so that a call
+// that went as Lua meant (every pass of every waiting script resumes one) costs one comparison more.
+inline int Settle(lua_State* L, int status) {
+  return IsLuaStatus(status) ? status : SettleFailure(L, status);
+}
+
+}  // namespace detail
+
 // Lua's protected calls, whose failure always leaves a string or Lua's own error value on the stack.
-int PCall(lua_State* L, int argumentCount, int resultCount, int handler);
-int Resume(lua_State* thread, int argumentCount);
-int CPCall(lua_State* L, TCFunction function, void* data);
+inline int PCall(lua_State* L, int argumentCount, int resultCount, int handler) {
+  return detail::Settle(L, lua_pcall(L, argumentCount, resultCount, handler));
+}
+inline int Resume(lua_State* thread, int argumentCount) {
+  return detail::Settle(thread, lua_resume(thread, argumentCount));
+}
+inline int CPCall(lua_State* L, TCFunction function, void* data) {
+  return detail::Settle(L, lua_cpcall(L, function.Get(), data));
+}
 
 // Compiles what the reader gives (lua_load); its std::exception fails the load as a Lua error.
 using TReader = const char* (*)(lua_State* L, void* data, size_t* size);
@@ -105,8 +125,6 @@ int Finaliser(lua_State* L) {
   Finalise(L, F);
   return 0;
 }
-
-int Load(lua_State* L, lua_Reader reader, void* data, const char* chunkName);
 
 template <TReader R>
 const char* GuardedReader(lua_State* L, void* data, size_t* size) {
@@ -125,7 +143,7 @@ void SetFinaliser(lua_State* L, int metatable) {
 
 template <TReader R>
 int Load(lua_State* L, void* data, const char* chunkName) {
-  return detail::Load(L, &detail::GuardedReader<R>, data, chunkName);
+  return detail::Settle(L, lua_load(L, &detail::GuardedReader<R>, data, chunkName));
 }
 
 }  // namespace hmLua

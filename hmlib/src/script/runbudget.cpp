@@ -141,15 +141,22 @@ bool IsSpentNow() {
   run.callerInEngine = TRunWatch::SetInEngine(false);
 }
 
+// Room for one more run and its thread, made before anything changes, as it may fail for want of
+// memory. Out of line, so that the start of a run, which every pass of a waiting script makes, only looks.
+[[gnu::noinline, gnu::cold]] void MakeRoom(TBudgetState& state) {
+  if (TRunBudget::Depth() == state.made) {
+    state.runs.emplace_back();
+    state.made = state.runs.size();
+  }
+  std::vector<lua_State*>& threads = state.threads;
+  if (threads.size() == threads.capacity()) threads.reserve(std::max<size_t>(8, threads.size() * 2));
+}
+
 }  // namespace
 
 void TRunBudget::Begin(lua_State* thread) {
   TBudgetState& state = State();
-  // What may fail for want of memory comes first, while nothing has changed.
-  if (sDepth == state.made) {
-    state.runs.emplace_back();
-    state.made = state.runs.size();
-  }
+  if (sDepth == state.made || state.threads.size() == state.threads.capacity()) MakeRoom(state);
   state.threads.push_back(thread);
   TRun& run = state.runs[sDepth];
   if (sDepth > 0) {

@@ -393,7 +393,7 @@ int TScript::ResumeCoroutine(int valueCount, int argumentCount, const char* erro
   }
   mCoroutineRunning = false;
   if (status == LUA_YIELD) {
-    lua_settop(co, 0);  // what it yielded is not used
+    if (lua_gettop(co) > 0) lua_settop(co, 0);  // what it yielded is not used
     return 0;
   }
   return EndCoroutine(status, errorFormat);

@@ -145,7 +145,9 @@ class TScript : public TAnimTask {
   // Pushes the function that wraps a call and its arguments into a function of none.
   void PushClosureMaker();
   // Moves valueCount values from GetState() to the coroutine and resumes it with argumentCount of them.
-  int ResumeCoroutine(int valueCount, int argumentCount, const char* errorFormat);
+  // Inline in its callers, as every pass of a waiting script resumes through it.
+  [[gnu::always_inline]] inline int ResumeCoroutine(int valueCount, int argumentCount,
+                                                    const char* errorFormat);
   // The coroutine returned or failed with the status: it is gone, and its error told.
   int EndCoroutine(int status, const char* errorFormat);
   // The message of a run on the thread that failed with the status, led by the script line: the error

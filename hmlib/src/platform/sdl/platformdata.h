@@ -92,8 +92,8 @@ class TPlatformData : public TDisplayHost {
   // The next record: the quit record once after a quit request, else the oldest queued record, else one
   // system event waited for until the idle work is due (at least 1 ms, at most kLongestWait), else the
   // idle work and an idle tick. A pass of the event loop runs from one call to the next: the saves of the
-  // preference store it asked for are held (TPrefs::TSaveBatch) and go out as it ends, at the next call,
-  // before any wait.
+  // preference store it asked for are held (TPrefs::TSaveBatch) and go out before its frame (BeginDraw,
+  // EndDraw) or as it ends, at the next call, before any wait.
   void GetEvent(TEvent* event);
   // Milliseconds until the idle work is due (TTask::kNotDue: only an event makes it due): the main task
   // list's and the window manager's.

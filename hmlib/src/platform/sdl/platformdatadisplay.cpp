@@ -170,6 +170,8 @@ void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscre
 }
 
 bool TPlatformData::BeginDraw(bool keep) {
+  // What the pass asked to save goes out before its frame, not after the drawing's time.
+  TPrefs::WriteHeldSaves();
   if (!HasWindow()) return false;
   mWindow->MakeCurrent();
   FitDisplayToWindow();
@@ -177,6 +179,8 @@ bool TPlatformData::BeginDraw(bool keep) {
 }
 
 void TPlatformData::EndDraw(bool swap) {
+  // And what the drawing itself asked, before the frame shows.
+  if (swap) TPrefs::WriteHeldSaves();
   TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
   handler->EndDraw(swap);
   if (swap && HasWindow()) {
