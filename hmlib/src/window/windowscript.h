@@ -24,19 +24,19 @@ struct lua_State;
 // messages in HandleGetMessage.
 //
 // The coroutine runs on a thread of its own. When it fails, however and whenever (an error, a stop for
-// running too long, an engine exception, refused memory; in its own code or a screen's; before or after
-// any wait, whatever resumed it), the error is reported (debug log and the script's LuaErrorMessage). A
-// flow that RunFlow started is then started again at the next pass over no screen: every screen is
-// closed, and the flow builds its first one (the game's main menu) anew. Its failures count in a row
-// unless the player pressed a key or a mouse button (TWindowManager::GetPressCount, which no script can
+// running too long, an engine exception, refused memory, a return from the flow; in its own code or a
+// screen's; before or after any wait, whatever resumed it), the error is reported (debug log and the script's
+// LuaErrorMessage). A flow that RunFlow started is then started again at the next pass over no screen: every
+// screen is closed, and the flow builds its first one (the game's main menu) anew. Its failures count in a
+// row unless the player pressed a key or a mouse button (TWindowManager::GetPressCount, which no script can
 // raise) after the flow first waited since it last started: a flow that fails before it waits, or again
 // and again while the player does nothing, cannot keep itself going, while one that fails now and then
 // as the player plays starts again each time. Once it has been started again kFlowRestarts times and
 // failed each time in a row, or when RunFlow started no flow, a fresh coroutine waits for commands in its
 // place, so Lua text that the game runs next (a DoModal) still runs inside a coroutine and messages do
-// not pile up. A flow given up so, or whose file cannot be run, ends the game with its error in a message
-// box (TPlatform::ExitWithError). A flow stopped because the game is closing did not fail: it is neither
-// started again nor given up, and ends with the game; no flow starts once the game is closing.
+// not pile up. A flow given up so, or whose file cannot be run or gives no flow, ends the game with its error
+// in a message box (TPlatform::ExitWithError). A flow stopped because the game is closing did not fail: it is
+// neither started again nor given up, and ends with the game; no flow starts once the game is closing.
 class TWindowScript : public TWindowScriptBase {
   HM_CLASS(TWindowScript, TWindowScriptBase)
 
