@@ -16,6 +16,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -45,6 +47,8 @@
 #include "toolkit/state/state.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
+
+extern char** environ;
 
 namespace {
 
@@ -573,6 +577,20 @@ const std::set<std::string> kScriptClock = {"assert",
 
 // ---- Measuring.
 
+// The first argument that makes this program a reader of its standard input (TOutputRedirect).
+const char kReadMode[] = "--read-input";
+
+// Reads the standard input to its end, a page every that many ms, or all it can when 0.
+int ReadInput(int pause) {
+  static char block[65536];
+  const size_t size = pause > 0 ? 4096 : sizeof block;
+  const timespec wait{0, long(pause) * 1000000};
+  while (read(STDIN_FILENO, block, size) > 0) {
+    if (pause > 0) nanosleep(&wait, nullptr);
+  }
+  return 0;
+}
+
 // The game's standard output sent to a reader for the length of a case: a file, /dev/null, or a pipe or a
 // terminal whose other end a process of its own reads (its work is not the game's), as it comes, slowly
 // or never.
@@ -626,17 +644,18 @@ class TOutputRedirect {
   TOutputRedirect& operator=(const TOutputRedirect&) = delete;
 
  private:
-  // A process that reads the end, a page every that many ms, or all it can when 0.
+  // This program again, reading the end (ReadInput): a process of its own that shares no memory with the
+  // game, whose pages a fork would make the game copy as it writes them.
   static pid_t Read(int end, int pause) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    static char block[65536];
-    const size_t size = pause > 0 ? 4096 : sizeof block;
-    const timespec wait{0, long(pause) * 1000000};
-    while (read(end, block, size) > 0) {
-      if (pause > 0) nanosleep(&wait, nullptr);
-    }
-    _exit(0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, end, STDIN_FILENO);
+    std::string program = "/proc/self/exe", mode = kReadMode, every = std::to_string(pause);
+    char* arguments[] = {program.data(), mode.data(), every.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &files, nullptr, arguments, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return child;
   }
 
   const int mSaved;
@@ -827,6 +846,7 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == kReadMode) return ReadInput(std::atoi(argv[2]));
   // Only the cases whose call or what contains the text given.
   const std::string only = argc > 1 ? argv[1] : "";
   std::vector<TStation> stations = {

@@ -120,14 +120,13 @@ TEST(OutputTest, ALineTooLongForTheQueueKeepsItsStart) {
   std::string line(3 * TOutput::kQueueBytes, 'x');
   for (size_t i = 0; i < line.size(); i += 1000) line[i] = char('a' + i % 26);
   std::string received;
+  std::thread reader([&] { received = pipe.ReadToEnd(); });
   {
     TOutput output(pipe.WriteEnd());
     output.WriteLine(line.data(), line.size());
-    std::thread reader([&] { received = pipe.ReadToEnd(); });
-    EXPECT_TRUE(output.Flush(kPatience));
-    pipe.CloseWriteEnd();
-    reader.join();
   }
+  pipe.CloseWriteEnd();
+  reader.join();
   const size_t tail = received.rfind("... (");
   ASSERT_NE(tail, std::string::npos);
   size_t cut = 0;
@@ -170,7 +169,8 @@ TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
     TOutput output(never.WriteEnd());
     WriteNumbered(output, 100000);
   }
-  never.CloseReadEnd();  // the writer left behind ends on its next write
+  never.CloseWriteEnd();  // the writer left behind writes to a copy of its own
+  never.CloseReadEnd();   // and ends, its writes failing
 }
 
 // Each line is charged to the run under way on the thread that runs scripts, by its length; a line

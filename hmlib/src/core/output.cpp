@@ -1,5 +1,6 @@
 #include "core/output.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -70,6 +71,11 @@ struct TOutput::TQueue {
   size_t noteLength = 0;  // of the note that starts the lines, telling of them
   bool writing = false;   // the writer holds lines it took
   bool ending = false;
+  int ownFd = -1;  // the stream's own copy of its file descriptor, which goes with the queue
+
+  ~TQueue() {
+    if (ownFd >= 0) close(ownFd);
+  }
 
   // The room the note takes besides the lines.
   static constexpr size_t kNoteRoom = 128;
@@ -141,7 +147,11 @@ void TOutput::WriteInPlace() {
   sInPlace = true;
 }
 
-TOutput::TOutput(int fd) : TOutput(fd, false) {}
+// A writer left waiting for a reader that never reads holds the copy: the caller's descriptor may be
+// closed, and its number taken by another file, at once.
+TOutput::TOutput(int fd) : TOutput(fcntl(fd, F_DUPFD_CLOEXEC, 0), false) {
+  mQueue->ownFd = mFd;
+}
 
 TOutput::TOutput(int fd, bool games) : mFd(fd), mGames(games), mQueue(std::make_shared<TQueue>()) {
   if (!games) return;

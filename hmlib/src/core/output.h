@@ -25,6 +25,7 @@ class TOutput {
   static TOutput& Standard();
   static TOutput& Error();
 
+  // A stream of the file descriptor: it writes to a copy of its own.
   explicit TOutput(int fd);
   // Waits kExitWait at most for what is queued to be written.
   ~TOutput();
