@@ -1,7 +1,7 @@
 // The real game started as a player starts it, with a screen file an attacker put loose in its data
 // folder: a run of it that never ends is stopped and the game goes on to its menu, a loop of engine calls
-// of any kind is stopped at its line, what the engine holds for it stays bounded, and a quit signal ends
-// the game while a run of it is under way.
+// of any kind is stopped at its line, so is one of print or _ALERT whatever reads the game's output, what
+// the engine holds for it stays bounded, and a quit signal ends the game while a run of it is under way.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
