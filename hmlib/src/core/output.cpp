@@ -47,6 +47,7 @@ bool Same(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The game's streams as the process ends: a reader that never reads holds up its end a moment at most.
 void FlushAtExit() {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TOutput::kExitWait);
   for (TOutput* stream : {&TOutput::Standard(), &TOutput::Error()}) {
