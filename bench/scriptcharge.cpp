@@ -2,17 +2,29 @@
 // game, walked to each screen that binds functions of its own, runs every case below as the commands of a
 // screen script run, and the table printed at the end gives each call's cost on this machine (the lowest
 // processor time of the whole process over several runs: on an idle machine the game waits that long),
-// its charge and their ratio, "missed" where the cost is over ten times the charge. The C functions of
+// its charge and their ratio, "missed" where the cost is over ten times the charge, or where the wall
+// time runs past three times the cost and ten times the charge (a call that waits for something, a
+// disk, the display or whatever reads the game's output, must be charged for its wait too). print is
+// measured with the game's output read each way it may be: a file, /dev/null, a pipe or a terminal read
+// as it comes, a pipe read slowly and one never read. The C functions of
 // the window script's state and its window types are read from the state at each screen, not listed
 // here by hand: one that no case measures is named and fails the benchmark too, as does a case that
 // fails or is stopped. The library's functions that do no engine work are the script's own time (its
 // script clock) and are only named. Cases ask with the sizes the game ships and the largest the readers
-// accept. Exit status 0 when every call is within ten times its charge. Run it on a quiet machine:
+// accept. Exit status 0 when every call is within ten times its charge, waits included. Run it on a
+// quiet machine:
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output.h"
 #include "core/runcharge.h"
 #include "file/file.h"
 #include "game/shell/settings.h"
@@ -35,17 +48,26 @@
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 
+extern char** environ;
+
 namespace {
 
 using namespace gamewalk;
 
 constexpr double kGoalRatio = 10;
+// A case whose wall time is over this many times its processor time waits for something: its wall time
+// is held to the goal too.
+constexpr double kWaitFactor = 3;
 // Runs of each case measured; the lowest cost counts.
 constexpr int kRuns = 5;
 // A run asks for about this much of the machine, in µs, and at most this share of its charge limit.
 constexpr double kRunTarget = 30000;
 constexpr int64_t kRunChargeMost = 1000000000;  // ns
 constexpr uint32_t kPause = 30;                 // ms the game has between two runs
+
+// What reads the game's standard output while a case runs: the bench's own (where the table goes), or
+// one of the ways a player's may be read.
+enum class TReader { kBench, kFile, kNull, kPipe, kSlowPipe, kPipeNeverRead, kTerminal };
 
 // One measured call: a Lua statement run `count` times in a run, i counting from 1.
 struct TCase {
@@ -64,6 +86,7 @@ struct TCase {
   int most;               // calls a run at most: the distinct things a statement cycles through
   std::string setup;      // Lua run before the first call
   std::string teardown;   // Lua run after the last
+  TReader reader = TReader::kBench;
 };
 
 // A row of the table.
@@ -237,6 +260,13 @@ TCase Built(std::string calls, std::string what, std::string description, std::s
           ""};
 }
 
+// print as a screen script calls it, its lines read by the reader.
+TCase Printed(TReader reader, std::string what, std::string statement, std::string setup = "") {
+  TCase c("print", std::move(what), std::move(statement), 1000, std::move(setup));
+  c.reader = reader;
+  return c;
+}
+
 // The screen files of the game, as the screen library names them ("scripts/menu.lua").
 std::vector<std::string> ScreenFiles() {
   std::vector<std::string> files;
@@ -373,6 +403,16 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       {"IsAlaCarteOpen", "", "IsAlaCarteOpen()"},
       {"SetWelcomeText", "", "SetWelcomeText()"},
       {"RefreshMain", "the main menu built again", "RefreshMain()", 1},
+      Printed(TReader::kFile, "a line to a file", "print('a line of the log', i)"),
+      Printed(TReader::kFile, "six values to a file", "print(i, nil, true, 2.5, 'x', print)"),
+      Printed(TReader::kFile, "64 KiB to a file", "print(benchText)", markup),
+      Printed(TReader::kNull, "a line to /dev/null", "print('a line of the log', i)"),
+      Printed(TReader::kPipe, "a line to a pipe read as it comes", "print('a line of the log', i)"),
+      Printed(TReader::kSlowPipe, "a line to a pipe read slowly", "print('a line of the log', i)"),
+      Printed(TReader::kSlowPipe, "64 KiB to a pipe read slowly", "print(benchText)", markup),
+      Printed(TReader::kPipeNeverRead, "a line to a pipe never read", "print('a line of the log', i)"),
+      Printed(TReader::kTerminal, "a line to a terminal read as it comes", "print('a line of the log', i)"),
+      Printed(TReader::kTerminal, "64 KiB to a terminal read as it comes", "print(benchText)", markup),
       {"dofile", "1 MiB of Lua", "dofile('assets/bench/large.lua')"},
       {"loadfile", "1 MiB of Lua", "loadfile('assets/bench/large.lua')"},
   };
@@ -493,7 +533,6 @@ const std::set<std::string> kScriptClock = {"assert",
                                             "next",
                                             "pairs",
                                             "pcall",
-                                            "print",
                                             "rawequal",
                                             "rawget",
                                             "rawset",
@@ -538,6 +577,92 @@ const std::set<std::string> kScriptClock = {"assert",
 
 // ---- Measuring.
 
+// The first argument that makes this program a reader of its standard input (TOutputRedirect).
+const char kReadMode[] = "--read-input";
+
+// Reads the standard input to its end, a page every that many ms, or all it can when 0.
+int ReadInput(int pause) {
+  static char block[65536];
+  const size_t size = pause > 0 ? 4096 : sizeof block;
+  const timespec wait{0, long(pause) * 1000000};
+  while (read(STDIN_FILENO, block, size) > 0) {
+    if (pause > 0) nanosleep(&wait, nullptr);
+  }
+  return 0;
+}
+
+// The game's standard output sent to a reader for the length of a case: a file, /dev/null, or a pipe or a
+// terminal whose other end a process of its own reads (its work is not the game's), as it comes, slowly
+// or never.
+class TOutputRedirect {
+ public:
+  explicit TOutputRedirect(TReader reader) : mSaved(dup(STDOUT_FILENO)) {
+    int gameEnd = -1;
+    switch (reader) {
+      case TReader::kBench:
+        return;
+      case TReader::kFile: {
+        const char* path = "/tmp/bench_scriptcharge_output";
+        gameEnd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        unlink(path);  // gone with the case
+        break;
+      }
+      case TReader::kNull:
+        gameEnd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        break;
+      case TReader::kPipe:
+      case TReader::kSlowPipe:
+      case TReader::kPipeNeverRead: {
+        int ends[2] = {-1, -1};
+        if (pipe2(ends, O_CLOEXEC) == 0) mReadEnd = ends[0], gameEnd = ends[1];
+        break;
+      }
+      case TReader::kTerminal:
+        mReadEnd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (mReadEnd >= 0 && grantpt(mReadEnd) == 0 && unlockpt(mReadEnd) == 0)
+          gameEnd = open(ptsname(mReadEnd), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        break;
+    }
+    if (reader == TReader::kPipe || reader == TReader::kTerminal) mChild = Read(mReadEnd, 0);
+    if (reader == TReader::kSlowPipe) mChild = Read(mReadEnd, 20);
+    dup2(gameEnd, STDOUT_FILENO);
+    close(gameEnd);
+    usleep(200000);  // the game's output looks again at where it leads every tenth of a second
+  }
+  ~TOutputRedirect() {
+    if (mChild > 0) {
+      kill(mChild, SIGKILL);
+      waitpid(mChild, nullptr, 0);
+    }
+    // With its reader gone, what the game's output queued fails at once.
+    if (mReadEnd >= 0) close(mReadEnd);
+    TOutput::Standard().Flush(60000);
+    dup2(mSaved, STDOUT_FILENO);
+    close(mSaved);
+  }
+  TOutputRedirect(const TOutputRedirect&) = delete;
+  TOutputRedirect& operator=(const TOutputRedirect&) = delete;
+
+ private:
+  // This program again, reading the end (ReadInput): a process of its own that shares no memory with the
+  // game, whose pages a fork would make the game copy as it writes them.
+  static pid_t Read(int end, int pause) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, end, STDIN_FILENO);
+    std::string program = "/proc/self/exe", mode = kReadMode, every = std::to_string(pause);
+    char* arguments[] = {program.data(), mode.data(), every.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program.c_str(), &files, nullptr, arguments, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return child;
+  }
+
+  const int mSaved;
+  int mReadEnd = -1;
+  pid_t mChild = -1;
+};
+
 struct TSample {
   int64_t wall = MonotonicMicroseconds();
   double process = ProcessCpuSeconds();
@@ -558,6 +683,7 @@ class TCaseMeasure {
   // One run; true once the case is measured.
   bool operator()() {
     if (mRun == 0) {
+      if (mCase.reader != TReader::kBench) mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
       if (!mCase.setup.empty()) Run(mCase.setup);
       // One call, to learn how many make a run.
       if (mTrouble.empty()) {
@@ -579,6 +705,7 @@ class TCaseMeasure {
     }
     if (++mRun <= kRuns && mTrouble.empty()) return false;
     if (!mCase.teardown.empty()) Run(mCase.teardown);
+    mRedirect.reset();
     mRow.trouble = mTrouble;
     mRows->push_back(mRow);
     return true;
@@ -620,6 +747,7 @@ class TCaseMeasure {
   int mFirst = 1;
   int mCount = 1;
   std::string mTrouble;
+  std::unique_ptr<TOutputRedirect> mRedirect;
 };
 
 // Runs the walk's steps one after another, a look every kPause ms: unlike TStepDriver, without a limit
@@ -689,9 +817,12 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
       met = false;
       continue;
     }
-    const double ratio = row.cost / std::max(row.charge, 1e-3);
-    std::printf("%-12s %-40s %-46s %12.1f %12.1f %12.1f %8.2f %s\n", row.station.c_str(), row.calls.c_str(),
-                row.what.c_str(), row.cost, row.wall, row.charge, ratio, GoalVerdict(ratio, kGoalRatio));
+    // A case that waits is held to its wall time.
+    const bool waits = row.wall > kWaitFactor * row.cost;
+    const double ratio = (waits ? row.wall : row.cost) / std::max(row.charge, 1e-3);
+    std::printf("%-12s %-40s %-46s %12.1f %12.1f %12.1f %8.2f %s%s\n", row.station.c_str(), row.calls.c_str(),
+                row.what.c_str(), row.cost, row.wall, row.charge, ratio, GoalVerdict(ratio, kGoalRatio),
+                waits ? " (waits: wall time)" : "");
     met = met && ratio <= kGoalRatio;
   }
   std::string clock, unmeasured;
@@ -707,13 +838,15 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
     std::printf("no case measures:%s\n", unmeasured.c_str());
     met = false;
   }
-  std::printf("every call within %.0fx its charge: %s\n", kGoalRatio, met ? "met" : "missed");
+  std::printf("every call within %.0fx its charge, its wall time too where that is over %.0fx its cost: %s\n",
+              kGoalRatio, kWaitFactor, met ? "met" : "missed");
   return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == kReadMode) return ReadInput(std::atoi(argv[2]));
   // Only the cases whose call or what contains the text given.
   const std::string only = argc > 1 ? argv[1] : "";
   std::vector<TStation> stations = {

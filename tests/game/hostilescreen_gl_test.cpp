@@ -1,15 +1,18 @@
 // The real game started as a player starts it, with a screen file an attacker put loose in its data
 // folder: a run of it that never ends is stopped and the game goes on to its menu, a loop of engine calls
-// of any kind is stopped at its line, what the engine holds for it stays bounded, and a quit signal ends
-// the game while a run of it is under way.
+// of any kind is stopped at its line, so is one of print or _ALERT whatever reads the game's output, what
+// the engine holds for it stays bounded, and a quit signal ends the game while a run of it is under way.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,10 @@ while true do local u = s:upper() end
 // first time (the player's folders are new).
 class HostileGame {
  public:
-  explicit HostileGame(const char* languageScreen) {
+  explicit HostileGame(const char* languageScreen, GameProcess::Reader output = GameProcess::Reader::kLog,
+                       GameProcess::Reader errors = GameProcess::Reader::kLog) {
     mGame.WriteAsset("scripts/language.lua", languageScreen);
-    if (!mGame.Start()) ADD_FAILURE() << "the game did not start";
+    if (!mGame.Start(output, errors)) ADD_FAILURE() << "the game did not start";
   }
 
   pid_t Pid() const { return mGame.Pid(); }
@@ -61,6 +65,13 @@ class HostileGame {
       if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
     }
     return 0;
+  }
+  // Waits as long as the given time for the game to end by itself; its exit status, or -1 when it did
+  // not end (it is killed then).
+  int WaitForEnd(int seconds) {
+    const bool ended = mGame.WaitForEnd(seconds);
+    const int status = mGame.Reap();
+    return ended ? status : -1;
   }
   // Sends SIGTERM and waits up to a minute for the game to end; its exit status, or -1 when it did not
   // end (it is killed then). The processor time it took from the signal on goes to *seconds.
@@ -294,5 +305,98 @@ TEST(GLHostileScreenTest, LoopsOfEngineCallsAreStoppedAtTheirLine) {
   ExpectTheWindowShowsSomething(game, "hostilescreen_loops");
   double seconds = 0;
   EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
+}
+
+// Loops of print and _ALERT, each in a run of its own, then lines that tell whether print's and the log's
+// keep their order; then the game quits, if asked to (a reader that takes long to read what the game
+// queued would not get it all: the game waits a moment at most as it ends).
+std::string OutputLoopScreen(bool quit) {
+  return std::string("hostileQuit = ") + (quit ? "true" : "false") + R"lua(
+local loops = {
+  function() print("hostile") end,
+  function() _ALERT("hostile") end,
+}
+local told, stoppedAt = {}, {}
+function LuaErrorMessage(message) table.insert(told, message) end
+local function Run(i)
+  Pause(300)
+  if i > 1 then table.insert(stoppedAt, hostileCalls) end
+  if not loops[i] then
+    print("in order: 1") _ALERT("in order: 2") print("in order: 3")
+    -- Last, so that a reader too slow for the loops' lines still gets them.
+    _ALERT("told: " .. table.concat(told, " | "))
+    _ALERT("loops stopped at calls " .. table.concat(stoppedAt, " "))
+    _ALERT("back at the menu: " .. tostring(EnableWindow("mainmenu_quit", true)))
+    if hostileQuit then PostMessage(CreateNamedMessage(kQuitNow, "")) end
+    return
+  end
+  Pause(1)  -- the loop's run asks for nothing else; no command is queued to run at this wait
+  table.insert(gCommandQueue, function() Run(i + 1) end)
+  hostileCalls = 0
+  while true do hostileCalls = hostileCalls + 1; loops[i]() end
+end
+table.insert(gCommandQueue, function() Run(1) end)
+PostMessage(CreateCloseMessage())
+)lua";
+}
+
+// The log without the loops' lines, each line ended by a line break.
+std::string Told(const std::string& log) {
+  std::istringstream lines(log);
+  std::string told;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a terminal's line end
+    if (line.find("hostile") == std::string::npos) told += line + "\n";
+  }
+  return told;
+}
+
+// What reads the game's output and its log in a row of the table.
+struct OutputReaders {
+  const char* name;
+  GameProcess::Reader output, errors;
+};
+
+using Reader = GameProcess::Reader;
+const OutputReaders kOutputReaders[] = {
+    {"a file", Reader::kLog, Reader::kLog},
+    {"print's to /dev/null", Reader::kNull, Reader::kLog},
+    {"print's to a pipe never read", Reader::kPipeNeverRead, Reader::kLog},
+    {"print's to a terminal never read", Reader::kTerminalNeverRead, Reader::kLog},
+    {"a pipe read slowly", Reader::kPipeReadSlowly, Reader::kPipeReadSlowly},
+    {"a terminal read slowly", Reader::kTerminalReadSlowly, Reader::kTerminalReadSlowly},
+    {"a pipe never read", Reader::kPipeNeverRead, Reader::kPipeNeverRead},
+};
+
+// A loop of print, and one of _ALERT, is stopped at its line at the same call whatever reads the game's
+// output and its log, read slowly or never: the game never waits for its reader. (The calls depend on
+// what each line is charged.) Where the log is read, print's lines and the log's keep their order, and
+// a quit signal ends the game; where it is never read, the game's quitting by itself tells that the loops
+// were stopped.
+TEST(GLHostileScreenTest, LoopsOfPrintAndAlertAreStoppedWhateverReadsTheOutput) {
+  for (const OutputReaders& readers : kOutputReaders) {
+    SCOPED_TRACE(readers.name);
+    const bool logRead = readers.errors != Reader::kPipeNeverRead;
+    HostileGame game(OutputLoopScreen(!logRead).c_str(), readers.output, readers.errors);
+    ASSERT_GT(game.Pid(), 0);
+    if (!logRead) {
+      EXPECT_EQ(game.WaitForEnd(600), 0);
+      continue;
+    }
+    EXPECT_TRUE(game.Logged("back at the menu: true", 600)) << Told(game.Log());
+    const std::string log = game.Log();
+    for (const char* told :
+         {"language.lua:3: stopped after asking the engine",
+          "language.lua:4: stopped after asking the engine", "loops stopped at calls 225470 245340\n"}) {
+      EXPECT_NE(Told(log).find(told), std::string::npos) << told << "\n" << Told(log);
+    }
+    if (readers.output == readers.errors) {
+      const size_t first = log.find("in order: 1"), second = log.find("in order: 2");
+      EXPECT_LT(first, second) << Told(log);
+      EXPECT_LT(second, log.find("in order: 3")) << Told(log);
+    }
+    double seconds = 0;
+    EXPECT_EQ(game.Quit(&seconds), 0) << Told(game.Log());
+  }
 }
 }  // namespace

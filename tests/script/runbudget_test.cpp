@@ -312,11 +312,16 @@ TEST_F(RunBudgetTest, ALoopOfEngineCallsIsStoppedAtTheSameCallHoweverLongTheyTak
       {"a call charged more, returning at once", "Sleep(0)", "10"},
       {"a call charged more, waiting", "Sleep(20)", "10"},
       {"a call charged more, working", "Work(20)", "10"},
+      // kCall and the line: 10 µs and 11 ns for each of "x\n" (print) or "Lua error: x\n" (the log)
+      {"a line printed", "print('x')", "2723"},
+      {"a line to the log", "_ALERT('x')", "2694"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    testing::internal::CaptureStdout();
     EXPECT_THAT(Log(std::string("calls = 0\nwhile true do calls = calls + 1; ") + row.call + " end"),
                 HasSubstr("]:2: stopped after asking the engine for 0.0 s of work"));
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(Global("calls"), row.stoppedAt);
     EXPECT_EQ(Log("done = true"), "");
   }

@@ -67,6 +67,29 @@ TEST_F(ScriptTest, EngineGlobalAccessIgnoresAMetatableOnTheGlobals) {
   EXPECT_EQ(Log("assert(rawget(_G, 'fresh') == 'set' and rawget(_G, 'Bound'))"), "");
 }
 
+// print writes as Lua's does, one line on the standard output: each value through tostring (its
+// metamethod too), tabs between; a tostring that gives no string is an error at the script's line.
+TEST_F(ScriptTest, PrintWritesItsValuesAsOneLine) {
+  const struct {
+    const char* code;
+    std::string printed;
+  } rows[] = {
+      {"print(1, nil, true, 'x', 2.5)", "1\tnil\ttrue\tx\t2.5\n"},
+      {"print()", "\n"},
+      {"print(setmetatable({}, { __tostring = function() return 'shown' end }), 'a\\0b')",
+       std::string("shown\ta\0b\n", 10)},
+      {"tostring = function(v) return '<' .. type(v) .. '>' end print(7, {})", "<number>\t<table>\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Log(row.code), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), row.printed);
+  }
+  EXPECT_THAT(Log("tostring = function() return {} end\nprint(1)"),
+              HasSubstr("]:2: 'tostring' must return a string to 'print'"));
+}
+
 TEST_F(ScriptTest, NewScriptIsAPausedTaskNamedInItsState) {
   EXPECT_TRUE(script->IsPaused());
   EXPECT_TRUE(script->IsKindOf(TAnimTask::ClassId()));

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +33,67 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+// Where the game writes one or both of its streams: a file, or a pipe or a terminal whose other end the
+// test keeps, read slowly into the log by a thread of its own or never read.
+class GameProcess::Channel {
+ public:
+  Channel(Reader reader, const std::string& log) {
+    switch (reader) {
+      case Reader::kLog:
+        mGameEnd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        break;
+      case Reader::kNull:
+        mGameEnd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        break;
+      case Reader::kPipeReadSlowly:
+      case Reader::kPipeNeverRead: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) == 0) mTestEnd = ends[0], mGameEnd = ends[1];
+        break;
+      }
+      case Reader::kTerminalReadSlowly:
+      case Reader::kTerminalNeverRead:
+        mTestEnd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (mTestEnd >= 0 && grantpt(mTestEnd) == 0 && unlockpt(mTestEnd) == 0)
+          mGameEnd = open(ptsname(mTestEnd), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        break;
+    }
+    if (mTestEnd >= 0 && (reader == Reader::kPipeReadSlowly || reader == Reader::kTerminalReadSlowly))
+      mReader = std::thread([this, log] { ReadSlowly(log); });
+  }
+  ~Channel() {
+    Started();
+    if (mReader.joinable()) mReader.join();  // the game has ended: its end is closed
+    if (mTestEnd >= 0) close(mTestEnd);
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  int GameEnd() const { return mGameEnd; }
+  // The game has its end: the test closes its own copy, so that a reader sees the end when the game's
+  // goes.
+  void Started() {
+    if (mGameEnd >= 0) close(mGameEnd);
+    mGameEnd = -1;
+  }
+
+ private:
+  // A page at a time, some 200 KB a second: far slower than a loop of a script writes.
+  void ReadSlowly(const std::string& log) const {
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    char page[4096];
+    for (ssize_t got; (got = read(mTestEnd, page, sizeof page)) > 0;) {
+      if (write(file, page, size_t(got)) != got) break;
+      usleep(20000);
+    }
+    close(file);
+  }
+
+  int mGameEnd = -1;
+  int mTestEnd = -1;
+  std::thread mReader;
+};
+
 GameProcess::GameProcess() : mLog(mInstall.File("game.log")) {
   const fs::path root = mInstall.path();
   fs::create_directories(root / "bin");
@@ -52,7 +116,7 @@ std::string GameProcess::SaveFolder() const {
                        buildinfo::kProductName);
 }
 
-bool GameProcess::Start() {
+bool GameProcess::Start(Reader output, Reader errors) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
@@ -65,14 +129,17 @@ bool GameProcess::Start() {
   // Not the tests' business: the system's OpenGL driver, unloaded as the game ends, reads as a leak.
   environment.push_back("ASAN_OPTIONS=detect_leaks=0");
 #endif
+  mChannels.push_back(std::make_unique<Channel>(output, mLog));
+  if (errors != output) mChannels.push_back(std::make_unique<Channel>(errors, mLog));
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawn_file_actions_adddup2(&files, mChannels.front()->GameEnd(), 1);
+  posix_spawn_file_actions_adddup2(&files, mChannels.back()->GameEnd(), 2);
   std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
   const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, nullptr, Pointers(arguments).data(),
                                   Pointers(environment).data());
   posix_spawn_file_actions_destroy(&files);
+  for (const auto& channel : mChannels) channel->Started();
   if (spawned == 0) return true;
   mPid = 0;
   return false;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@
 
 // The real game as a player starts it, installed in a folder of its own: the program beside links to the
 // data the build staged, with the test's loose files over them (a loose file comes before the archives'),
-// and the player's folders new inside the install. Its output goes to a log. A game still running at the
-// end is killed, and so is what it started.
+// and the player's folders new inside the install. Its output goes to a log, or to a reader of the
+// test's choosing. A game still running at the end is killed, and so is what it started.
 class GameProcess {
  public:
+  // What reads the game's standard output or error stream: the log (a file), /dev/null, a pipe or a
+  // terminal that the test reads slowly into the log, or never reads.
+  enum class Reader { kLog, kNull, kPipeReadSlowly, kPipeNeverRead, kTerminalReadSlowly, kTerminalNeverRead };
+
   GameProcess();
   ~GameProcess();
   GameProcess(const GameProcess&) = delete;
@@ -23,8 +28,9 @@ class GameProcess {
   // The folder of the player's saved games.
   std::string SaveFolder() const;
 
-  // Starts the program in a window; false when it could not be started.
-  bool Start();
+  // Starts the program in a window, its output and its errors read as given (one reader for both when
+  // they are the same kind); false when it could not be started.
+  bool Start(Reader output = Reader::kLog, Reader errors = Reader::kLog);
   pid_t Pid() const { return mPid; }
   std::string Log() const;
   // Waits until the log holds the text, at most the given time; whether it does.
@@ -42,8 +48,11 @@ class GameProcess {
   double ProcessorSeconds() const;
 
  private:
+  class Channel;
+
   TempDir mInstall;
   std::string mLog;
+  std::vector<std::unique_ptr<Channel>> mChannels;
   pid_t mPid = 0;
   bool mReaped = false;
 };

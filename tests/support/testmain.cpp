@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/output.h"
 #include "support/globalstatecheck.h"
 #include "support/scriptstopcheck.h"
 
@@ -15,8 +16,10 @@ extern "C" int dlclose(void*) {
 
 // The main of every test program: GoogleTest, with the checks that no test leaves global state behind
 // and that no script of ours comes near its limit. Appended after the result printer, they hear of a
-// test's end first, so the printer sees their failures.
+// test's end first, so the printer sees their failures. The game's output is written as it comes, where
+// a capture of it takes it.
 int main(int argc, char** argv) {
+  TOutput::WriteInPlace();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateCheck);
   testing::UnitTest::GetInstance()->listeners().Append(new ScriptStopCheck);

@@ -32,6 +32,10 @@ class TRunCharge {
   // hundredths of a second a write and its flush take.
   static constexpr int64_t kDisk = 25000000;
 
+  // Each line written to the game's output (print, the log), and each of its bytes kTextByte: a few
+  // times what a line written to a file costs, the costliest way a line goes (TOutput).
+  static constexpr int64_t kOutputLine = 10000;
+
   // Loads, by their size, each about what it costs an idle machine here: the game's own screens load
   // millions of pixels in a run.
   // Each pixel of a picture decoded, its surface made included, as a screen script's load costs in the
@@ -59,6 +63,12 @@ class TRunCharge {
   static constexpr int64_t kSoundByte = 5;
 
   static void Add(int64_t nanoseconds) { sCharged += nanoseconds; }
+  // For code that any thread may run: adds the charge on the thread that runs scripts only.
+  static void AddHere(int64_t nanoseconds) {
+    if (tCounts) Add(nanoseconds);
+  }
+  // The thread that runs scripts tells itself, before its first run.
+  static void CountHere() { tCounts = true; }
   // A picture decoded (or failed part way) from a file of that many bytes; scans for a JPEG.
   static void AddPicture(int64_t width, int64_t height, int64_t fileBytes, int64_t scans) {
     Add(width * height * (kPicturePixel + scans * kScanPixel) + height * kPictureRow +
@@ -76,4 +86,5 @@ class TRunCharge {
   // Only the thread that runs scripts counts.
   static inline int64_t sCharged = 0;
   static inline int64_t sEnd = kNoEnd;
+  static inline thread_local bool tCounts = false;
 };

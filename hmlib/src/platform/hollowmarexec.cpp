@@ -1,6 +1,5 @@
 #include "platform/hollowmarexec.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -128,9 +127,9 @@ int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
       WriteDbg("%s: %s", buildinfo::kProductName, error.c_str());
     return 1;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Unhandled exception: %s\n", error.what());
+    WriteDbg("Unhandled exception: %s", error.what());
   } catch (...) {
-    std::fputs("Unhandled exception\n", stderr);
+    WriteDbg("Unhandled exception");
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include "file/file.h"
 #include "script/luaboundary.h"
 #include "script/luaguard.h"
+#include "script/luaprint.h"
 #include "script/luasort.h"
 #include "script/luastring.h"
 #include "script/luavalue.h"
@@ -138,7 +139,8 @@ void OpenLibraries(lua_State* L) {
     TCFunction function;
   } replaced[] = {{"loadstring", CFunction<&LuaLoadString>()},
                   {"loadfile", CFunction<&LuaLoadFile>()},
-                  {"dofile", CFunction<&LuaDoFile>()}};
+                  {"dofile", CFunction<&LuaDoFile>()},
+                  {"print", CFunction<&Print>()}};
   for (const auto& entry : replaced) {
     PushCFunction(L, entry.function);
     SetGlobal(L, entry.name);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "core/debug.h"
+#include "core/runcharge.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ void* TRunWatch::Watch(void*) {
 void TRunWatch::Start() {
   sTried = true;
   sScriptThread = pid_t(syscall(SYS_gettid));
+  TRunCharge::CountHere();  // what this thread writes to the game's output is charged
   if (pthread_getcpuclockid(pthread_self(), &sScriptProcessorClock) != 0) {
     WriteDbg("The script watch has no clock: scripts that run too long are not stopped");
     return;

@@ -69,7 +69,6 @@ str TScript::mLuaPath = "assets/?;?;../?;../../?";
 
 int LuaError(lua_State* L) {
   const str text = lua_gettop(L) == 0 ? str("nil") : hmLua::ErrorText(L, -1);
-  TRunBudget::ChargeText(text.length());  // written to the log
   WriteDbg("Lua error: %s", text.c_str());
   return 0;
 }

@@ -1,0 +1,192 @@
+#include "core/output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/runcharge.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// A pipe whose ends are closed with it.
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(mEnds), 0); }
+  ~Pipe() {
+    CloseReadEnd();
+    CloseWriteEnd();
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int WriteEnd() const { return mEnds[1]; }
+  void CloseReadEnd() { Close(0); }
+  void CloseWriteEnd() { Close(1); }
+  // Everything written until the write end is closed.
+  std::string ReadToEnd() const {
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = read(mEnds[0], block, sizeof block)) > 0;) text.append(block, size_t(got));
+    return text;
+  }
+
+ private:
+  void Close(int end) {
+    if (mEnds[end] >= 0) close(mEnds[end]);
+    mEnds[end] = -1;
+  }
+
+  int mEnds[2] = {-1, -1};
+};
+
+// Waits for a queue to be written, however slow the machine.
+constexpr uint32_t kPatience = 600000;  // ms
+
+std::string Numbered(int i) {
+  return "line " + std::to_string(i) + " of the output\n";
+}
+
+void WriteNumbered(TOutput& output, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string line = Numbered(i);
+    output.WriteLine(line.data(), line.size() - 1);
+  }
+}
+
+// The bytes of the numbered lines from first up to end.
+size_t Bytes(int first, int end) {
+  size_t bytes = 0;
+  for (int i = first; i < end; ++i) bytes += Numbered(i).size();
+  return bytes;
+}
+
+// Lines written to a pipe that nobody reads go on: once the pipe and the queue are full, the oldest
+// queued are dropped. A reader that comes gets the lines kept (the first, which the pipe took, and the
+// newest) in the order they were written, and in place of each run of lines dropped a note of their
+// bytes; then the next line written.
+TEST(OutputTest, APipeNeverReadDropsWhatDoesNotFitAndSaysHowMuch) {
+  Pipe pipe;
+  auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+  constexpr int kLines = 400000;  // some 10 MB: several times what the pipe and the queue hold
+  WriteNumbered(*output, kLines);
+  std::string received;
+  std::thread reader([&] { received = pipe.ReadToEnd(); });
+  EXPECT_TRUE(output->Flush(kPatience));
+  output->WriteLine("the end", 7);
+  output.reset();
+  pipe.CloseWriteEnd();
+  reader.join();
+
+  std::istringstream lines(received);
+  int next = 0, kept = 0, notes = 0;
+  size_t noted = 0;  // by the note just read
+  for (std::string line; std::getline(lines, line);) {
+    int number = 0;
+    char tail[64] = "";
+    if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]", &noted,
+                    tail) == 2) {
+      ++notes;
+      continue;
+    }
+    if (line == "the end") {
+      number = kLines;
+    } else {
+      ASSERT_EQ(std::sscanf(line.c_str(), "line %d of the output", &number), 1) << line;
+      ASSERT_EQ(line + "\n", Numbered(number));
+      ++kept;
+    }
+    ASSERT_GE(number, next) << line;
+    EXPECT_EQ(noted, Bytes(next, number)) << line;
+    noted = 0;
+    next = number + 1;
+  }
+  EXPECT_EQ(next, kLines + 1) << "the last line is \"the end\"";
+  EXPECT_GE(notes, 1);
+  EXPECT_GT(kept, 1000);
+  EXPECT_LT(kept, kLines / 2);
+}
+
+// A line longer than half the queue holds keeps its start, and says how much of it was dropped.
+TEST(OutputTest, ALineTooLongForTheQueueKeepsItsStart) {
+  Pipe pipe;
+  std::string line(3 * TOutput::kQueueBytes, 'x');
+  for (size_t i = 0; i < line.size(); i += 1000) line[i] = char('a' + i % 26);
+  std::string received;
+  std::thread reader([&] { received = pipe.ReadToEnd(); });
+  {
+    TOutput output(pipe.WriteEnd());
+    output.WriteLine(line.data(), line.size());
+  }
+  pipe.CloseWriteEnd();
+  reader.join();
+  const size_t tail = received.rfind("... (");
+  ASSERT_NE(tail, std::string::npos);
+  size_t cut = 0;
+  EXPECT_EQ(std::sscanf(received.c_str() + tail, "... (%zu more bytes of this line dropped)", &cut), 1);
+  EXPECT_EQ(received.compare(0, tail, line, 0, tail), 0);
+  EXPECT_EQ(tail + cut, line.size());
+  EXPECT_GT(tail, TOutput::kQueueBytes / 4);
+  EXPECT_EQ(received.back(), '\n');
+}
+
+// A file takes each line as it is written, nothing queued.
+TEST(OutputTest, AFileTakesEachLineAsItIsWritten) {
+  const TempDir folder;
+  const std::string path = folder.File("output.txt");
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  TOutput output(file);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string line = Numbered(i);
+    output.WriteLine(line.data(), line.size() - 1);
+    expected += line;
+  }
+  EXPECT_EQ(ReadWholeFile(path), expected);
+  close(file);
+}
+
+// A reader that has gone loses the lines, and the process goes on (no SIGPIPE ends it); a stream whose
+// reader never reads ends all the same.
+TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
+  {
+    Pipe gone;
+    gone.CloseReadEnd();
+    TOutput output(gone.WriteEnd());
+    WriteNumbered(output, 10);
+    EXPECT_TRUE(output.Flush(kPatience));
+  }
+  Pipe never;
+  {
+    TOutput output(never.WriteEnd());
+    WriteNumbered(output, 100000);
+  }
+  never.CloseWriteEnd();  // the writer left behind writes to a copy of its own
+  never.CloseReadEnd();   // and ends, its writes failing
+}
+
+// Each line is charged to the run under way on the thread that runs scripts, by its length; a line
+// another thread writes is charged nothing.
+TEST(OutputTest, ALineIsChargedOnTheThreadThatRunsScriptsOnly) {
+  TRunCharge::CountHere();
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  TOutput output(null);
+  int64_t before = TRunCharge::Charged();
+  output.WriteLine("hello", 5);
+  EXPECT_EQ(TRunCharge::Charged() - before, TRunCharge::kOutputLine + 6 * TRunCharge::kTextByte);
+  before = TRunCharge::Charged();
+  std::thread([&] { output.WriteLine("hello", 5); }).join();
+  EXPECT_EQ(TRunCharge::Charged(), before);
+  close(null);
+}
+
+}  // namespace
