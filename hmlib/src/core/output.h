@@ -10,10 +10,10 @@
 // never waits for whatever reads it. A regular file or /dev/null takes each line as it comes, in the
 // caller's thread, with one system call. Anything that may make a writer wait (a pipe, a terminal, a
 // socket, read slowly or never) gets the lines through a queue of at most kQueueBytes, which a thread of
-// the stream's own writes out: a line that finds the queue full is dropped, and once there is room again a
-// note says how much was. What the stream leads to is looked at again every kLookEvery, at a line that
-// finds nothing queued, so a stream sent elsewhere is followed. Print's lines go through the log's queue
-// while both streams lead to the same place (a terminal, `2>&1`), so that they keep their order.
+// the stream's own writes out: a line that finds the queue full makes room by dropping the oldest lines,
+// and a note in their place says how much went. What the stream leads to is looked at again every kLookEvery,
+// at a line that finds nothing queued, so a stream sent elsewhere is followed. Print's lines go through the
+// log's queue while both streams lead to the same place (a terminal, `2>&1`), so that they keep their order.
 //
 // Each line is charged to the script run under way (TRunCharge::AddHere): a loop of print or _ALERT costs
 // the game what its lines cost to hand over, whatever reads them, and is stopped at the same line on
