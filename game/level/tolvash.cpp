@@ -94,8 +94,9 @@ void ForEachRecipe(RLevel* level, Visit visit) {
 }  // namespace
 
 RTolvash::RTolvash() : mAnimManager(KParticle::KAnimManager::Create()) {
-  gTolvash = this;
+  // First: the game closing may stop it, and nothing may lead here then.
   DecodeAhead();
+  gTolvash = this;
   RLoading::LOADING_SENTSTORY = false;
   RLoading::LOADING_SENTPREP = false;
   if (TModalWindow* modal = TopModal()) modal->SetDefaultFocus(this);
@@ -103,6 +104,8 @@ RTolvash::RTolvash() : mAnimManager(KParticle::KAnimManager::Create()) {
 }
 
 RTolvash::~RTolvash() {
+  // A build cut short (the game closing) leaves its pictures decoded ahead untaken.
+  TPicturesAhead::Drop();
   mGlobals.reset();
   DeleteLevel();
   StopWindowAnimation();

@@ -70,17 +70,30 @@ struct Step {
   const char* menuCommand;
   // The main menu tells the step once built, after the player muted the sound (a setting written).
   bool atMenu;
+  // The game is held (SIGSTOP) once it has worked a little at building the screen, and asked to close
+  // before it goes on: the request falls in the engine's work of building the screen (its pictures
+  // decoding ahead on other threads meanwhile), which it cuts short; a quit signal ends the game within
+  // kQuickEnd of its processor time.
+  bool held;
 };
 
+// The most processor time a game held in a screen's build takes to end after a quit signal, all its
+// threads: what its close takes (saves written, windows and sounds let go) and a few ms of the build.
+constexpr double kQuickEnd = 0.2;
+// How much of its processor time the game has worked at the screen's build when it is held: the engine
+// builds its windows, and decodes its pictures ahead on threads of their own.
+constexpr double kIntoTheBuild = 0.05;
+
 const Step kSteps[] = {
-    {"before the window", Saves::kNone, nullptr, false, nullptr, false},
-    {"the loading screen", Saves::kNone, "scripts/looks.lua", true, nullptr, false},
-    {"the language box opens", Saves::kNone, "scripts/language.lua", true, nullptr, false},
+    {"before the window", Saves::kNone, nullptr, false, nullptr, false, false},
+    {"the loading screen", Saves::kNone, "scripts/looks.lua", true, nullptr, false, false},
+    {"the language box opens", Saves::kNone, "scripts/language.lua", true, nullptr, false, false},
     {"the player choice opens for a first player", Saves::kLanguageChosen, "scripts/chooseplayer.lua", true,
-     "PlayGame()", false},
-    {"the player choice opens", Saves::kPlayers, "scripts/chooseplayer.lua", true, "OpenPlayers()", false},
-    {"the main menu", Saves::kPlayers, nullptr, false, nullptr, true},
-    {"a level loads", Saves::kPlayers, "scripts/tolvash.lua", false, "PlayGame()", false},
+     "PlayGame()", false, false},
+    {"the player choice opens", Saves::kPlayers, "scripts/chooseplayer.lua", true, "OpenPlayers()", false,
+     false},
+    {"the main menu", Saves::kPlayers, nullptr, false, nullptr, true, false},
+    {"a level loads", Saves::kPlayers, "scripts/tolvash.lua", false, "PlayGame()", false, true},
 };
 
 struct Case {
@@ -107,6 +120,11 @@ std::vector<Case> Cases() {
 
 std::string Told(const Step& step) {
   return std::string("closing test: ") + step.name;
+}
+
+// What a held step's screen file tells once it is built.
+std::string ToldBuilt(const Step& step) {
+  return Told(step) + ", built";
 }
 
 std::string SourceScript(const std::string& name) {
@@ -156,7 +174,9 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
       const std::string work = step.works ? "local workUntil = GetTimer() + 1000\n"
                                             "while GetTimer() < workUntil do for i = 1, 1000 do end end\n"
                                           : "";
-      mGame.WriteAsset(step.screen, "_ALERT('" + Told(step) + "')\n" + work + SourceScript(step.screen));
+      const std::string built = step.held ? "\n_ALERT('" + ToldBuilt(step) + "')\n" : "";
+      mGame.WriteAsset(step.screen,
+                       "_ALERT('" + Told(step) + "')\n" + work + SourceScript(step.screen) + built);
     }
     if (step.menuCommand || step.atMenu) {
       std::string menu = SourceScript("scripts/mainmenu.lua");
@@ -189,6 +209,24 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
     } else {
       kill(mGame.Pid(), ask == Ask::kTerminate ? SIGTERM : SIGINT);
     }
+  }
+
+  // Holds the game (SIGSTOP) once it has worked kIntoTheBuild at building the step's screen, which it
+  // tells as the build starts; whether it is held before the build ended. Looked at often: the whole
+  // build takes a few tenths of a second of its processor time.
+  bool HoldInTheBuild(const Step& step) {
+    constexpr int kPolls = 4 * 60 * 1000;
+    int poll = 0;
+    while (++poll < kPolls && mGame.Log().find(Told(step)) == std::string::npos && !mGame.HasEnded())
+      usleep(1000);
+    const double start = mGame.ProcessorSeconds();
+    while (++poll < kPolls && mGame.ProcessorSeconds() < start + kIntoTheBuild &&
+           mGame.Log().find(ToldBuilt(step)) == std::string::npos && !mGame.HasEnded())
+      usleep(1000);
+    kill(mGame.Pid(), SIGSTOP);
+    siginfo_t held{};
+    waitid(P_PID, id_t(mGame.Pid()), &held, WSTOPPED | WEXITED | WNOWAIT);
+    return held.si_code == CLD_STOPPED && mGame.Log().find(ToldBuilt(step)) == std::string::npos;
   }
 
   // Waits for the game to end by itself, at most four minutes however slow the machine; whether it did.
@@ -232,13 +270,20 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   ASSERT_TRUE(mDisplay.IsOpen());
   LayOutStep(step);
   ASSERT_TRUE(mGame.Start());
-  // Before the window: as soon as the platform can hear it.
-  const std::string told = step.screen || step.atMenu ? Told(step) : std::string(", version ");
-  ASSERT_TRUE(mGame.Logged(told, 240)) << mGame.Log();
+  if (step.held) {
+    ASSERT_TRUE(HoldInTheBuild(step))
+        << "the game built the screen before the test could hold it in the build\n"
+        << mGame.Log();
+  } else {
+    // Before the window: as soon as the platform can hear it.
+    ASSERT_TRUE(mGame.Logged(step.screen || step.atMenu ? Told(step) : std::string(", version "), 240))
+        << mGame.Log();
+  }
 
   const double processorBefore = mGame.ProcessorSeconds();
   const Clock::time_point asked = Clock::now();
   AskToClose(GetParam().ask);
+  if (step.held) kill(mGame.Pid(), SIGCONT);
   const bool ended = WaitForEnd();
   // For the record: the game's own processor time after the request, and how long the machine took.
   const double processor = ended ? mGame.ProcessorSeconds() - processorBefore : 0;
@@ -258,6 +303,15 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   for (int poll = 0; poll < 100 && !mDisplay.WindowsOf(pid).empty(); ++poll) usleep(100000);
   EXPECT_TRUE(mDisplay.WindowsOf(pid).empty()) << "a window of the game is left";
   ExpectTheSavesWhole(step);
+  if (step.held) {
+    // The build was cut short. A quit signal is heard at once, on every thread; the close button only as
+    // the engine asks the window system between the steps of its work, the pictures decoding ahead on
+    // other threads meanwhile.
+    EXPECT_EQ(log.find(ToldBuilt(step)), std::string::npos) << log;
+    if (GetParam().ask != Ask::kCloseButton) {
+      EXPECT_LE(processor, kQuickEnd) << log;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GLSteps, GLCloseRequestTest, testing::ValuesIn(Cases()),

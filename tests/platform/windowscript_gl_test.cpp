@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/closing.h"
 #include "platform/platform.h"
 #include "script/luabind.h"
 #include "script/runbudget.h"
@@ -100,6 +101,22 @@ TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRuns) 
       EXPECT_LT(seconds, 2.0);
       EXPECT_TRUE(HandleEventsUntilQuit(platform));
     });
+  }
+}
+
+// A quit signal is known at once on every thread, before the event loop pumps SDL's quit event, which it
+// still hears; the next game starts afresh.
+TEST(GLWindowScriptEngineTest, AQuitSignalIsKnownAtOnceEverywhere) {
+  FileSandbox files;
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    RunEngine([&](TPlatform* platform) {
+      EXPECT_FALSE(TClosing::IsAsked());
+      std::raise(signal);
+      EXPECT_TRUE(TClosing::IsAsked());
+      EXPECT_TRUE(HandleEventsUntilQuit(platform));
+    });
+    EXPECT_FALSE(TClosing::IsAsked());
   }
 }
 

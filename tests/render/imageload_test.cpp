@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/closing.h"
 #include "support/filesandbox.h"
 #include "support/imagefiles.h"
 
@@ -306,6 +307,43 @@ TEST_F(ImageLoadTest, ProgressiveJpegStopsAfterAHundredScans) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("more than 100 scans"), std::string::npos);
   EXPECT_FALSE(endless.ok);
   EXPECT_EQ(endless.pixels, nullptr);
+}
+
+// A game asked to close needs no more pictures: each kind of file fails between its rows, without a
+// message, its size read; decoding works again once a new game starts.
+TEST_F(ImageLoadTest, DecodingStopsUnreportedOnceTheGameIsAskedToClose) {
+  PngSpec interlaced;
+  interlaced.width = interlaced.height = 16;
+  interlaced.rows.assign(16, std::vector<uint8_t>(16 * 4, 0x80));
+  interlaced.interlaced = true;
+  const std::vector<uint8_t> grey(64 * 64 * 3, 128);
+  const struct {
+    const char* what;
+    bool png;
+    std::string bytes;
+  } rows[] = {
+      {"a PNG", true, EncodeRgbaPng(16, 16, [](int, int) { return 0xFF0000FFu; })},
+      {"an interlaced PNG", true, EncodePng(interlaced)},
+      {"a JPEG", false, EncodeJpeg(64, 64, 3, grey)},
+      {"a progressive JPEG", false, EncodeJpeg(64, 64, 3, grey, 75, true)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (bool closing : {true, false}) {
+      if (closing) TClosing::Ask();
+      Decoded image;
+      testing::internal::CaptureStderr();
+      if (row.png)
+        DecodePng(row.bytes, &image);
+      else
+        DecodeJpeg(row.bytes, &image);
+      TClosing::Reset();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(image.ok, !closing);
+      EXPECT_EQ(image.pixels != nullptr, !closing);
+      EXPECT_EQ(image.width, row.png ? 16 : 64);
+    }
+  }
 }
 
 TEST_F(ImageLoadTest, TruncatedJpegDecodesAsFarAsItGoes) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/closing.h"
 #include "script/luabind.h"
 #include "script/luavalue.h"
 #include "script/script.h"
@@ -358,6 +359,45 @@ TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
   EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));
   EXPECT_EQ(Log("done = true"), "");
   EXPECT_EQ(Global("done"), "true");
+}
+
+// Engine work that a script's call started (each step here a picture loaded, say) ends at its next
+// check point once the game is asked to close, as the call's failure at the script's line; a quit signal
+// is seen at once, the close button by asking within a millisecond or so of the work's processor time.
+// Between runs a check point does nothing.
+TEST_F(RunBudgetTest, EngineWorkIsCutShortAtItsCheckPointsWhenTheGameIsAskedToClose) {
+  TRunBudget::SetLimit(60000);
+  TRunBudget::SetInterruptCheck(&Closing);
+  static int sSteps = 0;
+  hmLua::RegisterGlobal(
+      L, "Build", +[](int steps) {
+        for (sSteps = 0; sSteps < steps; ++sSteps) {
+          TClosing::CheckPoint();
+          Work(0.2);
+        }
+      });
+  const struct {
+    const char* what;
+    bool signal;  // else the platform tells when asked
+    int mostSteps;
+  } rows[] = {{"a quit signal", true, 0}, {"the close button", false, 10}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    sClosing = !row.signal;
+    if (row.signal) TClosing::Ask();
+    const std::string log = Log("done = false\nBuild(1000000)\ndone = true");
+    TClosing::Reset();
+    sClosing = false;
+    EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));
+    EXPECT_LE(sSteps, row.mostSteps);
+    EXPECT_EQ(Global("done"), "false");
+  }
+  sClosing = true;
+  TClosing::Ask();
+  TClosing::CheckPoint();
+  TClosing::Reset();
+  EXPECT_EQ(Log("Build(3) done = true"), "");
+  EXPECT_EQ(sSteps, 3);
 }
 
 // With a limit the runs below never come near.

@@ -202,5 +202,6 @@ void XDisplay::Close(unsigned long window) const {
   event.xclient.data.l[0] = long(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(mDisplay, window, False, NoEventMask, &event);
-  XFlush(mDisplay);
+  // Sent once this returns: a game held meanwhile finds it as it goes on.
+  XSync(mDisplay, False);
 }

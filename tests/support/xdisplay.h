@@ -42,7 +42,8 @@ class XDisplay {
   void PressKey(unsigned long window, const char* key) const;
   // Moves the pointer to the point of the window and clicks the left button there.
   void Click(unsigned long window, int x, int y) const;
-  // Asks the window to close, as its title bar's close button does.
+  // Asks the window to close, as its title bar's close button does; the request is in the window's
+  // queue when this returns.
   void Close(unsigned long window) const;
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "render/imageload.h"
 
@@ -39,9 +40,11 @@ void OnJpegWarning(j_common_ptr cinfo) {
   WriteJpegMessage(cinfo, "warning");
 }
 
-// Called by the decoder as it reads; stops it at the scan after the last one allowed.
-void LimitScans(j_common_ptr cinfo) {
+// Called by the decoder as it reads, for each row and often within a scan: stops it at the scan after
+// the last one allowed, and unreported once the game closes, which needs the picture no more.
+void WatchDecoding(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
+  if (TClosing::IsAsked()) std::longjmp(reinterpret_cast<TJpegError*>(cinfo->err)->jump, 1);
   const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
   if (scan <= kMaxScans) return;
   auto* error = reinterpret_cast<TJpegError*>(cinfo->err);
@@ -72,7 +75,7 @@ bool JpegDecodeImage(const void* bytes, size_t size, const char* name, TColor32*
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_progress_mgr progress{};
-  progress.progress_monitor = LimitScans;
+  progress.progress_monitor = WatchDecoding;
   cinfo.progress = &progress;
   // A truncated file decodes as far as its data goes; an empty one fails.
   jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(bytes), static_cast<unsigned long>(size));

@@ -1,15 +1,20 @@
 #include "render/picturesahead.h"
 
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <map>
 #include <string>
 
+#include "core/closing.h"
 #include "core/runcharge.h"
 #include "file/file.h"
 #include "render/imageload.h"
 
 namespace {
+
+// How long a take waits at a time for a picture's decoding, in ms.
+constexpr int kWaitStep = 2;
 
 bool Contains(const char* text, const char* part) {
   return std::strstr(text, part) != nullptr;
@@ -78,6 +83,10 @@ void TPicturesAhead::Start(const std::vector<str>& names) {
 std::unique_ptr<TDecodedPicture> TPicturesAhead::Take(const str& fileName) {
   const auto found = Pending().find(fileName);
   if (found == Pending().end()) return nullptr;
+  // The game's closing is asked meanwhile (its window's close button is heard only so): the decodings
+  // then stop at once, and so does the screen's build.
+  while (found->second.wait_for(std::chrono::milliseconds(kWaitStep)) != std::future_status::ready)
+    TClosing::CheckPointWaiting();
   std::unique_ptr<TDecodedPicture> picture = found->second.get();
   Pending().erase(found);
   return picture;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "render/imageload.h"
 
@@ -82,7 +83,7 @@ bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32**
   png_set_bgr(png);
   double fileGamma;
   if (png_get_gAMA(png, info, &fileGamma)) png_set_gamma(png, 2.2, fileGamma);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (colorType == PNG_COLOR_TYPE_PALETTE)
     alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) ? 1 : 0;
@@ -94,7 +95,13 @@ bool PngDecodeImage(const void* bytes, size_t size, const char* name, TColor32**
   if (!buffer || !rows) png_error(png, "Out of memory");
   for (png_uint_32 y = 0; y < imageHeight; ++y)
     rows[y] = reinterpret_cast<png_bytep>(buffer + size_t(y) * side);
-  png_read_image(png, rows);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < imageHeight; ++y) {
+      // A game that closes needs the picture no more: the decoding fails, unreported.
+      if (TClosing::IsAsked()) png_longjmp(png, 1);
+      png_read_row(png, rows[y], nullptr);
+    }
+  }
   png_read_end(png, nullptr);
 
   std::free(rows);

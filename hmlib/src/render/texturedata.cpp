@@ -1,5 +1,6 @@
 #include "render/texturedata.h"
 
+#include "core/closing.h"
 #include "file/file.h"
 #include "render/displayhost.h"
 #include "render/imageload.h"
@@ -47,6 +48,7 @@ bool TTextureData::LoadFile(const char* name, const char* alphaName) {
   TDecodedPicture& image = ahead ? *ahead : loaded;
   // Decoded ahead or here, whole or failed part way, the picture is the script's load.
   image.Charge();
+  TClosing::CheckPoint();
   if (!decoded) return false;
   if (Contains(fileName, ".png") && HasFlag(kDetectAlpha)) {
     if (image.mHasAlpha)

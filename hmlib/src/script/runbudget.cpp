@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
+#include "core/closing.h"
 #include "script/luaboundary.h"
 #include "script/runwatch.h"
 #include "script/scripterror.h"
@@ -65,6 +67,7 @@ struct TBudgetState {
   int64_t backstopNs = Nanoseconds(TRunBudget::kBackstop);
   bool closing = false;            // the game was asked to close during the outermost run
   int64_t lastInterruptCheck = 0;  // ms of wall-clock time
+  int64_t lastEngineCheck = 0;     // ns of the processor time of the thread that runs scripts
   bool (*interruptCheck)() = nullptr;
   void (*stopObserver)(const str& text) = nullptr;
 };
@@ -102,10 +105,15 @@ void TellWatch() {
   TRunCharge::SetEnd(run.charge.end);
 }
 
-// Asks the platform whether the game is to close, at most every kInterruptCheck ms.
+// Asks the platform whether the game is to close, at most every kInterruptCheck ms; what it has already
+// told (a quit signal) is seen at once.
 void CheckInterrupt() {
   TBudgetState& state = State();
   if (!state.interruptCheck || state.closing) return;
+  if (TClosing::IsAsked()) {
+    state.closing = true;
+    return;
+  }
   const int64_t now = WallNow();
   if (now - state.lastInterruptCheck < TRunBudget::kInterruptCheck) return;
   state.lastInterruptCheck = now;
@@ -126,6 +134,29 @@ bool IsPastClock() {
 
 bool IsSpentNow() {
   return IsPastClock() || (TRunBudget::IsRunning() && TRunCharge::IsPast());
+}
+
+// A check point of the engine's work for a script's call (TClosing::CheckPoint): the work ends there once
+// the game is closing, its exception failing the call at the script's line with the stop's text.
+void StopEngineWorkWhenClosing(bool waiting) {
+  if (!TRunBudget::IsRunning() || !TRunWatch::IsInEngine()) return;
+  TBudgetState& state = State();
+  if (!state.interruptCheck) return;
+  if (!state.closing && !TClosing::IsAsked() && !waiting) {
+    // The window's close button is heard only by asking: every millisecond of this thread's work,
+    // however busy the machine, at a cost of one percent at most; and at each look of a wait, which costs
+    // no processor time.
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    const int64_t processor = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (processor - state.lastEngineCheck < Nanoseconds(TRunBudget::kEngineInterruptCheck)) return;
+    state.lastEngineCheck = processor;
+  }
+  state.closing = state.closing || TClosing::IsAsked() || state.interruptCheck();
+  if (!state.closing) return;
+  const str text = TRunBudget::StopText();
+  if (state.stopObserver) state.stopObserver(text);
+  throw std::runtime_error(text.c_str());
 }
 
 // A run inside the one under way: it ends a reserve before that one. Out of line, so that the outermost
@@ -303,6 +334,7 @@ void TRunBudget::SetBackstop(uint32_t milliseconds) {
 
 void TRunBudget::SetInterruptCheck(bool (*check)()) {
   State().interruptCheck = check;
+  TClosing::SetCheckPoint(check ? &StopEngineWorkWhenClosing : nullptr);
 }
 
 bool TRunBudget::IsClosing() {

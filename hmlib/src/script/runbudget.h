@@ -51,6 +51,9 @@ class TRunBudget {
   static constexpr uint32_t kBackstop = 30000;  // ms
   // How often the outermost run's closing is asked while a run lasts.
   static constexpr uint32_t kInterruptCheck = 100;  // ms
+  // How often engine work for a script's call asks it, at the check points between its steps
+  // (TClosing::CheckPoint), in ms of the processor time of the thread that runs scripts.
+  static constexpr uint32_t kEngineInterruptCheck = 1;
 
   // Begins a run on the thread; every Begin is matched by an End, the innermost run's first.
   static void Begin(lua_State* thread);

@@ -64,6 +64,7 @@ class TRunWatch {
     sInEngine.store(inEngine, std::memory_order_relaxed);
     return was;
   }
+  static bool IsInEngine() { return sInEngine.load(std::memory_order_relaxed); }
 
   // Ends the watch thread and waits for it; the next run starts it again.
   static void Stop();

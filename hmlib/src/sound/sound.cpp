@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "file/hmfile.h"
 #include "sound/sounddata.h"
@@ -89,6 +90,7 @@ std::shared_ptr<TSound> TSound::Get(const str& name, bool, int soundType) {
   sound->mData->mName = fileName;
   sound->mData->mSoundType = soundType;
   if (fileName.find(".ogg", str::kIgnoreCase) == str::npos) return nullptr;
+  TClosing::CheckPoint();
   TFile* file = hm_open(fileName.c_str(), kFileRead);
   if (!file) {
     WriteDbg("OGG file not found: %s", fileName.c_str());

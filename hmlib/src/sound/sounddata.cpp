@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "core/runcharge.h"
 #include "file/hmfile.h"
@@ -174,7 +175,8 @@ void TSoundData::DecodeInto(OggVorbis_File* decoder) {
   long decoded = 0;
   long told = 0;
   int section = -1;
-  while (decoded < mClaimedBytes && !mCancelled.load(std::memory_order_relaxed)) {
+  // A game that closes plays it no more.
+  while (decoded < mClaimedBytes && !mCancelled.load(std::memory_order_relaxed) && !TClosing::IsAsked()) {
     const long got =
         ov_read(decoder, bytes + decoded, static_cast<int>(mClaimedBytes - decoded), 0, 2, 1, &section);
     if (got == OV_HOLE) continue;

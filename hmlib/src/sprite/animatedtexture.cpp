@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/asset.h"
+#include "core/closing.h"
 #include "core/mat.h"
 #include "core/runcharge.h"
 #include "file/file.h"
@@ -83,6 +84,7 @@ bool TAnimatedTexture::ParseAnimation(const str& image, const str& mask, TAnimat
     document.ParseFile(file.c_str());
     parsed = animation->ParseXml(document);
   } else if (Contains(file, ".anm")) {
+    TClosing::CheckPoint();
     TFile in;
     std::string bytes;
     const bool read = in.Open(file, kFileRead) && in.ReadWhole(bytes);

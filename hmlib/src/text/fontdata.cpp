@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "core/runcharge.h"
 #include "file/file.h"
@@ -30,6 +31,7 @@ TMvecFont* TFontData::GetMvec(const str& name) {
 
 // A missing file says nothing (callers fall back silently); a damaged one is reported.
 std::unique_ptr<TMvecFont> TFontData::LoadFile(const str& name) {
+  TClosing::CheckPoint();
   TFile file;
   if (!file.Open(name, kFileRead)) return nullptr;
   file.Seek(0, kSeekEnd);

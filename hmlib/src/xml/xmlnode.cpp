@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "core/runcharge.h"
 #include "file/file.h"
@@ -163,7 +164,9 @@ TXmlArena& TXmlNode::Arena() {
 }
 
 void TXmlNode::ParseFile(const char* path) {
+  TClosing::CheckPoint();
   TFile file;
+
   if (!file.Open(path, kFileReadText)) return;
   char magic[4];
   if (file.Read(magic, 4) == 4 && hmIsZxml(magic, 4)) {

@@ -13,9 +13,11 @@
 
 #include "core/asset.h"
 #include "core/buildinfo.h"
+#include "core/closing.h"
 #include "core/debug.h"
 #include "file/file.h"
 #include "platform/sdl/glwindow.h"
+#include "platform/sdl/quitsignalhandler.h"
 #include "script/runbudget.h"
 #include "sound/soundmanager.h"
 #include "task/tasklist.h"
@@ -89,8 +91,10 @@ TPlatformData::TPlatformData()
 TPlatformData::TPlatformData(int, char**, bool)
     : mTaskList(new TTaskList), mFontData(new TFontData), mSleep(SleepMilliseconds), mOpenBrowser(OpenUrl) {
   std::srand(unsigned(std::time(nullptr)));
+  TClosing::Reset();
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
     mEventsStarted = true;
+    mQuitSignalHandler = std::make_unique<TQuitSignalHandler>();
     static const uint32_t wakeUpEvent = SDL_RegisterEvents(1);
     if (wakeUpEvent != uint32_t(-1)) sWakeUpEvent = wakeUpEvent;
     sEventOwner = this;
@@ -128,8 +132,12 @@ TPlatformData::~TPlatformData() {
       TRunBudget::SetInterruptCheck(nullptr);
       sEventOwner = nullptr;
     }
+    mQuitSignalHandler.reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
+  // What was cut short for the closing is over (the sounds' decoding ended with them): a game started
+  // after in the process starts afresh.
+  TClosing::Reset();
 }
 
 str TPlatformData::GetProductName() const {
@@ -182,7 +190,7 @@ int32_t TPlatformData::Modifiers() {
 void TPlatformData::GetEvent(TEvent* event) {
   mPassSaves.reset();
   mPassSaves.emplace();
-  if (mQuitRequested && !mQuitSent) {
+  if ((mQuitRequested || TClosing::IsAsked()) && !mQuitSent) {
     mQuitSent = true;
     *event = TEvent{TEvent::kEventQuit, 0, 0, 0, Modifiers()};
     return;
@@ -200,16 +208,27 @@ void TPlatformData::GetEvent(TEvent* event) {
   mQueue.pop_front();
 }
 
+void TPlatformData::RequestQuit() {
+  mQuitRequested = true;
+  TClosing::Ask();
+}
+
 bool TPlatformData::IsAskedToClose() const {
-  if (mQuitRequested) return true;
+  if (mQuitRequested || TClosing::IsAsked()) return true;
   if (!mEventsStarted) return false;
   // Also a signal SDL has noted but not queued yet.
   SDL_PumpEvents();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+    TClosing::Ask();
+    return true;
+  }
   SDL_Event events[32];
   const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-  return std::any_of(events, events + std::max(count, 0),
-                     [](const SDL_Event& event) { return event.window.event == SDL_WINDOWEVENT_CLOSE; });
+  const bool closed = std::any_of(events, events + std::max(count, 0), [](const SDL_Event& event) {
+    return event.window.event == SDL_WINDOWEVENT_CLOSE;
+  });
+  if (closed) TClosing::Ask();
+  return closed;
 }
 
 uint32_t TPlatformData::GetIdleWait() const {

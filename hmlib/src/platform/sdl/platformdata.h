@@ -21,6 +21,7 @@ class TAssetManager;
 class TFontData;
 class THmMiniVecDraw;
 class TGLWindow;
+class TQuitSignalHandler;
 class TSoundManager;
 class TStringTable;
 class TTaskList;
@@ -103,7 +104,8 @@ class TPlatformData : public TDisplayHost {
   // Turns one system event into its records (in the order they are returned) and their side effects.
   void QueueEvent(const SDL_Event& event);
   const EventQueue& GetQueue() const { return mQueue; }
-  void RequestQuit() { mQuitRequested = true; }
+  // Also tells every thread the game is closing (TClosing).
+  void RequestQuit();
   // The record of an application command without engine meaning.
   void QueueIdleTick() { Queue(TEvent::kEventIdle, 0, 0, 0); }
   bool IsQuitRequested() const { return mQuitRequested; }
@@ -187,6 +189,8 @@ class TPlatformData : public TDisplayHost {
   TRandom mRandom;
   std::unique_ptr<TGLWindow> mWindow;
   bool mQuitRequested = false;
+  // While the event system is started.
+  std::unique_ptr<TQuitSignalHandler> mQuitSignalHandler;
   bool mQuitSent = false;
   TGameMain mGameMain = nullptr;
   str mCommandLine;
