@@ -166,7 +166,6 @@ TXmlArena& TXmlNode::Arena() {
 void TXmlNode::ParseFile(const char* path) {
   TClosing::CheckPoint();
   TFile file;
-
   if (!file.Open(path, kFileReadText)) return;
   char magic[4];
   if (file.Read(magic, 4) == 4 && hmIsZxml(magic, 4)) {
