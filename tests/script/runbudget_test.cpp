@@ -396,6 +396,9 @@ TEST_F(RunBudgetTest, EngineWorkIsCutShortAtItsCheckPointsWhenTheGameIsAskedToCl
   TClosing::Ask();
   TClosing::CheckPoint();
   TClosing::Reset();
+  // The game goes on: a run's own looks at the platform, every 100 ms of a loaded machine's wall time,
+  // find nothing.
+  sClosing = false;
   EXPECT_EQ(Log("Build(3) done = true"), "");
   EXPECT_EQ(sSteps, 3);
 }
