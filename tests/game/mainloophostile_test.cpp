@@ -250,26 +250,28 @@ TEST_F(MainLoopBrokenMenuTest, AFlowThatNeverWaitsIsGivenUp) {
   EXPECT_EQ(Global("afterwards"), "ran");
 }
 
-class MainLoopFileTest : public FrontEndFixture {};
+// A flow file and the error the game ends with.
+struct FlowFile {
+  const char* file;
+  const char* error;
+};
 
-// A flow file that cannot be run at all ends the game as a flow given up does.
-TEST_F(MainLoopFileTest, AFlowFileThatCannotBeRunEndsTheGame) {
-  WriteScript("scripts/mainloop.lua", "return function( end");
+class MainLoopFileTest : public FrontEndFixture, public testing::WithParamInterface<FlowFile> {};
+
+// A flow file that cannot be run at all, or that runs but gives no flow to run, ends the game as a flow
+// given up does.
+TEST_P(MainLoopFileTest, EndsTheGame) {
+  WriteScript("scripts/mainloop.lua", GetParam().file);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
-  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua cannot be run\n"));
+  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr(GetParam().error));
 }
 
-// Nor can one that runs but gives no flow to run.
-TEST_F(MainLoopFileTest, AFlowFileThatGivesNoFlowEndsTheGame) {
-  WriteScript("scripts/mainloop.lua", "return 'a flow'");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));
-  testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(TPlatform::GetInstance()->IsQuitRequested());
-  EXPECT_THAT(TPlatform::GetExitError().c_str(), HasSubstr("\nscripts/mainloop.lua gives no screen flow\n"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, MainLoopFileTest,
+    testing::Values(FlowFile{"return function( end", "\nscripts/mainloop.lua cannot be run\n"},
+                    FlowFile{"return 'a flow'", "\nscripts/mainloop.lua gives no screen flow\n"}));
 
 }  // namespace
