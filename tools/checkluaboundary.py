@@ -10,7 +10,9 @@ std::exception into a Lua error), and the engine runs Lua through hmLua::PCall, 
 that may make it, and every other way of handing Lua C code (a hook, an allocator, a panic handler, a
 dump's writer) outside the file written for it. A finaliser (__gc) is made only by hmLua::SetFinaliser,
 whose finalisers cannot raise: a collection runs them between runs too, where an error would end the
-process. Tests, benchmarks and tools are not checked.
+process. A metatable is set on a value only where the engine keeps its guarded fields (__metatable, __gc)
+out of scripts' reach (hmlib/src/script/luaguard.h), so that no script can give a finaliser either.
+Tests, benchmarks and tools are not checked.
 """
 import os
 import re
@@ -20,6 +22,7 @@ import sourcecheck
 
 TREES = ['hmlib/src', 'toolkit', 'game']
 BOUNDARY = 'hmlib/src/script/luaboundary'
+GUARD = 'hmlib/src/script/luaguard'
 
 # Each bare function, the files that may call it (none: nowhere) and what to use instead.
 RULES = {
@@ -44,12 +47,22 @@ RULES = {
     'lua_atpanic': (['hmlib/src/script/scriptmemory.cpp'], 'TScriptMemory::NewState'),
     'lua_dump': (['hmlib/src/script/scriptcode.cpp'], 'TScriptCode::Compile'),
 }
+# The same for the functions that set a metatable, with the header of what to use instead. A metatable is
+# set behind a face (the guard's own, the particle members'), answering a key text (a box's), or on a value
+# no script ever holds (a binding's upvalue).
+METATABLE_RULES = {
+    'lua_setmetatable': ([GUARD + '.cpp', 'hmlib/src/script/luavalue.cpp', 'hmlib/src/script/luabind.cpp',
+                          'hmlib/src/particle/luaparticlesystemlua.cpp'],
+                         'hmLua::NewScriptMetatable, or NewBoxMetatable and PushBox', GUARD + '.h'),
+    'luaL_newmetatable': ([], 'hmLua::NewBoxMetatable', 'hmlib/src/script/luavalue.h'),
+}
+ALL_RULES = {**{name: rule + (BOUNDARY + '.h',) for name, rule in RULES.items()}, **METATABLE_RULES}
 
 # The finaliser's field, named only where SetFinaliser sets it and where scripts are refused it.
 FINALISER = re.compile(r'\b__gc\b')
 FINALISER_FILES = [BOUNDARY + '.h', 'hmlib/src/script/luaguard.cpp']
 
-CALL = re.compile(r'\b(' + '|'.join(RULES) + r')\s*\(')
+CALL = re.compile(r'\b(' + '|'.join(ALL_RULES) + r')\s*\(')
 SOURCE = re.compile(r'\.(h|cpp|inl)$')
 
 
@@ -59,9 +72,9 @@ def check_text(path, text):
         code = line.split('//', 1)[0]
         for found in CALL.finditer(code):
             name = found.group(1)
-            allowed, instead = RULES[name]
+            allowed, instead, header = ALL_RULES[name]
             if path not in allowed:
-                errors.append(f'{path}:{number}: {name}: use {instead} (hmlib/src/script/luaboundary.h)')
+                errors.append(f'{path}:{number}: {name}: use {instead} ({header})')
         if FINALISER.search(code) and path not in FINALISER_FILES:
             errors.append(f'{path}:{number}: __gc: use hmLua::SetFinaliser (hmlib/src/script/luaboundary.h)')
     return errors

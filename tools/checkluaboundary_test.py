@@ -32,6 +32,12 @@ CASES = [
     ('hmlib/src/particle/particlelibrary.cpp', 'ParticleMemberMT.__gc = function() end\n', '__gc'),
     ('hmlib/src/script/luaboundary.h', '  lua_setfield(L, metatable, "__gc");\n', None),
     ('hmlib/src/window/messagelua.h', '// Its __gc deletes the message.\n', None),
+    ('hmlib/src/particle/luaparticlesystemlua.cpp', '  lua_setmetatable(L, -2);\n', None),
+    ('game/shell/settingslua.cpp', 'lua_newtable(L);\nlua_setmetatable(L, -2);\n',
+     'game/shell/settingslua.cpp:2: lua_setmetatable: use hmLua::NewScriptMetatable, or NewBoxMetatable and '
+     'PushBox (hmlib/src/script/luaguard.h)'),
+    ('hmlib/src/window/messagelua.cpp', 'luaL_newmetatable(L, kMessageMetatable);\n',
+     'luaL_newmetatable: use hmLua::NewBoxMetatable (hmlib/src/script/luavalue.h)'),
     # Words in comments and log texts, and names that only begin alike, are not calls.
     ('hmlib/src/script/script.cpp', '// a lua_resume (or lua_pcall) of the thread\n'
      'WriteDbg("lua_resume ERROR: %s", text);\nhmLua::PCall(L, 0, 0, 0);\nlua_pcallk(L);\n', None),

@@ -3,10 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/asset.h"
@@ -327,18 +334,74 @@ TEST_F(ParticleSystemTest, MembersAreRefusedPastTheirLimitsAndRecordsRemadeForNe
   EXPECT_EQ(Global(mSystem, "last"), "nil");
 }
 
-// A member handle's finaliser would run outside any run of the script.
+// Ends the test program, saying what did not end, when the scope is not left within the time: a
+// finaliser that never ends would hang the suite for good.
+class Deadline {
+ public:
+  Deadline(std::string what, std::chrono::seconds limit)
+      : mWatch([this, what = std::move(what), limit] {
+          std::unique_lock<std::mutex> lock(mMutex);
+          if (mLeft.wait_for(lock, limit, [this] { return mDone; })) return;
+          std::fprintf(stderr, "%s did not end within %lld s\n", what.c_str(),
+                       static_cast<long long>(limit.count()));
+          std::_Exit(1);
+        }) {}
+  ~Deadline() {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mDone = true;
+    }
+    mLeft.notify_one();
+    mWatch.join();
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mLeft;
+  bool mDone = false;
+  std::thread mWatch;  // last: it starts once the rest is there
+};
+
+// A member handle's finaliser would run outside any run of the script, at a collection between runs or
+// when the system is deleted, where nothing would stop its loop. Each way a script has toward one (the
+// members' metatable unmasked, written raw, the strings' metatable, a table's) is refused or gives
+// nothing that runs, and deleting the system ends.
 TEST_F(ParticleSystemTest, ScriptsCannotGiveMemberHandlesAFinaliser) {
-  EXPECT_THAT(Logged([&] { mSystem.Init("ParticleMemberMT.__gc = function() error('late') end"); }),
-              HasSubstr("]:1: a script may not give a finaliser (__gc)"));
-  EXPECT_EQ(Logged([&] {
-              mSystem.Init(
-                  "rawset(ParticleMemberMT, '__gc', function() collected = true end)\n"
-                  "assert(getmetatable(pScale) == ParticleMemberMT)\n"
-                  "Allocate(1) pColor = nil collectgarbage() collectgarbage()");
-            }),
-            "");
-  EXPECT_EQ(Global(mSystem, "collected"), "nil");
+  const struct {
+    const char* script;
+    const char* refusal;  // null: no error
+  } ways[] = {
+      {"ParticleMemberMT.__metatable = nil\ngetmetatable(pScale).__gc = function() while true do end end",
+       "]:1: a script may not change what getmetatable answers (__metatable)"},
+      {"ParticleMemberMT.__gc = function() while true do end end",
+       "]:1: a script may not give a finaliser (__gc)"},
+      {"getmetatable(pScale).__gc = function() while true do end end",
+       "]:1: a script may not give a finaliser (__gc)"},
+      {"rawset(ParticleMemberMT, '__gc', function() while true do end end)\n"
+       "assert(getmetatable(pScale) == ParticleMemberMT)\n"
+       "Allocate(1) pColor = nil collectgarbage() collectgarbage()",
+       nullptr},
+      {"getmetatable('').__gc = function() while true do end end",
+       "]:1: a script may not give a finaliser (__gc)"},
+      {"setmetatable(_G, { __gc = function() while true do end end })\n"
+       "setmetatable({}, getmetatable(_G)) collectgarbage()",
+       nullptr},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.script);
+    auto system = std::make_unique<TLuaParticleSystem>();
+    const std::string log = Logged([&] { system->Init(way.script); });
+    if (way.refusal) {
+      EXPECT_THAT(log, HasSubstr(way.refusal));
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    Deadline deadline(std::string("Deleting the particle system of \"") + way.script + "\"",
+                      std::chrono::seconds(60));
+    system.reset();
+  }
 }
 
 TEST_F(ParticleSystemTest, AStackOverflowingItsEntriesStaysInBounds) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "script/luachunk.h"
+#include "script/luavalue.h"
 #include "script/script.h"
+#include "support/logged.h"
 #include "support/luaglobal.h"
 
 namespace {
@@ -99,21 +101,73 @@ TEST_F(LuaGuardTest, SetfenvRefusesThreadsAndTheEngineCode) {
   EXPECT_EQ(Log("assert(EngineCall(function() end) == 1 and getfenv(0) == _G)"), "");
 }
 
+// A kind of userdata whose entries scripts write: the userdata "thing", its metatable written through
+// "Kind", and a box "box", in the state; and registry references to what the guarded fields are compared
+// with, the kind's metatable and the strings' and the faces getmetatable answers for them.
+struct GuardedTables {
+  int kind, kindFace, strings, stringFace;
+};
+
+GuardedTables MakeKind(lua_State* L) {
+  GuardedTables guarded{};
+  hmLua::NewScriptMetatable(L);
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "Kind");
+  guarded.kindFace = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_newuserdata(L, 1);
+  lua_pushvalue(L, -2);
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "thing");
+  guarded.kind = luaL_ref(L, LUA_REGISTRYINDEX);
+  hmLua::NewBoxMetatable(L, "guardTestBox");
+  lua_pop(L, 1);
+  static int boxed = 0;
+  hmLua::PushBox(L, &boxed, "guardTestBox");
+  lua_setglobal(L, "box");
+  lua_pushliteral(L, "");
+  lua_getmetatable(L, -1);
+  lua_getfield(L, -1, "__metatable");
+  guarded.stringFace = luaL_ref(L, LUA_REGISTRYINDEX);
+  guarded.strings = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  return guarded;
+}
+
+// "" while each metatable answers its face and has no finaliser; otherwise what changed.
+std::string Broken(lua_State* L, const GuardedTables& guarded) {
+  const struct {
+    int metatable, face;
+    const char* name;
+  } metatables[] = {{guarded.kind, guarded.kindFace, "the kind's"},
+                    {guarded.strings, guarded.stringFace, "the strings'"}};
+  std::string broken;
+  for (const auto& metatable : metatables) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, metatable.metatable);
+    lua_pushliteral(L, "__gc");
+    lua_rawget(L, -2);
+    if (!lua_isnil(L, -1)) broken += std::string(metatable.name) + " metatable has a finaliser; ";
+    lua_pop(L, 1);
+    lua_pushliteral(L, "__metatable");
+    lua_rawget(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, metatable.face);
+    if (!lua_rawequal(L, -1, -2)) broken += std::string(metatable.name) + " metatable answers another face; ";
+    lua_pop(L, 3);
+  }
+  return broken;
+}
+
 // Scripts write a kind of userdata's operators and methods, and read them back, through the table that
 // getmetatable answers for it; a finaliser they cannot give, nor reach the metatable to give one.
 TEST_F(LuaGuardTest, AScriptMetatableTakesEveryEntryButAFinaliser) {
-  hmLua::NewScriptMetatable(L);
-  lua_setglobal(L, "Kind");
-  lua_newuserdata(L, 1);
-  lua_insert(L, -2);
-  lua_setmetatable(L, -2);
-  lua_setglobal(L, "thing");
+  const GuardedTables guarded = MakeKind(L);
   EXPECT_EQ(Log("Kind.__add = function(a, b) return 'added' end\n"
                 "function Kind.Name() return 'a thing' end\n"
                 "Kind.__index = Kind\n"
                 "assert(thing + 1 == 'added' and thing.Name() == 'a thing' and Kind.Name() == 'a thing')\n"
                 "assert(getmetatable(thing) == Kind and getmetatable(Kind) == false)\n"
-                "assert(not pcall(setmetatable, Kind, nil))"),
+                "assert(not pcall(setmetatable, Kind, nil))\n"
+                "getmetatable('').__index = function(s, key) return 'read ' .. key end\n"
+                "assert(('x').up == 'read up')"),
             "");
   EXPECT_THAT(Log("--\nKind.__gc = function() collected = true end"),
               HasSubstr("]:2: a script may not give a finaliser (__gc)"));
@@ -121,6 +175,49 @@ TEST_F(LuaGuardTest, AScriptMetatableTakesEveryEntryButAFinaliser) {
                 "thing = nil collectgarbage() collectgarbage()"),
             "");
   EXPECT_EQ(Global("collected"), "nil");
+  EXPECT_EQ(Broken(L, guarded), "");
+}
+
+// Every way a script has toward a guarded field of a metatable of ours, tried on a state of its own: each
+// is refused, or lands on the face and not on the metatable.
+TEST_F(LuaGuardTest, NoWayReachesAGuardedField) {
+  const char* const kUnmask = "a script may not change what getmetatable answers (__metatable)";
+  const char* const kFinaliser = "a script may not give a finaliser (__gc)";
+  const struct {
+    const char* code;
+    const char* refusal;  // null: no error
+  } ways[] = {
+      {"Kind.__metatable = nil", kUnmask},
+      {"Kind.__metatable = {}", kUnmask},
+      {"Kind.__gc = function() end", kFinaliser},
+      {"getmetatable(thing).__gc = function() end", kFinaliser},
+      {"rawset(Kind, '__metatable', nil) getmetatable(thing).__gc = function() end", kFinaliser},
+      {"rawset(Kind, '__gc', function() end) rawset(Kind, '__metatable', {})", nullptr},
+      {"setmetatable(Kind, nil)", "cannot change a protected metatable"},
+      {"getmetatable(Kind).__gc = function() end", "attempt to index a boolean value"},
+      {"setmetatable(thing, {})", "bad argument #1 to 'setmetatable' (table expected, got userdata)"},
+      {"getmetatable('').__metatable = nil", kUnmask},
+      {"getmetatable('').__gc = function() end", kFinaliser},
+      {"setmetatable(getmetatable(''), {})", "cannot change a protected metatable"},
+      {"rawset(getmetatable(''), '__metatable', nil) rawset(getmetatable(''), '__gc', print)", nullptr},
+      {"getmetatable(box).__gc = function() end", "attempt to index a string value"},
+      {"newproxy(true)", "attempt to call global 'newproxy' (a nil value)"},
+      {"debug.setmetatable(thing, {})", "attempt to index global 'debug' (a nil value)"},
+      {"assert(loadstring(string.dump(function() end)))", "binary chunks are not accepted"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.code);
+    TScript script;
+    lua_State* state = script.GetState();
+    const GuardedTables guarded = MakeKind(state);
+    const std::string log = Logged([&] { script.DoLuaString(way.code); });
+    if (way.refusal) {
+      EXPECT_THAT(log, HasSubstr(std::string("]:1: ") + way.refusal));
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    EXPECT_EQ(Broken(state, guarded), "");
+  }
 }
 
 }  // namespace

@@ -158,6 +158,13 @@ void OpenLibraries(lua_State* L) {
   OpenBoundedStringFunctions(L);
   OpenBoundedSort(L);
   GuardBase(L);
+  // The metatable all strings share, which any script reaches through getmetatable("").
+  lua_pushliteral(L, "");
+  if (lua_getmetatable(L, -1)) {
+    GuardMetatable(L, -1);
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
 }
 
 }  // namespace hmLua

@@ -14,7 +14,7 @@ namespace hmLua {
 // Opens the base, string and table libraries, with our own dofile, loadfile and loadstring in place
 // of Lua's (resource names through the file layer; no binary chunks) and print (luaprint.h), without
 // load and newproxy, with Lua 5.0's table.getn, the bounded string functions (luastring.h) and sort
-// (luasort.h), and the guarded base functions (luaguard.h).
+// (luasort.h), the guarded base functions, and the strings' metatable behind a face (luaguard.h).
 void OpenLibraries(lua_State* L);
 
 // Compiles source text and pushes the function (0), or pushes the message and returns the error

@@ -147,10 +147,24 @@ int SetFEnv(lua_State* L) {
   return Original(L)(L);
 }
 
+// The fields a script may not write through a face: __metatable, which keeps the real table out of
+// its reach, and __gc, a finaliser.
+const struct {
+  const char* field;
+  const char* refusal;
+} kGuardedFields[] = {{"__metatable", "a script may not change what getmetatable answers (__metatable)"},
+                      {"__gc", "a script may not give a finaliser (__gc)"}};
+
 // __newindex (face, key, value) of the table through which scripts write a metatable, the upvalue.
 int WriteMetatableEntry(lua_State* L) {
-  if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "__gc") == 0) {
-    return luaL_error(L, "a script may not give a finaliser (__gc)");
+  if (lua_type(L, 2) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    for (const auto& guarded : kGuardedFields) {
+      if (length == std::strlen(guarded.field) && std::memcmp(key, guarded.field, length) == 0) {
+        return luaL_error(L, "%s", guarded.refusal);
+      }
+    }
   }
   lua_settop(L, 3);
   lua_rawset(L, lua_upvalueindex(1));
@@ -159,21 +173,31 @@ int WriteMetatableEntry(lua_State* L) {
 
 }  // namespace
 
-void NewScriptMetatable(lua_State* L) {
-  lua_newtable(L);
-  lua_newtable(L);  // what scripts see
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -3, "__metatable");
+void GuardMetatable(lua_State* L, int metatable) {
+  if (metatable < 0 && metatable > LUA_REGISTRYINDEX) metatable = lua_gettop(L) + metatable + 1;
+  lua_pushliteral(L, "__metatable");
+  lua_rawget(L, metatable);
+  if (!lua_isnil(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);  // the face
+  lua_pushliteral(L, "__metatable");
+  lua_pushvalue(L, -2);
+  lua_rawset(L, metatable);
   lua_createtable(L, 0, 3);
-  lua_pushvalue(L, -3);
+  lua_pushvalue(L, metatable);
   lua_setfield(L, -2, "__index");
-  lua_pushvalue(L, -3);
+  lua_pushvalue(L, metatable);
   PushCFunction<&WriteMetatableEntry>(L, 1);
   lua_setfield(L, -2, "__newindex");
-  // Nor can scripts reach the metatable through this one's.
+  // Nor can scripts reach the metatable through the face's.
   lua_pushboolean(L, 0);
   lua_setfield(L, -2, "__metatable");
   lua_setmetatable(L, -2);
+}
+
+void NewScriptMetatable(lua_State* L) {
+  lua_newtable(L);
+  GuardMetatable(L, -1);
 }
 
 void GuardBase(lua_State* L) {

@@ -17,11 +17,17 @@ namespace hmLua {
 // Replaces them in L's globals. Run after the base library is opened.
 void GuardBase(lua_State* L);
 
-// Pushes a new metatable for a kind of userdata whose entries scripts write (its operators, its methods),
-// then the table through which they do, which getmetatable answers for the kind's userdata: what is
-// read from it is the metatable's, and what is written to it lands there, all but a finaliser (__gc),
-// which is a script error. A script's finaliser would run outside any run at a collection between runs,
-// where its error would end the process and its loop would never be stopped.
+// Puts the metatable at the index behind a face: a table that getmetatable answers for what the
+// metatable serves, through which what is read is the metatable's and what is written lands there, all
+// but the fields that guard it, which are a script error: __metatable (what keeps the metatable out of
+// scripts' reach) and __gc (a finaliser, which would run outside any run at a collection between runs or
+// at the state's close, where its error would end the process and its loop would never be stopped). The
+// face's own metatable is out of reach, and a face is a table, so rawset changes the face only. Pushes
+// the face; a metatable that already answers getmetatable is left as it is, and what it answers pushed.
+void GuardMetatable(lua_State* L, int metatable);
+
+// Pushes a new metatable, behind a face (GuardMetatable), for a kind of userdata whose entries scripts
+// write (its operators, its methods), then the face.
 void NewScriptMetatable(lua_State* L);
 
 }  // namespace hmLua
