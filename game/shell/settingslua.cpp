@@ -39,4 +39,6 @@ void TSettings::BindGlobals(lua_State* L) {
                            "DeleteUser", "InitializeLanguage"}) {
     mGlobals->SetCharge(name, TRunCharge::kDisk);
   }
+  // A player's name is kept in the store as given, or not at all.
+  for (const char* name : {"CreateNewUser", "ChangeCurrentUserName"}) mGlobals->RefuseTextsWithNul(name);
 }

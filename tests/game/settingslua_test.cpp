@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 #include "game/shell/efigsbox.h"
 #include "game/shell/settings.h"
 #include "settingsfixture.h"
+#include "support/logged.h"
 #include "support/luaglobal.h"
 
 namespace {
@@ -35,6 +37,24 @@ TEST_F(SettingsLuaTest, ScriptsManagePlayersWhateverTheirNames) {
     after = GetNumUsers())");
   EXPECT_EQ(Global("after"), "1");
   EXPECT_EQ(settings->GetCurrentUserName(), str("Zoë"));
+}
+
+// A player's name is kept as given or not at all: the store's text ends at a NUL.
+TEST_F(SettingsLuaTest, ANameWithANulIsRefused) {
+  TSettings* settings = Create();
+  settings->CreateNewUser("Ana");
+  const struct {
+    const char* call;
+    const char* refusal;
+  } calls[] = {
+      {"CreateNewUser('Bo\\0b')", "]:1: bad argument #1 to 'CreateNewUser' (text with a NUL at byte 3"},
+      {"ChangeCurrentUserName('Zo\\0e')",
+       "]:1: bad argument #1 to 'ChangeCurrentUserName' (text with a NUL at byte 3"}};
+  for (const auto& call : calls) {
+    EXPECT_THAT(Logged([&] { Run(call.call); }), testing::HasSubstr(call.refusal)) << call.call;
+  }
+  EXPECT_EQ(settings->GetNumUsers(), 1);
+  EXPECT_EQ(settings->GetCurrentUserName(), str("Ana"));
 }
 
 TEST_F(SettingsLuaTest, ScriptsSetModesFlagsSoundAndLanguage) {

@@ -42,6 +42,14 @@ class LuaBindTest : public ::testing::Test {
     ASSERT_EQ(luaL_loadstring(L, code), 0) << lua_tostring(L, -1);
     ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
   }
+  // Runs Lua text that must fail; its error.
+  std::string Error(const char* code) {
+    EXPECT_EQ(luaL_loadstring(L, code), 0);
+    EXPECT_NE(lua_pcall(L, 0, 0, 0), 0);
+    std::string error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return error;
+  }
 
   template <class T>
   T TakeFrom(const char* luaValue) {
@@ -313,12 +321,9 @@ TEST_F(LuaBindTest, TextLongerThanTheEngineTakesIsRefusedAsAnArgumentAndCutWhenR
   lua_setglobal(L, "longest");
   Run("Take(longest)");
   EXPECT_EQ(gTaken<str>.length(), hmLua::kMaxText);
-  ASSERT_EQ(luaL_loadstring(L, "Take(longest .. 'y')"), 0);
-  ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
-  EXPECT_STREQ(lua_tostring(L, -1),
-               "[string \"Take(longest .. 'y')\"]:1: bad argument #1 to 'Take' (text of 65537 bytes; at most "
-               "65536 are taken)");
-  lua_pop(L, 1);
+  EXPECT_EQ(Error("Take(longest .. 'y')"),
+            "[string \"Take(longest .. 'y')\"]:1: bad argument #1 to 'Take' (text of 65537 bytes; at most "
+            "65536 are taken)");
   gTaken<str> = str();
 
   // Read by the engine (a description's label), the text is cut where a character starts.
@@ -331,6 +336,26 @@ TEST_F(LuaBindTest, TextLongerThanTheEngineTakesIsRefusedAsAnArgumentAndCutWhenR
   EXPECT_EQ(read.length(), hmLua::kMaxText - 1);
 }
 
+void TakeSecond(int, const str& text) {
+  gTaken<str> = text;
+}
+
+// A function that keeps or runs its text takes it whole or not at all: the engine's text ends at a NUL.
+TEST_F(LuaBindTest, AFunctionThatKeepsItsTextRefusesOneWithANul) {
+  hmLua::RegisterGlobal(L, "Keep", &TakeSecond);
+  hmLua::RefuseTextsWithNul(L, "Keep");
+  lua_pushlstring(L, "ab\0cd", 5);
+  lua_setglobal(L, "withNul");
+  Run("Keep(1, 'whole') Keep('1', 2)");
+  EXPECT_STREQ(gTaken<str>.c_str(), "2");
+  EXPECT_EQ(
+      Error("Keep(1, withNul)"),
+      "[string \"Keep(1, withNul)\"]:1: bad argument #2 to 'Keep' (text with a NUL at byte 3, which would "
+      "cut it there)");
+  EXPECT_STREQ(gTaken<str>.c_str(), "2");
+  gTaken<str> = str();
+}
+
 lua_State* gState;
 
 void FailInside(TCounted, const str& text, TLuaTable* table) {
@@ -341,10 +366,8 @@ void FailInside(TCounted, const str& text, TLuaTable* table) {
 TEST_F(LuaBindTest, ErrorRaisedInsideACallRunsTheArgumentsDestructors) {
   gState = L;
   hmLua::RegisterGlobal(L, "FailInside", &FailInside);
-  ASSERT_EQ(luaL_loadstring(L, "FailInside(nil, 'text', {1})"), 0);
-  ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
-  EXPECT_STREQ(lua_tostring(L, -1), "[string \"FailInside(nil, 'text', {1})\"]:1: failed with text");
-  lua_pop(L, 1);
+  EXPECT_EQ(Error("FailInside(nil, 'text', {1})"),
+            "[string \"FailInside(nil, 'text', {1})\"]:1: failed with text");
   EXPECT_EQ(TCounted::sAlive, 0);
   EXPECT_EQ(gKept->GetNumber(1, 0), 1);
   gKept.reset();

@@ -230,6 +230,16 @@ TEST_F(TransitionTest, ACutAskedForWithNoManagerIsToldAndRunsNothing) {
   EXPECT_NE(mTransitions->GetCurrent(), nullptr);
 }
 
+// A cut's text runs whole or not at all: one holding a NUL is refused, as one too long is.
+TEST_F(TransitionTest, ACutWhoseTextHoldsANulIsRefused) {
+  const std::string log = Run("DoCut( 'gRan = 1\\0 gRan = 2' )");
+  EXPECT_NE(log.find("]:1: bad argument #1 to 'DoCut' (text with a NUL at byte 9, which would cut it there)"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(mTransitions->GetQueue().empty());
+  EXPECT_EQ(mTransitions->GetCurrent(), nullptr);
+}
+
 TEST_F(TransitionTest, AScriptAskingForCutsInALoopIsRefusedWhileTheMostWait) {
   const std::string log = Run("for i = 1, 100000 do DoCut( 'gRan = ' .. i ) end");
   EXPECT_NE(log.find(std::to_string(RTransitionManager::kMostWaitingCuts) + " transitions wait"),

@@ -107,6 +107,22 @@ TEST_F(WindowScriptTest, MessageBoxesReadTypeAndNameAndComeBackAsTheSameObject) 
   EXPECT_EQ(Global("same"), "true");
 }
 
+// What keeps its text or hands it on takes it whole or not at all: the engine's text ends at a NUL.
+TEST_F(WindowScriptTest, FunctionsThatKeepTheirTextRefuseOneWithANul) {
+  const struct {
+    const char* call;
+    const char* refusal;
+  } calls[] = {
+      {"SetWindowName('a\\0b')", "bad argument #1 to 'SetWindowName'"},
+      {"CreateNamedMessage(1006, 'gRan = 1\\0 gRan = 2')", "bad argument #2 to 'CreateNamedMessage'"},
+      {"StringToClipboard('a\\0b')", "bad argument #1 to 'StringToClipboard'"},
+  };
+  for (const auto& call : calls) {
+    EXPECT_THAT(Run(call.call), HasSubstr(std::string("]:1: ") + call.refusal + " (text with a NUL at byte "))
+        << call.call;
+  }
+}
+
 // Writes down that it was deleted.
 class WatchedMessage : public TMessage {
  public:

@@ -31,5 +31,6 @@ void RTransitionManager::BindDoCut() {
   hmLua::Protect(L, [L] {
     hmLua::RegisterGlobal(L, "DoCut", &DoCut);
     hmLua::SetCharge(L, "DoCut", TRunCharge::kWindow);  // a cut is a window
+    hmLua::RefuseTextsWithNul(L, "DoCut");              // its text runs, whole
   });
 }

@@ -26,6 +26,8 @@ class TBoundGlobals {
   }
   // Sets what each call of the function bound to the global charges the run (hmLua::SetCharge).
   void SetCharge(const char* name, int64_t charge) { hmLua::SetCharge(mScript, name, charge); }
+  // Makes the function bound to the global refuse a text holding a NUL (hmLua::RefuseTextsWithNul).
+  void RefuseTextsWithNul(const char* name) { hmLua::RefuseTextsWithNul(mScript, name); }
   // Sets the global to the function at the top of the stack (popped), which hmLua::PushFunction made.
   void Keep(const char* name);
   // Revokes every function bound here.

@@ -1,5 +1,7 @@
 #include "script/luabind.h"
 
+#include <cstring>
+
 namespace hmLua {
 
 namespace {
@@ -10,6 +12,19 @@ constexpr const char* kBindingKey = "hmBinding";
 }  // namespace
 
 namespace detail {
+
+void RefuseNul(lua_State* L) {
+  for (int index = 1, count = lua_gettop(L); index <= count; ++index) {
+    if (lua_type(L, index) != LUA_TSTRING) continue;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    if (const auto* nul = static_cast<const char*>(std::memchr(text, 0, length))) {
+      const str why =
+          str::getFormatted("text with a NUL at byte %zu, which would cut it there", size_t(nul - text) + 1);
+      luaL_argerror(L, index, why.c_str());
+    }
+  }
+}
 
 void MarkBinding(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kBindingKey);
@@ -45,11 +60,25 @@ void Revoke(lua_State* L, int index) {
   if (detail::TBindingState* state = BindingState(L, index)) state->revoked = true;
 }
 
-void SetCharge(lua_State* L, const char* global, int64_t charge) {
+namespace {
+
+// Changes the state of the binding that the global holds; nothing for any other value.
+template <class Change>
+void ChangeGlobalBinding(lua_State* L, const char* global, Change&& change) {
   if (!L) return;
   GetGlobal(L, global);
-  if (detail::TBindingState* state = BindingState(L, -1)) state->charge = charge;
+  if (detail::TBindingState* state = BindingState(L, -1)) change(*state);
   lua_pop(L, 1);
+}
+
+}  // namespace
+
+void SetCharge(lua_State* L, const char* global, int64_t charge) {
+  ChangeGlobalBinding(L, global, [charge](detail::TBindingState& state) { state.charge = charge; });
+}
+
+void RefuseTextsWithNul(lua_State* L, const char* global) {
+  ChangeGlobalBinding(L, global, [](detail::TBindingState& state) { state.refusesNul = true; });
 }
 
 }  // namespace hmLua

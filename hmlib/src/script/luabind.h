@@ -50,11 +50,17 @@ void Revoke(lua_State* L, int index);
 // one that waits on a device, say. Other values are left alone.
 void SetCharge(lua_State* L, const char* global, int64_t charge);
 
+// Makes the bound function that the global holds refuse a string argument holding a NUL, with an argument
+// error, as it refuses one too long: for one that keeps or runs its text, which the engine's text (ended
+// by a NUL) would otherwise cut short there without a word. Other values are left alone.
+void RefuseTextsWithNul(lua_State* L, const char* global);
+
 namespace detail {
 
 // The upvalue of a bound function: whether it was revoked and what a call charges, then what it calls.
 struct TBindingState {
   bool revoked = false;
+  bool refusesNul = false;
   int64_t charge = TRunCharge::kCall;
 };
 template <class F>
@@ -65,6 +71,18 @@ struct TBinding {
 
 // Marks the userdata at the top of the stack as a binding, so that Revoke knows it.
 void MarkBinding(lua_State* L);
+
+// Raises the argument error for the first of the call's string arguments that holds a NUL.
+void RefuseNul(lua_State* L);
+
+// What a call of the binding does before its arguments are taken: nothing once it is revoked (false);
+// otherwise it is charged, and its texts checked.
+inline bool Enter(lua_State* L, const TBindingState& state) {
+  if (state.revoked) return false;
+  TRunBudget::ChargeCall(L, state.charge);
+  if (state.refusesNul) RefuseNul(L);
+  return true;
+}
 
 // How a bound call holds one argument: the converted value.
 template <class T>
@@ -159,8 +177,7 @@ const TBinding<F>& Upvalue(lua_State* L) {
 template <class R, class... A>
 int CallFunction(lua_State* L) {
   const TBinding<R (*)(A...)>& binding = Upvalue<R (*)(A...)>(L);
-  if (binding.state.revoked) return 0;
-  TRunBudget::ChargeCall(L, binding.state.charge);
+  if (!Enter(L, binding.state)) return 0;
   TWorkMark engine(true);
   return Dispatch<R, A...>(L, binding.callable, std::index_sequence_for<A...>());
 }
@@ -174,8 +191,7 @@ struct TMember {
 template <class C, class M, class R, class... A>
 int CallMember(lua_State* L) {
   const TBinding<TMember<C, M>>& binding = Upvalue<TMember<C, M>>(L);
-  if (binding.state.revoked) return 0;
-  TRunBudget::ChargeCall(L, binding.state.charge);
+  if (!Enter(L, binding.state)) return 0;
   TWorkMark engine(true);
   const TMember<C, M>& member = binding.callable;
   return Dispatch<R, A...>(

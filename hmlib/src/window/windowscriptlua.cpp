@@ -101,6 +101,10 @@ void TWindowScript::BindGlobals() {
   RegisterGlobal(L, "DestroyWindow", this, &TWindowScript::DestroyWindow);
   RegisterGlobal(L, "DoFitToChildren", this, &TWindowScript::FitToChildren);
   hmLua::SetCharge(L, "FillRect", TRunCharge::kUpdate);  // draws at once
+  // What keeps its text, or hands it on: a window's name, a message's (a transition's runs), the clipboard.
+  for (const char* name : {"SetWindowName", "CreateNamedMessage", "StringToClipboard"}) {
+    hmLua::RefuseTextsWithNul(L, name);
+  }
 }
 
 void TWindowScript::RunLibrary() {
