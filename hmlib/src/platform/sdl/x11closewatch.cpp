@@ -60,8 +60,8 @@ void TX11CloseWatch::Start(SDL_Window* window) {
     return;
   }
   mStopping = false;
-  // The thread takes none of the signals meant for the process: a quit signal interrupts the event
-  // loop's wait, and the pictures' decoding looks at its closing.
+  // The thread takes none of the signals meant for the process: a quit signal must interrupt the event
+  // loop's wait, as it does when the main thread takes it.
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
