@@ -2,6 +2,8 @@
 // whatever run of its screens the request falls in, the game ends as a game closed at its menu does, with
 // status 0, no message box and its saves whole. A run stopped because the game is closing is no failure
 // of the screen flow: nothing is started again and nothing is told.
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "prefs/prefs.h"
 #include "support/casename.h"
 #include "support/gameprocess.h"
+#include "support/imagefiles.h"
 #include "support/prefssandbox.h"
 #include "support/savedconfig.h"
 #include "support/tempdir.h"
@@ -40,6 +44,12 @@ enum class Saves {
 
 // How the game is asked to close.
 enum class Ask { kTerminate, kInterrupt, kCloseButton };
+
+// Where the game is held (SIGSTOP) while it is asked to close, so that the request falls in a step that
+// would take a while: none (the request comes as the log tells the step), in the engine's work of
+// building a screen once it has worked a little at it (its pictures decoding ahead on other threads
+// meanwhile), or in the decode of the window's first picture, before the window shows.
+enum class Hold { kNone, kInTheBuild, kInTheFirstPicture };
 
 const char* AskName(Ask ask) {
   switch (ask) {
@@ -70,31 +80,48 @@ struct Step {
   const char* menuCommand;
   // The main menu tells the step once built, after the player muted the sound (a setting written).
   bool atMenu;
-  // The game is held (SIGSTOP) once it has worked a little at building the screen, and asked to close
-  // before it goes on: the request falls in the engine's work of building the screen (its pictures
-  // decoding ahead on other threads meanwhile), which it cuts short; a quit signal ends the game within
-  // kQuickEnd of its processor time.
-  bool held;
+  // Where the request falls, which it cuts short: the game ends within kQuickEnd of its processor time.
+  Hold hold;
 };
 
-// The most processor time a game held in a screen's build takes to end after a quit signal, all its
-// threads: what its close takes (saves written, windows and sounds let go) and a few ms of the build.
+// The most processor time a held game takes to end after it is asked to close, all its threads: what its
+// close takes (saves written, windows and sounds let go) and a few ms of the step it was held in.
 constexpr double kQuickEnd = 0.2;
 // How much of its processor time the game has worked at the screen's build when it is held: the engine
 // builds its windows, and decodes its pictures ahead on threads of their own.
 constexpr double kIntoTheBuild = 0.05;
 
 const Step kSteps[] = {
-    {"before the window", Saves::kNone, nullptr, false, nullptr, false, false},
-    {"the loading screen", Saves::kNone, "scripts/looks.lua", true, nullptr, false, false},
-    {"the language box opens", Saves::kNone, "scripts/language.lua", true, nullptr, false, false},
+    {"before the window", Saves::kNone, nullptr, false, nullptr, false, Hold::kNone},
+    {"the first picture decodes", Saves::kNone, nullptr, false, nullptr, false, Hold::kInTheFirstPicture},
+    {"the loading screen", Saves::kNone, "scripts/looks.lua", true, nullptr, false, Hold::kNone},
+    {"the language box opens", Saves::kNone, "scripts/language.lua", true, nullptr, false, Hold::kNone},
     {"the player choice opens for a first player", Saves::kLanguageChosen, "scripts/chooseplayer.lua", true,
-     "PlayGame()", false, false},
+     "PlayGame()", false, Hold::kNone},
     {"the player choice opens", Saves::kPlayers, "scripts/chooseplayer.lua", true, "OpenPlayers()", false,
-     false},
-    {"the main menu", Saves::kPlayers, nullptr, false, nullptr, true, false},
-    {"a level loads", Saves::kPlayers, "scripts/tolvash.lua", false, "PlayGame()", false, true},
+     Hold::kNone},
+    {"the main menu", Saves::kPlayers, nullptr, false, nullptr, true, Hold::kNone},
+    {"a level loads", Saves::kPlayers, "scripts/tolvash.lua", false, "PlayGame()", false, Hold::kInTheBuild},
 };
+
+// The window's first picture, as the game names it, and one that takes a while to decode: as large as a
+// picture for the window may be, with 16 bits a channel, interlaced and gamma-corrected, each of which
+// adds to the work of every row.
+constexpr char kFirstPicture[] = "loading/background.png";
+std::string SlowFirstPicture() {
+  PngSpec spec;
+  spec.width = spec.height = 1024;
+  spec.bitDepth = 16;
+  spec.interlaced = true;
+  spec.gamma = 0.45455;
+  uint32_t noise = 1;
+  for (int y = 0; y < spec.height; ++y) {
+    std::vector<uint8_t> row(size_t(spec.width) * 8);
+    for (uint8_t& sample : row) sample = uint8_t((noise = noise * 1664525u + 1013904223u) >> 24);
+    spec.rows.push_back(std::move(row));
+  }
+  return EncodePng(spec);
+}
 
 struct Case {
   std::string name;
@@ -166,6 +193,32 @@ void WriteSaves(const std::string& folder, Saves saves) {
   });
 }
 
+// Tells when the game has read a file of its data: it closes the file once read.
+class FileRead {
+ public:
+  explicit FileRead(const std::string& path) : mWatch(inotify_init1(IN_CLOEXEC)) {
+    if (mWatch >= 0 && inotify_add_watch(mWatch, path.c_str(), IN_CLOSE_NOWRITE) < 0) {
+      close(mWatch);
+      mWatch = -1;
+    }
+  }
+  ~FileRead() {
+    if (mWatch >= 0) close(mWatch);
+  }
+  FileRead(const FileRead&) = delete;
+  FileRead& operator=(const FileRead&) = delete;
+
+  bool IsWatched() const { return mWatch >= 0; }
+  // Waits until the file has been read, at most the given time; whether it was.
+  bool Wait(int seconds) const {
+    pollfd read{mWatch, POLLIN, 0};
+    return poll(&read, 1, seconds * 1000) == 1;
+  }
+
+ private:
+  int mWatch;
+};
+
 class GLCloseRequestTest : public testing::TestWithParam<Case> {
  protected:
   // The game's data with the step's screens told and reached.
@@ -174,7 +227,7 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
       const std::string work = step.works ? "local workUntil = GetTimer() + 1000\n"
                                             "while GetTimer() < workUntil do for i = 1, 1000 do end end\n"
                                           : "";
-      const std::string built = step.held ? "\n_ALERT('" + ToldBuilt(step) + "')\n" : "";
+      const std::string built = step.hold == Hold::kInTheBuild ? "\n_ALERT('" + ToldBuilt(step) + "')\n" : "";
       mGame.WriteAsset(step.screen,
                        "_ALERT('" + Told(step) + "')\n" + work + SourceScript(step.screen) + built);
     }
@@ -192,6 +245,7 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
                 Told(step) + "')\n";
       mGame.WriteAsset("scripts/mainmenu.lua", menu);
     }
+    if (step.hold == Hold::kInTheFirstPicture) mGame.WriteAsset(kFirstPicture, SlowFirstPicture());
     WriteSaves(mGame.SaveFolder(), step.saves);
   }
 
@@ -223,10 +277,21 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
     while (++poll < kPolls && mGame.ProcessorSeconds() < start + kIntoTheBuild &&
            mGame.Log().find(ToldBuilt(step)) == std::string::npos && !mGame.HasEnded())
       usleep(1000);
+    return Held() && mGame.Log().find(ToldBuilt(step)) == std::string::npos;
+  }
+
+  // Holds the game as soon as it has read the file of its window's first picture, which it decodes next;
+  // whether it is held before its window shows.
+  bool HoldInTheFirstPicture(const FileRead& picture) {
+    return picture.Wait(4 * 60) && Held() && mDisplay.WindowsOf(mGame.Pid()).empty();
+  }
+
+  // Stops the game where it is; whether it stopped (rather than ended).
+  bool Held() {
     kill(mGame.Pid(), SIGSTOP);
     siginfo_t held{};
     waitid(P_PID, id_t(mGame.Pid()), &held, WSTOPPED | WEXITED | WNOWAIT);
-    return held.si_code == CLD_STOPPED && mGame.Log().find(ToldBuilt(step)) == std::string::npos;
+    return held.si_code == CLD_STOPPED;
   }
 
   // Waits for the game to end by itself, at most four minutes however slow the machine; whether it did.
@@ -269,10 +334,20 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   const Step& step = GetParam().step;
   ASSERT_TRUE(mDisplay.IsOpen());
   LayOutStep(step);
+  std::optional<FileRead> pictureRead;
+  if (step.hold == Hold::kInTheFirstPicture) {
+    pictureRead.emplace(mGame.AssetFile(kFirstPicture));
+    ASSERT_TRUE(pictureRead->IsWatched());
+  }
   ASSERT_TRUE(mGame.Start());
-  if (step.held) {
+  if (step.hold == Hold::kInTheBuild) {
     ASSERT_TRUE(HoldInTheBuild(step))
         << "the game built the screen before the test could hold it in the build\n"
+        << mGame.Log();
+  } else if (step.hold == Hold::kInTheFirstPicture) {
+    ASSERT_TRUE(HoldInTheFirstPicture(*pictureRead))
+        << "the game showed its window before the test could hold it in the first picture's "
+           "decode\n"
         << mGame.Log();
   } else {
     // Before the window: as soon as the platform can hear it.
@@ -283,7 +358,7 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   const double processorBefore = mGame.ProcessorSeconds();
   const Clock::time_point asked = Clock::now();
   AskToClose(GetParam().ask);
-  if (step.held) kill(mGame.Pid(), SIGCONT);
+  if (step.hold != Hold::kNone) kill(mGame.Pid(), SIGCONT);
   const bool ended = WaitForEnd();
   // For the record: the game's own processor time after the request, and how long the machine took.
   const double processor = ended ? mGame.ProcessorSeconds() - processorBefore : 0;
@@ -303,15 +378,17 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   for (int poll = 0; poll < 100 && !mDisplay.WindowsOf(pid).empty(); ++poll) usleep(100000);
   EXPECT_TRUE(mDisplay.WindowsOf(pid).empty()) << "a window of the game is left";
   ExpectTheSavesWhole(step);
-  if (step.held) {
-    // The build was cut short. A quit signal is heard at once, on every thread; the close button only as
-    // the engine asks the window system between the steps of its work, the pictures decoding ahead on
-    // other threads meanwhile.
+  // A step held was cut short, as quickly by the close button as by a quit signal: each is heard at once,
+  // on every thread, the pictures decoding on other threads included.
+  if (step.hold == Hold::kInTheBuild) {
     EXPECT_EQ(log.find(ToldBuilt(step)), std::string::npos) << log;
-    if (GetParam().ask != Ask::kCloseButton) {
-      EXPECT_LE(processor, kQuickEnd) << log;
-    }
   }
+  if (step.hold != Hold::kNone) {
+    EXPECT_LE(processor, kQuickEnd) << log;
+  }
+  // And nothing the closing cut short is told as a failure: a picture's load, a screen file's run.
+  for (const char* failure : {"Cannot load", "Failed to run"})
+    EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(GLSteps, GLCloseRequestTest, testing::ValuesIn(Cases()),

@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -111,6 +110,10 @@ void GameProcess::WriteAsset(const std::string& name, const std::string& bytes) 
   mInstall.Write("assets/" + name, bytes);
 }
 
+std::string GameProcess::AssetFile(const std::string& name) const {
+  return mInstall.File("assets/" + name);
+}
+
 std::string GameProcess::SaveFolder() const {
   return mInstall.File(std::string("home/XDG_DATA_HOME/") + buildinfo::kPublisher + "/" +
                        buildinfo::kProductName);
@@ -199,15 +202,10 @@ int GameProcess::Reap() {
 }
 
 double GameProcess::ProcessorSeconds() const {
-  std::ifstream stat("/proc/" + std::to_string(mPid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  if (text.rfind(')') == std::string::npos) return 0;
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stoull(field);
-    if (i == 15) system = std::stoull(field);
-  }
-  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+  // The process's own clock, to the nanosecond (the kernel's counts in /proc go by hundredths), readable
+  // until the game is reaped.
+  clockid_t clock;
+  timespec now{};
+  if (clock_getcpuclockid(mPid, &clock) != 0 || clock_gettime(clock, &now) != 0) return 0;
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }

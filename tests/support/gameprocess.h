@@ -25,6 +25,8 @@ class GameProcess {
 
   // A loose data file (a resource name such as "scripts/language.lua") in place of the built one.
   void WriteAsset(const std::string& name, const std::string& bytes) const;
+  // Where the loose data file of that name lies.
+  std::string AssetFile(const std::string& name) const;
   // The folder of the player's saved games.
   std::string SaveFolder() const;
 

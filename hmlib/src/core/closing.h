@@ -5,8 +5,8 @@
 // Whether the game is asked to close (a quit signal, the window's close button, a quit). Once it is, the
 // game ends, and work that only serves the game going on is cut short rather than done: a screen being
 // built, a picture decoded ahead, music decoded as it plays. The platform asks as soon as it hears, from a
-// signal handler if need be, and any thread may look: a flag, cheap enough to read between rows of a
-// picture.
+// signal handler or a thread of its own if need be, and any thread may look: a flag, cheap enough to read
+// between rows of a picture.
 class TClosing {
  public:
   static bool IsAsked() { return sAsked.load(std::memory_order_relaxed); }

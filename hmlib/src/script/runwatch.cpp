@@ -18,6 +18,8 @@ namespace {
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<bool> sLookDue{false};
 std::atomic<uint32_t> sWokenFor{0};  // the run the timer's handler woke the watch for
+// What the timer is set to, in ns of the processor time of the thread that runs scripts; 0 without one.
+std::atomic<int64_t> sTimerInterval{0};
 // Set before the watch thread starts.
 pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
@@ -55,6 +57,7 @@ bool MakeWorkTimer(timer_t* timer) {
 void SetWorkTimer(timer_t timer, uint32_t milliseconds) {
   const timespec every{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
   const itimerspec when{every, every};
+  sTimerInterval.store(int64_t(milliseconds) * 1000000);
   timer_settime(timer, 0, &when, nullptr);
 }
 
@@ -73,7 +76,14 @@ void TRunWatch::OnSignal(int, siginfo_t* info, void*) {
     const uint32_t run = sRuns.load(std::memory_order_relaxed);
     const bool lasting = (run & 1) && run == sRunAtLastTick;
     sRunAtLastTick = run;
-    if (lasting && sAsleep.exchange(false)) {
+    if (!lasting) return;
+    // The work clock counts here, on the thread whose work it is: it is exact however long a busy
+    // machine leaves the watch waiting, and the backstop is seen at once.
+    const int64_t work = sWork.load(std::memory_order_relaxed) +
+                         sTimerInterval.load(std::memory_order_relaxed) * (1 + int64_t(info->si_overrun));
+    sWork.store(work, std::memory_order_relaxed);
+    if (work >= sWorkEnd.load(std::memory_order_relaxed)) Poke();
+    if (sAsleep.exchange(false)) {
       sWokenFor.store(run);
       const int savedErrno = errno;
       syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
@@ -81,6 +91,10 @@ void TRunWatch::OnSignal(int, siginfo_t* info, void*) {
     }
     return;
   }
+  Poke();
+}
+
+void TRunWatch::Poke() {
   sLookDue.store(true, std::memory_order_relaxed);
   lua_State* L = sThread.load(std::memory_order_relaxed);
   const lua_Hook hook = sHook.load(std::memory_order_relaxed);
@@ -133,7 +147,7 @@ void* TRunWatch::Watch(void*) {
       // late counts as one tick: the clocks never leap past a run's end by more, so that a run stopped
       // a little late still leaves the run around it time to go on.
       const int64_t spent = std::min<int64_t>(processor - processorSeen, tickTime);
-      sWork.store(sWork.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
+      if (!hasTimer) sWork.store(sWork.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
       const int64_t luaSpent = lua == luaSeen ? (lua ? spent : 0) : spent / 2;
       sSampled.store(sSampled.load(std::memory_order_relaxed) + luaSpent, std::memory_order_relaxed);
       sinceLook += tick;
@@ -160,6 +174,7 @@ void* TRunWatch::Watch(void*) {
   }
   sAsleep.store(false);
   if (hasTimer) timer_delete(timer);
+  sTimerInterval.store(0);
   return nullptr;
 }
 

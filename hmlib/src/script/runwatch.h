@@ -9,19 +9,21 @@
 // Measures what runs of Lua cost and makes one that runs too long look at its budget, at no cost to
 // Lua that does not.
 //
-// While a run lasts, a watch thread wakes every tick and reads the processor time of the thread that
-// runs scripts. Two clocks come of it: the work clock counts all of that time, and the script clock
-// only the part spent in Lua itself, outside the engine's functions that scripts call (TWorkMark
-// marks those). A load on the machine, or a pause of the process, moves neither; time spent building screens
-// and loading pictures moves only the work clock. A run shorter than a tick is never measured: its time is
-// the engine's.
+// Two clocks measure a run that lasts: the work clock counts all the processor time of the thread that
+// runs scripts, and the script clock only the part spent in Lua itself, outside the engine's functions
+// that scripts call (TWorkMark marks those). A load on the machine, or a pause of the process, moves
+// neither; time spent building screens and loading pictures moves only the work clock. The work clock
+// counts on that thread itself, a tick at each signal of the timer below, so that however long a busy
+// machine leaves the watch waiting it is exact and its end is seen at once; the script clock is the
+// watch's: a watch thread wakes every tick while a run lasts and reads where that thread is. A run
+// shorter than a tick is never measured: its time is the engine's.
 //
 // When the watch finds the same outermost run under way as at its last tick, and the innermost run's end
 // has come on either clock (SetEnds) or a look is due anyway, it pokes the thread that runs scripts with
 // a signal, whose handler sets the Lua thread running now to call the hook at its next instruction (Lua
 // lets a signal handler set a hook) and raises a flag that long loops in C read (TakeLookDue). So one
 // instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
-// at the next one.
+// at the next one. The timer's handler (below) does the same itself once the work clock reaches its end.
 //
 // The watch sleeps whenever a tick finds no run lasting. A timer on the processor time of the thread that
 // runs scripts signals that thread each time it has worked for a tick, whatever it does; the signal's
@@ -76,6 +78,9 @@ class TRunWatch {
   static void* Watch(void*);
   // The handler of the poke and of the timer.
   static void OnSignal(int, siginfo_t* info, void*);
+  // Makes the thread that runs scripts look at its run: its Lua at the next instruction, C loops at
+  // their next TakeLookDue.
+  static void Poke();
   // A child made by fork has no watch thread.
   static void ForgetInChild();
   // Only the thread that runs scripts writes the count: no read-modify-write, and no system call.
@@ -97,7 +102,7 @@ class TRunWatch {
   static inline std::atomic<lua_Hook> sHook{nullptr};
   static inline std::atomic<uint32_t> sTick{100};
   static inline std::atomic<uint32_t> sLookEvery{100};
-  // Written by the watch.
+  // Written by the watch; the work clock by the timer's handler (by the watch where there is no timer).
   static inline std::atomic<int64_t> sSampled{0};
   static inline std::atomic<int64_t> sWork{0};
   // Set by the watch as it goes to sleep; taken by the timer's handler as it wakes it.

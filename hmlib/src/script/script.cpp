@@ -448,7 +448,8 @@ bool TScript::RunCode(const TScriptCode& code, const str& chunkName) {
   } else {
     const int status = RunFunction(0, 1);
     ran = status == 0;
-    if (!ran) WriteDbg("Failed to run script %s: %d", chunkName.c_str(), status);
+    // A run the game's closing stopped is no failure.
+    if (!ran && !TRunBudget::IsClosing()) WriteDbg("Failed to run script %s: %d", chunkName.c_str(), status);
   }
   lua_settop(L, top);
   return ran;

@@ -93,6 +93,7 @@ bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool fu
   }
   MakeCurrent();
   KeepFrameMemory();
+  mCloseWatch.Start(mWindow);
   if (fullscreen) {
     if (SetFullscreenMode(width, height))
       X11MarkFullscreen(mWindow);
@@ -205,6 +206,7 @@ void TGLWindow::WarpMouse(int x, int y) {
 }
 
 void TGLWindow::Close() {
+  mCloseWatch.Stop();
   mFirstPicture.Release();
   if (mContext) SDL_GL_DeleteContext(mContext);
   mContext = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "platform/sdl/x11closewatch.h"
 #include "platform/sdl/x11window.h"
 
 struct SDL_Window;
@@ -55,6 +56,8 @@ class TGLWindow {
   void WarpMouse(int x, int y);
 
   SDL_Window* GetWindow() const { return mWindow; }
+  // What hears the window's close button at once, from the window's opening to its close.
+  TX11CloseWatch* GetCloseWatch() { return &mCloseWatch; }
 
  private:
   bool SetFullscreenMode(unsigned width, unsigned height);
@@ -67,4 +70,5 @@ class TGLWindow {
   bool mShown = false;
   int mWidth = 0, mHeight = 0;
   TX11FirstPicture mFirstPicture;
+  TX11CloseWatch mCloseWatch;
 };

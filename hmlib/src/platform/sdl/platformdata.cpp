@@ -18,6 +18,7 @@
 #include "file/file.h"
 #include "platform/sdl/glwindow.h"
 #include "platform/sdl/quitsignalhandler.h"
+#include "platform/sdl/x11closewatch.h"
 #include "script/runbudget.h"
 #include "sound/soundmanager.h"
 #include "task/tasklist.h"
@@ -240,6 +241,8 @@ bool TPlatformData::WaitForSystemEvent(SDL_Event* system) {
   if (!mEventsStarted) return false;
   // Work due on every pass still waits a millisecond for input, so that it does not spin the processor.
   const uint32_t wait = std::clamp<uint32_t>(GetIdleWait(), 1, kLongestWait);
+  // The close watch leaves the window system's events to this wait meanwhile.
+  const TX11CloseWatch::TEventWait waiting(mWindow ? mWindow->GetCloseWatch() : nullptr);
   const int got = SDL_WaitEventTimeout(system, int(wait));
   // A failed wait counts as no event; a wake-up only ends the wait.
   return got == 1 && system->type != sWakeUpEvent.load();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/closing.h"
 #include "core/debug.h"
 #include "file/file.h"
 #include "platform/sdl/glwindow.h"
@@ -75,7 +76,8 @@ bool TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
 }
 
 void TPlatformData::SetUpMiniVecDraw() {
-  if (mMiniVecDraw) return;
+  // Calibrating takes a while, and a game asked to close draws no more text.
+  if (mMiniVecDraw || TClosing::IsAsked()) return;
   // Text drawn into a texture changes what the screen shows.
   mMiniVecDraw = std::make_unique<THmMiniVecDraw>([this] {
     if (mWindowManager) mWindowManager->InvalidateScreen();
@@ -97,12 +99,16 @@ std::shared_ptr<TTexture> TPlatformData::LoadFirstPicture() {
   const str name = TPlatform::GetConfig(TPlatform::kFirstPicture, str());
   if (name.empty()) return nullptr;
   std::shared_ptr<TTexture> picture = TTexture::Get(name);
-  if (!picture) WriteDbg("Cannot load the first picture %s: the window starts black", name.c_str());
+  // A decode cut short by the game's closing is no failure.
+  if (!picture && !TClosing::IsAsked())
+    WriteDbg("Cannot load the first picture %s: the window starts black", name.c_str());
   return picture;
 }
 
 void TPlatformData::ShowFirstFrame(unsigned width, unsigned height) {
   const std::shared_ptr<TTexture> picture = LoadFirstPicture();
+  // A game asked to close by now would draw and show its window only to close it.
+  if (TClosing::IsAsked()) return;
   ShowCursor(false);
   int drawnWidth, drawnHeight;
   mWindow->GetDrawableSize(&drawnWidth, &drawnHeight);
