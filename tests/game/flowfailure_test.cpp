@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "file/file.h"
 #include "game/shell/flowpass.h"
 #include "mainloopfixture.h"
 #include "script/luabind.h"
