@@ -59,11 +59,12 @@ TSettings::TSettings(lua_State* script) : mPrefs(new TPrefs(true)), mLanguage(ne
   TellRestored(restored);
 }
 
-// The globals go first: they become functions that do nothing. What a failed save held gets one more
-// try, told to nobody.
+// The globals go first: they become functions that do nothing. What the store holds unsaved (a failed
+// save's values, values stored by a step that ended before its save) gets one more try, told to nobody.
+// Values a step changed in the player's blocks but never stored stay out: they may be half done.
 TSettings::~TSettings() {
   mPrefs->SetSaveObserver(nullptr);
-  if (mLastSaveFailed) mPrefs->Save();
+  if (mPrefs->HasUnsavedValues()) mPrefs->Save();
 }
 
 int TSettings::GetNumUsers() const {

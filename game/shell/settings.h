@@ -54,7 +54,8 @@ class TSettings {
   static TSettings* CreateSettings(lua_State* script);
   // Null when there are none.
   static TSettings* GetInstance() { return gSettings; }
-  // The store is not written; the Lua globals become functions that do nothing.
+  // The store is written when it holds values not saved yet; the Lua globals become functions that do
+  // nothing.
   static void DeleteSettings();
 
   // Players, by their index in the store.
