@@ -333,10 +333,16 @@ void TSettings::SaveDone(bool written) {
 
 void TSettings::PostNotice(TNotice text) {
   mNotices.push_back(std::move(text));
-  QueueNotices();
+  QueueNoticeScreens();
 }
 
 void TSettings::QueueNotices() {
+  // What the old flow handed out and never took waits for this one.
+  mHandedOut = false;
+  QueueNoticeScreens();
+}
+
+void TSettings::QueueNoticeScreens() {
   if (mNotices.empty() || !GetWindowScriptState()) return;
   RUtil::DoLuaString(str::getFormatted("while NextNotice() do DoModal( '%s' ) end;", kNoticeScreen));
 }
@@ -350,18 +356,21 @@ bool TSettings::NextNotice() {
       if (modal->GetName() == kNoticeScreen) return false;
     }
   }
-  mNextNotice = std::move(mNotices.front());
-  mNotices.pop_front();
+  // The screen of the notice handed out failed before it took it: tried again in this loop it would fail
+  // again, so it waits for the next chance.
+  if (mHandedOut) {
+    mHandedOut = false;
+    return false;
+  }
+  mHandedOut = true;
   return true;
 }
 
 str TSettings::TakeNotice() {
   const TPlatform* platform = TPlatform::GetInstance();
-  if (!platform) return str();
-  TNotice text = std::exchange(mNextNotice, nullptr);
-  if (!text && !mNotices.empty()) {
-    text = std::move(mNotices.front());
-    mNotices.pop_front();
-  }
-  return text ? text(*platform->GetStringTable()) : str();
+  if (!platform || mNotices.empty()) return str();
+  mHandedOut = false;
+  const TNotice text = std::move(mNotices.front());
+  mNotices.pop_front();
+  return text(*platform->GetStringTable());
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -204,8 +205,10 @@ class FlowNoticeTest : public FlowFailureFixture {
             {"restore_nothing", "Nothing came back."},
             {"savefailed_text", "Not saved."}};
   }
+  // Lua of the test's that the notice's screen file begins with.
+  virtual std::string NoticeFirst() const { return ""; }
   void SetUp() override {
-    WriteScript("scripts/notice.lua", StagedAsset("data", "scripts/notice.lua"));
+    WriteScript("scripts/notice.lua", NoticeFirst() + "\n" + StagedAsset("data", "scripts/notice.lua"));
     FlowFailureFixture::SetUp();
   }
   void TearDown() override {
@@ -283,5 +286,56 @@ TEST_F(FlowDamagedStartTest, TheNoticesOfTheStartOutliveAFlowThatFailsOnItsFirst
   CloseTheNotice();
   ExpectTheMenuAnswers();
 }
+
+// The notice of a damaged file at the start, whose screen fails once before it takes its text: the loop
+// that opens the notices ends without trying it again, and it opens at the next chance, before the next
+// notice or over the menu of a flow started again.
+struct NextChance {
+  const char* name;
+  bool flowStartsAgain;  // else the next notice is posted
+};
+
+std::ostream& operator<<(std::ostream& out, const NextChance& chance) {
+  return out << chance.name;
+}
+
+const NextChance kNextChances[] = {{"the next notice", false}, {"the flow started again", true}};
+
+class FlowFailedNoticeTest : public FlowNoticeTest, public testing::WithParamInterface<NextChance> {
+ protected:
+  std::string NoticeFirst() const override {
+    return "if not noticeFailed then noticeFailed = true error('the notice broke') end";
+  }
+  void SetUp() override {
+    mFiles.Write("user/prefs.dat", "");
+    FlowNoticeTest::SetUp();
+  }
+};
+
+TEST_P(FlowFailedNoticeTest, ItOpensAtTheNextChance) {
+  std::string log = StartTheFlow();
+  log += Passes(3);
+  EXPECT_EQ(CountOf(log, "the notice broke"), 1) << log;
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  if (GetParam().flowStartsAgain) {
+    log =
+        Run("local menu = DoMainWindow\n"
+            "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
+            "QuitToMainMenu()");
+    log += Passes(3);
+    EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  } else {
+    FailASave();
+  }
+  EXPECT_EQ(ShownNotice(), "Damaged.\nNothing came back.");
+  if (!GetParam().flowStartsAgain) {
+    Click("notice_ok");
+    EXPECT_EQ(ShownNotice(), "Not saved.");
+  }
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowFailedNoticeTest, testing::ValuesIn(kNextChances), NameOfCase());
 
 }  // namespace
