@@ -12,7 +12,8 @@
 class CloseWhen {
  public:
   explicit CloseWhen(std::function<bool()> condition);
-  // The closing is reset and no longer looked at; the tests' limits are back.
+  // The closing is reset and no longer looked at, nor is the platform's own check if it had one; the
+  // tests' limits are back.
   ~CloseWhen();
   CloseWhen(const CloseWhen&) = delete;
   CloseWhen& operator=(const CloseWhen&) = delete;
