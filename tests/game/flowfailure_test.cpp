@@ -233,6 +233,13 @@ class FlowNoticeTest : public FlowFailureFixture {
     const auto* text = Get<TText>("notice_text");
     return text ? text->GetText().c_str() : "";
   }
+  // The flow leaves the menu for a new one and fails before it waits again; returns the log.
+  std::string BreakTheFlow() {
+    return Run(
+        "local menu = DoMainWindow\n"
+        "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
+        "QuitToMainMenu()");
+  }
   // The notice on top closed with its OK, and no other notice opened or left to open.
   void CloseTheNotice() {
     Click("notice_ok");
@@ -246,10 +253,7 @@ TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNe
   ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
   // The save fails, and the flow fails before it waits again, where it would open the notice.
   std::string log = FailASave();
-  log +=
-      Run("local menu = DoMainWindow\n"
-          "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
-          "QuitToMainMenu()");
+  log += BreakTheFlow();
   log += Passes(3);
   EXPECT_EQ(CountOf(log, kRestart), 1) << log;
   EXPECT_EQ(ShownNotice(), "Not saved.");
@@ -261,15 +265,20 @@ TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNe
   ExpectTheMenuAnswers();
 }
 
-// The game starts on an empty preference file, and its main menu fails to build the first time.
-class FlowDamagedStartTest : public FlowNoticeTest {
+// The game starts on an empty preference file: its first notice says so.
+class FlowEmptyFileTest : public FlowNoticeTest {
  protected:
-  std::string MenuFirst() const override {
-    return "if not menuFailed then menuFailed = true error('no menu') end";
-  }
   void SetUp() override {
     mFiles.Write("user/prefs.dat", "");
     FlowNoticeTest::SetUp();
+  }
+};
+
+// The main menu fails to build the first time.
+class FlowDamagedStartTest : public FlowEmptyFileTest {
+ protected:
+  std::string MenuFirst() const override {
+    return "if not menuFailed then menuFailed = true error('no menu') end";
   }
 };
 
@@ -301,14 +310,10 @@ std::ostream& operator<<(std::ostream& out, const NextChance& chance) {
 
 const NextChance kNextChances[] = {{"the next notice", false}, {"the flow started again", true}};
 
-class FlowFailedNoticeTest : public FlowNoticeTest, public testing::WithParamInterface<NextChance> {
+class FlowFailedNoticeTest : public FlowEmptyFileTest, public testing::WithParamInterface<NextChance> {
  protected:
   std::string NoticeFirst() const override {
     return "if not noticeFailed then noticeFailed = true error('the notice broke') end";
-  }
-  void SetUp() override {
-    mFiles.Write("user/prefs.dat", "");
-    FlowNoticeTest::SetUp();
   }
 };
 
@@ -318,10 +323,7 @@ TEST_P(FlowFailedNoticeTest, ItOpensAtTheNextChance) {
   EXPECT_EQ(CountOf(log, "the notice broke"), 1) << log;
   ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
   if (GetParam().flowStartsAgain) {
-    log =
-        Run("local menu = DoMainWindow\n"
-            "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
-            "QuitToMainMenu()");
+    log = BreakTheFlow();
     log += Passes(3);
     EXPECT_EQ(CountOf(log, kRestart), 1) << log;
   } else {
