@@ -75,17 +75,21 @@ bool RAchievementManager::AchievementEarned(EAchievement achievement) const {
   return block && block->Get(achievement) == 1;
 }
 
-void RAchievementManager::AwardAchievement(EAchievement achievement, bool onlyIfNew) {
+bool RAchievementManager::EarnAchievement(EAchievement achievement, bool onlyIfNew) {
   if (!IsAchievement(achievement)) {
     std::fprintf(stderr, "RAchievementManager: there is no achievement %d\n", int(achievement));
-    return;
+    return false;
   }
-  if (onlyIfNew && AchievementEarned(achievement)) return;
+  if (onlyIfNew && AchievementEarned(achievement)) return false;
   if (VBinaryBlock* block = EarnedBlock(achievement)) {
     block->Set(1, achievement, 1);
     block->Save();
   }
-  ShowPopup(achievement);
+  return true;
+}
+
+void RAchievementManager::AwardAchievement(EAchievement achievement, bool onlyIfNew) {
+  if (EarnAchievement(achievement, onlyIfNew)) ShowPopup(achievement);
 }
 
 void RAchievementManager::ShowPopup(EAchievement achievement) {

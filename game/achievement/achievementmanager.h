@@ -52,9 +52,15 @@ class RAchievementManager {
   // False without a saved byte for it (no player, a missing or short block, a value outside the
   // twenty-one).
   bool AchievementEarned(EAchievement achievement) const;
-  // Stores the achievement as earned and announces it with a pop-up; with onlyIfNew, an earned one is
-  // left alone. Without a saved byte nothing is stored, but the pop-up shows; with five pop-ups on
-  // screen it stays earned without one.
+  // Stores the achievement as earned and writes the preference file; with onlyIfNew, an earned one is
+  // left alone. Whether it is to be announced: false for one left alone or a value outside the
+  // twenty-one. Without a saved byte nothing is stored, but it is still to be announced.
+  bool EarnAchievement(EAchievement achievement, bool onlyIfNew);
+  // Announces the achievement with a pop-up, built now by its script, with its icon; with five pop-ups
+  // on screen, none. Building it may end the step (the game closing): game code saves all the step
+  // earns before.
+  void ShowPopup(EAchievement achievement);
+  // Earns the achievement, then announces it.
   void AwardAchievement(EAchievement achievement, bool onlyIfNew);
   // The pop-up of the slot has left or is gone: the slot is free again. Its windows stay in the tree.
   void DeleteAchievementWindow(unsigned slot);
@@ -65,7 +71,6 @@ class RAchievementManager {
   RAchievementManager() = default;
   // The saved bytes when they hold the achievement.
   static VBinaryBlock* EarnedBlock(EAchievement achievement);
-  void ShowPopup(EAchievement achievement);
 
   static RAchievementManager* gAchievementManager;
 

@@ -38,18 +38,23 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
 
   const RDangerZoneBoard& game = *mGame->GetGame();
   const RDZResult result(game.GetTotal(), game.GetGoal(), game.GetLives());
+  const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
+  // Given and saved before the screen loads a picture or a sound, or shows a pop-up: the game closing
+  // ends the build at any of them.
+  const int earned = result.IsWin() ? GiveWin(powerup) : -1;
   SetTextText("dangerzone_results_score",
               str::getFormatted("<outline color='FFFFFF' size='2'>%d / %d</outline>", game.GetTotal(),
                                 game.GetGoal()));
-  const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
   SetImageTexture("dangerzone_powerup_icon", RPowerupManager::GetPowerupIcon(powerup), 1, false);
   SetTextText("dangerzone_results_powerupbody", RPowerupManager::GetPowerupDescription(powerup));
   SetTextPadding("dangerzone_results_powerupbody", -2);
   PlaySound(result.Sound());
-  if (result.IsWin())
-    ShowWin(powerup);
-  else
+  if (!result.IsWin()) {
     ShowLoss(result);
+    return;
+  }
+  RAchievementManager* achievements = RAchievementManager::GetInstance();
+  if (earned >= 0 && achievements) achievements->ShowPopup(RAchievementManager::EAchievement(earned));
 }
 
 void RDZEndLevel::ShowLoss(const RDZResult& result) {
@@ -62,14 +67,15 @@ void RDZEndLevel::ShowLoss(const RDZResult& result) {
   EnableChild("dangerzone_results_x");
 }
 
-void RDZEndLevel::ShowWin(int powerup) {
+int RDZEndLevel::GiveWin(int powerup) {
   if (RPowerupManager* powerups = RPowerupManager::GetInstance())
     powerups->GivePowerup(RPowerupManager::EPowerup(powerup));
   TSettings* settings = TSettings::GetInstance();
   RState* state = settings ? settings->GetState() : nullptr;
-  if (!state) return;
+  if (!state) return -1;
   const int achievement = RDZResult::CountWin(*state, int(RTolvash::GetCurrentLocation()));
   RAchievementManager* achievements = RAchievementManager::GetInstance();
-  if (achievement >= 0 && achievements)
-    achievements->AwardAchievement(RAchievementManager::EAchievement(achievement), true);
+  const bool earned = achievement >= 0 && achievements &&
+                      achievements->EarnAchievement(RAchievementManager::EAchievement(achievement), true);
+  return earned ? achievement : -1;
 }

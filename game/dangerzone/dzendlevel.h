@@ -8,9 +8,10 @@ class RDZEndLevel;
 TWindow* RDZEndLevelDynamicCreate();
 
 // The result screen of a finished danger zone, made by "scripts/dangerzoneendlevel.lua" over the game
-// ("dangerzone_game" under its grandparent). Once built it shows the score against the goal and the
-// level's power-up, records the game in the player's saved values, and on a win gives the power-up and
-// counts the win toward the kitchen's achievement; a loss crosses the power-up out and says why.
+// ("dangerzone_game" under its grandparent). Once built it records the game in the player's saved values
+// and on a win gives the power-up and counts the win toward the kitchen's achievement, all saved; then it
+// shows the score against the goal and the level's power-up, and a loss crosses the power-up out and says
+// why.
 class RDZEndLevel : public RBounceWindow {
   HM_CREATABLE_WINDOW(RDZEndLevel, RBounceWindow)
 
@@ -21,7 +22,9 @@ class RDZEndLevel : public RBounceWindow {
 
  private:
   void ShowLoss(const RDZResult& result);
-  void ShowWin(int powerup);
+  // Gives the power-up and counts the win, earning the kitchen's achievement when the count reaches it;
+  // all saved. The achievement to announce, or -1.
+  static int GiveWin(int powerup);
 
   RDangerZone* mGame = nullptr;
 };

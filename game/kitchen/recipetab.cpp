@@ -209,13 +209,15 @@ bool RRecipeTab::PurchaseDish(RDish* dish, bool counted) {
   RIntBlock* bought = counted ? PlayerBlock<RIntBlock>("kx_a_numrecipe") : nullptr;
   if (bought) {
     bought->Add(1);
-    if (RAchievementManager* achievements = RAchievementManager::GetInstance())
-      achievements->AwardAchievement(
-          RAchievementManager::EAchievement(PurchaseAchievement(bought->GetValue())), true);
     bought->Save();
   }
   stars->Save();
   dishes->Save();
+  // Last, once the purchase is saved: the pop-up may end the step (the game closing).
+  RAchievementManager* achievements = RAchievementManager::GetInstance();
+  if (bought && achievements)
+    achievements->AwardAchievement(RAchievementManager::EAchievement(PurchaseAchievement(bought->GetValue())),
+                                   true);
   return true;
 }
 

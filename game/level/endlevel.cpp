@@ -79,20 +79,19 @@ void REndLevel::PostChildrenInit(TWindowStyle& style) {
   RTolvash* levelWindow = RTolvash::gTolvash;
   if (!levelWindow) return;
 
-  TSettings* settings = TSettings::GetInstance();
-  RState* state = settings ? settings->GetState() : nullptr;
   const int total = Total(), goal = Goal();
-  const bool record = levelWindow->GetWindowId() != sRecordedLevelWindow;
-  if (record) {
+  std::vector<RAchievementManager::EAchievement> earned;
+  if (levelWindow->GetWindowId() != sRecordedLevelWindow) {
     sRecordedLevelWindow = levelWindow->GetWindowId();
-    mWon = RecordLevel(state, IsStoryMode(), total, goal, LevelNumber());
+    earned = RecordEnd(total, goal);
   } else {
     mWon = total >= goal;
     WriteDbg("ENDLEVEL: the end of level %u was recorded already", LevelNumber());
   }
   ShowVerdict();
-  if (mWon && record) AwardAchievements();
-  if (record && state && IsStoryMode()) state->SaveBlocks();
+  if (RAchievementManager* manager = RAchievementManager::GetInstance()) {
+    for (RAchievementManager::EAchievement achievement : earned) manager->ShowPopup(achievement);
+  }
 
   mProgressLayer = GetCast<RSpriteLayer>(GetChildWindow("endlevel_progress", -1));
   mMarkerCount = LevelNumber() % kLevelsPerKitchen;
@@ -179,16 +178,30 @@ str REndLevel::GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot) {
   return str::getFormatted("%s %s", intro.c_str(), text.c_str());
 }
 
-void REndLevel::AwardAchievements() {
-  if (!IsStoryMode()) return;
+// All of it is on the disk before the screen loads a picture or shows a pop-up, either of which ends the
+// build when the game is asked to close.
+std::vector<RAchievementManager::EAchievement> REndLevel::RecordEnd(int total, int goal) {
+  TSettings* settings = TSettings::GetInstance();
+  RState* state = settings ? settings->GetState() : nullptr;
+  mWon = RecordLevel(state, IsStoryMode(), total, goal, LevelNumber());
+  std::vector<RAchievementManager::EAchievement> earned;
+  if (mWon) earned = EarnAchievements();
+  if (state && IsStoryMode()) state->SaveBlocks();
+  return earned;
+}
+
+std::vector<RAchievementManager::EAchievement> REndLevel::EarnAchievements() {
+  std::vector<RAchievementManager::EAchievement> earned;
+  if (!IsStoryMode()) return earned;
   TSettings* settings = TSettings::GetInstance();
   RTolvash* levelWindow = RTolvash::gTolvash;
-  if (!settings || !levelWindow || !levelWindow->mScorer) return;
+  if (!settings || !levelWindow || !levelWindow->mScorer) return earned;
   RAchievementManager* manager = RAchievementManager::GetInstance();
-  for (int achievement :
-       CountDishes(settings->GetState(), levelWindow->mScorer->GetScores(), LevelNumber())) {
-    if (manager) manager->AwardAchievement(RAchievementManager::EAchievement(achievement), true);
+  for (int reached : CountDishes(settings->GetState(), levelWindow->mScorer->GetScores(), LevelNumber())) {
+    const auto achievement = RAchievementManager::EAchievement(reached);
+    if (manager && manager->EarnAchievement(achievement, true)) earned.push_back(achievement);
   }
+  return earned;
 }
 
 void REndLevel::InitializeRecipes() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/str.h"
+#include "game/achievement/achievementmanager.h"
 #include "toolkit/window/window.h"
 
 class RRecipe;
@@ -61,8 +62,9 @@ class REndLevel : public RWindow {
   str GetReview();
   // The review of the dish in the best or the worst slot; "" without a dish.
   str GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot);
-  // Counts the level's dishes toward the player's achievements and awards those reached (story mode).
-  void AwardAchievements();
+  // Counts the level's dishes toward the player's achievements and earns those reached (story mode),
+  // each saved at once; the counts change in memory only. The achievements newly earned, to announce.
+  std::vector<RAchievementManager::EAchievement> EarnAchievements();
   // The nine dish slots.
   void InitializeRecipes();
   // Course counted from 1, as the slots are named.
@@ -98,6 +100,9 @@ class REndLevel : public RWindow {
   static int Goal();
   static unsigned LevelNumber();
   static bool IsStoryMode();
+  // Records the level's end, with the dishes' counts and the achievements a win earns, and saves it all;
+  // the achievements to announce.
+  std::vector<RAchievementManager::EAchievement> RecordEnd(int total, int goal);
   void ShowVerdict();
   void PlaceMarkers();
 

@@ -59,11 +59,12 @@ TSettings::TSettings(lua_State* script) : mPrefs(new TPrefs(true)), mLanguage(ne
   TellRestored(restored);
 }
 
-// The globals go first: they become functions that do nothing. What a failed save held gets one more
-// try, told to nobody.
+// The globals go first: they become functions that do nothing. What the store holds unsaved (a failed
+// save's values, values stored by a step that ended before its save) gets one more try, told to nobody.
+// Values a step changed in the player's blocks but never stored stay out: they may be half done.
 TSettings::~TSettings() {
   mPrefs->SetSaveObserver(nullptr);
-  if (mLastSaveFailed) mPrefs->Save();
+  if (mPrefs->HasUnsavedValues()) mPrefs->Save();
 }
 
 int TSettings::GetNumUsers() const {
@@ -332,10 +333,16 @@ void TSettings::SaveDone(bool written) {
 
 void TSettings::PostNotice(TNotice text) {
   mNotices.push_back(std::move(text));
-  QueueNotices();
+  QueueNoticeScreens();
 }
 
 void TSettings::QueueNotices() {
+  // What the old flow handed out and never took waits for this one.
+  mHandedOut = false;
+  QueueNoticeScreens();
+}
+
+void TSettings::QueueNoticeScreens() {
   if (mNotices.empty() || !GetWindowScriptState()) return;
   RUtil::DoLuaString(str::getFormatted("while NextNotice() do DoModal( '%s' ) end;", kNoticeScreen));
 }
@@ -349,18 +356,21 @@ bool TSettings::NextNotice() {
       if (modal->GetName() == kNoticeScreen) return false;
     }
   }
-  mNextNotice = std::move(mNotices.front());
-  mNotices.pop_front();
+  // The screen of the notice handed out failed before it took it: tried again in this loop it would fail
+  // again, so it waits for the next chance.
+  if (mHandedOut) {
+    mHandedOut = false;
+    return false;
+  }
+  mHandedOut = true;
   return true;
 }
 
 str TSettings::TakeNotice() {
   const TPlatform* platform = TPlatform::GetInstance();
-  if (!platform) return str();
-  TNotice text = std::exchange(mNextNotice, nullptr);
-  if (!text && !mNotices.empty()) {
-    text = std::move(mNotices.front());
-    mNotices.pop_front();
-  }
-  return text ? text(*platform->GetStringTable()) : str();
+  if (!platform || mNotices.empty()) return str();
+  mHandedOut = false;
+  const TNotice text = std::move(mNotices.front());
+  mNotices.pop_front();
+  return text(*platform->GetStringTable());
 }

@@ -54,7 +54,8 @@ class TSettings {
   static TSettings* CreateSettings(lua_State* script);
   // Null when there are none.
   static TSettings* GetInstance() { return gSettings; }
-  // The store is not written; the Lua globals become functions that do nothing.
+  // The store is written when it holds values not saved yet; the Lua globals become functions that do
+  // nothing.
   static void DeleteSettings();
 
   // Players, by their index in the store.
@@ -113,13 +114,16 @@ class TSettings {
   // The notices about the saved games, each shown once, oldest first, in a dialog over the screen on top
   // (kNoticeScreen): what came back from a damaged file, a save that failed. Each notice posted queues
   // for the screen flow the Lua that opens every notice pending, one dialog after the other; one whose
-  // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next.
+  // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next. A
+  // notice stays pending until its dialog takes its text: one whose dialog failed before opens at the
+  // next chance, with the next notice or in a flow started again.
   static constexpr const char* kNoticeScreen = "scripts/notice.lua";
-  // Makes the oldest notice pending the one the dialog shows next; false when none is pending, or while
-  // a notice's dialog is open, whose opening opens the rest (the Lua global "NextNotice").
+  // Hands the oldest notice pending to the dialog to open next (the Lua global "NextNotice"). False when
+  // none is pending; while a notice's dialog is open, whose opening opens the rest; and when the notice
+  // handed out last was not taken (its dialog failed), which ends the loop that opens them.
   bool NextNotice();
-  // The text of the notice NextNotice made the next, else of the oldest pending, in the language of the
-  // moment, taken; "" when there is none (the Lua global "TakeNotice").
+  // The text of the oldest notice pending, in the language of the moment, taken off the list; "" when
+  // there is none (the Lua global "TakeNotice").
   str TakeNotice();
   // Queues the opening of the notices pending, if any: for a screen flow that starts again without what
   // the old one had queued.
@@ -151,6 +155,8 @@ class TSettings {
   using TNotice = std::function<str(const TStringTable&)>;
   // Queues a notice.
   void PostNotice(TNotice text);
+  // Queues for the flow the Lua that opens the notices pending, if any.
+  void QueueNoticeScreens();
 
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
@@ -165,7 +171,7 @@ class TSettings {
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
   std::deque<TNotice> mNotices;  // pending
-  TNotice mNextNotice;
+  bool mHandedOut = false;       // the oldest, by NextNotice, and not taken yet
   bool mLastSaveFailed = false;
   // Last, so that the globals go first.
   std::unique_ptr<TBoundGlobals> mGlobals;

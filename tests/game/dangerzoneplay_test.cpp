@@ -12,12 +12,15 @@
 #include "game/dangerzone/dzendlevel.h"
 #include "game/powerup/powerupmanager.h"
 #include "platform/platform.h"
+#include "prefs/prefs.h"
 #include "render/renderer.h"
 #include "screenlook.h"
 #include "sprite/sprite.h"
+#include "support/closewhen.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
 #include "toolkit/particle/animmanager.h"
+#include "toolkit/sound/soundmanager.h"
 #include "toolkit/state/block.h"
 #include "toolkit/state/state.h"
 #include "toolkit/widget/activetext.h"
@@ -93,6 +96,37 @@ TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
   EXPECT_EQ(Saved("kx_a_numcboh1"), 1);
   EXPECT_FALSE(results->GetChildWindow("dangerzone_results_x", -1)->IsVisible());
   EXPECT_EQ(PowerupText(results), RPowerupManager::GetPowerupDescription(RPowerupManager::eSpatulaTime));
+}
+
+// The game asked to close once the game is recorded, as a quit signal would while the result's sound
+// loads: the win is on the disk, with its power-up, its count and the kitchen's achievement this fourth
+// Italian win earns, though the result screen's build ended there.
+TEST_F(DangerZonePlayTest, AWinIsOnTheDiskThoughTheGameClosesAsItsResultIsBuilt) {
+  mState->GetIntBlock("kx_a_numcboh1")->SetValue(3);
+  VSoundManager::CreateSoundManager();
+  mZone->GetGame()->DoSkip();
+  const int spatulas = Spatulas();
+  auto* over = new RWindow;
+  mPlay->Screen()->AdoptChild(over, true);
+  testing::internal::CaptureStderr();
+  {
+    const CloseWhen recorded([this] { return Saved("kx_dzplayed") != 0; });
+    mPlay->BuildScreen("scripts/dangerzoneendlevel.lua", over);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  VSoundManager::DeleteSoundManager();
+  EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
+
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1);
+  EXPECT_EQ(saved.GetInt("kx_seendztutorial", -1, 0), 1);
+  EXPECT_EQ(saved.GetInt("kx_a_numcboh1", -1, 0), 4);
+  signed char powerups[RPowerupManager::kNumPowerups] = {};
+  EXPECT_EQ(saved.GetBinary("kx_powerups", powerups, sizeof powerups, 0), 0);
+  EXPECT_EQ(powerups[RPowerupManager::eSpatulaTime], spatulas + 1);
+  char earned[RAchievementManager::kNumAchievements] = {};
+  EXPECT_EQ(saved.GetBinary("kx_achievements", earned, sizeof earned, 0), 0);
+  EXPECT_EQ(earned[RAchievementManager::eDangerZoneItalian], 1);
 }
 
 TEST_F(DangerZonePlayTest, ASlowPlayerRunsOutOfTimeAndWinsNothing) {

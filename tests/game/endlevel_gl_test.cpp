@@ -5,10 +5,12 @@
 // endlevel_won.png, endlevel_lost.png and endlevel_<won or lost>_<language>.png.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/achievement/achievementmanager.h"
 #include "game/activity/recipe.h"
 #include "game/kitchen/recipetab.h"
 #include "game/level/endlevel.h"
@@ -17,8 +19,11 @@
 #include "game/shell/gamewindowtypes.h"
 #include "game/shell/language.h"
 #include "game/shell/settings.h"
+#include "prefs/prefs.h"
 #include "screenlook.h"
 #include "support/casename.h"
+#include "support/closewhen.h"
+#include "support/prefssandbox.h"
 #include "task/tasklist.h"
 #include "toolkit/state/state.h"
 #include "toolkit/toolkitfixture.h"
@@ -147,6 +152,76 @@ TEST_F(GLEndLevelTest, ALostLevelShowsTheCriticsThumbDownAndTheLevelDimOnTheMap)
   mDisplay.Screenshot("endlevel_lost", TRect(0, 0, 800, 600));
   EndFrame();
 }
+
+// A level's end that the game is asked to close at as soon as the level is recorded, as a quit signal would
+// while the critic's picture loads: what the level earned is on the disk (its record, the dishes' counts,
+// the achievements) though the screen's build ended there. The goal is 30.
+struct ClosedEnd {
+  const char* name;
+  unsigned level;
+  int stars[3][3];
+  int beaten;          // levels beaten, as saved
+  int fiveStars;       // dishes served with five or six stars, as saved
+  int sixStars;        // with six
+  const char* earned;  // the achievements saved as earned, by their roots
+};
+
+std::ostream& operator<<(std::ostream& out, const ClosedEnd& end) {
+  return out << end.name;
+}
+
+// Level 15 is the Italian kitchen's last.
+const ClosedEnd kClosedEnds[] = {
+    {"level 15 won", 15, {{6, 5, 4}, {5, 3, 4}, {2, 5, 6}}, 15, 5, 2, "51 1perfect passed_italian"},
+    {"level 2 lost", 2, {{2, 1, 3}, {1, 2, 1}, {3, 1, 2}}, 1, 0, 0, ""},
+};
+
+class GLEndLevelClosedTest : public GLEndLevelTest, public testing::WithParamInterface<ClosedEnd> {
+ protected:
+  void SetUp() override {
+    // The player's store is written, as the game's.
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, GamePreferenceKey());
+    GLEndLevelTest::SetUp();
+    RAchievementManager::CreateAchievementManager();
+  }
+  void TearDown() override {
+    RAchievementManager::DeleteAchievementManager();
+    GLEndLevelTest::TearDown();
+  }
+};
+
+TEST_P(GLEndLevelClosedTest, WhatTheLevelEarnedIsOnTheDiskThoughTheScreenWasCutShort) {
+  const ClosedEnd& end = GetParam();
+  RState* state = TSettings::GetInstance()->GetState();
+  state->GetIntBlock("kx_levelsbeat")->SetValue(int(end.level) - 1);
+  Serve(end.level, 30, end.stars);
+  int total = 0;
+  for (const auto& course : end.stars)
+    for (int stars : course) total += stars;
+  std::string log;
+  {
+    const CloseWhen recorded([state] { return state->GetIntBlock("kx_numstars")->GetValue() != 0; });
+    log = Run("PushModal('endlevel'); ReadFile('scripts/looks.lua'); ReadFile('scripts/endlevel.lua')");
+  }
+  EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
+
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_levelsbeat", -1, 0), end.beaten);
+  EXPECT_EQ(saved.GetInt("kx_numstars", -1, 0), total);
+  EXPECT_EQ(saved.GetInt("kx_a_num5", -1, 0), end.fiveStars);
+  EXPECT_EQ(saved.GetInt("kx_a_num6", -1, 0), end.sixStars);
+  char bytes[RAchievementManager::kNumAchievements] = {};
+  saved.GetBinary("kx_achievements", bytes, sizeof bytes, 0);
+  std::string earned;
+  for (int a = 0; a < RAchievementManager::kNumAchievements; ++a) {
+    if (bytes[a] != 1) continue;
+    if (!earned.empty()) earned += " ";
+    earned += RAchievementManager::GetAchievementRoot(RAchievementManager::EAchievement(a)).c_str();
+  }
+  EXPECT_EQ(earned, end.earned);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLCases, GLEndLevelClosedTest, testing::ValuesIn(kClosedEnds), NameOfCase());
 
 class GLEndLevelLanguageTest : public GLEndLevelTest, public testing::WithParamInterface<const char*> {
  protected:

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
+#include "file/file.h"
 #include "game/shell/flowpass.h"
 #include "mainloopfixture.h"
 #include "script/luabind.h"
@@ -203,8 +205,10 @@ class FlowNoticeTest : public FlowFailureFixture {
             {"restore_nothing", "Nothing came back."},
             {"savefailed_text", "Not saved."}};
   }
+  // Lua of the test's that the notice's screen file begins with.
+  virtual std::string NoticeFirst() const { return ""; }
   void SetUp() override {
-    WriteScript("scripts/notice.lua", StagedAsset("data", "scripts/notice.lua"));
+    WriteScript("scripts/notice.lua", NoticeFirst() + "\n" + StagedAsset("data", "scripts/notice.lua"));
     FlowFailureFixture::SetUp();
   }
   void TearDown() override {
@@ -229,6 +233,13 @@ class FlowNoticeTest : public FlowFailureFixture {
     const auto* text = Get<TText>("notice_text");
     return text ? text->GetText().c_str() : "";
   }
+  // The flow leaves the menu for a new one and fails before it waits again; returns the log.
+  std::string BreakTheFlow() {
+    return Run(
+        "local menu = DoMainWindow\n"
+        "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
+        "QuitToMainMenu()");
+  }
   // The notice on top closed with its OK, and no other notice opened or left to open.
   void CloseTheNotice() {
     Click("notice_ok");
@@ -242,10 +253,7 @@ TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNe
   ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
   // The save fails, and the flow fails before it waits again, where it would open the notice.
   std::string log = FailASave();
-  log +=
-      Run("local menu = DoMainWindow\n"
-          "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
-          "QuitToMainMenu()");
+  log += BreakTheFlow();
   log += Passes(3);
   EXPECT_EQ(CountOf(log, kRestart), 1) << log;
   EXPECT_EQ(ShownNotice(), "Not saved.");
@@ -257,15 +265,20 @@ TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNe
   ExpectTheMenuAnswers();
 }
 
-// The game starts on an empty preference file, and its main menu fails to build the first time.
-class FlowDamagedStartTest : public FlowNoticeTest {
+// The game starts on an empty preference file: its first notice says so.
+class FlowEmptyFileTest : public FlowNoticeTest {
  protected:
-  std::string MenuFirst() const override {
-    return "if not menuFailed then menuFailed = true error('no menu') end";
-  }
   void SetUp() override {
     mFiles.Write("user/prefs.dat", "");
     FlowNoticeTest::SetUp();
+  }
+};
+
+// The main menu fails to build the first time.
+class FlowDamagedStartTest : public FlowEmptyFileTest {
+ protected:
+  std::string MenuFirst() const override {
+    return "if not menuFailed then menuFailed = true error('no menu') end";
   }
 };
 
@@ -282,5 +295,49 @@ TEST_F(FlowDamagedStartTest, TheNoticesOfTheStartOutliveAFlowThatFailsOnItsFirst
   CloseTheNotice();
   ExpectTheMenuAnswers();
 }
+
+// The notice of a damaged file at the start, whose screen fails once before it takes its text: the loop
+// that opens the notices ends without trying it again, and it opens at the next chance, before the next
+// notice or over the menu of a flow started again.
+struct NextChance {
+  const char* name;
+  bool flowStartsAgain;  // else the next notice is posted
+};
+
+std::ostream& operator<<(std::ostream& out, const NextChance& chance) {
+  return out << chance.name;
+}
+
+const NextChance kNextChances[] = {{"the next notice", false}, {"the flow started again", true}};
+
+class FlowFailedNoticeTest : public FlowEmptyFileTest, public testing::WithParamInterface<NextChance> {
+ protected:
+  std::string NoticeFirst() const override {
+    return "if not noticeFailed then noticeFailed = true error('the notice broke') end";
+  }
+};
+
+TEST_P(FlowFailedNoticeTest, ItOpensAtTheNextChance) {
+  std::string log = StartTheFlow();
+  log += Passes(3);
+  EXPECT_EQ(CountOf(log, "the notice broke"), 1) << log;
+  ASSERT_NE(Find("mainmenu_quit"), nullptr) << TopName();
+  if (GetParam().flowStartsAgain) {
+    log = BreakTheFlow();
+    log += Passes(3);
+    EXPECT_EQ(CountOf(log, kRestart), 1) << log;
+  } else {
+    FailASave();
+  }
+  EXPECT_EQ(ShownNotice(), "Damaged.\nNothing came back.");
+  if (!GetParam().flowStartsAgain) {
+    Click("notice_ok");
+    EXPECT_EQ(ShownNotice(), "Not saved.");
+  }
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowFailedNoticeTest, testing::ValuesIn(kNextChances), NameOfCase());
 
 }  // namespace

@@ -129,6 +129,34 @@ TEST_F(SettingsSavesTest, ASaveThatFailsIsToldOnceUntilOneGoesOut) {
   EXPECT_EQ(NoticesAskedFor(), 2);
 }
 
+// What the store holds and has not written (values stored for a save that a step cut short by the game's
+// closing never asked for, a save held for the pass under way) goes out when the settings go; a value
+// changed in memory only, which its step never stored, stays out; a store holding nothing new is not
+// written again.
+TEST_F(SettingsSavesTest, WhatTheStoreHoldsUnsavedGoesOutWhenTheSettingsGo) {
+  StorePlayers({"Ada"}, 0);
+  Create();
+  const std::string file = mSandbox.User("prefs.dat");
+  const uint32_t saves = SavesMade(ReadWholeFile(file));
+  TSettings::DeleteSettings();
+  EXPECT_EQ(SavesMade(ReadWholeFile(file)), saves);
+
+  TSettings* settings = Create();
+  settings->GetPrefs()->SetInt(TSettings::kMusicLevelKey, 321, 0, false);
+  settings->GetState()->GetIntBlock("kx_numstars")->SetValue(12);
+  TSettings::DeleteSettings();
+  EXPECT_EQ(Stored()->GetInt(TSettings::kMusicLevelKey, -1, 0), 321);
+  EXPECT_EQ(Stored()->GetInt("kx_numstars", -1, 0), 0);
+
+  settings = Create();
+  {
+    const TPrefs::TSaveBatch pass;
+    settings->ChangeCurrentUserName("Ada Lovelace");
+    TSettings::DeleteSettings();
+  }
+  EXPECT_EQ(Stored()->GetStr(TSettings::kNameKey, "", 0), str("Ada Lovelace"));
+}
+
 // Every call that writes the settings through to the disk, made again and again within one pass of the
 // game's loop, writes the file once, as the pass ends, with every value.
 TEST_F(SettingsSavesTest, ABurstOfSettingsWritesInAPassWritesTheFileOnceAsItEnds) {
