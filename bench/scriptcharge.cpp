@@ -2,17 +2,18 @@
 // game, walked to each screen that binds functions of its own, runs every case below as the commands of a
 // screen script run, and the table printed at the end gives each call's cost on this machine (the lowest
 // processor time of the whole process over several runs: on an idle machine the game waits that long),
-// its charge and their ratio, "missed" where the cost is over ten times the charge, or where the wall
-// time runs past three times the cost and ten times the charge (a call that waits for something, a
-// disk, the display or whatever reads the game's output, must be charged for its wait too). print is
-// measured with the game's output read each way it may be: a file, /dev/null, a pipe or a terminal read
-// as it comes, a pipe read slowly and one never read. The C functions of
-// the window script's state and its window types are read from the state at each screen, not listed
-// here by hand: one that no case measures is named and fails the benchmark too, as does a case that
-// fails or is stopped. The library's functions that do no engine work are the script's own time (its
-// script clock) and are only named. Cases ask with the sizes the game ships and the largest the readers
-// accept. Exit status 0 when every call is within ten times its charge, waits included. Run it on a
-// quiet machine:
+// its charge and their ratio, "missed" where the cost is over ten times the charge, or where the time
+// the thread that runs scripts spent blocked runs past twice the cost and the cost and blocked time
+// together past ten times the charge (a call that waits for something, a disk, the display or whatever
+// reads the game's output, must be charged for its wait too). print is measured with the game's output
+// read each way it may be: a file, /dev/null, a pipe or a terminal read as it comes, a pipe read slowly
+// and one never read. The C functions of the window script's state and its window types are read from
+// the state at each screen, not listed here by hand: one that no case measures is named and fails the
+// benchmark too, as does a case that fails or is stopped. The library's functions that do no engine work
+// are the script's own time (its script clock) and are only named. Cases ask with the sizes the game
+// ships and the largest the readers accept. Exit status 0 when every call is within ten times its charge,
+// waits included. Run it on a quiet machine (a busy one makes calls cost more, but fails none for its
+// waits):
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +24,10 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -55,9 +58,10 @@ namespace {
 using namespace gamewalk;
 
 constexpr double kGoalRatio = 10;
-// A case whose wall time is over this many times its processor time waits for something: its wall time
-// is held to the goal too.
-constexpr double kWaitFactor = 3;
+// A case whose thread that runs scripts is blocked (neither running nor waiting for a processor) for over
+// this many times its processor time waits for something: its processor and blocked time together are
+// held to the goal.
+constexpr double kWaitFactor = 2;
 // Runs of each case measured; the lowest cost counts.
 constexpr int kRuns = 5;
 // A run asks for about this much of the machine, in µs, and at most this share of its charge limit.
@@ -92,8 +96,8 @@ struct TCase {
 // A row of the table.
 struct TRow {
   std::string station, calls, what;
-  double cost = 0, wall = 0, charge = 0;  // µs a call
-  std::string trouble;                    // why the case could not be measured
+  double cost = 0, blocked = 0, charge = 0;  // µs a call
+  std::string trouble;                       // why the case could not be measured
 };
 
 // ---- Files the cases read: the largest each reader accepts.
@@ -663,8 +667,45 @@ class TOutputRedirect {
   pid_t mChild = -1;
 };
 
+// The time the calling thread has run and waited on a run queue for a processor, in ns. On a busy machine
+// the thread that runs scripts waits for a processor too, and its wall time counts that as it counts a
+// wait for a reader or a disk; the kernel counts the two apart, so a case is held to the rest of its wall
+// time, the time it was blocked, which an idle machine would wait as well.
+struct TThreadTimes {
+  int64_t running = 0, waiting = 0;
+};
+
+TThreadTimes ThreadTimes() {
+  // Opened by the first thread that asks, the one that runs scripts: the times are that thread's.
+  static const int sFd = [] {
+    const int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr,
+                   "/proc/thread-self/schedstat cannot be read (%s): a wait for a processor "
+                   "counts as a blocked one\n",
+                   std::strerror(errno));
+    }
+    return fd;
+  }();
+  char text[128];
+  const ssize_t length = sFd >= 0 ? pread(sFd, text, sizeof text - 1, 0) : -1;
+  TThreadTimes times;
+  if (length > 0) {
+    text[length] = 0;
+    long long running = 0, waiting = 0;
+    if (std::sscanf(text, "%lld %lld", &running, &waiting) == 2) {
+      times.running = running;
+      times.waiting = waiting;
+      return times;
+    }
+  }
+  times.running = int64_t(ThreadCpuSeconds() * 1e9);
+  return times;
+}
+
 struct TSample {
   int64_t wall = MonotonicMicroseconds();
+  TThreadTimes thread = ThreadTimes();
   double process = ProcessCpuSeconds();
   int64_t charged = TRunCharge::Charged();
 };
@@ -699,8 +740,11 @@ class TCaseMeasure {
       const TSample before;
       Run(Calls(mCount));
       const TSample after;
+      const int64_t blocked = (after.wall - before.wall) * 1000 -
+                              (after.thread.running - before.thread.running) -
+                              (after.thread.waiting - before.thread.waiting);
       mRow.cost = std::min(mRow.cost, (after.process - before.process) * 1e6 / mCount);
-      mRow.wall = std::min(mRow.wall, double(after.wall - before.wall) / mCount);
+      mRow.blocked = std::min(mRow.blocked, double(std::max<int64_t>(0, blocked)) / 1e3 / mCount);
       mRow.charge = double(after.charged - before.charged) / 1e3 / mCount;
     }
     if (++mRun <= kRuns && mTrouble.empty()) return false;
@@ -802,7 +846,7 @@ struct TStation {
 
 bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::string>& found) {
   bool met = true;
-  std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "wall (µs)",
+  std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "blocked (µs)",
               "charge (µs)", "ratio");
   std::set<std::string> measured;
   for (const TRow& row : rows) {
@@ -817,12 +861,12 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
       met = false;
       continue;
     }
-    // A case that waits is held to its wall time.
-    const bool waits = row.wall > kWaitFactor * row.cost;
-    const double ratio = (waits ? row.wall : row.cost) / std::max(row.charge, 1e-3);
+    // A case that waits is held to its wait too.
+    const bool waits = row.blocked > kWaitFactor * row.cost;
+    const double ratio = (waits ? row.cost + row.blocked : row.cost) / std::max(row.charge, 1e-3);
     std::printf("%-12s %-40s %-46s %12.1f %12.1f %12.1f %8.2f %s%s\n", row.station.c_str(), row.calls.c_str(),
-                row.what.c_str(), row.cost, row.wall, row.charge, ratio, GoalVerdict(ratio, kGoalRatio),
-                waits ? " (waits: wall time)" : "");
+                row.what.c_str(), row.cost, row.blocked, row.charge, ratio, GoalVerdict(ratio, kGoalRatio),
+                waits ? " (waits: cost and blocked time)" : "");
     met = met && ratio <= kGoalRatio;
   }
   std::string clock, unmeasured;
@@ -838,8 +882,9 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
     std::printf("no case measures:%s\n", unmeasured.c_str());
     met = false;
   }
-  std::printf("every call within %.0fx its charge, its wall time too where that is over %.0fx its cost: %s\n",
-              kGoalRatio, kWaitFactor, met ? "met" : "missed");
+  std::printf(
+      "every call within %.0fx its charge, its blocked time too where that is over %.0fx its cost: %s\n",
+      kGoalRatio, kWaitFactor, met ? "met" : "missed");
   return met;
 }
 
