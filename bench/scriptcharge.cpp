@@ -7,13 +7,14 @@
 // together past ten times the charge (a call that waits for something, a disk, the display or whatever
 // reads the game's output, must be charged for its wait too). print is measured with the game's output
 // read each way it may be: a file, /dev/null, a pipe or a terminal read as it comes, a pipe read slowly
-// and one never read. The C functions of the window script's state and its window types are read from
-// the state at each screen, not listed here by hand: one that no case measures is named and fails the
-// benchmark too, as does a case that fails or is stopped. The library's functions that do no engine work
-// are the script's own time (its script clock) and are only named. Cases ask with the sizes the game
-// ships and the largest the readers accept. Exit status 0 when every call is within ten times its charge,
-// waits included. Run it on a quiet machine (a busy one makes calls cost more, but fails none for its
-// waits):
+// and one never read. The C functions of the window script's state (its globals, the functions of its
+// global tables and the metamethods of the metatables it keeps by name) and its window types are read
+// from the state at each screen and after each case, not listed here by hand: one that no case measures
+// is named and fails the benchmark too, as does a case that fails or is stopped. The library's functions
+// that do no engine work are the script's own time (its script clock) and are only named. Cases ask with
+// the sizes the game ships and the largest the readers accept. Exit status 0 when every call is within
+// ten times its charge, waits included. Run it on a quiet machine (a busy one makes calls cost more, but
+// fails none for its waits):
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
@@ -48,6 +49,7 @@
 #include "support/imagefiles.h"
 #include "support/soundfixtures.h"
 #include "toolkit/state/state.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 
@@ -68,6 +70,7 @@ constexpr int kRuns = 5;
 constexpr double kRunTarget = 30000;
 constexpr int64_t kRunChargeMost = 1000000000;  // ns
 constexpr uint32_t kPause = 30;                 // ms the game has between two runs
+constexpr int64_t kReadyWait = 60000;           // ms a case waits at most for the game to be ready for a run
 
 // What reads the game's standard output while a case runs: the bench's own (where the table goes), or
 // one of the ways a player's may be read.
@@ -91,6 +94,9 @@ struct TCase {
   std::string setup;      // Lua run before the first call
   std::string teardown;   // Lua run after the last
   TReader reader = TReader::kBench;
+  // Whether the game is ready for the next run (a run of some calls leaves work queued that a run after it
+  // would find in its way); null: always.
+  std::function<bool()> ready;
 };
 
 // A row of the table.
@@ -99,6 +105,9 @@ struct TRow {
   double cost = 0, blocked = 0, charge = 0;  // µs a call
   std::string trouble;                       // why the case could not be measured
 };
+
+// Each C function a script can call, and the screen it was first found on.
+using TFound = std::map<std::string, std::string>;
 
 // ---- Files the cases read: the largest each reader accepts.
 
@@ -271,6 +280,17 @@ TCase Printed(TReader reader, std::string what, std::string statement, std::stri
   return c;
 }
 
+// A cut with a line of Lua to run once it is drawn. The transitions that wait are at most a hundred (more
+// are refused): each run finds none.
+TCase Cut() {
+  TCase c("DoCut", "a cut with a line of Lua", "DoCut('benchCut = ' .. i)", 50);
+  c.ready = [] {
+    return !gTransitionManager ||
+           (!gTransitionManager->GetCurrent() && gTransitionManager->GetQueue().empty());
+  };
+  return c;
+}
+
 // The screen files of the game, as the screen library names them ("scripts/menu.lua").
 std::vector<std::string> ScreenFiles() {
   std::vector<std::string> files;
@@ -315,6 +335,9 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       {"StringToClipboard", "64 KiB", "StringToClipboard(benchText)", 1000, markup},
       {"FillRect", "the whole screen", "FillRect({ 0, 0, 800, 600 }, { 1, 0, 0, 1 })"},
       {"CreateNamedMessage", "", "CreateNamedMessage(3, 'm')"},
+      {"hmMessageMetatable.__index", "a message's type read", "local type = benchMessage.type", 1000,
+       "benchMessage = CreateNamedMessage(3, 'bench')", "benchMessage = nil"},
+      Cut(),
       {"PostMessage CreateCloseMessage", "", "PostMessage(CreateCloseMessage())", 50, kPushScreen,
        kPopScreen},
       {"PostMessageToParent", "", "PostMessageToParent(CreateNamedMessage(3, 'bench'))", 50},
@@ -480,26 +503,50 @@ std::vector<TCase> KitchenChoiceCases(const std::set<std::string>&) {
 
 // ---- Reading the state.
 
-// Every C function of the state: globals, and the fields of the global tables ("string.rep").
+// Adds the C functions at the string keys of the table at the top of the stack, each named by the prefix
+// and its key.
+void AddCFunctions(lua_State* L, const std::string& prefix, std::set<std::string>* names) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) names->insert(prefix + lua_tostring(L, -2));
+    lua_pop(L, 1);
+  }
+}
+
+// Calls each with the key of each table at a string key of the table at the top of the stack, that table
+// pushed.
+void ForEachTable(lua_State* L, const std::function<void(const std::string& key)>& each) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) each(lua_tostring(L, -2));
+    lua_pop(L, 1);
+  }
+}
+
+// Every C function a script of the state can call: the globals, the functions of the global tables
+// ("string.rep"), and the metamethods of the metatables the state keeps by name in its registry, which a
+// script calls by using a value ("hmMessageMetatable.__index": a field of a message read), the
+// collector's __gc aside.
 std::set<std::string> CFunctions(lua_State* L) {
   std::set<std::string> names;
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  lua_pushnil(L);
-  while (lua_next(L, -2)) {
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      const std::string key = lua_tostring(L, -2);
-      if (lua_iscfunction(L, -1)) names.insert(key);
-      if (lua_istable(L, -1) && key != "_G") {
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-          if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
-            names.insert(key + "." + lua_tostring(L, -2));
-          lua_pop(L, 1);
-        }
-      }
-    }
+  AddCFunctions(L, "", &names);
+  ForEachTable(L, [&](const std::string& key) {
+    if (key != "_G") AddCFunctions(L, key + ".", &names);
+  });
+  lua_pop(L, 1);
+  lua_pushvalue(L, LUA_REGISTRYINDEX);
+  ForEachTable(L, [&](const std::string& key) {
+    std::set<std::string> fields;
+    AddCFunctions(L, "", &fields);
+    lua_pushliteral(L, "__index");
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) AddCFunctions(L, "__index.", &fields);
     lua_pop(L, 1);
-  }
+    for (const std::string& field : fields) {
+      if (field.compare(0, 2, "__") == 0 && field != "__gc") names.insert(key + "." + field);
+    }
+  });
   lua_pop(L, 1);
   return names;
 }
@@ -716,16 +763,20 @@ std::vector<std::string> gStops;
 // passes between two runs.
 class TCaseMeasure {
  public:
-  TCaseMeasure(std::string station, TCase c, std::vector<TRow>* rows)
+  // Each C function of the script's state after the first run (the windows a case builds bind functions
+  // of their own) goes into found, with the station, unless it is there.
+  TCaseMeasure(std::string station, TCase c, std::vector<TRow>* rows, TFound* found)
       : mCase(std::move(c)),
         mRows(rows),
+        mFound(found),
         mRow{std::move(station), mCase.calls, mCase.what, 1e300, 1e300, 0, ""} {}
 
   // One run; true once the case is measured.
   bool operator()() {
+    if (mTrouble.empty() && !Ready()) return false;
     if (mRun == 0) {
       if (mCase.reader != TReader::kBench) mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
-      if (!mCase.setup.empty()) Run(mCase.setup);
+      if (!mCase.setup.empty() && mTrouble.empty()) Run(mCase.setup);
       // One call, to learn how many make a run.
       if (mTrouble.empty()) {
         const TSample before;
@@ -735,6 +786,8 @@ class TCaseMeasure {
         const int64_t charge = std::max<int64_t>(1, after.charged - before.charged);
         mCount = int(std::clamp<double>(kRunTarget / cost, 1, mCase.most));
         mCount = std::max(1, int(std::min<int64_t>(mCount, kRunChargeMost / charge)));
+        for (const std::string& function : CFunctions(Windows()->GetScript()->GetState()))
+          mFound->emplace(function, mRow.station);
       }
     } else if (mTrouble.empty()) {
       const TSample before;
@@ -756,6 +809,20 @@ class TCaseMeasure {
   }
 
  private:
+  // Whether the game is ready for the next run; a game that is not within kReadyWait is the case's
+  // trouble.
+  bool Ready() {
+    if (!mCase.ready || mCase.ready()) {
+      mWaitStart = 0;
+      return true;
+    }
+    const int64_t now = MonotonicMicroseconds();
+    if (mWaitStart == 0) mWaitStart = now;
+    if (now - mWaitStart < kReadyWait * 1000) return false;
+    mTrouble = "the game was not ready for the next run after " + std::to_string(kReadyWait) + " ms";
+    return true;
+  }
+
   // Runs Lua as a command of the flow; false (with the trouble kept) when it failed or was stopped.
   bool Run(const std::string& lua) {
     const size_t stops = gStops.size();
@@ -786,7 +853,9 @@ class TCaseMeasure {
 
   const TCase mCase;
   std::vector<TRow>* mRows;
+  TFound* mFound;
   TRow mRow;
+  int64_t mWaitStart = 0;  // µs, when the case began to wait for the game to be ready
   int mRun = 0;
   int mFirst = 1;
   int mCount = 1;
@@ -844,7 +913,7 @@ struct TStation {
   std::function<std::vector<TCase>(const std::set<std::string>& types)> cases;
 };
 
-bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::string>& found) {
+bool Report(const std::vector<TRow>& rows, const TFound& found) {
   bool met = true;
   std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "blocked (µs)",
               "charge (µs)", "ratio");
@@ -914,7 +983,7 @@ int main(int argc, char** argv) {
        &LevelCases},
   };
   std::vector<TRow> rows;
-  std::map<std::string, std::string> found;  // C function -> the screen it was first found on
+  TFound found;
   bool finished = false;
   MemoryFiles files;
   AddFiles(files);
@@ -930,7 +999,7 @@ int main(int argc, char** argv) {
         for (const std::string& function : CFunctions(L)) found.emplace(function, name);
         for (TCase& c : make(WindowTypes(L))) {
           if ((c.calls + " " + c.what).find(only) == std::string::npos) continue;
-          auto measure = std::make_shared<TCaseMeasure>(name, std::move(c), &rows);
+          auto measure = std::make_shared<TCaseMeasure>(name, std::move(c), &rows, &found);
           cases->push_back([measure] { return (*measure)(); });
         }
         return true;
