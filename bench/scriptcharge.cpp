@@ -7,14 +7,15 @@
 // together past ten times the charge (a call that waits for something, a disk, the display or whatever
 // reads the game's output, must be charged for its wait too). print is measured with the game's output
 // read each way it may be: a file, /dev/null, a pipe or a terminal read as it comes, a pipe read slowly
-// and one never read. The C functions of the window script's state (its globals, the functions of its
-// global tables and the metamethods of the metatables it keeps by name) and its window types are read
-// from the state at each screen and after each case, not listed here by hand: one that no case measures
-// is named and fails the benchmark too, as does a case that fails or is stopped. The library's functions
-// that do no engine work are the script's own time (its script clock) and are only named. Cases ask with
-// the sizes the game ships and the largest the readers accept. Exit status 0 when every call is within
-// ten times its charge, waits included. Run it on a quiet machine (a busy one makes calls cost more, but
-// fails none for its waits):
+// and one never read, a terminal never read, a pipe whose reader has gone and an output that takes
+// nothing. The C functions of the window script's state (its globals, the functions of its global tables
+// and the metamethods of the metatables it keeps by name) and its window types are read from the state at
+// each screen and after each case, not listed here by hand: one that no case measures is named and fails
+// the benchmark too, as does a case that fails or is stopped. The library's functions that do no engine
+// work are the script's own time (its script clock) and are only named. Cases ask with the sizes the game
+// ships and the largest the readers accept. Exit status 0 when every call is within ten times its charge,
+// waits included. Run it on a quiet machine (a busy one makes calls cost more, but fails none for its
+// waits):
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
@@ -73,8 +74,19 @@ constexpr uint32_t kPause = 30;                 // ms the game has between two r
 constexpr int64_t kReadyWait = 60000;           // ms a case waits at most for the game to be ready for a run
 
 // What reads the game's standard output while a case runs: the bench's own (where the table goes), or
-// one of the ways a player's may be read.
-enum class TReader { kBench, kFile, kNull, kPipe, kSlowPipe, kPipeNeverRead, kTerminal };
+// one of the ways a player's may be read, or none.
+enum class TReader {
+  kBench,
+  kFile,
+  kNull,
+  kPipe,
+  kSlowPipe,
+  kPipeNeverRead,
+  kPipeGone,
+  kTerminal,
+  kTerminalNeverRead,
+  kRefused,
+};
 
 // One measured call: a Lua statement run `count` times in a run, i counting from 1.
 struct TCase {
@@ -438,8 +450,12 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       Printed(TReader::kSlowPipe, "a line to a pipe read slowly", "print('a line of the log', i)"),
       Printed(TReader::kSlowPipe, "64 KiB to a pipe read slowly", "print(benchText)", markup),
       Printed(TReader::kPipeNeverRead, "a line to a pipe never read", "print('a line of the log', i)"),
+      Printed(TReader::kPipeGone, "a line to a pipe whose reader has gone", "print('a line of the log', i)"),
       Printed(TReader::kTerminal, "a line to a terminal read as it comes", "print('a line of the log', i)"),
       Printed(TReader::kTerminal, "64 KiB to a terminal read as it comes", "print(benchText)", markup),
+      Printed(TReader::kTerminalNeverRead, "a line to a terminal never read",
+              "print('a line of the log', i)"),
+      Printed(TReader::kRefused, "a line to an output that takes nothing", "print('a line of the log', i)"),
       {"dofile", "1 MiB of Lua", "dofile('assets/bench/large.lua')"},
       {"loadfile", "1 MiB of Lua", "loadfile('assets/bench/large.lua')"},
   };
@@ -644,7 +660,8 @@ int ReadInput(int pause) {
 
 // The game's standard output sent to a reader for the length of a case: a file, /dev/null, or a pipe or a
 // terminal whose other end a process of its own reads (its work is not the game's), as it comes, slowly
-// or never.
+// or never; a pipe whose reader has gone (a write fails with EPIPE; the game's output writes pipes from a
+// thread of its own that blocks every signal, so SIGPIPE ends nothing); or an output that takes nothing.
 class TOutputRedirect {
  public:
   explicit TOutputRedirect(TReader reader) : mSaved(dup(STDOUT_FILENO)) {
@@ -663,21 +680,37 @@ class TOutputRedirect {
         break;
       case TReader::kPipe:
       case TReader::kSlowPipe:
-      case TReader::kPipeNeverRead: {
+      case TReader::kPipeNeverRead:
+      case TReader::kPipeGone: {
         int ends[2] = {-1, -1};
         if (pipe2(ends, O_CLOEXEC) == 0) mReadEnd = ends[0], gameEnd = ends[1];
         break;
       }
       case TReader::kTerminal:
+      case TReader::kTerminalNeverRead:
         mReadEnd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (mReadEnd >= 0 && grantpt(mReadEnd) == 0 && unlockpt(mReadEnd) == 0)
           gameEnd = open(ptsname(mReadEnd), O_RDWR | O_NOCTTY | O_CLOEXEC);
         break;
+      case TReader::kRefused:
+        // Every write fails at once (EBADF), as on a closed descriptor; this one stays open, for reading,
+        // so that its number is not free for the next file the game opens, which would take the lines.
+        gameEnd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        break;
     }
-    if (reader == TReader::kPipe || reader == TReader::kTerminal) mChild = Read(mReadEnd, 0);
-    if (reader == TReader::kSlowPipe) mChild = Read(mReadEnd, 20);
-    dup2(gameEnd, STDOUT_FILENO);
-    close(gameEnd);
+    if (gameEnd < 0) mTrouble = std::string("the output's end could not be opened: ") + std::strerror(errno);
+    if (mSaved < 0) mTrouble = "the bench's own output could not be kept";
+    if (reader == TReader::kPipeGone && mReadEnd >= 0) {
+      close(mReadEnd);
+      mReadEnd = -1;
+    }
+    if (reader == TReader::kPipe || reader == TReader::kTerminal || reader == TReader::kSlowPipe) {
+      mChild = Read(mReadEnd, reader == TReader::kSlowPipe ? 20 : 0);
+      if (mChild <= 0 && mTrouble.empty()) mTrouble = "the output's reader could not be started";
+    }
+    if (mTrouble.empty() && dup2(gameEnd, STDOUT_FILENO) < 0)
+      mTrouble = std::string("the output could not be sent to its reader: ") + std::strerror(errno);
+    if (gameEnd >= 0) close(gameEnd);
     usleep(200000);  // the game's output looks again at where it leads every tenth of a second
   }
   ~TOutputRedirect() {
@@ -688,11 +721,16 @@ class TOutputRedirect {
     // With its reader gone, what the game's output queued fails at once.
     if (mReadEnd >= 0) close(mReadEnd);
     TOutput::Standard().Flush(60000);
-    dup2(mSaved, STDOUT_FILENO);
-    close(mSaved);
+    if (mSaved >= 0) {
+      dup2(mSaved, STDOUT_FILENO);
+      close(mSaved);
+    }
   }
   TOutputRedirect(const TOutputRedirect&) = delete;
   TOutputRedirect& operator=(const TOutputRedirect&) = delete;
+
+  // Why the output does not lead where the case says; empty when it does.
+  const std::string& Trouble() const { return mTrouble; }
 
  private:
   // This program again, reading the end (ReadInput): a process of its own that shares no memory with the
@@ -712,6 +750,7 @@ class TOutputRedirect {
   const int mSaved;
   int mReadEnd = -1;
   pid_t mChild = -1;
+  std::string mTrouble;
 };
 
 // The time the calling thread has run and waited on a run queue for a processor, in ns. On a busy machine
@@ -775,7 +814,10 @@ class TCaseMeasure {
   bool operator()() {
     if (mTrouble.empty() && !Ready()) return false;
     if (mRun == 0) {
-      if (mCase.reader != TReader::kBench) mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
+      if (mCase.reader != TReader::kBench) {
+        mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
+        if (mTrouble.empty()) mTrouble = mRedirect->Trouble();
+      }
       if (!mCase.setup.empty() && mTrouble.empty()) Run(mCase.setup);
       // One call, to learn how many make a run.
       if (mTrouble.empty()) {
