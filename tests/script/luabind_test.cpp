@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/runcharge.h"
 #include "script/boundglobals.h"
 #include "script/luatable.h"
 #include "script/script.h"
@@ -121,7 +122,7 @@ TEST_F(LuaBindTest, ArgumentsAreTakenByPositionAndResultsPushed) {
   lua_pop(L, 2);
 }
 
-int Twice(int n) {
+int Doubled(int n) {
   return 2 * n;
 }
 bool IsEmpty(const str& s) {
@@ -135,12 +136,12 @@ unsigned Big() {
 }
 
 TEST_F(LuaBindTest, ResultsHaveTheirLuaTypes) {
-  hmLua::RegisterGlobal(L, "Twice", &Twice);
+  hmLua::RegisterGlobal(L, "Doubled", &Doubled);
   hmLua::RegisterGlobal(L, "IsEmpty", &IsEmpty);
   hmLua::RegisterGlobal(L, "Half", &Half);
   hmLua::RegisterGlobal(L, "Big", &Big);
   hmLua::RegisterGlobal(L, "Nothing", &Take<int>);
-  Run("assert(Twice(21) == 42)"
+  Run("assert(Doubled(21) == 42)"
       "assert(IsEmpty('') == true and IsEmpty('a') == false)"
       "assert(Half(3) == 1.5)"
       "assert(Big() == 4000000000)"
@@ -329,6 +330,18 @@ TEST_F(LuaBindTest, TextLongerThanTheEngineTakesIsRefusedAsAnArgumentAndCutWhenR
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cut to 65535"), std::string::npos);
   lua_pop(L, 1);
   EXPECT_EQ(read.length(), hmLua::kMaxText - 1);
+}
+
+str Echoed(const str& text) {
+  return text + text;
+}
+
+// Lua and the engine copy a text whichever way it goes: what a call takes and what it gives back.
+TEST_F(LuaBindTest, TextTakenAndGivenBackIsChargedByItsLength) {
+  hmLua::RegisterGlobal(L, "Echoed", &Echoed);
+  const int64_t before = TRunCharge::Charged();
+  Run("Echoed('abc')");
+  EXPECT_EQ(TRunCharge::Charged() - before, TRunCharge::kCall + (3 + 6) * TRunCharge::kTextByte);
 }
 
 lua_State* gState;

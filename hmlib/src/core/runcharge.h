@@ -14,7 +14,8 @@ class TRunCharge {
  public:
   // Every engine call a script makes: a few times what a plain one takes.
   static constexpr int64_t kCall = 1000;
-  // Each byte of text a script hands the engine: one run may hand it about 256 MB.
+  // Each byte of text a script hands the engine, or an engine call hands back: one run may hand over about
+  // 256 MB.
   static constexpr int64_t kTextByte = 11;
   // Each window built (what its widget loads is charged as it loads).
   static constexpr int64_t kWindow = 20000;
