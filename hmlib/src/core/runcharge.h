@@ -62,6 +62,11 @@ class TRunCharge {
   static constexpr int64_t kScriptByte = 20;
   // Each byte of sound decoded (16-bit samples), on whatever thread decodes it.
   static constexpr int64_t kSoundByte = 5;
+  // Each record a particle system makes ready (it makes them all again as its records widen); each float
+  // of a particle made, cleared and filled, and each instruction of the stream run to start it.
+  static constexpr int64_t kParticleRecord = 5;
+  static constexpr int64_t kParticleFloat = 5;
+  static constexpr int64_t kParticleStep = 15;
 
   static void Add(int64_t nanoseconds) { sCharged += nanoseconds; }
   // For code that any thread may run: adds the charge on the thread that runs scripts only.
