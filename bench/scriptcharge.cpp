@@ -1,6 +1,7 @@
-// What each engine call a screen script can make costs, beside what it is charged (TRunCharge): the real
-// game, walked to each screen that binds functions of its own, runs every case below as the commands of a
-// screen script run, and the table printed at the end gives each call's cost on this machine (the lowest
+// What each engine call a script can make costs, beside what it is charged (TRunCharge): the real game,
+// walked to each screen that binds functions of its own, and to a sprite and a particle system of the
+// game's (each runs its scripts in a state of its own), runs every case below as the game runs that
+// state's scripts, and the table printed at the end gives each call's cost on this machine (the lowest
 // processor time of the whole process over several runs: on an idle machine the game waits that long),
 // its charge and their ratio, "missed" where the cost is over ten times the charge, or where the time
 // the thread that runs scripts spent blocked runs past twice the cost and the cost and blocked time
@@ -8,14 +9,14 @@
 // reads the game's output, must be charged for its wait too). print is measured with the game's output
 // read each way it may be: a file, /dev/null, a pipe or a terminal read as it comes, a pipe read slowly
 // and one never read, a terminal never read, a pipe whose reader has gone and an output that takes
-// nothing. The C functions of the window script's state (its globals, the functions of its global tables
-// and the metamethods of the metatables it keeps by name) and its window types are read from the state at
-// each screen and after each case, not listed here by hand: one that no case measures is named and fails
-// the benchmark too, as does a case that fails or is stopped. The library's functions that do no engine
-// work are the script's own time (its script clock) and are only named. Cases ask with the sizes the game
-// ships and the largest the readers accept. Exit status 0 when every call is within ten times its charge,
-// waits included. Run it on a quiet machine (a busy one makes calls cost more, but fails none for its
-// waits):
+// nothing. The C functions of each state (its globals, the functions of its global tables and the
+// metamethods of its metatables) and the window types are read from the state at each station and after
+// each case, not listed here by hand: one that no case measures is named and fails the benchmark too, as
+// does a case that fails or is stopped. The library's functions that do no engine work, and a particle
+// system's operations, are the script's own time (its script clock) and are only named. Cases ask with
+// the sizes the game ships and the largest the readers accept. Exit status 0 when every call is within
+// ten times its charge, waits included. Run it on a quiet machine (a busy one makes calls cost more, but
+// fails none for its waits):
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
@@ -45,10 +46,15 @@
 #include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "script/runbudget.h"
+#include "script/script.h"
+#include "sprite/animatedsprite.h"
+#include "sprite/animatedtexture.h"
+#include "support/animationfiles.h"
 #include "support/gamerun.h"
 #include "support/goal.h"
 #include "support/imagefiles.h"
 #include "support/soundfixtures.h"
+#include "toolkit/particle/luaparticlesystem.h"
 #include "toolkit/state/state.h"
 #include "toolkit/transition/transitionmanager.h"
 #include "window/windowmanager.h"
@@ -109,6 +115,9 @@ struct TCase {
   // Whether the game is ready for the next run (a run of some calls leaves work queued that a run after it
   // would find in its way); null: always.
   std::function<bool()> ready;
+  // Runs the Lua, set as the global function of the name given, as the game runs the state's scripts
+  // (the frames of a sprite play in a coroutine); null: as a command of the screen flow.
+  std::function<void(const char* function)> play;
 };
 
 // A row of the table.
@@ -213,7 +222,10 @@ constexpr int kFontCopies = 12;
 
 void AddFiles(MemoryFiles& files) {
   for (int i = 0; i < 12; ++i) {
-    files.Add("bench/largest_" + std::to_string(i) + ".png", Picture(1024, 1024, uint32_t(i)));
+    const std::string picture = Picture(1024, 1024, uint32_t(i));
+    files.Add("bench/largest_" + std::to_string(i) + ".png", picture);
+    // A particle system names its pictures from its script's folder.
+    files.Add("particles/bench/largest_" + std::to_string(i) + ".png", picture);
     files.Add("bench/strip_" + std::to_string(i) + ".png", Picture(1024, 2, uint32_t(i)));
     files.Add("bench/column_" + std::to_string(i) + ".png", Picture(2, 1024, uint32_t(i)));
   }
@@ -233,6 +245,13 @@ void AddFiles(MemoryFiles& files) {
   for (int i = 0; i < kFontCopies; ++i) files.Add("bench/font_" + std::to_string(i) + ".mvec", font);
   files.Add("assets/bench/large.lua", LuaSource(1 << 20));
   files.Add("bench/large.xml", LayoutXml(4 << 20));
+  // Animations of 4 MiB on a sheet of 1024 x 1024, and one whose frame script is 1 MiB.
+  for (int i = 0; i < 4; ++i)
+    files.Add("bench/animation_" + std::to_string(i) + ".xml",
+              AnimationXml("largest_" + std::to_string(i) + ".png", 40000, 16, ""));
+  files.Add(
+      "bench/script.xml",
+      AnimationXml("strip_0.png", 1, 16, "function DoAnim() end --[[" + std::string(1 << 20, 'x') + "]]"));
 }
 
 // Lua: `name` = the list of resource names.
@@ -517,14 +536,110 @@ std::vector<TCase> KitchenChoiceCases(const std::set<std::string>&) {
   return {{"SetCurrentLevel", "", "SetCurrentLevel(1)"}};
 }
 
+// ---- The states of their own that sprites and particle systems run their scripts in.
+
+// What the bench makes for them: a sprite in a parent, playing one of the game's animations, and the
+// system of one of the game's effects.
+struct TScripted {
+  std::shared_ptr<TSprite> parent;
+  std::shared_ptr<TAnimatedSprite> sprite;
+  std::unique_ptr<KParticle::KLuaParticleSystem> particles;
+};
+
+Step MakeSprite(TScripted* made) {
+  return [made] {
+    made->parent = TSprite::Create(0);
+    made->sprite = TAnimatedSprite::Create(0);
+    made->sprite->SetTexture(TAnimatedTexture::Get("anims/flame.xml"));
+    made->parent->AddChild(made->sprite);
+    made->sprite->Play("DoAnim");
+    return true;
+  };
+}
+
+Step MakeParticles(TScripted* made) {
+  return [made] {
+    made->particles = std::make_unique<KParticle::KLuaParticleSystem>(1000);
+    made->particles->Init("particles/bubbles.lua");
+    return true;
+  };
+}
+
+// The game's animations, as a sprite names them ("anims/flame.xml").
+std::vector<std::string> Animations() {
+  std::vector<std::string> files;
+  str current;
+  while (TFile::GetNextFile("anims/", &current, false)) files.push_back(current.c_str());
+  return files;
+}
+
+// As the game runs a sprite's script: in the coroutine of its frames, but for the wait, which returns at
+// once only outside it. Each run finds the sprite with a script (Die ends it) and in its parent.
+std::vector<TCase> SpriteCases(TScripted* made) {
+  const std::vector<std::string> animations = Animations();
+  std::vector<TCase> cases = {
+      {"SetCurrentFrame", "", "SetCurrentFrame(i % 8)"},
+      {"Pause", "and on again", "Pause(true, -1) Pause(false, -1)"},
+      {"IsPlaying", "", "IsPlaying(-1)"},
+      {"SetAlpha", "", "SetAlpha(0.5)"},
+      {"SetLayer", "", "SetLayer(i % 4)"},
+      {"Random", "", "Random(0, 1000)"},
+      {"GetScript", "of one of the game's animations", "GetScript()"},
+      {"Load", "each of the game's animations", "Load(benchAnimations[i % #benchAnimations + 1], '', '')",
+       int(animations.size()), NameList("benchAnimations", animations)},
+      {"Load", "40,000 frames (4 MiB) on a sheet of 1024 x 1024",
+       "Load('bench/animation_' .. i % 4 .. '.xml', '', '')", 4},
+      {"GetScript", "a frame script of 1 MiB", "GetScript()", 1000, "Load('bench/script.xml', '', '')"},
+      {"Die", "the script ended", "Die()"},
+      {"RemoveSprite", "from its parent", "RemoveSprite()"},
+  };
+  for (TCase& c : cases) c.play = [made](const char* function) { made->sprite->Play(function); };
+  cases.push_back({"WaitLuaNextFrame", "outside the frames' coroutine", "WaitLuaNextFrame(10)"});
+  for (TCase& c : cases) {
+    c.ready = [made] {
+      if (!made->sprite->GetScript()) made->sprite->NewScript();
+      if (!made->sprite->GetParent()) made->parent->AddChild(made->sprite);
+      return true;
+    };
+  }
+  return cases;
+}
+
+// Each case on the system of bubbles.lua, in turn: the records are made wider as they go.
+std::vector<TCase> ParticleCases() {
+  const char* tree =
+      "local function Tree(depth) if depth == 0 then return fRange(0, 1) end "
+      "return Tree(depth - 1) + Tree(depth - 1) end benchExpression = Tree(12)";
+  return {
+      {"SetRendererOption1", "the blend mode", "SetRendererOption1('blendmode', 1)"},
+      {"RandomRange RandomFloat", "", "RandomRange(0, 100) RandomFloat()"},
+      {"GetParticleMemberParts", "", "GetParticleMemberParts(pPosition)"},
+      {"Done", "", "Done()"},
+      {"_SetTexture", "a picture of 1024 x 1024", "_SetTexture(benchPictures[i % 12 + 1])", 12,
+       NameList("benchPictures", Numbered("bench/largest_", ".png", 12))},
+      {"SetNumParticles CreateParticles", "65536 particles of bubbles.lua made",
+       "SetNumParticles(65536) CreateParticles(65536)", 20},
+      {"Allocate", "a member: 65536 records made again", "Allocate(1)", 20, "SetNumParticles(65536)"},
+      {"SetNumParticles", "65536 records of the widest", "SetNumParticles(65536)", 20,
+       "repeat until not Allocate(1)"},
+      {"CompileParam AccumulateInitStream", "4096 operations into the stream of new particles",
+       "CompileParam(benchExpression) AccumulateInitStream()", 10, tree},
+      {"AccumulateAnimStream", "an operation", "CompileParam(fRange(0, 1)) AccumulateAnimStream()"},
+  };
+}
+
 // ---- Reading the state.
 
 // Adds the C functions at the string keys of the table at the top of the stack, each named by the prefix
-// and its key.
-void AddCFunctions(lua_State* L, const std::string& prefix, std::set<std::string>* names) {
+// and its key, and remembers them as seen; with `unseen`, only those not seen yet.
+void AddCFunctions(lua_State* L, const std::string& prefix, std::set<const void*>* seen,
+                   std::set<std::string>* names, bool unseen = false) {
   lua_pushnil(L);
   while (lua_next(L, -2)) {
-    if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) names->insert(prefix + lua_tostring(L, -2));
+    if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1) &&
+        (seen->insert(lua_topointer(L, -1)).second || !unseen)) {
+      names->insert(prefix + lua_tostring(L, -2));
+    }
     lua_pop(L, 1);
   }
 }
@@ -539,30 +654,82 @@ void ForEachTable(lua_State* L, const std::function<void(const std::string& key)
   }
 }
 
+// Adds, each named by the prefix, the metamethods of the metatable at the top of the stack that are C
+// functions, and the functions of a table at its __index (the string library, for a string); the
+// collector's __gc aside, and those seen already.
+void AddMetamethods(lua_State* L, const std::string& prefix, std::set<const void*>* seen,
+                    std::set<std::string>* names) {
+  std::set<std::string> fields;
+  AddCFunctions(L, "", seen, &fields, true);
+  lua_pushliteral(L, "__index");
+  lua_rawget(L, -2);
+  if (lua_istable(L, -1)) AddCFunctions(L, "__index.", seen, &fields, true);
+  lua_pop(L, 1);
+  for (const std::string& field : fields) {
+    if (field.compare(0, 2, "__") == 0 && field != "__gc") names->insert(prefix + field);
+  }
+}
+
 // Every C function a script of the state can call: the globals, the functions of the global tables
-// ("string.rep"), and the metamethods of the metatables the state keeps by name in its registry, which a
-// script calls by using a value ("hmMessageMetatable.__index": a field of a message read), the
-// collector's __gc aside.
+// ("string.rep"), and the metamethods, which a script calls by using a value: of the metatables the
+// state keeps by name in its registry ("hmMessageMetatable.__index": a field of a message read), and of
+// the other metatables of its globals, each named by the first of them in order
+// ("getmetatable(ParticleMemberMT).__newindex").
 std::set<std::string> CFunctions(lua_State* L) {
   std::set<std::string> names;
+  std::set<const void*> seen;
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  AddCFunctions(L, "", &names);
+  AddCFunctions(L, "", &seen, &names);
   ForEachTable(L, [&](const std::string& key) {
-    if (key != "_G") AddCFunctions(L, key + ".", &names);
+    if (key != "_G") AddCFunctions(L, key + ".", &seen, &names);
   });
   lua_pop(L, 1);
+  std::set<const void*> named;
   lua_pushvalue(L, LUA_REGISTRYINDEX);
   ForEachTable(L, [&](const std::string& key) {
-    std::set<std::string> fields;
-    AddCFunctions(L, "", &fields);
-    lua_pushliteral(L, "__index");
-    lua_rawget(L, -2);
-    if (lua_istable(L, -1)) AddCFunctions(L, "__index.", &fields);
-    lua_pop(L, 1);
-    for (const std::string& field : fields) {
-      if (field.compare(0, 2, "__") == 0 && field != "__gc") names.insert(key + "." + field);
-    }
+    named.insert(lua_topointer(L, -1));
+    AddMetamethods(L, key + ".", &seen, &names);
   });
+  lua_pop(L, 1);
+  std::map<const void*, std::string> others;  // metatable -> its first global
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_getmetatable(L, -1)) {
+      const std::string global = lua_tostring(L, -3);
+      if (!named.count(lua_topointer(L, -1))) {
+        auto [at, first] = others.emplace(lua_topointer(L, -1), global);
+        if (!first && global < at->second) at->second = global;
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  for (const auto& [metatable, global] : others) {
+    lua_getfield(L, -1, global.c_str());
+    lua_getmetatable(L, -1);
+    AddMetamethods(L, "getmetatable(" + global + ").", &seen, &names);
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
+  return names;
+}
+
+// A particle system's operations (fRange, fAge, ...): one C function, told apart by its upvalue, that
+// builds a value for the compiler, on the script's own clock.
+std::set<std::string> Operations(lua_State* L) {
+  std::set<std::string> names;
+  lua_getglobal(L, "fRange");
+  const lua_CFunction operation = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  if (!operation) return names;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_tocfunction(L, -1) == operation)
+      names.insert(lua_tostring(L, -2));
+    lua_pop(L, 1);
+  }
   lua_pop(L, 1);
   return names;
 }
@@ -588,7 +755,8 @@ std::set<std::string> WindowTypes(lua_State* L) {
   return types;
 }
 
-// The library's functions that do no work of the engine's: their time is the script's own.
+// The library's functions that do no work of the engine's, and the guard of the particle members'
+// metatable (an entry written or refused): their time is the script's own.
 const std::set<std::string> kScriptClock = {"assert",
                                             "collectgarbage",
                                             "error",
@@ -617,6 +785,35 @@ const std::set<std::string> kScriptClock = {"assert",
                                             "coroutine.status",
                                             "coroutine.wrap",
                                             "coroutine.yield",
+                                            "math.abs",
+                                            "math.acos",
+                                            "math.asin",
+                                            "math.atan",
+                                            "math.atan2",
+                                            "math.ceil",
+                                            "math.cos",
+                                            "math.cosh",
+                                            "math.deg",
+                                            "math.exp",
+                                            "math.floor",
+                                            "math.fmod",
+                                            "math.frexp",
+                                            "math.ldexp",
+                                            "math.log",
+                                            "math.log10",
+                                            "math.max",
+                                            "math.min",
+                                            "math.mod",
+                                            "math.modf",
+                                            "math.pow",
+                                            "math.rad",
+                                            "math.random",
+                                            "math.randomseed",
+                                            "math.sin",
+                                            "math.sinh",
+                                            "math.sqrt",
+                                            "math.tan",
+                                            "math.tanh",
                                             "string.byte",
                                             "string.char",
                                             "string.dump",
@@ -640,7 +837,8 @@ const std::set<std::string> kScriptClock = {"assert",
                                             "table.maxn",
                                             "table.remove",
                                             "table.setn",
-                                            "table.sort"};
+                                            "table.sort",
+                                            "getmetatable(ParticleMemberMT).__newindex"};
 
 // ---- Measuring.
 
@@ -804,8 +1002,10 @@ class TCaseMeasure {
  public:
   // Each C function of the script's state after the first run (the windows a case builds bind functions
   // of their own) goes into found, with the station, unless it is there.
-  TCaseMeasure(std::string station, TCase c, std::vector<TRow>* rows, TFound* found)
-      : mCase(std::move(c)),
+  TCaseMeasure(std::string station, std::function<TScript*()> script, TCase c, std::vector<TRow>* rows,
+               TFound* found)
+      : mScript(std::move(script)),
+        mCase(std::move(c)),
         mRows(rows),
         mFound(found),
         mRow{std::move(station), mCase.calls, mCase.what, 1e300, 1e300, 0, ""} {}
@@ -821,20 +1021,20 @@ class TCaseMeasure {
       if (!mCase.setup.empty() && mTrouble.empty()) Run(mCase.setup);
       // One call, to learn how many make a run.
       if (mTrouble.empty()) {
-        const TSample before;
-        Run(Calls(1));
-        const TSample after;
+        TSample before, after;
+        Run(Calls(1), &before, &after);
         const double cost = std::max(1.0, (after.process - before.process) * 1e6);
         const int64_t charge = std::max<int64_t>(1, after.charged - before.charged);
         mCount = int(std::clamp<double>(kRunTarget / cost, 1, mCase.most));
         mCount = std::max(1, int(std::min<int64_t>(mCount, kRunChargeMost / charge)));
-        for (const std::string& function : CFunctions(Windows()->GetScript()->GetState()))
-          mFound->emplace(function, mRow.station);
+        if (TScript* script = mScript()) {
+          for (const std::string& function : CFunctions(script->GetState()))
+            mFound->emplace(function, mRow.station);
+        }
       }
     } else if (mTrouble.empty()) {
-      const TSample before;
-      Run(Calls(mCount));
-      const TSample after;
+      TSample before, after;
+      Run(Calls(mCount), &before, &after);
       const int64_t blocked = (after.wall - before.wall) * 1000 -
                               (after.thread.running - before.thread.running) -
                               (after.thread.waiting - before.thread.waiting);
@@ -865,10 +1065,15 @@ class TCaseMeasure {
     return true;
   }
 
-  // Runs Lua as a command of the flow; false (with the trouble kept) when it failed or was stopped.
-  bool Run(const std::string& lua) {
+  // Runs Lua as a command of the flow, or as the case plays it; false (with the trouble kept) when it
+  // failed or was stopped. The samples given are taken around the run, once the Lua is compiled.
+  bool Run(const std::string& lua, TSample* before = nullptr, TSample* after = nullptr) {
     const size_t stops = gStops.size();
-    TWindowScriptBase* script = Windows()->GetScript();
+    TScript* script = mScript();
+    if (!script) {
+      mTrouble = "the script's state is gone";
+      return false;
+    }
     lua_State* L = script->GetState();
     const std::string wrapped = "benchError = nil local ok, e = pcall(function() " + lua +
                                 " end) if not ok then benchError = tostring(e) end";
@@ -877,7 +1082,15 @@ class TCaseMeasure {
       lua_pop(L, 1);
       return false;
     }
-    script->RunFunction(0, 0);
+    const char* played = "benchPlayed";
+    if (mCase.play) lua_setglobal(L, played);
+    if (before) *before = TSample();
+    if (mCase.play) {
+      mCase.play(played);
+    } else {
+      script->RunFunction(0, 0);
+    }
+    if (after) *after = TSample();
     lua_getglobal(L, "benchError");
     if (lua_isstring(L, -1)) mTrouble = lua_tostring(L, -1);
     lua_pop(L, 1);
@@ -893,6 +1106,7 @@ class TCaseMeasure {
     return lua;
   }
 
+  const std::function<TScript*()> mScript;  // where the case runs
   const TCase mCase;
   std::vector<TRow>* mRows;
   TFound* mFound;
@@ -948,14 +1162,20 @@ std::vector<Step> Then(std::vector<Step> first, std::vector<Step> then) {
   return first;
 }
 
-// A screen the walk stops at: the cases measured there.
+// A screen the walk stops at, or a state of a sprite or particle system: the cases measured there.
 struct TStation {
   std::string name;
   std::vector<Step> reach;
   std::function<std::vector<TCase>(const std::set<std::string>& types)> cases;
+  std::function<TScript*()> script;  // where the cases run
 };
 
-bool Report(const std::vector<TRow>& rows, const TFound& found) {
+TScript* ScreenScript() {
+  return Windows()->GetScript();
+}
+
+// ownTime: the functions found that run on the script's own clock, besides the library's.
+bool Report(const std::vector<TRow>& rows, const TFound& found, const std::set<std::string>& ownTime) {
   bool met = true;
   std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "blocked (µs)",
               "charge (µs)", "ratio");
@@ -982,7 +1202,7 @@ bool Report(const std::vector<TRow>& rows, const TFound& found) {
   }
   std::string clock, unmeasured;
   for (const auto& [name, station] : found) {
-    if (kScriptClock.count(name)) {
+    if (kScriptClock.count(name) || ownTime.count(name)) {
       clock += " " + name;
     } else if (!measured.count(name)) {
       unmeasured += " " + name + " (" + station + ")";
@@ -1005,27 +1225,40 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == kReadMode) return ReadInput(std::atoi(argv[2]));
   // Only the cases whose call or what contains the text given.
   const std::string only = argc > 1 ? argv[1] : "";
+  TScripted made;
   std::vector<TStation> stations = {
-      {"menu", NewPlayer("Bench"), &MenuCases},
-      {"players", {Click("mainmenu_players"), Screen("chooseplayer_new_button")}, &PlayerCases},
+      {"menu", NewPlayer("Bench"), &MenuCases, &ScreenScript},
+      {"sprite",
+       {MakeSprite(&made)},
+       [&made](auto&) { return SpriteCases(&made); },
+       [&made] { return made.sprite->GetScript(); }},
+      {"particles",
+       {MakeParticles(&made)},
+       [](auto&) { return ParticleCases(); },
+       [&made] { return made.particles->GetScript(); }},
+      {"players",
+       {Click("mainmenu_players"), Screen("chooseplayer_new_button")},
+       &PlayerCases,
+       &ScreenScript},
       {"options", Then(StopTheFlow(), {Click("mainmenu_options"), Screen("options_musiclevel_slider")}),
-       &OptionsCases},
+       &OptionsCases, &ScreenScript},
       {"dangerzone", Then(StopTheFlow(), {Progress(3, 0), PressUntil("mainmenu_play", "dangerzone_scorer")}),
-       &DangerZoneCases},
+       &DangerZoneCases, &ScreenScript},
       {"kitchenprep",
        Then(StopTheFlow(), {Progress(3, 1), PressUntil("mainmenu_play", "kitchenprep_recipetab")}),
-       &KitchenPrepCases},
+       &KitchenPrepCases, &ScreenScript},
       {"kitchenchoice",
        Then(StopTheFlow(), {Progress(15, 5), PressUntil("mainmenu_play", "playmode_alacarte"),
                             PressUntil("playmode_alacarte", "kitchenchoice_asian_button")}),
-       &KitchenChoiceCases},
+       &KitchenChoiceCases, &ScreenScript},
       {"level",
        Then(StopTheFlow(), {Progress(0, 0), PressUntil("mainmenu_play", "continue"),
                             PressUntil("continue", "tolvash_scorer")}),
-       &LevelCases},
+       &LevelCases, &ScreenScript},
   };
   std::vector<TRow> rows;
   TFound found;
+  std::set<std::string> operations;
   bool finished = false;
   MemoryFiles files;
   AddFiles(files);
@@ -1034,14 +1267,19 @@ int main(int argc, char** argv) {
     std::vector<Step> steps;
     for (TStation& station : stations) {
       for (Step& step : station.reach) steps.push_back(std::move(step));
-      // The state as the screen has it: its functions, and the cases of its window types.
+      // The state as the station has it: its functions, and the cases of its window types.
       auto cases = std::make_shared<std::vector<Step>>();
-      steps.push_back([&, name = station.name, make = station.cases, cases] {
-        lua_State* L = Windows()->GetScript()->GetState();
+      steps.push_back([&, name = station.name, make = station.cases, script = station.script, cases] {
+        if (!script()) {
+          rows.push_back({name, "", "", 0, 0, 0, "there is no script to run the cases in"});
+          return true;
+        }
+        lua_State* L = script()->GetState();
         for (const std::string& function : CFunctions(L)) found.emplace(function, name);
+        for (const std::string& operation : Operations(L)) operations.insert(operation);
         for (TCase& c : make(WindowTypes(L))) {
           if ((c.calls + " " + c.what).find(only) == std::string::npos) continue;
-          auto measure = std::make_shared<TCaseMeasure>(name, std::move(c), &rows, &found);
+          auto measure = std::make_shared<TCaseMeasure>(name, script, std::move(c), &rows, &found);
           cases->push_back([measure] { return (*measure)(); });
         }
         return true;
@@ -1054,6 +1292,7 @@ int main(int argc, char** argv) {
     }
     steps.push_back([&] {
       finished = true;
+      made = TScripted();  // while the game they belong to is there
       TPlatform::GetInstance()->Exit(0);
       return true;
     });
@@ -1064,5 +1303,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the game ended before the walk did\n");
     return 1;
   }
-  return Report(rows, found) ? 0 : 1;
+  return Report(rows, found, operations) ? 0 : 1;
 }
