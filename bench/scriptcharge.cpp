@@ -322,11 +322,11 @@ TCase Cut() {
   return c;
 }
 
-// The screen files of the game, as the screen library names them ("scripts/menu.lua").
-std::vector<std::string> ScreenFiles() {
+// The game's files in the folder, as the game names them ("scripts/menu.lua", "anims/flame.xml").
+std::vector<std::string> GameFiles(const char* folder) {
   std::vector<std::string> files;
   str current;
-  while (TFile::GetNextFile("scripts/", &current, false)) files.push_back(current.c_str());
+  while (TFile::GetNextFile(folder, &current, false)) files.push_back(current.c_str());
   return files;
 }
 
@@ -478,7 +478,7 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       {"dofile", "1 MiB of Lua", "dofile('assets/bench/large.lua')"},
       {"loadfile", "1 MiB of Lua", "loadfile('assets/bench/large.lua')"},
   };
-  for (const std::string& file : ScreenFiles()) {
+  for (const std::string& file : GameFiles("scripts/")) {
     cases.push_back({"dofile", file.substr(file.rfind('/') + 1) + " built in a screen",
                      "local id = PushModal('bench') dofile('assets/" + file + "') DoPopModal(id)", 1});
   }
@@ -565,18 +565,10 @@ Step MakeParticles(TScripted* made) {
   };
 }
 
-// The game's animations, as a sprite names them ("anims/flame.xml").
-std::vector<std::string> Animations() {
-  std::vector<std::string> files;
-  str current;
-  while (TFile::GetNextFile("anims/", &current, false)) files.push_back(current.c_str());
-  return files;
-}
-
 // As the game runs a sprite's script: in the coroutine of its frames, but for the wait, which returns at
 // once only outside it. Each run finds the sprite with a script (Die ends it) and in its parent.
 std::vector<TCase> SpriteCases(TScripted* made) {
-  const std::vector<std::string> animations = Animations();
+  const std::vector<std::string> animations = GameFiles("anims/");
   std::vector<TCase> cases = {
       {"SetCurrentFrame", "", "SetCurrentFrame(i % 8)"},
       {"Pause", "and on again", "Pause(true, -1) Pause(false, -1)"},
