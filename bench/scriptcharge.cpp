@@ -1,18 +1,22 @@
-// What each engine call a screen script can make costs, beside what it is charged (TRunCharge): the real
-// game, walked to each screen that binds functions of its own, runs every case below as the commands of a
-// screen script run, and the table printed at the end gives each call's cost on this machine (the lowest
+// What each engine call a script can make costs, beside what it is charged (TRunCharge): the real game,
+// walked to each screen that binds functions of its own, and to a sprite and a particle system of the
+// game's (each runs its scripts in a state of its own), runs every case below as the game runs that
+// state's scripts, and the table printed at the end gives each call's cost on this machine (the lowest
 // processor time of the whole process over several runs: on an idle machine the game waits that long),
-// its charge and their ratio, "missed" where the cost is over ten times the charge, or where the wall
-// time runs past three times the cost and ten times the charge (a call that waits for something, a
-// disk, the display or whatever reads the game's output, must be charged for its wait too). print is
-// measured with the game's output read each way it may be: a file, /dev/null, a pipe or a terminal read
-// as it comes, a pipe read slowly and one never read. The C functions of
-// the window script's state and its window types are read from the state at each screen, not listed
-// here by hand: one that no case measures is named and fails the benchmark too, as does a case that
-// fails or is stopped. The library's functions that do no engine work are the script's own time (its
-// script clock) and are only named. Cases ask with the sizes the game ships and the largest the readers
-// accept. Exit status 0 when every call is within ten times its charge, waits included. Run it on a
-// quiet machine:
+// its charge and their ratio, "missed" where the cost is over ten times the charge, or where the time
+// the thread that runs scripts spent blocked runs past twice the cost and the cost and blocked time
+// together past ten times the charge (a call that waits for something, a disk, the display or whatever
+// reads the game's output, must be charged for its wait too). print is measured with the game's output
+// read each way it may be: a file, /dev/null, a pipe or a terminal read as it comes, a pipe read slowly
+// and one never read, a terminal never read, a pipe whose reader has gone and an output that takes
+// nothing. The C functions of each state (its globals, the functions of its global tables and the
+// metamethods of its metatables) and the window types are read from the state at each station and after
+// each case, not listed here by hand: one that no case measures is named and fails the benchmark too, as
+// does a case that fails or is stopped. The library's functions that do no engine work, and a particle
+// system's operations, are the script's own time (its script clock) and are only named. Cases ask with
+// the sizes the game ships and the largest the readers accept. Exit status 0 when every call is within
+// ten times its charge, waits included. Run it on a quiet machine (a busy one makes calls cost more, but
+// fails none for its waits):
 //   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/bench/bench_scriptcharge
 #include <fcntl.h>
 #include <signal.h>
@@ -23,8 +27,10 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -40,11 +46,17 @@
 #include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "script/runbudget.h"
+#include "script/script.h"
+#include "sprite/animatedsprite.h"
+#include "sprite/animatedtexture.h"
+#include "support/animationfiles.h"
 #include "support/gamerun.h"
 #include "support/goal.h"
 #include "support/imagefiles.h"
 #include "support/soundfixtures.h"
+#include "toolkit/particle/luaparticlesystem.h"
 #include "toolkit/state/state.h"
+#include "toolkit/transition/transitionmanager.h"
 #include "window/windowmanager.h"
 #include "window/windowscriptbase.h"
 
@@ -55,19 +67,32 @@ namespace {
 using namespace gamewalk;
 
 constexpr double kGoalRatio = 10;
-// A case whose wall time is over this many times its processor time waits for something: its wall time
-// is held to the goal too.
-constexpr double kWaitFactor = 3;
+// A case whose thread that runs scripts is blocked (neither running nor waiting for a processor) for over
+// this many times its processor time waits for something: its processor and blocked time together are
+// held to the goal.
+constexpr double kWaitFactor = 2;
 // Runs of each case measured; the lowest cost counts.
 constexpr int kRuns = 5;
 // A run asks for about this much of the machine, in µs, and at most this share of its charge limit.
 constexpr double kRunTarget = 30000;
 constexpr int64_t kRunChargeMost = 1000000000;  // ns
 constexpr uint32_t kPause = 30;                 // ms the game has between two runs
+constexpr int64_t kReadyWait = 60000;           // ms a case waits at most for the game to be ready for a run
 
 // What reads the game's standard output while a case runs: the bench's own (where the table goes), or
-// one of the ways a player's may be read.
-enum class TReader { kBench, kFile, kNull, kPipe, kSlowPipe, kPipeNeverRead, kTerminal };
+// one of the ways a player's may be read, or none.
+enum class TReader {
+  kBench,
+  kFile,
+  kNull,
+  kPipe,
+  kSlowPipe,
+  kPipeNeverRead,
+  kPipeGone,
+  kTerminal,
+  kTerminalNeverRead,
+  kRefused,
+};
 
 // One measured call: a Lua statement run `count` times in a run, i counting from 1.
 struct TCase {
@@ -87,14 +112,23 @@ struct TCase {
   std::string setup;      // Lua run before the first call
   std::string teardown;   // Lua run after the last
   TReader reader = TReader::kBench;
+  // Whether the game is ready for the next run (a run of some calls leaves work queued that a run after it
+  // would find in its way); null: always.
+  std::function<bool()> ready;
+  // Runs the Lua, set as the global function of the name given, as the game runs the state's scripts
+  // (the frames of a sprite play in a coroutine); null: as a command of the screen flow.
+  std::function<void(const char* function)> play;
 };
 
 // A row of the table.
 struct TRow {
   std::string station, calls, what;
-  double cost = 0, wall = 0, charge = 0;  // µs a call
-  std::string trouble;                    // why the case could not be measured
+  double cost = 0, blocked = 0, charge = 0;  // µs a call
+  std::string trouble;                       // why the case could not be measured
 };
+
+// Each C function a script can call, and the screen it was first found on.
+using TFound = std::map<std::string, std::string>;
 
 // ---- Files the cases read: the largest each reader accepts.
 
@@ -188,7 +222,10 @@ constexpr int kFontCopies = 12;
 
 void AddFiles(MemoryFiles& files) {
   for (int i = 0; i < 12; ++i) {
-    files.Add("bench/largest_" + std::to_string(i) + ".png", Picture(1024, 1024, uint32_t(i)));
+    const std::string picture = Picture(1024, 1024, uint32_t(i));
+    files.Add("bench/largest_" + std::to_string(i) + ".png", picture);
+    // A particle system names its pictures from its script's folder.
+    files.Add("particles/bench/largest_" + std::to_string(i) + ".png", picture);
     files.Add("bench/strip_" + std::to_string(i) + ".png", Picture(1024, 2, uint32_t(i)));
     files.Add("bench/column_" + std::to_string(i) + ".png", Picture(2, 1024, uint32_t(i)));
   }
@@ -208,6 +245,13 @@ void AddFiles(MemoryFiles& files) {
   for (int i = 0; i < kFontCopies; ++i) files.Add("bench/font_" + std::to_string(i) + ".mvec", font);
   files.Add("assets/bench/large.lua", LuaSource(1 << 20));
   files.Add("bench/large.xml", LayoutXml(4 << 20));
+  // Animations of 4 MiB on a sheet of 1024 x 1024, and one whose frame script is 1 MiB.
+  for (int i = 0; i < 4; ++i)
+    files.Add("bench/animation_" + std::to_string(i) + ".xml",
+              AnimationXml("largest_" + std::to_string(i) + ".png", 40000, 16, ""));
+  files.Add(
+      "bench/script.xml",
+      AnimationXml("strip_0.png", 1, 16, "function DoAnim() end --[[" + std::string(1 << 20, 'x') + "]]"));
 }
 
 // Lua: `name` = the list of resource names.
@@ -267,11 +311,22 @@ TCase Printed(TReader reader, std::string what, std::string statement, std::stri
   return c;
 }
 
-// The screen files of the game, as the screen library names them ("scripts/menu.lua").
-std::vector<std::string> ScreenFiles() {
+// A cut with a line of Lua to run once it is drawn. The transitions that wait are at most a hundred (more
+// are refused): each run finds none.
+TCase Cut() {
+  TCase c("DoCut", "a cut with a line of Lua", "DoCut('benchCut = ' .. i)", 50);
+  c.ready = [] {
+    return !gTransitionManager ||
+           (!gTransitionManager->GetCurrent() && gTransitionManager->GetQueue().empty());
+  };
+  return c;
+}
+
+// The game's files in the folder, as the game names them ("scripts/menu.lua", "anims/flame.xml").
+std::vector<std::string> GameFiles(const char* folder) {
   std::vector<std::string> files;
   str current;
-  while (TFile::GetNextFile("scripts/", &current, false)) files.push_back(current.c_str());
+  while (TFile::GetNextFile(folder, &current, false)) files.push_back(current.c_str());
   return files;
 }
 
@@ -311,6 +366,9 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       {"StringToClipboard", "64 KiB", "StringToClipboard(benchText)", 1000, markup},
       {"FillRect", "the whole screen", "FillRect({ 0, 0, 800, 600 }, { 1, 0, 0, 1 })"},
       {"CreateNamedMessage", "", "CreateNamedMessage(3, 'm')"},
+      {"hmMessageMetatable.__index", "a message's type read", "local type = benchMessage.type", 1000,
+       "benchMessage = CreateNamedMessage(3, 'bench')", "benchMessage = nil"},
+      Cut(),
       {"PostMessage CreateCloseMessage", "", "PostMessage(CreateCloseMessage())", 50, kPushScreen,
        kPopScreen},
       {"PostMessageToParent", "", "PostMessageToParent(CreateNamedMessage(3, 'bench'))", 50},
@@ -411,12 +469,16 @@ std::vector<TCase> MenuCases(const std::set<std::string>& types) {
       Printed(TReader::kSlowPipe, "a line to a pipe read slowly", "print('a line of the log', i)"),
       Printed(TReader::kSlowPipe, "64 KiB to a pipe read slowly", "print(benchText)", markup),
       Printed(TReader::kPipeNeverRead, "a line to a pipe never read", "print('a line of the log', i)"),
+      Printed(TReader::kPipeGone, "a line to a pipe whose reader has gone", "print('a line of the log', i)"),
       Printed(TReader::kTerminal, "a line to a terminal read as it comes", "print('a line of the log', i)"),
       Printed(TReader::kTerminal, "64 KiB to a terminal read as it comes", "print(benchText)", markup),
+      Printed(TReader::kTerminalNeverRead, "a line to a terminal never read",
+              "print('a line of the log', i)"),
+      Printed(TReader::kRefused, "a line to an output that takes nothing", "print('a line of the log', i)"),
       {"dofile", "1 MiB of Lua", "dofile('assets/bench/large.lua')"},
       {"loadfile", "1 MiB of Lua", "loadfile('assets/bench/large.lua')"},
   };
-  for (const std::string& file : ScreenFiles()) {
+  for (const std::string& file : GameFiles("scripts/")) {
     cases.push_back({"dofile", file.substr(file.rfind('/') + 1) + " built in a screen",
                      "local id = PushModal('bench') dofile('assets/" + file + "') DoPopModal(id)", 1});
   }
@@ -474,26 +536,190 @@ std::vector<TCase> KitchenChoiceCases(const std::set<std::string>&) {
   return {{"SetCurrentLevel", "", "SetCurrentLevel(1)"}};
 }
 
+// ---- The states of their own that sprites and particle systems run their scripts in.
+
+// What the bench makes for them: a sprite in a parent, playing one of the game's animations, and the
+// system of one of the game's effects.
+struct TScripted {
+  std::shared_ptr<TSprite> parent;
+  std::shared_ptr<TAnimatedSprite> sprite;
+  std::unique_ptr<KParticle::KLuaParticleSystem> particles;
+};
+
+Step MakeSprite(TScripted* made) {
+  return [made] {
+    made->parent = TSprite::Create(0);
+    made->sprite = TAnimatedSprite::Create(0);
+    made->sprite->SetTexture(TAnimatedTexture::Get("anims/flame.xml"));
+    made->parent->AddChild(made->sprite);
+    made->sprite->Play("DoAnim");
+    return true;
+  };
+}
+
+Step MakeParticles(TScripted* made) {
+  return [made] {
+    made->particles = std::make_unique<KParticle::KLuaParticleSystem>(1000);
+    made->particles->Init("particles/bubbles.lua");
+    return true;
+  };
+}
+
+// As the game runs a sprite's script: in the coroutine of its frames, but for the wait, which returns at
+// once only outside it. Each run finds the sprite with a script (Die ends it) and in its parent.
+std::vector<TCase> SpriteCases(TScripted* made) {
+  const std::vector<std::string> animations = GameFiles("anims/");
+  std::vector<TCase> cases = {
+      {"SetCurrentFrame", "", "SetCurrentFrame(i % 8)"},
+      {"Pause", "and on again", "Pause(true, -1) Pause(false, -1)"},
+      {"IsPlaying", "", "IsPlaying(-1)"},
+      {"SetAlpha", "", "SetAlpha(0.5)"},
+      {"SetLayer", "", "SetLayer(i % 4)"},
+      {"Random", "", "Random(0, 1000)"},
+      {"GetScript", "of one of the game's animations", "GetScript()"},
+      {"Load", "each of the game's animations", "Load(benchAnimations[i % #benchAnimations + 1], '', '')",
+       int(animations.size()), NameList("benchAnimations", animations)},
+      {"Load", "40,000 frames (4 MiB) on a sheet of 1024 x 1024",
+       "Load('bench/animation_' .. i % 4 .. '.xml', '', '')", 4},
+      {"GetScript", "a frame script of 1 MiB", "GetScript()", 1000, "Load('bench/script.xml', '', '')"},
+      {"Die", "the script ended", "Die()"},
+      {"RemoveSprite", "from its parent", "RemoveSprite()"},
+  };
+  for (TCase& c : cases) c.play = [made](const char* function) { made->sprite->Play(function); };
+  cases.push_back({"WaitLuaNextFrame", "outside the frames' coroutine", "WaitLuaNextFrame(10)"});
+  for (TCase& c : cases) {
+    c.ready = [made] {
+      if (!made->sprite->GetScript()) made->sprite->NewScript();
+      if (!made->sprite->GetParent()) made->parent->AddChild(made->sprite);
+      return true;
+    };
+  }
+  return cases;
+}
+
+// Each case on the system of bubbles.lua, in turn: the records are made wider as they go.
+std::vector<TCase> ParticleCases() {
+  const char* tree =
+      "local function Tree(depth) if depth == 0 then return fRange(0, 1) end "
+      "return Tree(depth - 1) + Tree(depth - 1) end benchExpression = Tree(12)";
+  return {
+      {"SetRendererOption1", "the blend mode", "SetRendererOption1('blendmode', 1)"},
+      {"RandomRange RandomFloat", "", "RandomRange(0, 100) RandomFloat()"},
+      {"GetParticleMemberParts", "", "GetParticleMemberParts(pPosition)"},
+      {"Done", "", "Done()"},
+      {"_SetTexture", "a picture of 1024 x 1024", "_SetTexture(benchPictures[i % 12 + 1])", 12,
+       NameList("benchPictures", Numbered("bench/largest_", ".png", 12))},
+      {"SetNumParticles CreateParticles", "65536 particles of bubbles.lua made",
+       "SetNumParticles(65536) CreateParticles(65536)", 20},
+      {"Allocate", "a member: 65536 records made again", "Allocate(1)", 20, "SetNumParticles(65536)"},
+      {"SetNumParticles", "65536 records of the widest", "SetNumParticles(65536)", 20,
+       "repeat until not Allocate(1)"},
+      {"CompileParam AccumulateInitStream", "4096 operations into the stream of new particles",
+       "CompileParam(benchExpression) AccumulateInitStream()", 10, tree},
+      {"AccumulateAnimStream", "an operation", "CompileParam(fRange(0, 1)) AccumulateAnimStream()"},
+  };
+}
+
 // ---- Reading the state.
 
-// Every C function of the state: globals, and the fields of the global tables ("string.rep").
+// Adds the C functions at the string keys of the table at the top of the stack, each named by the prefix
+// and its key, and remembers them as seen; with `unseen`, only those not seen yet.
+void AddCFunctions(lua_State* L, const std::string& prefix, std::set<const void*>* seen,
+                   std::set<std::string>* names, bool unseen = false) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1) &&
+        (seen->insert(lua_topointer(L, -1)).second || !unseen)) {
+      names->insert(prefix + lua_tostring(L, -2));
+    }
+    lua_pop(L, 1);
+  }
+}
+
+// Calls each with the key of each table at a string key of the table at the top of the stack, that table
+// pushed.
+void ForEachTable(lua_State* L, const std::function<void(const std::string& key)>& each) {
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1)) each(lua_tostring(L, -2));
+    lua_pop(L, 1);
+  }
+}
+
+// Adds, each named by the prefix, the metamethods of the metatable at the top of the stack that are C
+// functions, and the functions of a table at its __index (the string library, for a string); the
+// collector's __gc aside, and those seen already.
+void AddMetamethods(lua_State* L, const std::string& prefix, std::set<const void*>* seen,
+                    std::set<std::string>* names) {
+  std::set<std::string> fields;
+  AddCFunctions(L, "", seen, &fields, true);
+  lua_pushliteral(L, "__index");
+  lua_rawget(L, -2);
+  if (lua_istable(L, -1)) AddCFunctions(L, "__index.", seen, &fields, true);
+  lua_pop(L, 1);
+  for (const std::string& field : fields) {
+    if (field.compare(0, 2, "__") == 0 && field != "__gc") names->insert(prefix + field);
+  }
+}
+
+// Every C function a script of the state can call: the globals, the functions of the global tables
+// ("string.rep"), and the metamethods, which a script calls by using a value: of the metatables the
+// state keeps by name in its registry ("hmMessageMetatable.__index": a field of a message read), and of
+// the other metatables of its globals, each named by the first of them in order
+// ("getmetatable(ParticleMemberMT).__newindex").
 std::set<std::string> CFunctions(lua_State* L) {
   std::set<std::string> names;
+  std::set<const void*> seen;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  AddCFunctions(L, "", &seen, &names);
+  ForEachTable(L, [&](const std::string& key) {
+    if (key != "_G") AddCFunctions(L, key + ".", &seen, &names);
+  });
+  lua_pop(L, 1);
+  std::set<const void*> named;
+  lua_pushvalue(L, LUA_REGISTRYINDEX);
+  ForEachTable(L, [&](const std::string& key) {
+    named.insert(lua_topointer(L, -1));
+    AddMetamethods(L, key + ".", &seen, &names);
+  });
+  lua_pop(L, 1);
+  std::map<const void*, std::string> others;  // metatable -> its first global
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   lua_pushnil(L);
   while (lua_next(L, -2)) {
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      const std::string key = lua_tostring(L, -2);
-      if (lua_iscfunction(L, -1)) names.insert(key);
-      if (lua_istable(L, -1) && key != "_G") {
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-          if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
-            names.insert(key + "." + lua_tostring(L, -2));
-          lua_pop(L, 1);
-        }
+    if (lua_type(L, -2) == LUA_TSTRING && lua_getmetatable(L, -1)) {
+      const std::string global = lua_tostring(L, -3);
+      if (!named.count(lua_topointer(L, -1))) {
+        auto [at, first] = others.emplace(lua_topointer(L, -1), global);
+        if (!first && global < at->second) at->second = global;
       }
+      lua_pop(L, 1);
     }
+    lua_pop(L, 1);
+  }
+  for (const auto& [metatable, global] : others) {
+    lua_getfield(L, -1, global.c_str());
+    lua_getmetatable(L, -1);
+    AddMetamethods(L, "getmetatable(" + global + ").", &seen, &names);
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
+  return names;
+}
+
+// A particle system's operations (fRange, fAge, ...): one C function, told apart by its upvalue, that
+// builds a value for the compiler, on the script's own clock.
+std::set<std::string> Operations(lua_State* L) {
+  std::set<std::string> names;
+  lua_getglobal(L, "fRange");
+  const lua_CFunction operation = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  if (!operation) return names;
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_tocfunction(L, -1) == operation)
+      names.insert(lua_tostring(L, -2));
     lua_pop(L, 1);
   }
   lua_pop(L, 1);
@@ -521,7 +747,8 @@ std::set<std::string> WindowTypes(lua_State* L) {
   return types;
 }
 
-// The library's functions that do no work of the engine's: their time is the script's own.
+// The library's functions that do no work of the engine's, and the guard of the particle members'
+// metatable (an entry written or refused): their time is the script's own.
 const std::set<std::string> kScriptClock = {"assert",
                                             "collectgarbage",
                                             "error",
@@ -550,6 +777,35 @@ const std::set<std::string> kScriptClock = {"assert",
                                             "coroutine.status",
                                             "coroutine.wrap",
                                             "coroutine.yield",
+                                            "math.abs",
+                                            "math.acos",
+                                            "math.asin",
+                                            "math.atan",
+                                            "math.atan2",
+                                            "math.ceil",
+                                            "math.cos",
+                                            "math.cosh",
+                                            "math.deg",
+                                            "math.exp",
+                                            "math.floor",
+                                            "math.fmod",
+                                            "math.frexp",
+                                            "math.ldexp",
+                                            "math.log",
+                                            "math.log10",
+                                            "math.max",
+                                            "math.min",
+                                            "math.mod",
+                                            "math.modf",
+                                            "math.pow",
+                                            "math.rad",
+                                            "math.random",
+                                            "math.randomseed",
+                                            "math.sin",
+                                            "math.sinh",
+                                            "math.sqrt",
+                                            "math.tan",
+                                            "math.tanh",
                                             "string.byte",
                                             "string.char",
                                             "string.dump",
@@ -573,7 +829,8 @@ const std::set<std::string> kScriptClock = {"assert",
                                             "table.maxn",
                                             "table.remove",
                                             "table.setn",
-                                            "table.sort"};
+                                            "table.sort",
+                                            "getmetatable(ParticleMemberMT).__newindex"};
 
 // ---- Measuring.
 
@@ -593,7 +850,8 @@ int ReadInput(int pause) {
 
 // The game's standard output sent to a reader for the length of a case: a file, /dev/null, or a pipe or a
 // terminal whose other end a process of its own reads (its work is not the game's), as it comes, slowly
-// or never.
+// or never; a pipe whose reader has gone (a write fails with EPIPE; the game's output writes pipes from a
+// thread of its own that blocks every signal, so SIGPIPE ends nothing); or an output that takes nothing.
 class TOutputRedirect {
  public:
   explicit TOutputRedirect(TReader reader) : mSaved(dup(STDOUT_FILENO)) {
@@ -612,21 +870,37 @@ class TOutputRedirect {
         break;
       case TReader::kPipe:
       case TReader::kSlowPipe:
-      case TReader::kPipeNeverRead: {
+      case TReader::kPipeNeverRead:
+      case TReader::kPipeGone: {
         int ends[2] = {-1, -1};
         if (pipe2(ends, O_CLOEXEC) == 0) mReadEnd = ends[0], gameEnd = ends[1];
         break;
       }
       case TReader::kTerminal:
+      case TReader::kTerminalNeverRead:
         mReadEnd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (mReadEnd >= 0 && grantpt(mReadEnd) == 0 && unlockpt(mReadEnd) == 0)
           gameEnd = open(ptsname(mReadEnd), O_RDWR | O_NOCTTY | O_CLOEXEC);
         break;
+      case TReader::kRefused:
+        // Every write fails at once (EBADF), as on a closed descriptor; this one stays open, for reading,
+        // so that its number is not free for the next file the game opens, which would take the lines.
+        gameEnd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        break;
     }
-    if (reader == TReader::kPipe || reader == TReader::kTerminal) mChild = Read(mReadEnd, 0);
-    if (reader == TReader::kSlowPipe) mChild = Read(mReadEnd, 20);
-    dup2(gameEnd, STDOUT_FILENO);
-    close(gameEnd);
+    if (gameEnd < 0) mTrouble = std::string("the output's end could not be opened: ") + std::strerror(errno);
+    if (mSaved < 0) mTrouble = "the bench's own output could not be kept";
+    if (reader == TReader::kPipeGone && mReadEnd >= 0) {
+      close(mReadEnd);
+      mReadEnd = -1;
+    }
+    if (reader == TReader::kPipe || reader == TReader::kTerminal || reader == TReader::kSlowPipe) {
+      mChild = Read(mReadEnd, reader == TReader::kSlowPipe ? 20 : 0);
+      if (mChild <= 0 && mTrouble.empty()) mTrouble = "the output's reader could not be started";
+    }
+    if (mTrouble.empty() && dup2(gameEnd, STDOUT_FILENO) < 0)
+      mTrouble = std::string("the output could not be sent to its reader: ") + std::strerror(errno);
+    if (gameEnd >= 0) close(gameEnd);
     usleep(200000);  // the game's output looks again at where it leads every tenth of a second
   }
   ~TOutputRedirect() {
@@ -637,11 +911,16 @@ class TOutputRedirect {
     // With its reader gone, what the game's output queued fails at once.
     if (mReadEnd >= 0) close(mReadEnd);
     TOutput::Standard().Flush(60000);
-    dup2(mSaved, STDOUT_FILENO);
-    close(mSaved);
+    if (mSaved >= 0) {
+      dup2(mSaved, STDOUT_FILENO);
+      close(mSaved);
+    }
   }
   TOutputRedirect(const TOutputRedirect&) = delete;
   TOutputRedirect& operator=(const TOutputRedirect&) = delete;
+
+  // Why the output does not lead where the case says; empty when it does.
+  const std::string& Trouble() const { return mTrouble; }
 
  private:
   // This program again, reading the end (ReadInput): a process of its own that shares no memory with the
@@ -661,10 +940,48 @@ class TOutputRedirect {
   const int mSaved;
   int mReadEnd = -1;
   pid_t mChild = -1;
+  std::string mTrouble;
 };
+
+// The time the calling thread has run and waited on a run queue for a processor, in ns. On a busy machine
+// the thread that runs scripts waits for a processor too, and its wall time counts that as it counts a
+// wait for a reader or a disk; the kernel counts the two apart, so a case is held to the rest of its wall
+// time, the time it was blocked, which an idle machine would wait as well.
+struct TThreadTimes {
+  int64_t running = 0, waiting = 0;
+};
+
+TThreadTimes ThreadTimes() {
+  // Opened by the first thread that asks, the one that runs scripts: the times are that thread's.
+  static const int sFd = [] {
+    const int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr,
+                   "/proc/thread-self/schedstat cannot be read (%s): a wait for a processor "
+                   "counts as a blocked one\n",
+                   std::strerror(errno));
+    }
+    return fd;
+  }();
+  char text[128];
+  const ssize_t length = sFd >= 0 ? pread(sFd, text, sizeof text - 1, 0) : -1;
+  TThreadTimes times;
+  if (length > 0) {
+    text[length] = 0;
+    long long running = 0, waiting = 0;
+    if (std::sscanf(text, "%lld %lld", &running, &waiting) == 2) {
+      times.running = running;
+      times.waiting = waiting;
+      return times;
+    }
+  }
+  times.running = int64_t(ThreadCpuSeconds() * 1e9);
+  return times;
+}
 
 struct TSample {
   int64_t wall = MonotonicMicroseconds();
+  TThreadTimes thread = ThreadTimes();
   double process = ProcessCpuSeconds();
   int64_t charged = TRunCharge::Charged();
 };
@@ -675,32 +992,46 @@ std::vector<std::string> gStops;
 // passes between two runs.
 class TCaseMeasure {
  public:
-  TCaseMeasure(std::string station, TCase c, std::vector<TRow>* rows)
-      : mCase(std::move(c)),
+  // Each C function of the script's state after the first run (the windows a case builds bind functions
+  // of their own) goes into found, with the station, unless it is there.
+  TCaseMeasure(std::string station, std::function<TScript*()> script, TCase c, std::vector<TRow>* rows,
+               TFound* found)
+      : mScript(std::move(script)),
+        mCase(std::move(c)),
         mRows(rows),
+        mFound(found),
         mRow{std::move(station), mCase.calls, mCase.what, 1e300, 1e300, 0, ""} {}
 
   // One run; true once the case is measured.
   bool operator()() {
+    if (mTrouble.empty() && !Ready()) return false;
     if (mRun == 0) {
-      if (mCase.reader != TReader::kBench) mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
-      if (!mCase.setup.empty()) Run(mCase.setup);
+      if (mCase.reader != TReader::kBench) {
+        mRedirect = std::make_unique<TOutputRedirect>(mCase.reader);
+        if (mTrouble.empty()) mTrouble = mRedirect->Trouble();
+      }
+      if (!mCase.setup.empty() && mTrouble.empty()) Run(mCase.setup);
       // One call, to learn how many make a run.
       if (mTrouble.empty()) {
-        const TSample before;
-        Run(Calls(1));
-        const TSample after;
+        TSample before, after;
+        Run(Calls(1), &before, &after);
         const double cost = std::max(1.0, (after.process - before.process) * 1e6);
         const int64_t charge = std::max<int64_t>(1, after.charged - before.charged);
         mCount = int(std::clamp<double>(kRunTarget / cost, 1, mCase.most));
         mCount = std::max(1, int(std::min<int64_t>(mCount, kRunChargeMost / charge)));
+        if (TScript* script = mScript()) {
+          for (const std::string& function : CFunctions(script->GetState()))
+            mFound->emplace(function, mRow.station);
+        }
       }
     } else if (mTrouble.empty()) {
-      const TSample before;
-      Run(Calls(mCount));
-      const TSample after;
+      TSample before, after;
+      Run(Calls(mCount), &before, &after);
+      const int64_t blocked = (after.wall - before.wall) * 1000 -
+                              (after.thread.running - before.thread.running) -
+                              (after.thread.waiting - before.thread.waiting);
       mRow.cost = std::min(mRow.cost, (after.process - before.process) * 1e6 / mCount);
-      mRow.wall = std::min(mRow.wall, double(after.wall - before.wall) / mCount);
+      mRow.blocked = std::min(mRow.blocked, double(std::max<int64_t>(0, blocked)) / 1e3 / mCount);
       mRow.charge = double(after.charged - before.charged) / 1e3 / mCount;
     }
     if (++mRun <= kRuns && mTrouble.empty()) return false;
@@ -712,10 +1043,29 @@ class TCaseMeasure {
   }
 
  private:
-  // Runs Lua as a command of the flow; false (with the trouble kept) when it failed or was stopped.
-  bool Run(const std::string& lua) {
+  // Whether the game is ready for the next run; a game that is not within kReadyWait is the case's
+  // trouble.
+  bool Ready() {
+    if (!mCase.ready || mCase.ready()) {
+      mWaitStart = 0;
+      return true;
+    }
+    const int64_t now = MonotonicMicroseconds();
+    if (mWaitStart == 0) mWaitStart = now;
+    if (now - mWaitStart < kReadyWait * 1000) return false;
+    mTrouble = "the game was not ready for the next run after " + std::to_string(kReadyWait) + " ms";
+    return true;
+  }
+
+  // Runs Lua as a command of the flow, or as the case plays it; false (with the trouble kept) when it
+  // failed or was stopped. The samples given are taken around the run, once the Lua is compiled.
+  bool Run(const std::string& lua, TSample* before = nullptr, TSample* after = nullptr) {
     const size_t stops = gStops.size();
-    TWindowScriptBase* script = Windows()->GetScript();
+    TScript* script = mScript();
+    if (!script) {
+      mTrouble = "the script's state is gone";
+      return false;
+    }
     lua_State* L = script->GetState();
     const std::string wrapped = "benchError = nil local ok, e = pcall(function() " + lua +
                                 " end) if not ok then benchError = tostring(e) end";
@@ -724,7 +1074,15 @@ class TCaseMeasure {
       lua_pop(L, 1);
       return false;
     }
-    script->RunFunction(0, 0);
+    const char* played = "benchPlayed";
+    if (mCase.play) lua_setglobal(L, played);
+    if (before) *before = TSample();
+    if (mCase.play) {
+      mCase.play(played);
+    } else {
+      script->RunFunction(0, 0);
+    }
+    if (after) *after = TSample();
     lua_getglobal(L, "benchError");
     if (lua_isstring(L, -1)) mTrouble = lua_tostring(L, -1);
     lua_pop(L, 1);
@@ -740,9 +1098,12 @@ class TCaseMeasure {
     return lua;
   }
 
+  const std::function<TScript*()> mScript;  // where the case runs
   const TCase mCase;
   std::vector<TRow>* mRows;
+  TFound* mFound;
   TRow mRow;
+  int64_t mWaitStart = 0;  // µs, when the case began to wait for the game to be ready
   int mRun = 0;
   int mFirst = 1;
   int mCount = 1;
@@ -793,16 +1154,22 @@ std::vector<Step> Then(std::vector<Step> first, std::vector<Step> then) {
   return first;
 }
 
-// A screen the walk stops at: the cases measured there.
+// A screen the walk stops at, or a state of a sprite or particle system: the cases measured there.
 struct TStation {
   std::string name;
   std::vector<Step> reach;
   std::function<std::vector<TCase>(const std::set<std::string>& types)> cases;
+  std::function<TScript*()> script;  // where the cases run
 };
 
-bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::string>& found) {
+TScript* ScreenScript() {
+  return Windows()->GetScript();
+}
+
+// ownTime: the functions found that run on the script's own clock, besides the library's.
+bool Report(const std::vector<TRow>& rows, const TFound& found, const std::set<std::string>& ownTime) {
   bool met = true;
-  std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "wall (µs)",
+  std::printf("%-12s %-40s %-46s %12s %12s %12s %8s\n", "screen", "call", "what", "cost (µs)", "blocked (µs)",
               "charge (µs)", "ratio");
   std::set<std::string> measured;
   for (const TRow& row : rows) {
@@ -817,17 +1184,17 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
       met = false;
       continue;
     }
-    // A case that waits is held to its wall time.
-    const bool waits = row.wall > kWaitFactor * row.cost;
-    const double ratio = (waits ? row.wall : row.cost) / std::max(row.charge, 1e-3);
+    // A case that waits is held to its wait too.
+    const bool waits = row.blocked > kWaitFactor * row.cost;
+    const double ratio = (waits ? row.cost + row.blocked : row.cost) / std::max(row.charge, 1e-3);
     std::printf("%-12s %-40s %-46s %12.1f %12.1f %12.1f %8.2f %s%s\n", row.station.c_str(), row.calls.c_str(),
-                row.what.c_str(), row.cost, row.wall, row.charge, ratio, GoalVerdict(ratio, kGoalRatio),
-                waits ? " (waits: wall time)" : "");
+                row.what.c_str(), row.cost, row.blocked, row.charge, ratio, GoalVerdict(ratio, kGoalRatio),
+                waits ? " (waits: cost and blocked time)" : "");
     met = met && ratio <= kGoalRatio;
   }
   std::string clock, unmeasured;
   for (const auto& [name, station] : found) {
-    if (kScriptClock.count(name)) {
+    if (kScriptClock.count(name) || ownTime.count(name)) {
       clock += " " + name;
     } else if (!measured.count(name)) {
       unmeasured += " " + name + " (" + station + ")";
@@ -838,8 +1205,9 @@ bool Report(const std::vector<TRow>& rows, const std::map<std::string, std::stri
     std::printf("no case measures:%s\n", unmeasured.c_str());
     met = false;
   }
-  std::printf("every call within %.0fx its charge, its wall time too where that is over %.0fx its cost: %s\n",
-              kGoalRatio, kWaitFactor, met ? "met" : "missed");
+  std::printf(
+      "every call within %.0fx its charge, its blocked time too where that is over %.0fx its cost: %s\n",
+      kGoalRatio, kWaitFactor, met ? "met" : "missed");
   return met;
 }
 
@@ -849,27 +1217,40 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == kReadMode) return ReadInput(std::atoi(argv[2]));
   // Only the cases whose call or what contains the text given.
   const std::string only = argc > 1 ? argv[1] : "";
+  TScripted made;
   std::vector<TStation> stations = {
-      {"menu", NewPlayer("Bench"), &MenuCases},
-      {"players", {Click("mainmenu_players"), Screen("chooseplayer_new_button")}, &PlayerCases},
+      {"menu", NewPlayer("Bench"), &MenuCases, &ScreenScript},
+      {"sprite",
+       {MakeSprite(&made)},
+       [&made](auto&) { return SpriteCases(&made); },
+       [&made] { return made.sprite->GetScript(); }},
+      {"particles",
+       {MakeParticles(&made)},
+       [](auto&) { return ParticleCases(); },
+       [&made] { return made.particles->GetScript(); }},
+      {"players",
+       {Click("mainmenu_players"), Screen("chooseplayer_new_button")},
+       &PlayerCases,
+       &ScreenScript},
       {"options", Then(StopTheFlow(), {Click("mainmenu_options"), Screen("options_musiclevel_slider")}),
-       &OptionsCases},
+       &OptionsCases, &ScreenScript},
       {"dangerzone", Then(StopTheFlow(), {Progress(3, 0), PressUntil("mainmenu_play", "dangerzone_scorer")}),
-       &DangerZoneCases},
+       &DangerZoneCases, &ScreenScript},
       {"kitchenprep",
        Then(StopTheFlow(), {Progress(3, 1), PressUntil("mainmenu_play", "kitchenprep_recipetab")}),
-       &KitchenPrepCases},
+       &KitchenPrepCases, &ScreenScript},
       {"kitchenchoice",
        Then(StopTheFlow(), {Progress(15, 5), PressUntil("mainmenu_play", "playmode_alacarte"),
                             PressUntil("playmode_alacarte", "kitchenchoice_asian_button")}),
-       &KitchenChoiceCases},
+       &KitchenChoiceCases, &ScreenScript},
       {"level",
        Then(StopTheFlow(), {Progress(0, 0), PressUntil("mainmenu_play", "continue"),
                             PressUntil("continue", "tolvash_scorer")}),
-       &LevelCases},
+       &LevelCases, &ScreenScript},
   };
   std::vector<TRow> rows;
-  std::map<std::string, std::string> found;  // C function -> the screen it was first found on
+  TFound found;
+  std::set<std::string> operations;
   bool finished = false;
   MemoryFiles files;
   AddFiles(files);
@@ -878,14 +1259,19 @@ int main(int argc, char** argv) {
     std::vector<Step> steps;
     for (TStation& station : stations) {
       for (Step& step : station.reach) steps.push_back(std::move(step));
-      // The state as the screen has it: its functions, and the cases of its window types.
+      // The state as the station has it: its functions, and the cases of its window types.
       auto cases = std::make_shared<std::vector<Step>>();
-      steps.push_back([&, name = station.name, make = station.cases, cases] {
-        lua_State* L = Windows()->GetScript()->GetState();
+      steps.push_back([&, name = station.name, make = station.cases, script = station.script, cases] {
+        if (!script()) {
+          rows.push_back({name, "", "", 0, 0, 0, "there is no script to run the cases in"});
+          return true;
+        }
+        lua_State* L = script()->GetState();
         for (const std::string& function : CFunctions(L)) found.emplace(function, name);
+        for (const std::string& operation : Operations(L)) operations.insert(operation);
         for (TCase& c : make(WindowTypes(L))) {
           if ((c.calls + " " + c.what).find(only) == std::string::npos) continue;
-          auto measure = std::make_shared<TCaseMeasure>(name, std::move(c), &rows);
+          auto measure = std::make_shared<TCaseMeasure>(name, script, std::move(c), &rows, &found);
           cases->push_back([measure] { return (*measure)(); });
         }
         return true;
@@ -898,6 +1284,7 @@ int main(int argc, char** argv) {
     }
     steps.push_back([&] {
       finished = true;
+      made = TScripted();  // while the game they belong to is there
       TPlatform::GetInstance()->Exit(0);
       return true;
     });
@@ -908,5 +1295,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the game ended before the walk did\n");
     return 1;
   }
-  return Report(rows, found) ? 0 : 1;
+  return Report(rows, found, operations) ? 0 : 1;
 }

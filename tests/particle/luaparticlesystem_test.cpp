@@ -18,6 +18,7 @@
 
 #include "core/asset.h"
 #include "core/random.h"
+#include "core/runcharge.h"
 #include "particle/2dparticlerenderer.h"
 #include "particle/particlecollection.h"
 #include "particle/particleoperations.h"
@@ -208,6 +209,23 @@ TEST_F(ParticleSystemTest, NewParticlesStartFromThePrototypeAndTheInitStream) {
   const float* record = mSystem.GetParticles().mLive.front();
   const float expected[11] = {0, 0, 0, -1, 2, 1, 1, 1, 1, 0, 7};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(record[i], expected[i]) << i;
+}
+
+// A script asks the engine for its particles: a loop that makes them is stopped as any loop of engine
+// work is, by what it asked (the records made ready, and each particle by its width and the instructions
+// that start it).
+TEST_F(ParticleSystemTest, RecordsMadeReadyAndParticlesMadeAreChargedToTheScript) {
+  mSystem.Init("pAge = Allocate(1) pAge:Init(fAge() + 7)");
+  const int64_t start = TRunCharge::Charged();
+  mSystem.SetNumParticles(30);
+  EXPECT_EQ(TRunCharge::Charged() - start, 30 * TRunCharge::kParticleRecord);
+
+  const int64_t made = TRunCharge::Charged();
+  mSystem.CreateParticles(4);
+  EXPECT_EQ(TRunCharge::Charged() - made,
+            4 * (mSystem.GetParticleSize() * TRunCharge::kParticleFloat +
+                 int64_t(mSystem.GetInitStream().size()) * TRunCharge::kParticleStep));
+  EXPECT_FALSE(mSystem.GetInitStream().empty());
 }
 
 TEST_F(ParticleSystemTest, UpdatesMoveAgeAndEndParticlesNewestFirst) {

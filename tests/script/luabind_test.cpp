@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/runcharge.h"
 #include "script/boundglobals.h"
 #include "script/luatable.h"
 #include "script/script.h"
@@ -129,7 +130,7 @@ TEST_F(LuaBindTest, ArgumentsAreTakenByPositionAndResultsPushed) {
   lua_pop(L, 2);
 }
 
-int Twice(int n) {
+int Doubled(int n) {
   return 2 * n;
 }
 bool IsEmpty(const str& s) {
@@ -143,12 +144,12 @@ unsigned Big() {
 }
 
 TEST_F(LuaBindTest, ResultsHaveTheirLuaTypes) {
-  hmLua::RegisterGlobal(L, "Twice", &Twice);
+  hmLua::RegisterGlobal(L, "Doubled", &Doubled);
   hmLua::RegisterGlobal(L, "IsEmpty", &IsEmpty);
   hmLua::RegisterGlobal(L, "Half", &Half);
   hmLua::RegisterGlobal(L, "Big", &Big);
   hmLua::RegisterGlobal(L, "Nothing", &Take<int>);
-  Run("assert(Twice(21) == 42)"
+  Run("assert(Doubled(21) == 42)"
       "assert(IsEmpty('') == true and IsEmpty('a') == false)"
       "assert(Half(3) == 1.5)"
       "assert(Big() == 4000000000)"
@@ -354,6 +355,18 @@ TEST_F(LuaBindTest, AFunctionThatKeepsItsTextRefusesOneWithANul) {
       "cut it there)");
   EXPECT_STREQ(gTaken<str>.c_str(), "2");
   gTaken<str> = str();
+}
+
+str Echoed(const str& text) {
+  return text + text;
+}
+
+// Lua and the engine copy a text whichever way it goes: what a call takes and what it gives back.
+TEST_F(LuaBindTest, TextTakenAndGivenBackIsChargedByItsLength) {
+  hmLua::RegisterGlobal(L, "Echoed", &Echoed);
+  const int64_t before = TRunCharge::Charged();
+  Run("Echoed('abc')");
+  EXPECT_EQ(TRunCharge::Charged() - before, TRunCharge::kCall + (3 + 6) * TRunCharge::kTextByte);
 }
 
 lua_State* gState;

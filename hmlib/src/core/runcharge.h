@@ -14,7 +14,8 @@ class TRunCharge {
  public:
   // Every engine call a script makes: a few times what a plain one takes.
   static constexpr int64_t kCall = 1000;
-  // Each byte of text a script hands the engine: one run may hand it about 256 MB.
+  // Each byte of text a script hands the engine, or an engine call hands back: one run may hand over about
+  // 256 MB.
   static constexpr int64_t kTextByte = 11;
   // Each window built (what its widget loads is charged as it loads).
   static constexpr int64_t kWindow = 20000;
@@ -61,6 +62,11 @@ class TRunCharge {
   static constexpr int64_t kScriptByte = 20;
   // Each byte of sound decoded (16-bit samples), on whatever thread decodes it.
   static constexpr int64_t kSoundByte = 5;
+  // Each record a particle system makes ready (it makes them all again as its records widen); each float
+  // of a particle made, cleared and filled, and each instruction of the stream run to start it.
+  static constexpr int64_t kParticleRecord = 5;
+  static constexpr int64_t kParticleFloat = 5;
+  static constexpr int64_t kParticleStep = 15;
 
   static void Add(int64_t nanoseconds) { sCharged += nanoseconds; }
   // For code that any thread may run: adds the charge on the thread that runs scripts only.

@@ -7,6 +7,7 @@
 
 #include "core/debug.h"
 #include "core/random.h"
+#include "core/runcharge.h"
 #include "file/file.h"
 #include "particle/2dparticlerenderer.h"
 #include "particle/particlebatch.h"
@@ -146,6 +147,7 @@ void TLuaParticleSystem::SetNumParticles(int count) {
   }
   mParticleData.reset(new float[size_t(count) * mParticleSize]);
   mParticles->InitNumParticles(count, mParticleSize, mParticleData.get());
+  TRunCharge::Add(int64_t(count) * TRunCharge::kParticleRecord);
 }
 
 void TLuaParticleSystem::CreateParticles(float count) {
@@ -160,8 +162,11 @@ void TLuaParticleSystem::CreateParticles(float count) {
   StartRun(particle, machine, stack);
   const float* prototype = mRenderer->GetPrototypeParticle();
   const int prototypeSize = std::min(mRenderer->GetPrototypeParticleSize(), int(mParticleSize));
+  const int64_t charge =
+      mParticleSize * TRunCharge::kParticleFloat + int64_t(mInitStream.size()) * TRunCharge::kParticleStep;
   TParticleCollection::RecordList& free = mParticles->mFree;
   while (!free.empty()) {
+    TRunCharge::Add(charge);
     float* record = free.front();
     free.pop_front();
     std::fill_n(record, mParticleSize, 0.0f);

@@ -66,9 +66,11 @@ class TLuaParticleSystem {
   // The name relative to the script's folder: "....xml" an animated texture, anything else a texture.
   void SetTexture(const str& name);
   void SetRendererOption1(const str& name, float value);
-  // Makes count free records of the current width; every particle before is gone.
+  // Makes count free records of the current width; every particle before is gone. A script's run is
+  // charged for each record (TRunCharge::kParticleRecord).
   void SetNumParticles(int count);
-  // Adds count (which may be fractional) to the particles owed and makes them while records are free.
+  // Adds count (which may be fractional) to the particles owed and makes them while records are free,
+  // charging a script's run for each by its width and the init stream's length.
   void CreateParticles(float count);
   // Appends a member of that many floats (at most 4) to the record; kNoMember when the record would
   // pass 255 floats or members. Records made before are made again, empty.

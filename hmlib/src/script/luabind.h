@@ -27,8 +27,9 @@
 //
 // Arguments live for the call only: a str borrows the Lua string's text (a callee that keeps a copy
 // gets its own), and a TLuaTable* is a view on the argument's stack slot (a callee that keeps the table
-// keeps its NewHandle()). Text longer than kMaxText is refused, and what a call takes is charged to the
-// run (TRunBudget::ChargeText), so that no loop of calls works long on what a script hands them. Lua errors
+// keeps its NewHandle()). Text longer than kMaxText is refused, and what a call takes, or gives back as its
+// result, is charged to the run (TRunBudget::ChargeText), so that no loop of calls works long on the text
+// a script and the engine hand each other. Lua errors
 // are C++ exceptions in the Lua build we link, so one raised inside a call unwinds through these holders and
 // their destructors run; a std::exception the call throws fails it as a Lua error at the script's line
 // (luaboundary.h).

@@ -33,6 +33,7 @@ str TValue<str>::Get(lua_State* L, int index) {
 }
 
 void TValue<str>::Push(lua_State* L, const str& value) {
+  TRunBudget::ChargeText(value.length());
   lua_pushstring(L, value.c_str());
 }
 

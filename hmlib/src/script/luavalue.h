@@ -55,7 +55,7 @@ inline size_t TakeText(lua_State* L, int index, size_t length) {
 
 // The text of a string or number; "" for anything else, nil included. Text the engine reads this way
 // (a window description's label, say) is cut to kMaxText, at a character's start, and charged to the
-// run.
+// run; so is text the engine hands a script (a call's result), which Lua copies whatever its length.
 template <>
 struct TValue<str> {
   static str Get(lua_State* L, int index);

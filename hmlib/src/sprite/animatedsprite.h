@@ -80,6 +80,8 @@ class TAnimatedSprite : public TSprite {
   // A fresh Lua state: the animation library, the sprite's functions, the animation's frame script. None
   // when one of them fails to run.
   void NewScript();
+  // The script NewScript made, whose state the coroutines live in; null without one.
+  TScript* GetScript() const { return mData.mScript.get(); }
   // Starts the script's global function of that name as a new coroutine and runs it to its first wait.
   // An empty name makes the coroutine without running anything.
   void Play(const str& functionName);
