@@ -30,11 +30,35 @@ class Pipe {
   int WriteEnd() const { return mEnds[1]; }
   void CloseReadEnd() { Close(0); }
   void CloseWriteEnd() { Close(1); }
-  // Everything written until the write end is closed.
-  std::string ReadToEnd() const {
+  // Everything written until the write end is closed, taken as it comes or a page every 10 ms (some
+  // 400 KB a second, or less on a slow machine).
+  std::string ReadToEnd(bool slowly = false) const {
     std::string text;
-    char block[4096];
-    for (ssize_t got; (got = read(mEnds[0], block, sizeof block)) > 0;) text.append(block, size_t(got));
+    char page[4096];
+    for (ssize_t got; (got = read(mEnds[0], page, sizeof page)) > 0;) {
+      text.append(page, size_t(got));
+      if (slowly) usleep(10000);
+    }
+    return text;
+  }
+  // Fills the pipe from the test's end; what it wrote.
+  std::string Fill() const {
+    fcntl(mEnds[1], F_SETFL, O_NONBLOCK);
+    std::string text;
+    const std::string page(4096, '-');
+    for (ssize_t put; (put = write(mEnds[1], page.data(), page.size())) > 0;)
+      text.append(page, 0, size_t(put));
+    fcntl(mEnds[1], F_SETFL, 0);
+    return text;
+  }
+  // The next bytes written, as many as asked.
+  std::string Read(size_t bytes) const {
+    std::string text(bytes, '\0');
+    for (size_t got = 0; got < bytes;) {
+      const ssize_t part = read(mEnds[0], text.data() + got, bytes - got);
+      if (part <= 0) return text.substr(0, got);
+      got += size_t(part);
+    }
     return text;
   }
 
@@ -68,6 +92,42 @@ size_t Bytes(int first, int end) {
   return bytes;
 }
 
+// Checks what a reader received of the numbered lines from 0 up to count, then "the end": the lines kept
+// come whole in the order they were written, in place of each run of lines dropped a note of their
+// bytes, and "the end" last.
+struct Received {
+  int kept = 0;
+  int notes = 0;
+};
+
+void ReadBack(const std::string& received, int count, Received* got) {
+  std::istringstream lines(received);
+  int next = 0;
+  size_t noted = 0;  // by the note just read
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_LE(next, count) << "after \"the end\": " << line;
+    int number = 0;
+    char tail[64] = "";
+    if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]", &noted,
+                    tail) == 2) {
+      ++got->notes;
+      continue;
+    }
+    if (line == "the end") {
+      number = count;
+    } else {
+      ASSERT_EQ(std::sscanf(line.c_str(), "line %d of the output", &number), 1) << line;
+      ASSERT_EQ(line + "\n", Numbered(number));
+      ++got->kept;
+    }
+    ASSERT_GE(number, next) << line;
+    EXPECT_EQ(noted, Bytes(next, number)) << line;
+    noted = 0;
+    next = number + 1;
+  }
+  EXPECT_EQ(next, count + 1) << "the last line is \"the end\"";
+}
+
 // Lines written to a pipe that nobody reads go on: once the pipe and the queue are full, the oldest
 // queued are dropped. A reader that comes gets the lines kept (the first, which the pipe took, and the
 // newest) in the order they were written, and in place of each run of lines dropped a note of their
@@ -85,33 +145,62 @@ TEST(OutputTest, APipeNeverReadDropsWhatDoesNotFitAndSaysHowMuch) {
   pipe.CloseWriteEnd();
   reader.join();
 
-  std::istringstream lines(received);
-  int next = 0, kept = 0, notes = 0;
-  size_t noted = 0;  // by the note just read
-  for (std::string line; std::getline(lines, line);) {
-    int number = 0;
-    char tail[64] = "";
-    if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]", &noted,
-                    tail) == 2) {
-      ++notes;
-      continue;
-    }
-    if (line == "the end") {
-      number = kLines;
+  Received got;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
+  EXPECT_GE(got.notes, 1);
+  EXPECT_GT(got.kept, 1000);
+  EXPECT_LT(got.kept, kLines / 2);
+}
+
+// As a stream ends, what a slow reader cannot take in the time left goes, the oldest first, with a note:
+// the newest lines reach it. A reader that keeps up loses nothing.
+TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
+  for (const bool slowly : {true, false}) {
+    SCOPED_TRACE(slowly ? "a slow reader" : "a reader that keeps up");
+    Pipe pipe;
+    std::string received;
+    std::thread reader([&] { received = pipe.ReadToEnd(slowly); });
+    auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+    // Some 1 MB, all of which the queue holds: far more than the slow reader takes in kExitWait,
+    // however slow the machine. 200 KB for the other: more than the pipe holds.
+    const int lines = slowly ? 40000 : 8000;
+    WriteNumbered(*output, lines);
+    output->WriteLine("the end", 7);
+    output.reset();
+    pipe.CloseWriteEnd();
+    reader.join();
+
+    Received got;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, lines, &got));
+    if (slowly) {
+      EXPECT_GE(got.notes, 1);
     } else {
-      ASSERT_EQ(std::sscanf(line.c_str(), "line %d of the output", &number), 1) << line;
-      ASSERT_EQ(line + "\n", Numbered(number));
-      ++kept;
+      EXPECT_EQ(got.kept, lines);
     }
-    ASSERT_GE(number, next) << line;
-    EXPECT_EQ(noted, Bytes(next, number)) << line;
-    noted = 0;
-    next = number + 1;
   }
-  EXPECT_EQ(next, kLines + 1) << "the last line is \"the end\"";
-  EXPECT_GE(notes, 1);
-  EXPECT_GT(kept, 1000);
-  EXPECT_LT(kept, kLines / 2);
+}
+
+// A reader that takes none of the lines gets the newest that fit in the room its pipe has at the end,
+// after a note, rather than the oldest: here lines that come once the stream is ending, to a pipe that
+// was full when they came.
+TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLinesItsPipeHasRoomFor) {
+  Pipe pipe;
+  const std::string filler = pipe.Fill();
+  auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+  EXPECT_TRUE(output->Finish(kPatience));  // nothing was queued
+  constexpr int kLines = 10000;            // some 250 KB: several pipes
+  WriteNumbered(*output, kLines);
+  output->WriteLine("the end", 7);
+  ASSERT_EQ(pipe.Read(filler.size()), filler);  // the room
+  EXPECT_TRUE(output->Flush(kPatience));
+  output.reset();
+  pipe.CloseWriteEnd();
+  const std::string received = pipe.ReadToEnd();
+
+  Received got;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
+  EXPECT_GE(got.notes, 1);
+  EXPECT_LE(received.size(), filler.size());
 }
 
 // A line longer than half the queue holds keeps its start, and says how much of it was dropped.

@@ -1,7 +1,9 @@
 #include "core/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
@@ -11,10 +13,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -22,6 +26,8 @@
 #include "core/runcharge.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> sInPlace{false};
 
@@ -47,14 +53,80 @@ bool Same(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The game's streams as the process ends: a reader that never reads holds up its end a moment at most.
-void FlushAtExit() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TOutput::kExitWait);
-  for (TOutput* stream : {&TOutput::Standard(), &TOutput::Error()}) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    stream->Flush(uint32_t(std::max<int64_t>(0, left.count())));
+// What the writer learns of its reader as it writes: how fast the reader takes what is written and, for a
+// pipe, the room it leaves. A pipe tells how many of its bytes are unread, so what the reader took is
+// known from the first write on. Elsewhere (a terminal, a socket) what is written counts as taken once a
+// write has found no room: the bytes that filled the reader's buffer before tell nothing of its pace.
+class TReaderPace {
+ public:
+  explicit TReaderPace(int fd) : mFd(fd), mPipe(fcntl(fd, F_GETPIPE_SZ) > 0) {}
+
+  // The writer has lines again after it wrote all it had.
+  void Begin(Clock::time_point now) {
+    mWatching = mPipe;
+    if (mWatching) Mark(now);
   }
+  // The reader's end had no room: from now on the reader sets the pace.
+  void Blocked(Clock::time_point now) {
+    if (mWatching) return;
+    mWatching = true;
+    Mark(now);
+  }
+  void Wrote(size_t bytes, Clock::time_point now) {
+    mWritten += bytes;
+    if (mWatching && now - mRecent.at >= kWindow) {
+      mFrom = mRecent;
+      mRecent = Here(now);
+    }
+  }
+  // The bytes a second the reader took lately (over kWindow to twice that); negative while it has been
+  // watched for less than kLeast.
+  double BytesPerSecond(Clock::time_point now) const {
+    if (!mWatching || now - mFrom.at < kLeast) return -1;
+    return std::max(0.0, Here(now).taken - mFrom.taken) /
+           std::chrono::duration<double>(now - mFrom.at).count();
+  }
+  // The room the reader's end has now; false where that cannot be known.
+  bool Room(size_t* room) const {
+    const int size = mPipe ? fcntl(mFd, F_GETPIPE_SZ) : -1;
+    if (size <= 0) return false;
+    *room = size_t(size) - std::min(size_t(size), Unread());
+    return true;
+  }
+
+ private:
+  static constexpr Clock::duration kWindow = std::chrono::milliseconds(100);
+  static constexpr Clock::duration kLeast = std::chrono::milliseconds(20);
+
+  struct TSample {
+    Clock::time_point at;
+    double taken;  // bytes of ours, since the writer started
+  };
+
+  size_t Unread() const {
+    int unread = 0;
+    return mPipe && ioctl(mFd, FIONREAD, &unread) == 0 ? size_t(std::max(unread, 0)) : 0;
+  }
+  // Bytes that others wrote to the pipe before ours (a program the game started) are no part of ours.
+  TSample Here(Clock::time_point now) const {
+    return {now, std::max(0.0, double(mWritten) - double(Unread()))};
+  }
+  void Mark(Clock::time_point now) { mFrom = mRecent = Here(now); }
+
+  const int mFd;
+  const bool mPipe;
+  bool mWatching = false;
+  size_t mWritten = 0;
+  TSample mFrom{}, mRecent{};
+};
+
+// Waits until the descriptor can take a write, at most the given time (-1: as long as it takes); whether
+// it can. A writer that shares the descriptor with other processes never makes it non-blocking.
+bool WaitForRoom(int fd, int milliseconds, TReaderPace& pace) {
+  pollfd end{fd, POLLOUT, 0};
+  if (poll(&end, 1, 0) != 0) return true;  // room, or an error that the write tells at once
+  pace.Blocked(Clock::now());
+  return poll(&end, 1, milliseconds) != 0;
 }
 
 }  // namespace
@@ -62,17 +134,25 @@ void FlushAtExit() {
 // The lines a stream's writer has yet to take, at most kQueueBytes (and a note). When a line finds no
 // room, the oldest lines go, down to half the queue, and a note in their place tells how many bytes went:
 // the newest lines, a stopped loop's error, are what a reader most wants after a flood of them. Dropping
-// half at a time moves each byte queued about once.
+// half at a time moves each byte queued about once. Once the stream is hurried (it ends, or the process
+// does), what the reader cannot take by the deadline goes in the same way.
 struct TOutput::TQueue {
   std::mutex mutex;
   std::condition_variable wake;     // for the writer: lines queued, or the stream ends
   std::condition_variable written;  // for Flush: nothing is left to write
+  // The writer takes the lines a piece at a time; those it took stay at the start until room is wanted.
   std::string lines;
-  size_t dropped = 0;     // bytes of lines dropped since the writer last took the lines
-  size_t noteLength = 0;  // of the note that starts the lines, telling of them
-  bool writing = false;   // the writer holds lines it took
+  size_t sent = 0;
+  bool midLine = false;  // the writer took only the start of a line longer than a piece
+  // The note the writer has not taken yet, of the bytes dropped since it took the last one.
+  size_t noteAt = 0;
+  size_t noteLength = 0;  // 0: none
+  size_t dropped = 0;
+  bool writing = false;  // the writer holds a piece it took
   bool ending = false;
-  int ownFd = -1;  // the stream's own copy of its file descriptor, which goes with the queue
+  bool hurried = false;
+  Clock::time_point deadline;  // once hurried
+  int ownFd = -1;              // the stream's own copy of its file descriptor, which goes with the queue
 
   ~TQueue() {
     if (ownFd >= 0) close(ownFd);
@@ -82,14 +162,42 @@ struct TOutput::TQueue {
   static constexpr size_t kNoteRoom = 128;
   // A longer line is cut to this.
   static constexpr size_t kLongestLine = kQueueBytes / 2 - kNoteRoom;
+  // Twice the queue, so that the bytes taken are moved away only once they are as many as those left.
+  static constexpr size_t kBufferBytes = 2 * kQueueBytes + kNoteRoom;
+  // The most the writer writes at once: a pipe that has room takes it whole, without waiting.
+  static constexpr size_t kPiece = PIPE_BUF;
+  // A pipe holds whole pages, which pieces that end at a line's end do not fill: of the room it has,
+  // this much is not counted on.
+  static constexpr size_t kSlack = 2 * kPiece;
+  // How long a hurried writer that cannot tell its reader's pace yet leaves it before it looks again.
+  static constexpr Clock::duration kWatch = std::chrono::milliseconds(10);
 
-  bool Idle() const { return lines.empty() && !writing; }
+  size_t Unsent() const { return lines.size() - sent; }
+  bool Idle() const { return Unsent() == 0 && !writing; }
+  // Where lines may be dropped from: the note not taken (its bytes told again by the next), else the
+  // first line the writer has not started.
+  size_t DropFrom() const { return noteLength > 0 ? noteAt : midLine ? lines.find('\n', sent) + 1 : sent; }
+  size_t NewestLineStart() const;
   // Queues the line, making room for it.
   void Add(const char* text, size_t length);
-  void DropOldest();
-  // The writer's life: writes what is queued until the stream ends, through the batch.
-  void Write(int fd, std::string& batch);
+  // Drops the oldest lines not taken, but never the newest, so that at most keep bytes of them are left
+  // after the note; the line the writer has started stays whole.
+  void Drop(size_t keep);
+  void Compact();
+  // Drops what the reader cannot take by the deadline; the most the writer may write now, 0 when it
+  // should watch its reader a moment first.
+  size_t Judge(const TReaderPace& pace, Clock::time_point now);
+  // Takes the next piece, at most most bytes (at most kPiece), to its last line end where it holds one;
+  // 0 when only a line's start would fit.
+  size_t Take(char* piece, size_t most);
+  // The writer's life: writes what is queued until the stream ends.
+  void Write(int fd);
 };
+
+size_t TOutput::TQueue::NewestLineStart() const {
+  const size_t previous = lines.size() > 1 ? lines.rfind('\n', lines.size() - 2) : std::string::npos;
+  return previous == std::string::npos ? 0 : previous + 1;
+}
 
 void TOutput::TQueue::Add(const char* text, size_t length) {
   const size_t cut = length > kLongestLine ? length - kLongestLine : 0;
@@ -97,39 +205,120 @@ void TOutput::TQueue::Add(const char* text, size_t length) {
   if (cut > 0) std::snprintf(tail, sizeof tail, "... (%zu more bytes of this line dropped)", cut);
   const size_t tailLength = std::char_traits<char>::length(tail);
   const size_t need = length - cut + tailLength + 1;
-  if (lines.size() + need > kQueueBytes) DropOldest();
-  const bool wasEmpty = lines.empty();
+  if (Unsent() + need > kQueueBytes) Drop(kQueueBytes / 2);
+  if (lines.size() + need > kBufferBytes) Compact();
+  const bool wasEmpty = Unsent() == 0;
   lines.append(text, length - cut).append(tail, tailLength).push_back('\n');
   if (wasEmpty) wake.notify_one();
 }
 
-void TOutput::TQueue::DropOldest() {
-  // Cut at the first line that starts past what half the queue keeps; the old note goes too.
-  const size_t from = std::max(noteLength, lines.size() - kQueueBytes / 2);
-  const size_t end = lines.find('\n', from - 1);
-  const size_t cut = end == std::string::npos ? lines.size() : end + 1;
-  dropped += cut - noteLength;
+void TOutput::TQueue::Drop(size_t keep) {
+  const size_t from = DropFrom();
+  const size_t start = from + noteLength;
+  const size_t newest = std::max(start, NewestLineStart());
+  // Cut at the first line that starts past what is kept.
+  const size_t past = lines.size() - std::min(keep, lines.size() - start);
+  const size_t cut = std::min(newest, past == start ? start : lines.find('\n', past - 1) + 1);
+  if (cut == start) return;
+  dropped += cut - start;
   char note[kNoteRoom];
   std::snprintf(note, sizeof note, "(%zu bytes of output dropped here: it was not read in time)\n", dropped);
   noteLength = std::char_traits<char>::length(note);
-  lines.replace(0, cut, note, noteLength);
+  noteAt = from;
+  lines.replace(from, cut - from, note, noteLength);
+  Compact();
 }
 
-void TOutput::TQueue::Write(int fd, std::string& batch) {
+void TOutput::TQueue::Compact() {
+  lines.erase(0, sent);
+  noteAt -= std::min(noteAt, sent);
+  sent = 0;
+}
+
+size_t TOutput::TQueue::Judge(const TReaderPace& pace, Clock::time_point now) {
+  size_t room = 0;
+  const bool roomKnown = pace.Room(&room);
+  room = room > kSlack ? room - kSlack : 0;
+  const double left = std::max(0.0, std::chrono::duration<double>(deadline - now).count());
+  const double perSecond = pace.BytesPerSecond(now);
+  if (perSecond < 0 && left > 0) {
+    // Nothing is dropped before the reader's pace is known, but in a pipe the newest line keeps its room.
+    if (!roomKnown || Unsent() <= room) return kPiece;
+    const size_t newest = kNoteRoom + lines.size() - NewestLineStart();
+    return room >= newest + kPiece ? room - newest : 0;
+  }
+  // What can go by the deadline: the room the reader's end has, and what it takes meanwhile. What is kept
+  // goes in half the time left, so that a reader a little slower than it was still gets the newest lines.
+  const double taken = std::max(0.0, perSecond) * left;
+  if (double(Unsent()) <= double(room) + taken) return kPiece;
+  const double keep = double(room) + taken / 2 - double(DropFrom() - sent + kNoteRoom);
+  Drop(keep > 0 ? size_t(keep) : 0);
+  return kPiece;
+}
+
+size_t TOutput::TQueue::Take(char* piece, size_t most) {
+  size_t length = std::min({most, kPiece, Unsent()});
+  if (noteLength > 0 && noteAt == sent) length = std::max(length, noteLength);  // the note goes whole
+  if (length < Unsent()) {
+    const void* end = memrchr(lines.data() + sent, '\n', length);
+    if (end) {
+      length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
+    } else if (most < kPiece) {
+      return 0;  // only a line longer than a piece goes in parts
+    }
+  }
+  std::memcpy(piece, lines.data() + sent, length);
+  sent += length;
+  midLine = piece[length - 1] != '\n';
+  if (noteLength > 0 && sent > noteAt) noteLength = dropped = 0;
+  if (sent == lines.size()) lines.clear(), sent = 0;
+  return length;
+}
+
+void TOutput::TQueue::Write(int fd) {
+  char piece[kPiece];
+  TReaderPace pace(fd);
   std::unique_lock<std::mutex> lock(mutex);
+  bool begun = false;  // writing what came since the writer last had nothing to write
   while (true) {
-    wake.wait(lock, [this] { return !lines.empty() || ending; });
-    if (lines.empty()) return;
-    batch.swap(lines);
-    dropped = noteLength = 0;
+    if (Unsent() == 0) {
+      begun = false;
+      wake.wait(lock, [this] { return Unsent() > 0 || ending; });
+      if (Unsent() == 0) return;
+    }
+    if (!begun) pace.Begin(Clock::now());
+    begun = true;
+    const bool late = hurried && Clock::now() >= deadline;
+    if (late && ending) {
+      // The stream is gone and its time is up: what it holds goes with it.
+      lines.clear();
+      sent = noteLength = dropped = 0;
+      midLine = false;
+      written.notify_all();
+      return;
+    }
+    const int timeout =
+        hurried && !late ? int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count())
+                         : -1;
+    lock.unlock();
+    const bool room = WaitForRoom(fd, timeout, pace);
+    lock.lock();
+    if (!room) continue;
+    const Clock::time_point now = Clock::now();
+    const size_t most = hurried ? Judge(pace, now) : kPiece;
+    const size_t length = most > 0 ? Take(piece, most) : 0;
+    if (length == 0) {
+      wake.wait_until(lock, now + kWatch);
+      continue;
+    }
     writing = true;
     lock.unlock();
-    iovec part{batch.data(), batch.size()};
+    iovec part{piece, length};
     WriteAll(fd, &part, 1);
-    batch.clear();
+    pace.Wrote(length, Clock::now());
     lock.lock();
     writing = false;
-    if (lines.empty()) written.notify_all();
+    if (Idle()) written.notify_all();
   }
 }
 
@@ -161,19 +350,27 @@ TOutput::TOutput(int fd, bool games) : mFd(fd), mGames(games), mQueue(std::make_
 }
 
 TOutput::~TOutput() {
-  const bool flushed = Flush(kExitWait);
+  const bool flushed = Finish(kExitWait);
   {
     const std::lock_guard<std::mutex> lock(mQueue->mutex);
     mQueue->ending = true;
     mQueue->wake.notify_one();
   }
   if (!mWriter.joinable()) return;
-  // A writer that waits for a reader that never reads ends with the process; it holds the queue.
+  // A writer still writing to a reader that never reads ends on its own at the deadline, or with the
+  // process; it holds the queue.
   if (flushed) {
     mWriter.join();
   } else {
     mWriter.detach();
   }
+}
+
+// The game's streams as the process ends: a reader that never reads holds up its end a moment at most.
+void TOutput::FlushAtExit() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWait);
+  for (TOutput* stream : {&Standard(), &Error()}) stream->HurryBy(deadline);
+  for (TOutput* stream : {&Standard(), &Error()}) stream->FlushBy(deadline);
 }
 
 TOutput::TWay TOutput::Look() const {
@@ -224,9 +421,25 @@ void TOutput::WriteNow(const char* text, size_t length) {
 }
 
 bool TOutput::Flush(uint32_t milliseconds) {
+  return FlushBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+bool TOutput::Finish(uint32_t milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  HurryBy(deadline);
+  return FlushBy(deadline);
+}
+
+void TOutput::HurryBy(std::chrono::steady_clock::time_point deadline) {
+  const std::lock_guard<std::mutex> lock(mQueue->mutex);
+  if (mQueue->hurried && mQueue->deadline <= deadline) return;
+  mQueue->hurried = true;
+  mQueue->deadline = deadline;
+}
+
+bool TOutput::FlushBy(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(mQueue->mutex);
-  return mQueue->written.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                  [this] { return mQueue->Idle(); });
+  return mQueue->written.wait_until(lock, deadline, [this] { return mQueue->Idle(); });
 }
 
 void TOutput::StartWriter() {
@@ -235,13 +448,10 @@ void TOutput::StartWriter() {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  // The two buffers the queue and the writer swap are never grown: no line can fail for want of memory.
+  // The queue's buffer is never grown: no line can fail for want of memory.
   try {
-    std::string batch;
-    batch.reserve(kQueueBytes + TQueue::kNoteRoom);
-    mQueue->lines.reserve(kQueueBytes + TQueue::kNoteRoom);
-    mWriter = std::thread(
-        [queue = mQueue, fd = mFd, batch = std::move(batch)]() mutable { queue->Write(fd, batch); });
+    mQueue->lines.reserve(TQueue::kBufferBytes);
+    mWriter = std::thread([queue = mQueue, fd = mFd] { queue->Write(fd); });
   } catch (const std::exception&) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
