@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -243,9 +244,17 @@ TEST(OutputTest, AFileTakesEachLineAsItIsWritten) {
   close(file);
 }
 
+// The threads of the process.
+size_t Threads() {
+  size_t threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) threads += task.exists();
+  return threads;
+}
+
 // A reader that has gone loses the lines, and the process goes on (no SIGPIPE ends it); a stream whose
-// reader never reads ends all the same.
+// reader never reads ends all the same, within its time, and its writer with it.
 TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
+  const size_t threads = Threads();
   {
     Pipe gone;
     gone.CloseReadEnd();
@@ -258,8 +267,9 @@ TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
     TOutput output(never.WriteEnd());
     WriteNumbered(output, 100000);
   }
-  never.CloseWriteEnd();  // the writer left behind writes to a copy of its own
-  never.CloseReadEnd();   // and ends, its writes failing
+  // A writer's thread is gone once the kernel has let go of it, a moment after its join.
+  for (int poll = 0; poll < 60000 && Threads() > threads; ++poll) usleep(1000);
+  EXPECT_EQ(Threads(), threads);
 }
 
 // Each line is charged to the run under way on the thread that runs scripts, by its length; a line

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -120,13 +121,17 @@ class TReaderPace {
   TSample mFrom{}, mRecent{};
 };
 
-// Waits until the descriptor can take a write, at most the given time (-1: as long as it takes); whether
-// it can. A writer that shares the descriptor with other processes never makes it non-blocking.
-bool WaitForRoom(int fd, int milliseconds, TReaderPace& pace) {
-  pollfd end{fd, POLLOUT, 0};
-  if (poll(&end, 1, 0) != 0) return true;  // room, or an error that the write tells at once
+// Waits until the descriptor can take a write, at most the given time (-1: as long as it takes) and only
+// until the wake descriptor is poked; whether it can. A writer that shares the descriptor with other
+// processes never makes it non-blocking.
+bool WaitForRoom(int fd, int wakeFd, int milliseconds, TReaderPace& pace) {
+  pollfd ends[] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+  if (poll(ends, 1, 0) != 0) return true;  // room, or an error that the write tells at once
   pace.Blocked(Clock::now());
-  return poll(&end, 1, milliseconds) != 0;
+  if (poll(ends, 2, milliseconds) < 0) return true;
+  eventfd_t poked;
+  if (ends[1].revents & POLLIN) eventfd_read(wakeFd, &poked);
+  return ends[0].revents != 0;
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ bool WaitForRoom(int fd, int milliseconds, TReaderPace& pace) {
 struct TOutput::TQueue {
   std::mutex mutex;
   std::condition_variable wake;     // for the writer: lines queued, or the stream ends
-  std::condition_variable written;  // for Flush: nothing is left to write
+  std::condition_variable written;  // for Flush: nothing is left to write, or the writer has ended
   // The writer takes the lines a piece at a time; those it took stay at the start until room is wanted.
   std::string lines;
   size_t sent = 0;
@@ -149,13 +154,16 @@ struct TOutput::TQueue {
   size_t noteLength = 0;  // 0: none
   size_t dropped = 0;
   bool writing = false;  // the writer holds a piece it took
-  bool ending = false;
+  bool ending = false;   // the stream takes no more lines
+  bool over = false;     // the writer has ended
   bool hurried = false;
   Clock::time_point deadline;  // once hurried
   int ownFd = -1;              // the stream's own copy of its file descriptor, which goes with the queue
+  int wakeFd = -1;             // wakes a writer that waits for room: the stream is hurried or ends
 
   ~TQueue() {
     if (ownFd >= 0) close(ownFd);
+    if (wakeFd >= 0) close(wakeFd);
   }
 
   // The room the note takes besides the lines.
@@ -169,6 +177,8 @@ struct TOutput::TQueue {
   // A pipe holds whole pages, which pieces that end at a line's end do not fill: of the room it has,
   // this much is not counted on.
   static constexpr size_t kSlack = 2 * kPiece;
+  // A hurried writer stops this much before the deadline, so that it has ended by then.
+  static constexpr Clock::duration kEndRoom = std::chrono::milliseconds(20);
   // How long a hurried writer that cannot tell its reader's pace yet leaves it before it looks again.
   static constexpr Clock::duration kWatch = std::chrono::milliseconds(10);
 
@@ -190,7 +200,8 @@ struct TOutput::TQueue {
   // Takes the next piece, at most most bytes (at most kPiece), to its last line end where it holds one;
   // 0 when only a line's start would fit.
   size_t Take(char* piece, size_t most);
-  // The writer's life: writes what is queued until the stream ends.
+  void Poke() const { eventfd_write(wakeFd, 1); }
+  // The writer's life: writes what is queued until the stream ends, and all is written or its time is up.
   void Write(int fd);
 };
 
@@ -239,7 +250,7 @@ size_t TOutput::TQueue::Judge(const TReaderPace& pace, Clock::time_point now) {
   size_t room = 0;
   const bool roomKnown = pace.Room(&room);
   room = room > kSlack ? room - kSlack : 0;
-  const double left = std::max(0.0, std::chrono::duration<double>(deadline - now).count());
+  const double left = std::max(0.0, std::chrono::duration<double>(deadline - kEndRoom - now).count());
   const double perSecond = pace.BytesPerSecond(now);
   if (perSecond < 0 && left > 0) {
     // Nothing is dropped before the reader's pace is known, but in a pipe the newest line keeps its room.
@@ -284,24 +295,24 @@ void TOutput::TQueue::Write(int fd) {
     if (Unsent() == 0) {
       begun = false;
       wake.wait(lock, [this] { return Unsent() > 0 || ending; });
-      if (Unsent() == 0) return;
+      if (Unsent() == 0) break;
     }
     if (!begun) pace.Begin(Clock::now());
     begun = true;
-    const bool late = hurried && Clock::now() >= deadline;
+    const Clock::time_point stop = deadline - kEndRoom;
+    const bool late = hurried && Clock::now() >= stop;
     if (late && ending) {
-      // The stream is gone and its time is up: what it holds goes with it.
+      // The stream has ended and its time is up: what it holds goes with it.
       lines.clear();
       sent = noteLength = dropped = 0;
       midLine = false;
-      written.notify_all();
-      return;
+      break;
     }
-    const int timeout =
-        hurried && !late ? int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count())
-                         : -1;
+    const int timeout = hurried && !late
+                            ? int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count())
+                            : -1;
     lock.unlock();
-    const bool room = WaitForRoom(fd, timeout, pace);
+    const bool room = WaitForRoom(fd, wakeFd, timeout, pace);
     lock.lock();
     if (!room) continue;
     const Clock::time_point now = Clock::now();
@@ -320,6 +331,8 @@ void TOutput::TQueue::Write(int fd) {
     writing = false;
     if (Idle()) written.notify_all();
   }
+  over = true;
+  written.notify_all();
 }
 
 // The game's streams live as long as the process: a line may come from the destructor of any static.
@@ -337,8 +350,8 @@ void TOutput::WriteInPlace() {
   sInPlace = true;
 }
 
-// A writer left waiting for a reader that never reads holds the copy: the caller's descriptor may be
-// closed, and its number taken by another file, at once.
+// A writer held up by a reader that never reads holds the copy: the caller's descriptor may be closed,
+// and its number taken by another file, at once.
 TOutput::TOutput(int fd) : TOutput(fcntl(fd, F_DUPFD_CLOEXEC, 0), false) {
   mQueue->ownFd = mFd;
 }
@@ -350,27 +363,16 @@ TOutput::TOutput(int fd, bool games) : mFd(fd), mGames(games), mQueue(std::make_
 }
 
 TOutput::~TOutput() {
-  const bool flushed = Finish(kExitWait);
-  {
-    const std::lock_guard<std::mutex> lock(mQueue->mutex);
-    mQueue->ending = true;
-    mQueue->wake.notify_one();
-  }
-  if (!mWriter.joinable()) return;
-  // A writer still writing to a reader that never reads ends on its own at the deadline, or with the
-  // process; it holds the queue.
-  if (flushed) {
-    mWriter.join();
-  } else {
-    mWriter.detach();
-  }
+  End(HurryBy(kExitWait));
 }
 
-// The game's streams as the process ends: a reader that never reads holds up its end a moment at most.
+// The game's streams as the process ends: they finish together, and a reader that never reads holds up
+// the end a moment at most. Their writers end with them, before the process does.
 void TOutput::FlushAtExit() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWait);
-  for (TOutput* stream : {&Standard(), &Error()}) stream->HurryBy(deadline);
-  for (TOutput* stream : {&Standard(), &Error()}) stream->FlushBy(deadline);
+  const auto deadline = Standard().HurryBy(kExitWait);
+  Error().HurryBy(kExitWait);
+  Standard().End(deadline);
+  Error().End(deadline);
 }
 
 TOutput::TWay TOutput::Look() const {
@@ -407,6 +409,10 @@ void TOutput::Take(const char* text, size_t length) {
       return;
     }
   }
+  if (mQueue->ending) {
+    WriteIfRoom(text, length);
+    return;
+  }
   if (!mWriter.joinable()) StartWriter();
   if (mWriter.joinable()) {
     mQueue->Add(text, length);
@@ -420,26 +426,47 @@ void TOutput::WriteNow(const char* text, size_t length) {
   WriteAll(mFd, parts, 2);
 }
 
+void TOutput::WriteIfRoom(const char* text, size_t length) {
+  pollfd end{mFd, POLLOUT, 0};
+  if (poll(&end, 1, 0) == 1 && end.revents == POLLOUT) WriteNow(text, std::min(length, TQueue::kPiece - 1));
+}
+
 bool TOutput::Flush(uint32_t milliseconds) {
   return FlushBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 bool TOutput::Finish(uint32_t milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  HurryBy(deadline);
-  return FlushBy(deadline);
+  return FlushBy(HurryBy(milliseconds));
 }
 
-void TOutput::HurryBy(std::chrono::steady_clock::time_point deadline) {
+std::chrono::steady_clock::time_point TOutput::HurryBy(uint32_t milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const std::lock_guard<std::mutex> lock(mQueue->mutex);
-  if (mQueue->hurried && mQueue->deadline <= deadline) return;
+  if (!mQueue->hurried || deadline < mQueue->deadline) mQueue->deadline = deadline;
   mQueue->hurried = true;
-  mQueue->deadline = deadline;
+  if (mWriter.joinable()) mQueue->Poke();
+  return mQueue->deadline;
 }
 
 bool TOutput::FlushBy(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(mQueue->mutex);
   return mQueue->written.wait_until(lock, deadline, [this] { return mQueue->Idle(); });
+}
+
+void TOutput::End(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mQueue->mutex);
+  mQueue->ending = true;
+  if (!mWriter.joinable()) return;
+  mQueue->wake.notify_one();
+  mQueue->Poke();
+  const bool over = mQueue->written.wait_until(lock, deadline, [this] { return mQueue->over; });
+  lock.unlock();
+  // A writer held up in a write that its reader never takes ends with the process; it holds the queue.
+  if (over) {
+    mWriter.join();
+  } else {
+    mWriter.detach();
+  }
 }
 
 void TOutput::StartWriter() {
@@ -448,10 +475,12 @@ void TOutput::StartWriter() {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  // The queue's buffer is never grown: no line can fail for want of memory.
+  // The queue's buffer is never grown: no line can fail for want of memory. Without a wake descriptor
+  // there is no writer, as without a thread.
+  if (mQueue->wakeFd < 0) mQueue->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   try {
     mQueue->lines.reserve(TQueue::kBufferBytes);
-    mWriter = std::thread([queue = mQueue, fd = mFd] { queue->Write(fd); });
+    if (mQueue->wakeFd >= 0) mWriter = std::thread([queue = mQueue, fd = mFd] { queue->Write(fd); });
   } catch (const std::exception&) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);

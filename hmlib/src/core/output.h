@@ -31,7 +31,7 @@ class TOutput {
 
   // A stream of the file descriptor: it writes to a copy of its own.
   explicit TOutput(int fd);
-  // Finishes in kExitWait at most.
+  // Finishes in kExitWait at most, and ends its writer.
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -68,9 +68,16 @@ class TOutput {
   void Take(const char* text, size_t length);
   TWay Look() const;
   void WriteNow(const char* text, size_t length);
-  // From now on what the reader cannot take by the deadline is dropped (the earliest deadline holds).
-  void HurryBy(std::chrono::steady_clock::time_point deadline);
+  // From now on what the reader cannot take within the time is dropped (the earliest deadline holds);
+  // the deadline.
+  std::chrono::steady_clock::time_point HurryBy(uint32_t milliseconds);
   bool FlushBy(std::chrono::steady_clock::time_point deadline);
+  // The stream takes no more lines through its queue, and its writer ends: by the deadline, once what
+  // it holds is written or its time is up.
+  void End(std::chrono::steady_clock::time_point deadline);
+  // After the end, as the process ends: the line goes, a page of it at most, if the reader's end has
+  // room for it now.
+  void WriteIfRoom(const char* text, size_t length);
   void StartWriter();
 
   const int mFd;
