@@ -60,10 +60,11 @@ bool Same(const struct stat& a, const struct stat& b) {
 // write has found no room: the bytes that filled the reader's buffer before tell nothing of its pace.
 class TReaderPace {
  public:
-  explicit TReaderPace(int fd) : mFd(fd), mPipe(fcntl(fd, F_GETPIPE_SZ) > 0) {}
+  explicit TReaderPace(int fd) : mFd(fd) {}
 
-  // The writer has lines again after it wrote all it had.
+  // The writer has lines again after it wrote all it had. The descriptor may lead elsewhere since.
   void Begin(Clock::time_point now) {
+    mPipe = fcntl(mFd, F_GETPIPE_SZ) > 0;
     mWatching = mPipe;
     if (mWatching) Mark(now);
   }
@@ -115,7 +116,7 @@ class TReaderPace {
   void Mark(Clock::time_point now) { mFrom = mRecent = Here(now); }
 
   const int mFd;
-  const bool mPipe;
+  bool mPipe = false;
   bool mWatching = false;
   size_t mWritten = 0;
   TSample mFrom{}, mRecent{};
