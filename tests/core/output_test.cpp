@@ -31,14 +31,14 @@ class Pipe {
   int WriteEnd() const { return mEnds[1]; }
   void CloseReadEnd() { Close(0); }
   void CloseWriteEnd() { Close(1); }
-  // Everything written until the write end is closed, taken as it comes or a page every 10 ms (some
-  // 400 KB a second, or less on a slow machine).
-  std::string ReadToEnd(bool slowly = false) const {
+  // Everything written until the write end is closed, taken as it comes or a page at a time with a pause
+  // after each (at most a page per pause, less on a slow machine).
+  std::string ReadToEnd(useconds_t pause = 0) const {
     std::string text;
     char page[4096];
     for (ssize_t got; (got = read(mEnds[0], page, sizeof page)) > 0;) {
       text.append(page, size_t(got));
-      if (slowly) usleep(10000);
+      if (pause > 0) usleep(pause);
     }
     return text;
   }
@@ -156,35 +156,40 @@ TEST(OutputTest, APipeNeverReadDropsWhatDoesNotFitAndSaysHowMuch) {
 // As a stream ends, what a slow reader cannot take in the time left goes, the oldest first, with a note:
 // the newest lines reach it. A reader that keeps up loses nothing.
 TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
-  for (const bool slowly : {true, false}) {
-    SCOPED_TRACE(slowly ? "a slow reader" : "a reader that keeps up");
+  struct Reader {
+    const char* name;
+    useconds_t pause;
+    int lines;
+  };
+  // Some 1 MB, all of which the queue holds, for a slow reader: far more than it takes in kExitWait,
+  // however slow the machine. 200 KB for the other: more than the pipe holds.
+  for (const Reader& kind : {Reader{"a page every 10 ms", 10000, 40000},
+                             Reader{"a page every 125 ms", 125000, 40000}, Reader{"as it comes", 0, 8000}}) {
+    SCOPED_TRACE(kind.name);
     Pipe pipe;
     std::string received;
-    std::thread reader([&] { received = pipe.ReadToEnd(slowly); });
+    std::thread reader([&] { received = pipe.ReadToEnd(kind.pause); });
     auto output = std::make_unique<TOutput>(pipe.WriteEnd());
-    // Some 1 MB, all of which the queue holds: far more than the slow reader takes in kExitWait,
-    // however slow the machine. 200 KB for the other: more than the pipe holds.
-    const int lines = slowly ? 40000 : 8000;
-    WriteNumbered(*output, lines);
+    WriteNumbered(*output, kind.lines);
     output->WriteLine("the end", 7);
     output.reset();
     pipe.CloseWriteEnd();
     reader.join();
 
     Received got;
-    ASSERT_NO_FATAL_FAILURE(ReadBack(received, lines, &got));
-    if (slowly) {
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, kind.lines, &got));
+    if (kind.pause > 0) {
       EXPECT_GE(got.notes, 1);
     } else {
-      EXPECT_EQ(got.kept, lines);
+      EXPECT_EQ(got.kept, kind.lines);
     }
   }
 }
 
-// A reader that takes none of the lines gets the newest that fit in the room its pipe has at the end,
-// after a note, rather than the oldest: here lines that come once the stream is ending, to a pipe that
+// A reader that takes none of the lines gets the newest one, after a note, where its pipe has room for it
+// at the end, rather than the oldest lines: here lines that come once the stream is ending, to a pipe that
 // was full when they came.
-TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLinesItsPipeHasRoomFor) {
+TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLineWhereItsPipeHasRoom) {
   Pipe pipe;
   const std::string filler = pipe.Fill();
   auto output = std::make_unique<TOutput>(pipe.WriteEnd());

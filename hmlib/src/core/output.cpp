@@ -54,10 +54,11 @@ bool Same(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// What the writer learns of its reader as it writes: how fast the reader takes what is written and, for a
-// pipe, the room it leaves. A pipe tells how many of its bytes are unread, so what the reader took is
-// known from the first write on. Elsewhere (a terminal, a socket) what is written counts as taken once a
-// write has found no room: the bytes that filled the reader's buffer before tell nothing of its pace.
+// What the writer learns of its reader as it writes: how fast the reader takes what is written, while it
+// has something to take (a reader that keeps up has nothing to take most of the time). A pipe tells how
+// many of its bytes are unread, so what the reader took is known from the first write on. Elsewhere (a
+// terminal, a socket) what is written counts as taken, from the time a write found no room until the
+// writer has nothing more to write: the bytes that filled the reader's buffer before tell nothing.
 class TReaderPace {
  public:
   explicit TReaderPace(int fd) : mFd(fd) {}
@@ -65,61 +66,75 @@ class TReaderPace {
   // The writer has lines again after it wrote all it had. The descriptor may lead elsewhere since.
   void Begin(Clock::time_point now) {
     mPipe = fcntl(mFd, F_GETPIPE_SZ) > 0;
-    mWatching = mPipe;
-    if (mWatching) Mark(now);
+    mBlocked = false;
+    Look(now);
   }
-  // The reader's end had no room: from now on the reader sets the pace.
+  // The reader's end had no room.
   void Blocked(Clock::time_point now) {
-    if (mWatching) return;
-    mWatching = true;
-    Mark(now);
+    Look(now);
+    mBlocked = true;
   }
   void Wrote(size_t bytes, Clock::time_point now) {
-    mWritten += bytes;
-    if (mWatching && now - mRecent.at >= kWindow) {
-      mFrom = mRecent;
-      mRecent = Here(now);
-    }
+    mWritten += double(bytes);
+    Look(now);
   }
-  // The bytes a second the reader took lately (over kWindow to twice that); negative while it has been
-  // watched for less than kLeast.
-  double BytesPerSecond(Clock::time_point now) const {
-    if (!mWatching || now - mFrom.at < kLeast) return -1;
-    return std::max(0.0, Here(now).taken - mFrom.taken) /
-           std::chrono::duration<double>(now - mFrom.at).count();
+  // The bytes a second the reader took over the last second or so, while it had something to take: a
+  // reader takes what it takes in reads far apart (a page every 125 ms at 32 KB a second). Negative
+  // while it has had something to take for less than kLeast.
+  double BytesPerSecond(Clock::time_point now) {
+    Look(now);
+    const TSample& from = mSamples[(mNewest + 1) % kSamples];
+    const double behind = mBehind - from.behind;
+    if (behind < std::chrono::duration<double>(kLeast).count()) return -1;
+    return (mTakenBehind - from.taken) / behind;
   }
-  // The room the reader's end has now; false where that cannot be known.
-  bool Room(size_t* room) const {
-    const int size = mPipe ? fcntl(mFd, F_GETPIPE_SZ) : -1;
-    if (size <= 0) return false;
-    *room = size_t(size) - std::min(size_t(size), Unread());
-    return true;
-  }
+  // Whether the reader has taken all that was written to it, as far as can be known.
+  bool TookAll() const { return mLast.unread == 0; }
 
  private:
-  static constexpr Clock::duration kWindow = std::chrono::milliseconds(100);
-  static constexpr Clock::duration kLeast = std::chrono::milliseconds(20);
+  // Every kStep the time the reader has had something to take, and what it took in that time, are noted;
+  // the pace is taken from the oldest of kSamples notes.
+  static constexpr Clock::duration kStep = std::chrono::milliseconds(250);
+  static constexpr size_t kSamples = 4;
+  // Long enough that a reader held up only by a busy machine is not taken for one that does not read.
+  static constexpr Clock::duration kLeast = std::chrono::milliseconds(100);
 
+  struct TLook {
+    Clock::time_point at;
+    double taken = 0;   // bytes of ours, since the writer started
+    double unread = 0;  // bytes of ours the pipe holds
+  };
   struct TSample {
     Clock::time_point at;
-    double taken;  // bytes of ours, since the writer started
+    double behind = 0;  // seconds the reader has had something to take
+    double taken = 0;   // bytes it took meanwhile
   };
 
-  size_t Unread() const {
+  void Look(Clock::time_point now) {
+    // Bytes that others wrote to the pipe before ours (a program the game started) are no part of ours.
     int unread = 0;
-    return mPipe && ioctl(mFd, FIONREAD, &unread) == 0 ? size_t(std::max(unread, 0)) : 0;
+    const double inPipe = mPipe && ioctl(mFd, FIONREAD, &unread) == 0 ? double(std::max(unread, 0)) : 0;
+    const TLook look{now, std::max(0.0, mWritten - inPipe), std::min(mWritten, inPipe)};
+    if (mPipe ? mLast.unread > 0 : mBlocked) {
+      mBehind += std::chrono::duration<double>(now - mLast.at).count();
+      mTakenBehind += look.taken - mLast.taken;
+    }
+    mLast = look;
+    if (now - mSamples[mNewest].at >= kStep) {
+      mNewest = (mNewest + 1) % kSamples;
+      mSamples[mNewest] = {now, mBehind, mTakenBehind};
+    }
   }
-  // Bytes that others wrote to the pipe before ours (a program the game started) are no part of ours.
-  TSample Here(Clock::time_point now) const {
-    return {now, std::max(0.0, double(mWritten) - double(Unread()))};
-  }
-  void Mark(Clock::time_point now) { mFrom = mRecent = Here(now); }
 
   const int mFd;
   bool mPipe = false;
-  bool mWatching = false;
-  size_t mWritten = 0;
-  TSample mFrom{}, mRecent{};
+  bool mBlocked = false;  // a write found no room since the writer began (not a pipe)
+  double mWritten = 0;
+  TLook mLast;
+  double mBehind = 0;
+  double mTakenBehind = 0;
+  TSample mSamples[kSamples];
+  size_t mNewest = 0;
 };
 
 // Waits until the descriptor can take a write, at most the given time (-1: as long as it takes) and only
@@ -175,13 +190,10 @@ struct TOutput::TQueue {
   static constexpr size_t kBufferBytes = 2 * kQueueBytes + kNoteRoom;
   // The most the writer writes at once: a pipe that has room takes it whole, without waiting.
   static constexpr size_t kPiece = PIPE_BUF;
-  // A pipe holds whole pages, which pieces that end at a line's end do not fill: of the room it has,
-  // this much is not counted on.
-  static constexpr size_t kSlack = 2 * kPiece;
   // A hurried writer stops this much before the deadline, so that it has ended by then.
   static constexpr Clock::duration kEndRoom = std::chrono::milliseconds(20);
-  // How long a hurried writer that cannot tell its reader's pace yet leaves it before it looks again.
-  static constexpr Clock::duration kWatch = std::chrono::milliseconds(10);
+  // How long a hurried writer that cannot tell its reader's pace yet watches it before it looks again.
+  static constexpr Clock::duration kWatch = std::chrono::milliseconds(2);
 
   size_t Unsent() const { return lines.size() - sent; }
   bool Idle() const { return Unsent() == 0 && !writing; }
@@ -195,12 +207,11 @@ struct TOutput::TQueue {
   // after the note; the line the writer has started stays whole.
   void Drop(size_t keep);
   void Compact();
-  // Drops what the reader cannot take by the deadline; the most the writer may write now, 0 when it
-  // should watch its reader a moment first.
-  size_t Judge(const TReaderPace& pace, Clock::time_point now);
-  // Takes the next piece, at most most bytes (at most kPiece), to its last line end where it holds one;
-  // 0 when only a line's start would fit.
-  size_t Take(char* piece, size_t most);
+  // Drops what the reader cannot take by the deadline; whether the writer may write now, rather than
+  // watch its reader a moment first.
+  bool Judge(TReaderPace& pace, Clock::time_point now);
+  // Takes the next piece, at most kPiece bytes, to its last line end where it holds one.
+  size_t Take(char* piece);
   void Poke() const { eventfd_write(wakeFd, 1); }
   // The writer's life: writes what is queued until the stream ends, and all is written or its time is up.
   void Write(int fd);
@@ -247,37 +258,27 @@ void TOutput::TQueue::Compact() {
   sent = 0;
 }
 
-size_t TOutput::TQueue::Judge(const TReaderPace& pace, Clock::time_point now) {
-  size_t room = 0;
-  const bool roomKnown = pace.Room(&room);
-  room = room > kSlack ? room - kSlack : 0;
+bool TOutput::TQueue::Judge(TReaderPace& pace, Clock::time_point now) {
   const double left = std::max(0.0, std::chrono::duration<double>(deadline - kEndRoom - now).count());
   const double perSecond = pace.BytesPerSecond(now);
-  if (perSecond < 0 && left > 0) {
-    // Nothing is dropped before the reader's pace is known, but in a pipe the newest line keeps its room.
-    if (!roomKnown || Unsent() <= room) return kPiece;
-    const size_t newest = kNoteRoom + lines.size() - NewestLineStart();
-    return room >= newest + kPiece ? room - newest : 0;
-  }
-  // What can go by the deadline: the room the reader's end has, and what it takes meanwhile. What is kept
-  // goes in half the time left, so that a reader a little slower than it was still gets the newest lines.
-  const double taken = std::max(0.0, perSecond) * left;
-  if (double(Unsent()) <= double(room) + taken) return kPiece;
-  const double keep = double(room) + taken / 2 - double(DropFrom() - sent + kNoteRoom);
+  // Before its pace is known, a reader that has taken all it was given keeps up; one that holds some of
+  // it unread is watched a moment before more is written, lest the room its pipe has left go to old lines.
+  if (perSecond < 0 && left > 0) return pace.TookAll();
+  // What goes by the deadline: what the reader takes in half the time left, so that a reader up to twice
+  // slower than it seemed still gets the newest lines. The room its end has is not counted on: a pipe
+  // holds pages, which lines written as they came fill only in part.
+  const double canGo = std::max(0.0, perSecond) * left / 2;
+  if (double(Unsent()) <= canGo) return true;
+  const double keep = canGo - double(DropFrom() - sent + kNoteRoom);
   Drop(keep > 0 ? size_t(keep) : 0);
-  return kPiece;
+  return true;
 }
 
-size_t TOutput::TQueue::Take(char* piece, size_t most) {
-  size_t length = std::min({most, kPiece, Unsent()});
-  if (noteLength > 0 && noteAt == sent) length = std::max(length, noteLength);  // the note goes whole
+size_t TOutput::TQueue::Take(char* piece) {
+  size_t length = std::min(kPiece, Unsent());
   if (length < Unsent()) {
     const void* end = memrchr(lines.data() + sent, '\n', length);
-    if (end) {
-      length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
-    } else if (most < kPiece) {
-      return 0;  // only a line longer than a piece goes in parts
-    }
+    if (end) length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
   }
   std::memcpy(piece, lines.data() + sent, length);
   sent += length;
@@ -317,12 +318,11 @@ void TOutput::TQueue::Write(int fd) {
     lock.lock();
     if (!room) continue;
     const Clock::time_point now = Clock::now();
-    const size_t most = hurried ? Judge(pace, now) : kPiece;
-    const size_t length = most > 0 ? Take(piece, most) : 0;
-    if (length == 0) {
+    if (hurried && !Judge(pace, now)) {
       wake.wait_until(lock, now + kWatch);
       continue;
     }
+    const size_t length = Take(piece);
     writing = true;
     lock.unlock();
     iovec part{piece, length};
@@ -364,16 +364,15 @@ TOutput::TOutput(int fd, bool games) : mFd(fd), mGames(games), mQueue(std::make_
 }
 
 TOutput::~TOutput() {
-  End(HurryBy(kExitWait));
+  Finish(kExitWait);
+  End();
 }
 
 // The game's streams as the process ends: they finish together, and a reader that never reads holds up
 // the end a moment at most. Their writers end with them, before the process does.
 void TOutput::FlushAtExit() {
-  const auto deadline = Standard().HurryBy(kExitWait);
-  Error().HurryBy(kExitWait);
-  Standard().End(deadline);
-  Error().End(deadline);
+  for (TOutput* stream : {&Standard(), &Error()}) stream->HurryBy(kExitWait);
+  for (TOutput* stream : {&Standard(), &Error()}) stream->End();
 }
 
 TOutput::TWay TOutput::Look() const {
@@ -433,33 +432,33 @@ void TOutput::WriteIfRoom(const char* text, size_t length) {
 }
 
 bool TOutput::Flush(uint32_t milliseconds) {
-  return FlushBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+  std::unique_lock<std::mutex> lock(mQueue->mutex);
+  return mQueue->written.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [this] { return mQueue->Idle(); });
 }
 
 bool TOutput::Finish(uint32_t milliseconds) {
-  return FlushBy(HurryBy(milliseconds));
+  HurryBy(milliseconds);
+  std::unique_lock<std::mutex> lock(mQueue->mutex);
+  const auto deadline = mQueue->deadline;
+  return mQueue->written.wait_until(lock, deadline, [this] { return mQueue->Idle(); });
 }
 
-std::chrono::steady_clock::time_point TOutput::HurryBy(uint32_t milliseconds) {
+void TOutput::HurryBy(uint32_t milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const std::lock_guard<std::mutex> lock(mQueue->mutex);
   if (!mQueue->hurried || deadline < mQueue->deadline) mQueue->deadline = deadline;
   mQueue->hurried = true;
   if (mWriter.joinable()) mQueue->Poke();
-  return mQueue->deadline;
 }
 
-bool TOutput::FlushBy(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock<std::mutex> lock(mQueue->mutex);
-  return mQueue->written.wait_until(lock, deadline, [this] { return mQueue->Idle(); });
-}
-
-void TOutput::End(std::chrono::steady_clock::time_point deadline) {
+void TOutput::End() {
   std::unique_lock<std::mutex> lock(mQueue->mutex);
   mQueue->ending = true;
   if (!mWriter.joinable()) return;
   mQueue->wake.notify_one();
   mQueue->Poke();
+  const auto deadline = mQueue->deadline;
   const bool over = mQueue->written.wait_until(lock, deadline, [this] { return mQueue->over; });
   lock.unlock();
   // A writer held up in a write that its reader never takes ends with the process; it holds the queue.

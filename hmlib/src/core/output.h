@@ -68,13 +68,11 @@ class TOutput {
   void Take(const char* text, size_t length);
   TWay Look() const;
   void WriteNow(const char* text, size_t length);
-  // From now on what the reader cannot take within the time is dropped (the earliest deadline holds);
-  // the deadline.
-  std::chrono::steady_clock::time_point HurryBy(uint32_t milliseconds);
-  bool FlushBy(std::chrono::steady_clock::time_point deadline);
-  // The stream takes no more lines through its queue, and its writer ends: by the deadline, once what
-  // it holds is written or its time is up.
-  void End(std::chrono::steady_clock::time_point deadline);
+  // From now on what the reader cannot take within the time is dropped (the earliest deadline holds).
+  void HurryBy(uint32_t milliseconds);
+  // Once hurried: the stream takes no more lines through its queue, and its writer ends by the
+  // deadline, once what it holds is written or its time is up.
+  void End();
   // After the end, as the process ends: the line goes, a page of it at most, if the reader's end has
   // room for it now.
   void WriteIfRoom(const char* text, size_t length);
