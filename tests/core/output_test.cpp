@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,11 +31,35 @@ class Pipe {
   int WriteEnd() const { return mEnds[1]; }
   void CloseReadEnd() { Close(0); }
   void CloseWriteEnd() { Close(1); }
-  // Everything written until the write end is closed.
-  std::string ReadToEnd() const {
+  // Everything written until the write end is closed, taken as it comes or a page at a time with a pause
+  // after each (at most a page per pause, less on a slow machine).
+  std::string ReadToEnd(useconds_t pause = 0) const {
     std::string text;
-    char block[4096];
-    for (ssize_t got; (got = read(mEnds[0], block, sizeof block)) > 0;) text.append(block, size_t(got));
+    char page[4096];
+    for (ssize_t got; (got = read(mEnds[0], page, sizeof page)) > 0;) {
+      text.append(page, size_t(got));
+      if (pause > 0) usleep(pause);
+    }
+    return text;
+  }
+  // Fills the pipe from the test's end; what it wrote.
+  std::string Fill() const {
+    fcntl(mEnds[1], F_SETFL, O_NONBLOCK);
+    std::string text;
+    const std::string page(4096, '-');
+    for (ssize_t put; (put = write(mEnds[1], page.data(), page.size())) > 0;)
+      text.append(page, 0, size_t(put));
+    fcntl(mEnds[1], F_SETFL, 0);
+    return text;
+  }
+  // The next bytes written, as many as asked.
+  std::string Read(size_t bytes) const {
+    std::string text(bytes, '\0');
+    for (size_t got = 0; got < bytes;) {
+      const ssize_t part = read(mEnds[0], text.data() + got, bytes - got);
+      if (part <= 0) return text.substr(0, got);
+      got += size_t(part);
+    }
     return text;
   }
 
@@ -68,6 +93,42 @@ size_t Bytes(int first, int end) {
   return bytes;
 }
 
+// Checks what a reader received of the numbered lines from 0 up to count, then "the end": the lines kept
+// come whole in the order they were written, in place of each run of lines dropped a note of their
+// bytes, and "the end" last.
+struct Received {
+  int kept = 0;
+  int notes = 0;
+};
+
+void ReadBack(const std::string& received, int count, Received* got) {
+  std::istringstream lines(received);
+  int next = 0;
+  size_t noted = 0;  // by the note just read
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_LE(next, count) << "after \"the end\": " << line;
+    int number = 0;
+    char tail[64] = "";
+    if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]", &noted,
+                    tail) == 2) {
+      ++got->notes;
+      continue;
+    }
+    if (line == "the end") {
+      number = count;
+    } else {
+      ASSERT_EQ(std::sscanf(line.c_str(), "line %d of the output", &number), 1) << line;
+      ASSERT_EQ(line + "\n", Numbered(number));
+      ++got->kept;
+    }
+    ASSERT_GE(number, next) << line;
+    EXPECT_EQ(noted, Bytes(next, number)) << line;
+    noted = 0;
+    next = number + 1;
+  }
+  EXPECT_EQ(next, count + 1) << "the last line is \"the end\"";
+}
+
 // Lines written to a pipe that nobody reads go on: once the pipe and the queue are full, the oldest
 // queued are dropped. A reader that comes gets the lines kept (the first, which the pipe took, and the
 // newest) in the order they were written, and in place of each run of lines dropped a note of their
@@ -85,33 +146,67 @@ TEST(OutputTest, APipeNeverReadDropsWhatDoesNotFitAndSaysHowMuch) {
   pipe.CloseWriteEnd();
   reader.join();
 
-  std::istringstream lines(received);
-  int next = 0, kept = 0, notes = 0;
-  size_t noted = 0;  // by the note just read
-  for (std::string line; std::getline(lines, line);) {
-    int number = 0;
-    char tail[64] = "";
-    if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]", &noted,
-                    tail) == 2) {
-      ++notes;
-      continue;
-    }
-    if (line == "the end") {
-      number = kLines;
+  Received got;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
+  EXPECT_GE(got.notes, 1);
+  EXPECT_GT(got.kept, 1000);
+  EXPECT_LT(got.kept, kLines / 2);
+}
+
+// As a stream ends, what a slow reader cannot take in the time left goes, the oldest first, with a note:
+// the newest lines reach it. A reader that keeps up loses nothing.
+TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
+  struct Reader {
+    const char* name;
+    useconds_t pause;
+    int lines;
+  };
+  // Some 1 MB, all of which the queue holds, for a slow reader: far more than it takes in kExitWait,
+  // however slow the machine. 200 KB for the other: more than the pipe holds.
+  for (const Reader& kind : {Reader{"a page every 10 ms", 10000, 40000},
+                             Reader{"a page every 125 ms", 125000, 40000}, Reader{"as it comes", 0, 8000}}) {
+    SCOPED_TRACE(kind.name);
+    Pipe pipe;
+    std::string received;
+    std::thread reader([&] { received = pipe.ReadToEnd(kind.pause); });
+    auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+    WriteNumbered(*output, kind.lines);
+    output->WriteLine("the end", 7);
+    output.reset();
+    pipe.CloseWriteEnd();
+    reader.join();
+
+    Received got;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, kind.lines, &got));
+    if (kind.pause > 0) {
+      EXPECT_GE(got.notes, 1);
     } else {
-      ASSERT_EQ(std::sscanf(line.c_str(), "line %d of the output", &number), 1) << line;
-      ASSERT_EQ(line + "\n", Numbered(number));
-      ++kept;
+      EXPECT_EQ(got.kept, kind.lines);
     }
-    ASSERT_GE(number, next) << line;
-    EXPECT_EQ(noted, Bytes(next, number)) << line;
-    noted = 0;
-    next = number + 1;
   }
-  EXPECT_EQ(next, kLines + 1) << "the last line is \"the end\"";
-  EXPECT_GE(notes, 1);
-  EXPECT_GT(kept, 1000);
-  EXPECT_LT(kept, kLines / 2);
+}
+
+// A reader that takes none of the lines gets the newest one, after a note, where its pipe has room for it
+// at the end, rather than the oldest lines: here lines that come once the stream is ending, to a pipe that
+// was full when they came.
+TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLineWhereItsPipeHasRoom) {
+  Pipe pipe;
+  const std::string filler = pipe.Fill();
+  auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+  EXPECT_TRUE(output->Finish(kPatience));  // nothing was queued
+  constexpr int kLines = 10000;            // some 250 KB: several pipes
+  WriteNumbered(*output, kLines);
+  output->WriteLine("the end", 7);
+  ASSERT_EQ(pipe.Read(filler.size()), filler);  // the room
+  EXPECT_TRUE(output->Flush(kPatience));
+  output.reset();
+  pipe.CloseWriteEnd();
+  const std::string received = pipe.ReadToEnd();
+
+  Received got;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
+  EXPECT_GE(got.notes, 1);
+  EXPECT_LE(received.size(), filler.size());
 }
 
 // A line longer than half the queue holds keeps its start, and says how much of it was dropped.
@@ -154,9 +249,17 @@ TEST(OutputTest, AFileTakesEachLineAsItIsWritten) {
   close(file);
 }
 
+// The threads of the process.
+size_t Threads() {
+  size_t threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) threads += task.exists();
+  return threads;
+}
+
 // A reader that has gone loses the lines, and the process goes on (no SIGPIPE ends it); a stream whose
-// reader never reads ends all the same.
+// reader never reads ends all the same, within its time, and its writer with it.
 TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
+  const size_t threads = Threads();
   {
     Pipe gone;
     gone.CloseReadEnd();
@@ -169,8 +272,9 @@ TEST(OutputTest, AStreamWhoseReaderIsGoneOrNeverReadsEndsAllTheSame) {
     TOutput output(never.WriteEnd());
     WriteNumbered(output, 100000);
   }
-  never.CloseWriteEnd();  // the writer left behind writes to a copy of its own
-  never.CloseReadEnd();   // and ends, its writes failing
+  // A writer's thread is gone once the kernel has let go of it, a moment after its join.
+  for (int poll = 0; poll < 60000 && Threads() > threads; ++poll) usleep(1000);
+  EXPECT_EQ(Threads(), threads);
 }
 
 // Each line is charged to the run under way on the thread that runs scripts, by its length; a line

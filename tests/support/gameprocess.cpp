@@ -56,6 +56,8 @@ class GameProcess::Channel {
         if (mTestEnd >= 0 && grantpt(mTestEnd) == 0 && unlockpt(mTestEnd) == 0)
           mGameEnd = open(ptsname(mTestEnd), O_RDWR | O_NOCTTY | O_CLOEXEC);
         break;
+      case Reader::kClosed:
+        break;
     }
     if (mTestEnd >= 0 && (reader == Reader::kPipeReadSlowly || reader == Reader::kTerminalReadSlowly))
       mReader = std::thread([this, log] { ReadSlowly(log); });
@@ -119,7 +121,7 @@ std::string GameProcess::SaveFolder() const {
                        buildinfo::kProductName);
 }
 
-bool GameProcess::Start(Reader output, Reader errors) {
+bool GameProcess::Start(Reader output, Reader errors, Input input) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
@@ -136,8 +138,15 @@ bool GameProcess::Start(Reader output, Reader errors) {
   if (errors != output) mChannels.push_back(std::make_unique<Channel>(errors, mLog));
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, mChannels.front()->GameEnd(), 1);
-  posix_spawn_file_actions_adddup2(&files, mChannels.back()->GameEnd(), 2);
+  if (input == Input::kClosed) posix_spawn_file_actions_addclose(&files, 0);
+  const auto give = [&files](Reader reader, const Channel& channel, int stream) {
+    if (reader == Reader::kClosed)
+      posix_spawn_file_actions_addclose(&files, stream);
+    else
+      posix_spawn_file_actions_adddup2(&files, channel.GameEnd(), stream);
+  };
+  give(output, *mChannels.front(), 1);
+  give(errors, *mChannels.back(), 2);
   std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
   const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, nullptr, Pointers(arguments).data(),
                                   Pointers(environment).data());

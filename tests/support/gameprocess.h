@@ -15,8 +15,18 @@
 class GameProcess {
  public:
   // What reads the game's standard output or error stream: the log (a file), /dev/null, a pipe or a
-  // terminal that the test reads slowly into the log, or never reads.
-  enum class Reader { kLog, kNull, kPipeReadSlowly, kPipeNeverRead, kTerminalReadSlowly, kTerminalNeverRead };
+  // terminal that the test reads slowly into the log, or never reads; or nothing, the stream closed.
+  enum class Reader {
+    kLog,
+    kNull,
+    kPipeReadSlowly,
+    kPipeNeverRead,
+    kTerminalReadSlowly,
+    kTerminalNeverRead,
+    kClosed
+  };
+  // The game's standard input: the test's own, or closed.
+  enum class Input { kTests, kClosed };
 
   GameProcess();
   ~GameProcess();
@@ -32,7 +42,7 @@ class GameProcess {
 
   // Starts the program in a window, its output and its errors read as given (one reader for both when
   // they are the same kind); false when it could not be started.
-  bool Start(Reader output = Reader::kLog, Reader errors = Reader::kLog);
+  bool Start(Reader output = Reader::kLog, Reader errors = Reader::kLog, Input input = Input::kTests);
   pid_t Pid() const { return mPid; }
   std::string Log() const;
   // Waits until the log holds the text, at most the given time; whether it does.

@@ -10,10 +10,14 @@
 // never waits for whatever reads it. A regular file or /dev/null takes each line as it comes, in the
 // caller's thread, with one system call. Anything that may make a writer wait (a pipe, a terminal, a
 // socket, read slowly or never) gets the lines through a queue of at most kQueueBytes, which a thread of
-// the stream's own writes out: a line that finds the queue full makes room by dropping the oldest lines,
-// and a note in their place says how much went. What the stream leads to is looked at again every kLookEvery,
-// at a line that finds nothing queued, so a stream sent elsewhere is followed. Print's lines go through the
-// log's queue while both streams lead to the same place (a terminal, `2>&1`), so that they keep their order.
+// the stream's own writes out a piece at a time: a line that finds the queue full makes room by dropping
+// the oldest lines, and a note in their place says how much went. As the stream ends (the game's streams
+// as the process ends), what its reader cannot take in the time left, judged from the pace at which it
+// takes what is written, goes the same way, so that the newest lines, the error that ended the game,
+// reach even a slow reader; a reader that keeps up loses nothing. What the stream leads to is looked at
+// again every kLookEvery, at a line that finds nothing queued, so a stream sent elsewhere is followed.
+// Print's lines go through the log's queue while both streams lead to the same place (a terminal, `2>&1`),
+// so that they keep their order.
 //
 // Each line is charged to the script run under way (TRunCharge::AddHere): a loop of print or _ALERT costs
 // the game what its lines cost to hand over, whatever reads them, and is stopped at the same line on
@@ -21,13 +25,13 @@
 class TOutput {
  public:
   // The standard output (print's) and the standard error stream (the log's). They live as long as the
-  // process; what they have queued is written as it ends, for kExitWait at most.
+  // process; as it ends, both finish together, in kExitWait at most.
   static TOutput& Standard();
   static TOutput& Error();
 
   // A stream of the file descriptor: it writes to a copy of its own.
   explicit TOutput(int fd);
-  // Waits kExitWait at most for what is queued to be written.
+  // Finishes in kExitWait at most, and ends its writer.
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -36,6 +40,9 @@ class TOutput {
   void WriteLine(const char* text, size_t length);
   // Waits until what is queued is written, at most the given time; whether it was.
   bool Flush(uint32_t milliseconds);
+  // Writes what is queued, and the lines that come after, within the given time: what the reader cannot
+  // take by then is dropped from the oldest, with a note. Whether all was written in time.
+  bool Finish(uint32_t milliseconds);
 
   // What may wait to be written: far more than a terminal or a pipe holds, so that a burst of lines
   // read at a terminal's pace loses nothing.
@@ -55,11 +62,20 @@ class TOutput {
   static constexpr uint32_t kLookEvery = 100;  // ms
 
   TOutput(int fd, bool games);
+  static void FlushAtExit();
 
   // Writes the line, queues it or hands it to the log's stream.
   void Take(const char* text, size_t length);
   TWay Look() const;
   void WriteNow(const char* text, size_t length);
+  // From now on what the reader cannot take within the time is dropped (the earliest deadline holds).
+  void HurryBy(uint32_t milliseconds);
+  // Once hurried: the stream takes no more lines through its queue, and its writer ends by the
+  // deadline, once what it holds is written or its time is up.
+  void End();
+  // After the end, as the process ends: the line goes, a page of it at most, if the reader's end has
+  // room for it now.
+  void WriteIfRoom(const char* text, size_t length);
   void StartWriter();
 
   const int mFd;
