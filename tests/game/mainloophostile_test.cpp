@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing::AnyOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -159,6 +160,7 @@ class MainLoopCloseFixture : public MainLoopFixture {
   void ExpectTheFlowEndedWithTheGame(const std::string& log) {
     EXPECT_THAT(log, HasSubstr("The screen flow ends: the game is closing"));
     EXPECT_THAT(log, Not(HasSubstr("starts again")));
+    EXPECT_THAT(log, Not(AnyOf(HasSubstr("Lua error"), HasSubstr("ERROR"))));
     EXPECT_STREQ(TPlatform::GetExitError().c_str(), "");
     EXPECT_EQ(mScript->GetCoroutine(), nullptr);
     EXPECT_FALSE(mScript->RunFlow("scripts/mainloop.lua"));

@@ -356,6 +356,7 @@ TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
   const double start = ProcessorSeconds();
   const std::string log = Log("done = false\nClose() while true do end");
   EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_THAT(log, HasSubstr("Script run ended: [string"));
   EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));
   EXPECT_EQ(Log("done = true"), "");
   EXPECT_EQ(Global("done"), "true");

@@ -18,6 +18,7 @@
 #include "script/luavalue.h"
 #include "script/runwatch.h"
 #include "script/script.h"
+#include "script/scripterror.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ void TLuaParticleSystem::Alert(const str& message) {
     lua_pushstring(L, message.c_str());
     mScript->RunFunction(1, 0);
   } else {
-    WriteDbg("Lua error: %s", message.c_str());
+    hmLua::WriteRunFailure(message);
   }
   lua_settop(L, top);
 }

@@ -8,6 +8,7 @@
 #include "script/luaboundary.h"
 #include "script/luatable.h"
 #include "script/runbudget.h"
+#include "script/scripterror.h"
 
 namespace hmLua {
 
@@ -113,7 +114,7 @@ bool PushIndexed(lua_State* L, int index) {
   const int status = PCall(L, 2, 1, 0);
   TRunBudget::End();
   if (status != 0) {
-    WriteDbg("Lua error: %s", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");
+    WriteRunFailure(ErrorText(L, -1));
     lua_pop(L, 1);
     TRunBudget::StopSoon(L);
     return false;

@@ -243,7 +243,7 @@ void TScript::AlertMessage(lua_State* L, const str& message) {
     TRunBudget::StopSoon(L);
   }
   lua_pop(L, 1);  // the error, or the _ALERT that is not a function
-  WriteDbg("Lua error: %s", message.c_str());
+  hmLua::WriteRunFailure(message);
   lua_pushnil(L);
 }
 
@@ -402,7 +402,7 @@ int TScript::EndCoroutine(int status, const char* errorFormat) {
   str error;
   if (status != 0) {
     error = RunError(mCoroutine->GetThread(), status);
-    WriteDbg(errorFormat, error.c_str());
+    hmLua::WriteRunFailure(error, errorFormat);
   }
   mCoroutine.reset();
   // Nothing is left to resume; told after, a handler may still ask for the next pass.

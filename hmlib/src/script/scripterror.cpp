@@ -5,6 +5,7 @@
 
 #include "core/debug.h"
 #include "script/luaboundary.h"
+#include "script/runbudget.h"
 
 namespace hmLua {
 
@@ -59,11 +60,15 @@ int RunProtectedWork(lua_State* L) {
 
 }  // namespace
 
+void WriteRunFailure(const str& text, const char* format) {
+  WriteDbg(TRunBudget::IsClosing() ? "Script run ended: %s" : format, text.c_str());
+}
+
 bool ProtectCall(lua_State* L, void (*run)(void*), void* work) {
   TProtectedWork call{run, work};
   const int top = lua_gettop(L);
   const int status = CPCall(L, CFunction<&RunProtectedWork>(), &call);
-  if (status != 0) WriteDbg("Lua error: %s", ErrorText(L, -1).c_str());
+  if (status != 0) WriteRunFailure(ErrorText(L, -1));
   lua_settop(L, top);
   return status == 0;
 }

@@ -23,6 +23,10 @@ str Blame(lua_State* L, const str& message);
 // The error value at the index as text: a string or number as it is, anything else named by its type.
 str ErrorText(lua_State* L, int index);
 
+// Writes the text of a failed run in the format given, unless the game is closing: its stop of the run is
+// no script's fault, and is told as a run that ended.
+void WriteRunFailure(const str& text, const char* format = "Lua error: %s");
+
 // Raises a Lua error with the formatted message led by the position of the script code that called.
 // For bound functions that refuse their arguments; it does not return.
 int ScriptError(lua_State* L, const char* format, ...);
