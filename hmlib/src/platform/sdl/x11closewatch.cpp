@@ -44,6 +44,8 @@ Bool NoteCloseRequest(Display*, XEvent* event, XPointer argument) {
 
 }  // namespace
 
+// Xlib is called from this thread and from the event loop's on one connection: SDL makes Xlib safe for
+// threads (XInitThreads) before it opens its display, and so does libX11 itself from 1.8 on.
 void TX11CloseWatch::Start(SDL_Window* window) {
   if (mThread.joinable()) return;
   SDL_SysWMinfo info;
