@@ -87,8 +87,13 @@ bool RFinalDish::OnTaskAnimate() {
   if (RTolvash::gTolvash && RTolvash::gTolvash->AllBarsInFinal()) ProcessElapsed();
   if (mFinished) {
     if (mRecipe && !mRecipe->mDone) {
-      if (RTolvash::gTolvash) RTolvash::gTolvash->AddScore(mStars, 1.0f, mRecipe->GetRecipeType());
       mRecipe->mDone = true;
+      // The last dish served ends the level in this very step: its result is saved before the game can
+      // take a close between two frames.
+      if (RTolvash* level = RTolvash::gTolvash) {
+        level->AddScore(mStars, 1.0f, mRecipe->GetRecipeType());
+        level->CheckLevelOver();
+      }
     }
   } else if (mStarsShown < mStars || (mBar && mBar->IsTutorialActivity(this))) {
     // However long a frame was, every star is shown before any decays.

@@ -7,6 +7,7 @@
 #include "game/dangerzone/dangerzonefades.h"
 #include "game/dangerzone/dangerzonepiece.h"
 #include "game/dangerzone/dangerzonetext.h"
+#include "game/dangerzone/dzendlevel.h"
 #include "game/level/tolvash.h"
 #include "game/shell/playervalue.h"
 #include "platform/platform.h"
@@ -282,4 +283,8 @@ void RDangerZone::DoSkip() {
 
 void RDangerZone::QueueLua(const char* code) {
   RUtil::DoLuaString(code);
+}
+
+void RDangerZone::OnResultDecided() {
+  RDZEndLevel::RecordResult(*this);
 }

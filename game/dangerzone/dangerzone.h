@@ -67,6 +67,17 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   void OnHint(const RMatch3Move& move) override;
   void OnLifeLost(int mark) override;
   void QueueLua(const char* code) override;
+  // Records the result in the player's saved values at once.
+  void OnResultDecided() override;
+
+  // The game's result, saved from the moment it is decided, before anything a close of the game can cut
+  // short runs; the result screen shows it.
+  struct RResult {
+    bool recorded = false;
+    // The achievement the win earned, which the result screen announces; -1 for none.
+    int toAnnounce = -1;
+  };
+  RResult mResult;
 
  protected:
   std::unique_ptr<RMatch3Board> CreateBoard() override;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/dangerzone/dangerzoneview.h"
+#include "game/dangerzone/dzresult.h"
 
 namespace {
 
@@ -110,7 +111,18 @@ void RDangerZoneBoard::DoSkip() {
 void RDangerZoneBoard::RequestEnd() {
   if (mEnded) return;
   mEnded = true;
+  Decide();
   mView->QueueLua(kEndScreen);
+}
+
+bool RDangerZoneBoard::IsWon() const {
+  return RDZResult(mTotal, mGoal, mLives).IsWin();
+}
+
+void RDangerZoneBoard::Decide() {
+  if (mDecided) return;
+  mDecided = true;
+  mView->OnResultDecided();
 }
 
 void RDangerZoneBoard::OnNoMovesFound() {
@@ -129,6 +141,8 @@ void RDangerZoneBoard::OnMatch(const RMatch3Match& match) {
   const int pieces = static_cast<int>(match.slots.size());
   mTotal += points * pieces;
   mView->AddScore(points, pieces, 0);
+  // The winning run is saved as it scores: the game goes on until the score shown reaches the goal.
+  if (IsWon()) Decide();
   mView->OnMatchScored(match, points);
 }
 

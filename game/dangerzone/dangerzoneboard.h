@@ -59,6 +59,8 @@ class RDangerZoneBoard : public RMatch3Board {
   int GetTotal() const { return mTotal; }
   int GetGoal() const { return mGoal; }
   bool HasEnded() const { return mEnded; }
+  // The total reached a goal above 0: the game is won, however it goes on.
+  bool IsWon() const;
   void SetSeenTutorial(bool seen) { mSeenTutorial = seen; }
 
  protected:
@@ -70,6 +72,8 @@ class RDangerZoneBoard : public RMatch3Board {
 
  private:
   bool HoldsProblemPiece(const RMatch3Slot& s) const;
+  // Tells the view once that the result is certain.
+  void Decide();
 
   RDangerZoneView* mView;
   std::vector<RMatch3Slot> mDangerSlots;
@@ -78,4 +82,5 @@ class RDangerZoneBoard : public RMatch3Board {
   int mLives = kLives;
   bool mSeenTutorial = false;
   bool mEnded = false;
+  bool mDecided = false;
 };

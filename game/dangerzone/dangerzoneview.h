@@ -19,4 +19,7 @@ class RDangerZoneView {
   // -1 once all three are filled.
   virtual void OnLifeLost(int mark) = 0;
   virtual void QueueLua(const char* code) = 0;
+  // The game's result is certain, once: a win as the total reaches the goal (or a skip adds it), else a
+  // loss as the game ends.
+  virtual void OnResultDecided() = 0;
 };

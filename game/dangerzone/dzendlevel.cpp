@@ -1,5 +1,7 @@
 #include "game/dangerzone/dzendlevel.h"
 
+#include <utility>
+
 #include "core/debug.h"
 #include "game/achievement/achievementmanager.h"
 #include "game/dangerzone/dangerzone.h"
@@ -33,15 +35,10 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
     WriteDbg("DANGERZONE END: Game Not Found!");
     return;
   }
-  TSettings* settings = TSettings::GetInstance();
-  RDZResult::RecordGame(settings ? settings->GetState() : nullptr, settings ? settings->GetPrefs() : nullptr);
-
+  RecordResult(*mGame);
   const RDangerZoneBoard& game = *mGame->GetGame();
   const RDZResult result(game.GetTotal(), game.GetGoal(), game.GetLives());
   const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
-  // Given and saved before the screen loads a picture or a sound, or shows a pop-up: the game closing
-  // ends the build at any of them.
-  const int earned = result.IsWin() ? GiveWin(powerup) : -1;
   SetTextText("dangerzone_results_score",
               str::getFormatted("<outline color='FFFFFF' size='2'>%d / %d</outline>", game.GetTotal(),
                                 game.GetGoal()));
@@ -53,8 +50,19 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
     ShowLoss(result);
     return;
   }
+  // Announced once, by the first screen.
+  const int earned = std::exchange(mGame->mResult.toAnnounce, -1);
   RAchievementManager* achievements = RAchievementManager::GetInstance();
   if (earned >= 0 && achievements) achievements->ShowPopup(RAchievementManager::EAchievement(earned));
+}
+
+void RDZEndLevel::RecordResult(RDangerZone& game) {
+  const RDangerZoneBoard* board = game.GetGame();
+  if (game.mResult.recorded || !board) return;
+  game.mResult.recorded = true;
+  TSettings* settings = TSettings::GetInstance();
+  RDZResult::RecordGame(settings ? settings->GetState() : nullptr, settings ? settings->GetPrefs() : nullptr);
+  if (board->IsWon()) game.mResult.toAnnounce = GiveWin(game.GetSettings().mPowerup);
 }
 
 void RDZEndLevel::ShowLoss(const RDZResult& result) {

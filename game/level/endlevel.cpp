@@ -1,6 +1,7 @@
 #include "game/level/endlevel.h"
 
-#include "core/debug.h"
+#include <utility>
+
 #include "game/achievement/achievementmanager.h"
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/recipetab.h"
@@ -51,8 +52,6 @@ TWindow* REndLevelDynamicCreate() {
   return new REndLevel;
 }
 
-int32_t REndLevel::sRecordedLevelWindow = -1;
-
 REndLevel::REndLevel() : mSpinStar(TSprite::Create(0)) {}
 
 REndLevel::~REndLevel() = default;
@@ -79,20 +78,16 @@ void REndLevel::PostChildrenInit(TWindowStyle& style) {
   RTolvash* levelWindow = RTolvash::gTolvash;
   if (!levelWindow) return;
 
-  const int total = Total(), goal = Goal();
-  std::vector<RAchievementManager::EAchievement> earned;
-  if (levelWindow->GetWindowId() != sRecordedLevelWindow) {
-    sRecordedLevelWindow = levelWindow->GetWindowId();
-    earned = RecordEnd(total, goal);
-  } else {
-    mWon = total >= goal;
-    WriteDbg("ENDLEVEL: the end of level %u was recorded already", LevelNumber());
-  }
+  RecordEnd(*levelWindow);
+  mWon = levelWindow->mResult.won;
   ShowVerdict();
+  // Announced once, by the first screen.
+  const std::vector<int> earned = std::exchange(levelWindow->mResult.toAnnounce, {});
   if (RAchievementManager* manager = RAchievementManager::GetInstance()) {
-    for (RAchievementManager::EAchievement achievement : earned) manager->ShowPopup(achievement);
+    for (int achievement : earned) manager->ShowPopup(RAchievementManager::EAchievement(achievement));
   }
 
+  const int total = Total(), goal = Goal();
   mProgressLayer = GetCast<RSpriteLayer>(GetChildWindow("endlevel_progress", -1));
   mMarkerCount = LevelNumber() % kLevelsPerKitchen;
   if (mMarkerCount == 0) mMarkerCount = kLevelsPerKitchen;
@@ -178,28 +173,27 @@ str REndLevel::GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot) {
   return str::getFormatted("%s %s", intro.c_str(), text.c_str());
 }
 
-// All of it is on the disk before the screen loads a picture or shows a pop-up, either of which ends the
-// build when the game is asked to close.
-std::vector<RAchievementManager::EAchievement> REndLevel::RecordEnd(int total, int goal) {
+void REndLevel::RecordEnd(RTolvash& levelWindow) {
+  RTolvash::RResult& result = levelWindow.mResult;
+  if (result.recorded) return;
+  result.recorded = true;
   TSettings* settings = TSettings::GetInstance();
   RState* state = settings ? settings->GetState() : nullptr;
-  mWon = RecordLevel(state, IsStoryMode(), total, goal, LevelNumber());
-  std::vector<RAchievementManager::EAchievement> earned;
-  if (mWon) earned = EarnAchievements();
+  const int total = levelWindow.mScorer ? levelWindow.mScorer->GetTotalScore() : 0;
+  result.won = RecordLevel(state, IsStoryMode(), total, Goal(), LevelNumber());
+  if (result.won && levelWindow.mScorer) result.toAnnounce = EarnAchievements(*levelWindow.mScorer);
   if (state && IsStoryMode()) state->SaveBlocks();
-  return earned;
 }
 
-std::vector<RAchievementManager::EAchievement> REndLevel::EarnAchievements() {
-  std::vector<RAchievementManager::EAchievement> earned;
+std::vector<int> REndLevel::EarnAchievements(const RScorer& scorer) {
+  std::vector<int> earned;
   if (!IsStoryMode()) return earned;
   TSettings* settings = TSettings::GetInstance();
-  RTolvash* levelWindow = RTolvash::gTolvash;
-  if (!settings || !levelWindow || !levelWindow->mScorer) return earned;
+  if (!settings) return earned;
   RAchievementManager* manager = RAchievementManager::GetInstance();
-  for (int reached : CountDishes(settings->GetState(), levelWindow->mScorer->GetScores(), LevelNumber())) {
-    const auto achievement = RAchievementManager::EAchievement(reached);
-    if (manager && manager->EarnAchievement(achievement, true)) earned.push_back(achievement);
+  for (int reached : CountDishes(settings->GetState(), scorer.GetScores(), LevelNumber())) {
+    if (manager && manager->EarnAchievement(RAchievementManager::EAchievement(reached), true))
+      earned.push_back(reached);
   }
   return earned;
 }

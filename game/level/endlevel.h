@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -11,19 +10,22 @@
 
 class RRecipe;
 class RSpriteLayer;
+class RScorer;
 class RState;
+class RTolvash;
 class TSprite;
 struct RScore;
 
 class REndLevel;
 TWindow* REndLevelDynamicCreate();
 
-// The end-of-level screen, built above the level window that has just finished. It decides win or
-// loss from the level's score, records the player's progress and the dishes' achievements, then fills
-// its screen: the critic's verdict, a restaurant review, the best and the worst dish with their reviews,
-// the nine dish slots with their stars, the score against the goal, the newspaper's volume and a map of
-// the kitchen's fifteen levels whose current star spins. The end of one level window is recorded once,
-// however many end-of-level screens it asks for.
+// The end-of-level screen, built above the level window that has just finished. The level's result
+// (win or loss from the level's score, the player's progress and the dishes' achievements) is recorded
+// by the level window the moment its level is over (RecordEnd), or by the screen when it opens first;
+// the screen announces the achievements and fills itself: the critic's verdict, a restaurant review, the
+// best and the worst dish with their reviews, the nine dish slots with their stars, the score against
+// the goal, the newspaper's volume and a map of the kitchen's fifteen levels whose current star spins.
+// The end of one level window is recorded once, however many end-of-level screens it asks for.
 class REndLevel : public RWindow {
   // A kind of image, not of RWindow.
   HM_CREATABLE_WINDOW(REndLevel, TImage)
@@ -49,7 +51,8 @@ class REndLevel : public RWindow {
   REndLevel();
   ~REndLevel() override;
 
-  // Records the level's end and fills the screen; nothing without a level window.
+  // Shows the level's end, recording it first if the level window has not; nothing without a level
+  // window.
   void PostChildrenInit(TWindowStyle& style) override;
   // The progress map, one second after the screen opened; then the current level's star spins.
   bool OnTaskAnimate() override;
@@ -62,9 +65,9 @@ class REndLevel : public RWindow {
   str GetReview();
   // The review of the dish in the best or the worst slot; "" without a dish.
   str GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot);
-  // Counts the level's dishes toward the player's achievements and earns those reached (story mode),
-  // each saved at once; the counts change in memory only. The achievements newly earned, to announce.
-  std::vector<RAchievementManager::EAchievement> EarnAchievements();
+  // Decides the level window's result and records it in the player's saved progress, with the dishes'
+  // counts and the achievements a win earns, all saved before it returns; once per level window.
+  static void RecordEnd(RTolvash& levelWindow);
   // The nine dish slots.
   void InitializeRecipes();
   // Course counted from 1, as the slots are named.
@@ -100,12 +103,9 @@ class REndLevel : public RWindow {
   static int Goal();
   static unsigned LevelNumber();
   static bool IsStoryMode();
-  // Records the level's end, with the dishes' counts and the achievements a win earns, and saves it all;
-  // the achievements to announce.
-  std::vector<RAchievementManager::EAchievement> RecordEnd(int total, int goal);
+  // Counts the level's dishes toward the player's achievements and earns those reached (story mode),
+  // each saved at once; the counts change in memory only. The achievements newly earned, to announce.
+  static std::vector<int> EarnAchievements(const RScorer& scorer);
   void ShowVerdict();
   void PlaceMarkers();
-
-  // The window id of the level window whose end was recorded last: its second end records nothing.
-  static int32_t sRecordedLevelWindow;
 };

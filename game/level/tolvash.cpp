@@ -8,6 +8,7 @@
 #include "game/level/activitybar.h"
 #include "game/level/activitytutorial.h"
 #include "game/level/characterengine.h"
+#include "game/level/endlevel.h"
 #include "game/level/level.h"
 #include "game/level/loading.h"
 #include "game/powerup/powerupmanager.h"
@@ -240,6 +241,13 @@ bool RTolvash::AllBarsInFinal() const {
   return true;
 }
 
+void RTolvash::CheckLevelOver() {
+  if (mLevelOver || !mDessertsLoaded || AnyBarBusy()) return;
+  mLevelOver = true;
+  mLevelOverTime = mRunningTime;
+  REndLevel::RecordEnd(*this);
+}
+
 bool RTolvash::OnTaskAnimate() {
   RWindow::OnTaskAnimate();
   if (!mLevelOver) {
@@ -250,10 +258,7 @@ bool RTolvash::OnTaskAnimate() {
       if (mChef) mChef->PlayAnim(RCharacterEngine::eEnter);
     }
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
-    if (mDessertsLoaded && !AnyBarBusy()) {
-      mLevelOver = true;
-      mLevelOverTime = mRunningTime;
-    }
+    CheckLevelOver();
     return true;
   }
   // The chef leaves once the goal's effect has had its time.
@@ -391,8 +396,9 @@ bool RTolvash::IsCheater() const {
 }
 
 void RTolvash::DoSkip() {
-  if (!IsCheater() || !mScorer || !gLevel) return;
+  if (!IsCheater() || !mScorer || !gLevel || mResult.recorded) return;
   mScorer->AddScore(gLevel->mGoal, 1.0f, -1);
+  REndLevel::RecordEnd(*this);
   PostEndLevel();
 }
 

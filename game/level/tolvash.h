@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "toolkit/window/window.h"
 
@@ -64,6 +65,8 @@ class RTolvash : public RWindow {
   void LoadDesserts();
   // Every bar with a recipe has placed its final dish.
   bool AllBarsInFinal() const;
+  // Once the last dessert is served the level is over, and its result is recorded at once.
+  void CheckLevelOver();
   // A score entry, and the goal-reached effect when the total first passes the goal; the entry's id.
   int AddScore(unsigned points, float multiplier, int type);
   // The level's recipe with the most (the last of equals) or fewest (the first of equals) stars.
@@ -80,7 +83,7 @@ class RTolvash : public RWindow {
   void ResetCursorAndPowerups();
   // The game runs in cheat mode (the configuration's cheat code).
   bool IsCheater() const;
-  // In cheat mode: the goal is scored and the level ends.
+  // In cheat mode, while the level's result is not recorded yet: the goal is scored and the level ends.
   void DoSkip();
   // The screen's particle effects (the goal reached, a perfect dish, the power-ups).
   KParticle::KAnimManager* GetAnimManager() const { return mAnimManager.get(); }
@@ -106,6 +109,16 @@ class RTolvash : public RWindow {
   uint32_t mLevelOverTime = 0;
   std::shared_ptr<TAnimatedSprite> mBackgroundAnim;
   uint32_t mGoalReachedTime = 0;
+
+  // The level's result, in the player's saved progress from the moment the level is over, before anything
+  // a close of the game can cut short runs; the end-of-level screen shows it.
+  struct RResult {
+    bool recorded = false;
+    bool won = false;
+    // The achievements it earned, which the end-of-level screen announces.
+    std::vector<int> toAnnounce;
+  };
+  RResult mResult;
 
  private:
   // A bar is busy while its recipe is not done, or while it still shows an activity.

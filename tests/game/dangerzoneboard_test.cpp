@@ -154,6 +154,27 @@ TEST_F(DangerZoneTest, ASkipAddsTheGoalAndEndsTheGameOnce) {
   board->RequestEnd();
   EXPECT_THAT(mView.log, ElementsAre("score 4000 x 1 type -1", kEnd));
   EXPECT_EQ(board->GetTotal(), 4000);
+  EXPECT_TRUE(board->IsWon());
+  EXPECT_EQ(mView.decided, 1);
+}
+
+// The result is told once, as soon as it is certain: a win as its run scores, though the game goes on
+// until the score shown reaches the goal; a loss as the game ends.
+TEST_F(DangerZoneTest, TheResultIsDecidedOnceAsSoonAsItIsCertain) {
+  for (const int goal : {1100, 1101}) {
+    auto board = Make({}, goal);
+    Lay(*board,
+        Layout({{{0, 0}, 5}, {{1, 0}, 5}, {{2, 0}, 5}, {{3, 0}, 5}, {{0, 3}, 4}, {{0, 4}, 4}, {{0, 5}, 4}}));
+    RMatch3Board::MatchList matches = board->GetMatches();
+    board->DeleteMatches(matches);
+    const bool won = goal == 1100;
+    EXPECT_EQ(board->IsWon(), won) << goal;
+    EXPECT_EQ(mView.decided, won ? 1 : 0) << goal;
+    board->RequestEnd();
+    board->RequestEnd();
+    EXPECT_EQ(mView.decided, 1) << goal;
+    mView.decided = 0;
+  }
 }
 
 TEST(DangerZoneInspector, StandsBesideTheEdgeWithTheMostDangerSlots) {

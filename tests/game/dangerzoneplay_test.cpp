@@ -70,6 +70,20 @@ class DangerZonePlayTest : public testing::Test {
     return TWindow::GetCast<TText>(results->GetChildWindow("dangerzone_results_powerupbody", -1))->GetText();
   }
   int TimeLeft() const { return TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->GetTime(); }
+  // One game played and won, as the player's store on the disk holds it: the power-up given, the
+  // kitchen's count of wins at 4 and its achievement, which the fourth Italian win earns.
+  static void ExpectAFourthItalianWinOnTheDisk(int spatulasBefore) {
+    const TPrefs saved(false);
+    EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1);
+    EXPECT_EQ(saved.GetInt("kx_seendztutorial", -1, 0), 1);
+    EXPECT_EQ(saved.GetInt("kx_a_numcboh1", -1, 0), 4);
+    signed char powerups[RPowerupManager::kNumPowerups] = {};
+    EXPECT_EQ(saved.GetBinary("kx_powerups", powerups, sizeof powerups, 0), 0);
+    EXPECT_EQ(powerups[RPowerupManager::eSpatulaTime], spatulasBefore + 1);
+    char earned[RAchievementManager::kNumAchievements] = {};
+    EXPECT_EQ(saved.GetBinary("kx_achievements", earned, sizeof earned, 0), 0);
+    EXPECT_EQ(earned[RAchievementManager::eDangerZoneItalian], 1);
+  }
 
   std::unique_ptr<GLTestDisplay> mDisplay;
   std::unique_ptr<GamePlay> mPlay;
@@ -81,13 +95,13 @@ class DangerZonePlayTest : public testing::Test {
 TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
   const RDangerZoneBoard& game = *mZone->GetGame();
   EXPECT_EQ(game.GetGoal(), 3000);
+  const int spatulas = Spatulas();
   DangerZoneBot bot(*mPlay, mZone);
   ASSERT_TRUE(bot.Play(1500, 150000)) << "after " << bot.GetMoves() << " moves";
   EXPECT_GE(game.GetTotal(), game.GetGoal());
   EXPECT_GT(game.GetLives(), 0);
   EXPECT_GT(TimeLeft(), 0);
 
-  const int spatulas = Spatulas();
   RDZEndLevel* results = Results();
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->GetGame(), mZone);
@@ -104,8 +118,8 @@ TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
 TEST_F(DangerZonePlayTest, AWinIsOnTheDiskThoughTheGameClosesAsItsResultIsBuilt) {
   mState->GetIntBlock("kx_a_numcboh1")->SetValue(3);
   VSoundManager::CreateSoundManager();
-  mZone->GetGame()->DoSkip();
   const int spatulas = Spatulas();
+  mZone->GetGame()->DoSkip();
   auto* over = new RWindow;
   mPlay->Screen()->AdoptChild(over, true);
   testing::internal::CaptureStderr();
@@ -116,17 +130,33 @@ TEST_F(DangerZonePlayTest, AWinIsOnTheDiskThoughTheGameClosesAsItsResultIsBuilt)
   const std::string log = testing::internal::GetCapturedStderr();
   VSoundManager::DeleteSoundManager();
   EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
+  ExpectAFourthItalianWinOnTheDisk(spatulas);
+}
 
-  const TPrefs saved(false);
-  EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1);
-  EXPECT_EQ(saved.GetInt("kx_seendztutorial", -1, 0), 1);
-  EXPECT_EQ(saved.GetInt("kx_a_numcboh1", -1, 0), 4);
-  signed char powerups[RPowerupManager::kNumPowerups] = {};
-  EXPECT_EQ(saved.GetBinary("kx_powerups", powerups, sizeof powerups, 0), 0);
-  EXPECT_EQ(powerups[RPowerupManager::eSpatulaTime], spatulas + 1);
-  char earned[RAchievementManager::kNumAchievements] = {};
-  EXPECT_EQ(saved.GetBinary("kx_achievements", earned, sizeof earned, 0), 0);
-  EXPECT_EQ(earned[RAchievementManager::eDangerZoneItalian], 1);
+// The game asked to close at the first check point once the run that reaches the goal has scored, as a
+// quit signal would while the score shown counts up to the goal or the result screen builds: the win is
+// on the disk, and the result screen, built again, gives nothing twice.
+TEST_F(DangerZonePlayTest, AWinIsOnTheDiskFromTheRunThatReachesTheGoal) {
+  mState->GetIntBlock("kx_a_numcboh1")->SetValue(3);
+  VSoundManager::CreateSoundManager();
+  const int spatulas = Spatulas();
+  const RDangerZoneBoard& game = *mZone->GetGame();
+  bool ended = false;
+  testing::internal::CaptureStderr();
+  {
+    const CloseWhen won([&] { return game.IsWon(); });
+    ended = DangerZoneBot(*mPlay, mZone).Play(1500, 150000);
+    auto* over = new RWindow;
+    mPlay->Screen()->AdoptChild(over, true);
+    mPlay->BuildScreen("scripts/dangerzoneendlevel.lua", over);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
+  ExpectAFourthItalianWinOnTheDisk(spatulas);
+  ASSERT_NE(Results(), nullptr);
+  VSoundManager::DeleteSoundManager();
+  ExpectAFourthItalianWinOnTheDisk(spatulas);
 }
 
 TEST_F(DangerZonePlayTest, ASlowPlayerRunsOutOfTimeAndWinsNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "game/activity/activity.h"
@@ -11,7 +12,11 @@
 #include "game/level/characterengine.h"
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
+#include "game/shell/settings.h"
+#include "prefs/prefs.h"
 #include "screenlook.h"
+#include "support/casename.h"
+#include "support/closewhen.h"
 #include "support/gameplay.h"
 #include "text/textgraphic.h"
 #include "toolkit/particle/animmanager.h"
@@ -32,6 +37,18 @@ class LevelPlayTest : public testing::Test {
   // until the level asks for its end.
   bool PlayToTheEnd(const std::function<void(RActivity*)>& cook) {
     return mBot.PlayLevel(Level(), 120000, cook);
+  }
+
+  // Timers stopped at once, complex activities (known by their class: they take the kind of their open
+  // step) started and left to themselves.
+  void CookBadly(RActivity* activity) {
+    if (RActivity::GetCast<RComplex>(activity)) {
+      if (!activity->mMouseHeld && activity->GetProgress() == 0) mBot.Click(activity, 1);
+    } else if (activity->mType == RActivityType::eTimed) {
+      mBot.StopAt(static_cast<RTimed*>(activity), 0);
+    } else {
+      mBot.Cook(activity);
+    }
   }
 
   GamePlay mPlay;
@@ -97,20 +114,69 @@ TEST_F(LevelPlayTest, TheBotCooksTheLevelWellAndWins) {
 }
 
 TEST_F(LevelPlayTest, TheBotCooksBadlyAndLoses) {
-  ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) {
-    // Timers stopped at once, complex activities (known by their class: they take the kind of their open
-    // step) started and left to themselves.
-    if (RActivity::GetCast<RComplex>(activity)) {
-      if (!activity->mMouseHeld && activity->GetProgress() == 0) mBot.Click(activity, 1);
-    } else if (activity->mType == RActivityType::eTimed) {
-      mBot.StopAt(static_cast<RTimed*>(activity), 0);
-    } else {
-      mBot.Cook(activity);
-    }
-  }));
+  ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) { CookBadly(activity); }));
   EXPECT_LT(Level()->mScorer->GetTotalScore(), RTolvash::gLevel->mGoal);
   EXPECT_FALSE(RTolvash::gLevel->mGoalReached);
   EXPECT_EQ(Level()->GetAnimManager()->NumAnims(), 0u);
 }
+
+// The bot cooks level 1 (goal 12) well or badly.
+struct LevelResult {
+  const char* name;
+  bool well;
+  int beaten;  // levels beaten, as saved
+};
+
+std::ostream& operator<<(std::ostream& out, const LevelResult& result) {
+  return out << result.name;
+}
+
+class LevelPlayResultTest : public LevelPlayTest, public testing::WithParamInterface<LevelResult> {
+ protected:
+  // A player whose store is on the disk.
+  void SetUp() override {
+    TSettings::GetInstance()->CreateNewUser("Ana");
+    LevelPlayTest::SetUp();
+  }
+  // The end-of-level screen over the level, as the level's end opens it.
+  bool BuildEndScreen() {
+    auto* over = new RWindow;
+    mPlay.Screen()->AdoptChild(over, true);
+    return mPlay.BuildScreen("scripts/endlevel.lua", over);
+  }
+};
+
+// The game asked to close at the first check point once the level is over, as a quit signal would as
+// the end-of-level screen starts to build: the level's result is on the disk all the same, and a second
+// end-of-level screen records nothing again.
+TEST_P(LevelPlayResultTest, TheResultIsOnTheDiskFromTheMomentTheLevelIsOver) {
+  const LevelResult& result = GetParam();
+  std::string log;
+  {
+    const CloseWhen over([&] { return Level()->mLevelOver; });
+    ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) {
+      if (result.well)
+        mBot.Cook(activity);
+      else
+        CookBadly(activity);
+    }));
+    testing::internal::CaptureStderr();
+    BuildEndScreen();
+    log = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;
+  const int total = Level()->mScorer->GetTotalScore();
+  EXPECT_EQ(total >= RTolvash::gLevel->mGoal, result.well) << total;
+  for (const char* screen : {"closed at its first check point", "built again"}) {
+    const TPrefs saved(false);
+    EXPECT_EQ(saved.GetInt("kx_levelsbeat", -1, 0), result.beaten) << screen;
+    EXPECT_EQ(saved.GetInt("kx_numstars", -1, 0), total) << screen;
+    ASSERT_TRUE(BuildEndScreen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelPlayResultTest,
+                         testing::Values(LevelResult{"won", true, 1}, LevelResult{"lost", false, 0}),
+                         NameOfCase());
 
 }  // namespace

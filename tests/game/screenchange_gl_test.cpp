@@ -14,6 +14,7 @@
 #include "game/level/level.h"
 #include "game/level/tolvash.h"
 #include "gamewalkfixture.h"
+#include "toolkit/widget/scorer.h"
 #include "xml/stringtable.h"
 
 namespace {
@@ -63,13 +64,12 @@ class GLScreenChangeTest : public GameWalkTest {
   std::string mMenu;     // the main menu's screen
 };
 
-// The level ends lost: the skip scores 1 against a goal of 1,000.
+// The level ends lost, with nothing scored: the skip's stars, the goal's, are taken back first.
 bool LoseTheLevel() {
   RLevel* level = RTolvash::gLevel;
   if (!RTolvash::gTolvash || !level) return false;
-  level->mGoal = 1;
+  RTolvash::gTolvash->mScorer->AddScore(-level->mGoal, 1.0f, -1);
   RTolvash::gTolvash->DoSkip();
-  level->mGoal = 1000;
   return true;
 }
 

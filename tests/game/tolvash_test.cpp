@@ -213,6 +213,13 @@ TEST_F(TolvashTest, SkippingTheLevelIsForCheatModeOnly) {
   EXPECT_EQ(Level()->mScorer->GetTotalScore(), 7);
   EXPECT_FALSE(RTolvash::gLevel->mGoalReached) << "no goal effect for a skip";
   EXPECT_EQ(EndLevelOpened(), 1);
+  EXPECT_TRUE(Level()->mResult.recorded && Level()->mResult.won);
+
+  // The level's result is in: a second skip adds nothing.
+  mPlay.Manager()->GetScript()->DoLuaString("DoSkip()");
+  mPlay.Run(GamePlay::kTick);
+  EXPECT_EQ(Level()->mScorer->GetTotalScore(), 7);
+  EXPECT_EQ(EndLevelOpened(), 1);
 }
 
 TEST_F(TolvashTest, TheLevelWindowsGlobalsReachNoWindowThatHasGone) {

@@ -12,7 +12,8 @@ class RMatch3Board;
 // Shows a match-three board nowhere: it remembers where each piece is headed and how far above its cell
 // it started, reports movements to the board as a bouncing piece would, and ends them all at once on
 // Arrive. What the danger zone asks of its screen goes into a log of lines:
-// "score P x M type T", "run P (x,y)...", "invalid", "hint (x,y)-(x,y)", "life M", "lua CODE".
+// "score P x M type T", "run P (x,y)...", "invalid", "hint (x,y)-(x,y)", "life M", "lua CODE"; the
+// result's decision is counted apart.
 class FakeMatch3View : public RMatch3View, public RDangerZoneView {
  public:
   struct Motion {
@@ -50,6 +51,10 @@ class FakeMatch3View : public RMatch3View, public RDangerZoneView {
   void OnHint(const RMatch3Move& move) override;
   void OnLifeLost(int mark) override { log.push_back("life " + std::to_string(mark)); }
   void QueueLua(const char* code) override { log.push_back(std::string("lua ") + code); }
+  void OnResultDecided() override { ++decided; }
+
+  // How often the result was decided.
+  int decided = 0;
 
  private:
   RMatch3Board* mBoard = nullptr;
