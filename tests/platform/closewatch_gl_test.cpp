@@ -97,8 +97,12 @@ class GLCloseWatchTest : public testing::Test {
 
 // Frames drawn at the start, and after the game worked long enough for the watch to look: either way,
 // once the event loop pumps, the watch sleeps whatever the server sends. A timer's signal and the server's
-// next message may each still find the loop back at its events.
+// next message may each still find the loop back at its events. A frame that works long enough for the
+// watch to be due (a sanitized build's allocator now and then takes a tenth of a second) may wake it for
+// the timers, its first look, what the server sends meanwhile and the loop back at its events.
 class GLCloseWatchFramesTest : public GLCloseWatchTest, public testing::WithParamInterface<bool> {};
+
+constexpr uint32_t kWakeUpsPerLongFrame = 5, kLooksPerLongFrame = 3;
 
 TEST_P(GLCloseWatchFramesTest, FramesDrawnAsTheEventsArePumpedLeaveTheWatchAsleep) {
   Frame();
@@ -109,9 +113,19 @@ TEST_P(GLCloseWatchFramesTest, FramesDrawnAsTheEventsArePumpedLeaveTheWatchAslee
   }
   const uint32_t wakeUps = mWatch->GetWakeUps();
   const uint32_t looks = mWatch->GetLooks();
-  for (int frame = 0; frame < 300; ++frame) Frame();
-  EXPECT_LE(mWatch->GetWakeUps() - wakeUps, 2u);
-  EXPECT_EQ(mWatch->GetLooks(), looks);
+  // A pass from one look to the next may span two frames: one that works half the least stall is long.
+  uint32_t longFrames = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    const double thread = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    Frame();
+    if (ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - thread >= 0.5e-3 * TX11CloseWatch::kStall ||
+        ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - process >= 0.5e-3 * TX11CloseWatch::kStallAll)
+      ++longFrames;
+  }
+  ASSERT_LT(longFrames, 30u) << "frames too costly to tell";
+  EXPECT_LE(mWatch->GetWakeUps() - wakeUps, 2 + kWakeUpsPerLongFrame * longFrames) << longFrames << " long";
+  EXPECT_LE(mWatch->GetLooks() - looks, kLooksPerLongFrame * longFrames) << longFrames << " long";
   EXPECT_FALSE(TClosing::IsAsked());
 }
 
