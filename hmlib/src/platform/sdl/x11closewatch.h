@@ -25,9 +25,10 @@ struct SDL_Window;
 class TX11CloseWatch {
  public:
   // In ms of processor time. Drawing a frame with its events takes the thread that handles them a few ms,
-  // and the whole process, drawing in software, some tens.
+  // and the whole process, drawing in software, up to some 30; the pictures a close cuts short in a
+  // screen's build decode on every core meanwhile.
   static constexpr long kStall = 25;
-  static constexpr long kStallAll = 150;
+  static constexpr long kStallAll = 60;
 
   TX11CloseWatch() = default;
   ~TX11CloseWatch() { Stop(); }
