@@ -166,6 +166,11 @@ void XDisplay::PressKey(unsigned long window, const char* key) const {
   XFlush(mDisplay);
 }
 
+void XDisplay::MovePointer(unsigned long window, int x, int y) const {
+  XWarpPointer(mDisplay, None, window, 0, 0, 0, 0, x, y);
+  XSync(mDisplay, False);
+}
+
 void XDisplay::Click(unsigned long window, int x, int y) const {
   XEvent event{};
   event.xmotion.type = MotionNotify;

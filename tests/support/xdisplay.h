@@ -40,6 +40,8 @@ class XDisplay {
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.
   void PressKey(unsigned long window, const char* key) const;
+  // Moves the pointer to the point of the window, as a player does: the server tells the window's client.
+  void MovePointer(unsigned long window, int x, int y) const;
   // Moves the pointer to the point of the window and clicks the left button there.
   void Click(unsigned long window, int x, int y) const;
   // Asks the window to close, as its title bar's close button does; the request is in the window's

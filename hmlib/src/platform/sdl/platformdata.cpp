@@ -219,6 +219,7 @@ bool TPlatformData::IsAskedToClose() const {
   if (!mEventsStarted) return false;
   // Also a signal SDL has noted but not queued yet.
   SDL_PumpEvents();
+  if (mWindow) mWindow->GetCloseWatch()->Pumped();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
     TClosing::Ask();
     return true;

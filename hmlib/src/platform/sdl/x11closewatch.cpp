@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,19 @@ namespace {
 
 // How long the watch leaves the connection alone when what came is not its to read, in ms.
 constexpr int kReadLater = 2;
+
+// The timers' signal, and Stop's. Only the watch's thread gets it, and takes it by waiting for it: that
+// thread blocks every signal, so the signal neither interrupts nor ends anything, whatever the process
+// inherited, and the thread sleeps through every other signal of the process.
+int StallSignal() {
+  return SIGRTMIN + 5;  // +3 and +4 are the script watch's
+}
+
+constexpr itimerspec Once(long milliseconds) {
+  return itimerspec{{0, 0}, {milliseconds / 1000, milliseconds % 1000 * 1000000L}};
+}
+
+constexpr itimerspec kStallTimers[] = {Once(TX11CloseWatch::kStall), Once(TX11CloseWatch::kStallAll)};
 
 // What the queue is searched for, and whether it was found.
 struct TCloseRequest {
@@ -40,6 +54,14 @@ Bool NoteCloseRequest(Display*, XEvent* event, XPointer argument) {
       Atom(message.data.l[0]) == request->deleteWindow)
     request->found = true;
   return False;
+}
+
+// Waits for the first count descriptors, at most timeout ms (-1: for good); false when it cannot.
+bool Wait(pollfd* watched, nfds_t count, int timeout) {
+  for (;;) {
+    if (poll(watched, count, timeout) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 }  // namespace
@@ -62,6 +84,8 @@ void TX11CloseWatch::Start(SDL_Window* window) {
     return;
   }
   mStopping = false;
+  mOver = false;
+  mTask = 0;
   // The thread takes none of the signals meant for the process: a quit signal must interrupt the event
   // loop's wait, as it does when the main thread takes it.
   sigset_t all, previous;
@@ -73,58 +97,143 @@ void TX11CloseWatch::Start(SDL_Window* window) {
     WriteDbg("The window's close button is heard only between the game's steps: %s", error.what());
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (mThread.joinable()) {
-    pthread_setname_np(mThread.native_handle(), "close watch");
-  } else {
+  if (!mThread.joinable()) {
     close(mStop);
     mStop = -1;
+    return;
   }
+  pthread_setname_np(mThread.native_handle(), "close watch");
+  if (!MakeTimers()) {
+    WriteDbg("The window's close button is heard only between the game's steps: no timer");
+    Stop();
+    return;
+  }
+  ArmTimers();
+}
+
+bool TX11CloseWatch::MakeTimers() {
+  clockid_t own;
+  if (pthread_getcpuclockid(pthread_self(), &own) != 0) return false;
+  const clockid_t clocks[kTimers] = {own, CLOCK_PROCESS_CPUTIME_ID};
+  // Under the mutex, which the watch's thread holds as it reads the timers.
+  std::unique_lock<std::mutex> lock(mMutex);
+  mStarted.wait(lock, [this] { return mTask != 0; });
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = StallSignal();
+  event._sigev_un._tid = mTask;
+  for (int made = 0; made < kTimers; ++made) {
+    if (timer_create(clocks[made], &event, &mTimers[made]) == 0) continue;
+    while (made > 0) timer_delete(mTimers[--made]);
+    return false;
+  }
+  mHasTimers = true;
+  return true;
+}
+
+void TX11CloseWatch::ArmTimers() {
+  for (int timer = 0; timer < kTimers; ++timer)
+    timer_settime(mTimers[timer], 0, &kStallTimers[timer], nullptr);
 }
 
 void TX11CloseWatch::Stop() {
   if (!mThread.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    mStopping = true;
-  }
-  mEventWaitEnded.notify_all();
+  mStopping = true;
+  // The thread waits for the descriptor while it looks, and for its signal while it sleeps.
   const uint64_t one = 1;
   if (write(mStop, &one, sizeof one) != sizeof one) WriteDbg("Cannot tell the close watch to stop");
+  pthread_kill(mThread.native_handle(), StallSignal());
   mThread.join();
+  if (mHasTimers) {
+    for (timer_t timer : mTimers) timer_delete(timer);
+  }
+  mHasTimers = false;
   close(mStop);
   mStop = -1;
 }
 
+void TX11CloseWatch::Pumped() {
+  if (!mHasTimers || mOver.load(std::memory_order_relaxed)) return;
+  // Armed before the look is counted: a watch that finds a timer run out has seen every look but this.
+  ArmTimers();
+  const std::lock_guard<std::mutex> lock(mMutex);
+  ++mPumps;
+}
+
 void TX11CloseWatch::Watch() {
+  {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mTask = int(syscall(SYS_gettid));
+  }
+  mStarted.notify_one();
+  sigset_t stall;
+  sigemptyset(&stall);
+  sigaddset(&stall, StallSignal());
+  // Asleep until a timer runs out.
+  for (;;) {
+    const bool taken = sigwaitinfo(&stall, nullptr) >= 0;
+    mWakeUps.fetch_add(1, std::memory_order_relaxed);
+    if (mStopping) break;
+    if (!taken) {
+      if (errno == EINTR) continue;
+      WriteDbg(
+          "The close watch cannot wait: the window's close button is heard only between the game's steps");
+      break;
+    }
+    uint32_t pumps = 0;
+    if (IsStalled(&pumps) && LookUntilPumped(pumps) == TLookEnd::kOver) break;
+  }
+  mOver = true;
+}
+
+bool TX11CloseWatch::IsStalled(uint32_t* pumps) {
+  const std::lock_guard<std::mutex> lock(mMutex);
+  if (mEventWait || !mHasTimers) return false;
+  *pumps = mPumps;
+  // A timer armed again since it signalled: the thread has looked since.
+  for (timer_t timer : mTimers) {
+    itimerspec left{};
+    if (timer_gettime(timer, &left) == 0 && left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0)
+      return true;
+  }
+  return false;
+}
+
+TX11CloseWatch::TLookEnd TX11CloseWatch::LookUntilPumped(uint32_t pumps) {
   auto* display = static_cast<Display*>(mDisplay);
   const int connection = ConnectionNumber(display);
   TCloseRequest request{mWindow, mProtocols, mDeleteWindow, false};
   pollfd watched[] = {{mStop, POLLIN, 0}, {connection, POLLIN, 0}};
+  // The first look waits for nothing: a call of the event loop's thread may have read the request into
+  // the queue already.
+  bool waitFirst = false;
   bool readLater = false;
-  // Ends once it has heard the request, or the connection failed (the event loop then hears of it).
   for (;;) {
-    // Only the stop, for a while, when the last look left what came unread: Xlib leaves it to the thread
-    // that waits for a reply, or holds events back until a reply it waits for has come.
-    if (poll(watched, readLater ? 1 : 2, readLater ? kReadLater : -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    if (waitFirst) {
+      // Only the stop, for a while, when the last look left what came unread: Xlib leaves it to the thread
+      // that waits for a reply, or holds events back until a reply it waits for has come.
+      const bool waited = Wait(watched, readLater ? 1 : 2, readLater ? kReadLater : -1);
+      mWakeUps.fetch_add(1, std::memory_order_relaxed);
+      if (!waited || watched[0].revents) return TLookEnd::kOver;
+      if (readLater) {
+        readLater = false;
+        continue;
+      }
+      if (watched[1].revents & (POLLERR | POLLHUP | POLLNVAL)) return TLookEnd::kOver;
     }
-    if (watched[0].revents) return;
-    if (readLater) {
-      readLater = false;
-      continue;
+    waitFirst = true;
+    {
+      // A wait for events is counted as it begins: none is under way at a look.
+      const std::lock_guard<std::mutex> lock(mMutex);
+      if (mPumps != pumps) return TLookEnd::kPumped;
+      // Reads what the server sent into the queue, where the event loop finds it, and looks through it.
+      XEvent unused;
+      XCheckIfEvent(display, &unused, &NoteCloseRequest, reinterpret_cast<XPointer>(&request));
+      mLooks.fetch_add(1, std::memory_order_relaxed);
     }
-    if (watched[1].revents & (POLLERR | POLLHUP | POLLNVAL)) return;
-    std::unique_lock<std::mutex> lock(mMutex);
-    mEventWaitEnded.wait(lock, [this] { return !mEventWait || mStopping; });
-    if (mStopping) return;
-    // Reads what the server sent into the queue, where the event loop finds it, and looks through it.
-    XEvent unused;
-    XCheckIfEvent(display, &unused, &NoteCloseRequest, reinterpret_cast<XPointer>(&request));
-    lock.unlock();
     if (request.found) {
       TClosing::Ask();
-      return;
+      return TLookEnd::kOver;
     }
     int unread = 0;
     readLater = ioctl(connection, FIONREAD, &unread) == 0 && unread > 0;
@@ -132,19 +241,19 @@ void TX11CloseWatch::Watch() {
 }
 
 TX11CloseWatch::TEventWait::TEventWait(TX11CloseWatch* watch)
-    : mWatch(watch && watch->mThread.joinable() ? watch : nullptr) {
+    : mWatch(watch && watch->mHasTimers ? watch : nullptr) {
   if (!mWatch) return;
   const std::lock_guard<std::mutex> lock(mWatch->mMutex);
   mWatch->mEventWait = true;
+  ++mWatch->mPumps;
 }
 
 TX11CloseWatch::TEventWait::~TEventWait() {
   if (!mWatch) return;
-  {
-    const std::lock_guard<std::mutex> lock(mWatch->mMutex);
-    mWatch->mEventWait = false;
-  }
-  mWatch->mEventWaitEnded.notify_one();
+  // Still waiting for the watch until the timers are armed again.
+  mWatch->Pumped();
+  const std::lock_guard<std::mutex> lock(mWatch->mMutex);
+  mWatch->mEventWait = false;
 }
 
 #else
@@ -152,6 +261,8 @@ TX11CloseWatch::TEventWait::~TEventWait() {
 void TX11CloseWatch::Start(SDL_Window*) {}
 
 void TX11CloseWatch::Stop() {}
+
+void TX11CloseWatch::Pumped() {}
 
 TX11CloseWatch::TEventWait::TEventWait(TX11CloseWatch*) : mWatch(nullptr) {}
 
