@@ -116,7 +116,9 @@ TEST_P(GLBlockedSignalsTest, TheWatchStopsALoopingScreenAndAQuitSignalEndsTheGam
     SCOPED_TRACE(thread.name);
     if (thread.main) {
       EXPECT_FALSE(HasSignal(thread.blocked, SIGTERM));
-      if (!launcher.interruptIgnored) EXPECT_FALSE(HasSignal(thread.blocked, SIGINT));
+      if (!launcher.interruptIgnored) {
+        EXPECT_FALSE(HasSignal(thread.blocked, SIGINT));
+      }
       EXPECT_TRUE(HasSignal(thread.blocked, SIGRTMAX));
       EXPECT_EQ(HasSignal(thread.blocked, SIGHUP), launcher.everySignal);
     } else if (thread.name == "game output" || thread.name == "script watch" ||
