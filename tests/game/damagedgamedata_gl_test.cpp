@@ -59,9 +59,11 @@ TEST(GameDataArchivesTest, TheGameRequiresEveryArchiveTheBuildPacks) {
 }
 
 // How a case answers the message box: the Return key, the box's close button, or a signal to the game.
+// A game started with SIGINT ignored (a background job) gets one before the Return key.
 struct Answer {
   bool close = false;
   int signal = 0;
+  bool interruptIgnored = false;
 };
 
 // The program and its data folder laid out as installed: bin/game beside assets/, which holds the built
@@ -116,7 +118,13 @@ class GLDamagedGameDataTest : public testing::Test {
     std::string program = Program().string(), windowed = "--windowed";
     char* argv[] = {program.data(), windowed.data(), nullptr};
     pid_t pid = 0;
+    // A spawn can only reset handlers: the game inherits an ignored SIGINT from the test, for that moment.
+    struct sigaction ignore {};
+    struct sigaction former {};
+    ignore.sa_handler = SIG_IGN;
+    if (answer.interruptIgnored) sigaction(SIGINT, &ignore, &former);
     const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv, environ);
+    if (answer.interruptIgnored) sigaction(SIGINT, &former, nullptr);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << program;
@@ -147,6 +155,7 @@ class GLDamagedGameDataTest : public testing::Test {
         ending.boxTop = place.top;
         ending.boxRight = place.right;
         ending.boxBottom = place.bottom;
+        if (answer.interruptIgnored) kill(pid, SIGINT);
         if (answer.signal)
           kill(pid, answer.signal);
         else if (answer.close)
@@ -309,7 +318,7 @@ TEST_F(GLDamagedGameDataTest, AMessageBoxNamingALongFolderFitsTheScreen) {
 // A main menu that fails each time it is built: the game closes its window, then a message box names
 // the screen file and its error, and once it is answered or closed the game ends with a failure status.
 // A quit signal while a message box is up (this one, or a damaged install's) ends the game as well, and
-// takes the box away.
+// takes the box away; an ignored SIGINT stays ignored.
 TEST_F(GLDamagedGameDataTest, AMainMenuThatAlwaysFailsEndsTheGameWithAMessageBoxNamingIt) {
   const std::string menuFails =
       "scripts/menu.lua could not be built: assets/scripts/menu.lua:1: no menu today";
@@ -323,6 +332,7 @@ TEST_F(GLDamagedGameDataTest, AMainMenuThatAlwaysFailsEndsTheGameWithAMessageBox
       {"menu_fails_closed", "error('no menu today')", {true, 0}, menuFails},
       {"menu_fails_sigterm", "error('no menu today')", {false, SIGTERM}, menuFails},
       {"menu_fails_sigint", "error('no menu today')", {false, SIGINT}, menuFails},
+      {"menu_fails_sigint_ignored", "error('no menu today')", {false, 0, true}, menuFails},
       {"data_missing_sigterm", nullptr, {false, SIGTERM}, "The game's data file \"data.hmp\" is missing."},
   };
   for (const auto& c : cases) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -281,6 +283,24 @@ TEST_F(RunBudgetTest, TheWatchSleepsWhileNoScriptRunsAndEndsWhenAsked) {
   EXPECT_EQ(WatchTask(), "");
   EXPECT_THAT(Log("while true do end"), HasSubstr(kStopped));
   EXPECT_NE(WatchTask(), "");
+}
+
+// A thread that runs scripts with every signal blocked, as a launcher that blocks signals and execs
+// leaves each thread of the program, still has a run that lasts stopped: the watch takes its signal as it
+// starts there.
+TEST_F(RunBudgetTest, ARunIsStoppedOnAThreadThatBlocksEverySignal) {
+  TRunWatch::Stop();  // the next run starts it again, on this thread as it is now
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  const double start = ProcessorSeconds();
+  // A loop that ends by itself many seconds on, so that a watch never heard fails the test.
+  const std::string log = Log("done = false\nfor i = 1, 3e9 do end done = true");
+  const double seconds = SecondsSince(start);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + kStopped));
+  EXPECT_EQ(Global("done"), "false");
+  EXPECT_LT(seconds, kLimit / 1000.0 + 2);
 }
 
 // What a script hands the engine is charged to its run: a loop that hands it the most it takes, again

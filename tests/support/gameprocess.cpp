@@ -121,6 +121,11 @@ std::string GameProcess::SaveFolder() const {
                        buildinfo::kProductName);
 }
 
+void GameProcess::InheritSignals(const sigset_t& blocked, bool interruptIgnored) {
+  mBlocked = blocked;
+  mInterruptIgnored = interruptIgnored;
+}
+
 bool GameProcess::Start(Reader output, Reader errors, Input input) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
@@ -147,9 +152,22 @@ bool GameProcess::Start(Reader output, Reader errors, Input input) {
   };
   give(output, *mChannels.front(), 1);
   give(errors, *mChannels.back(), 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (mBlocked) {
+    posix_spawnattr_setsigmask(&attributes, &*mBlocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  }
+  // A spawn can only reset handlers: the game inherits an ignored SIGINT from the test, for that moment.
+  struct sigaction ignore {};
+  struct sigaction former {};
+  ignore.sa_handler = SIG_IGN;
+  if (mInterruptIgnored) sigaction(SIGINT, &ignore, &former);
   std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
-  const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, nullptr, Pointers(arguments).data(),
-                                  Pointers(environment).data());
+  const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, &attributes,
+                                  Pointers(arguments).data(), Pointers(environment).data());
+  if (mInterruptIgnored) sigaction(SIGINT, &former, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   for (const auto& channel : mChannels) channel->Started();
   if (spawned == 0) return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ class GameProcess {
   // The folder of the player's saved games.
   std::string SaveFolder() const;
 
+  // The next start is as from a launcher that blocks these signals, and ignores SIGINT if asked, then
+  // execs the game.
+  void InheritSignals(const sigset_t& blocked, bool interruptIgnored);
+
   // Starts the program in a window, its output and its errors read as given (one reader for both when
   // they are the same kind); false when it could not be started.
   bool Start(Reader output = Reader::kLog, Reader errors = Reader::kLog, Input input = Input::kTests);
@@ -65,6 +71,8 @@ class GameProcess {
   TempDir mInstall;
   std::string mLog;
   std::vector<std::unique_ptr<Channel>> mChannels;
+  std::optional<sigset_t> mBlocked;
+  bool mInterruptIgnored = false;
   pid_t mPid = 0;
   bool mReaped = false;
 };

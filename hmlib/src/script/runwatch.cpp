@@ -194,6 +194,12 @@ void TRunWatch::Start() {
     WriteDbg("The script watch has no signal: scripts that run too long are not stopped");
     return;
   }
+  // This thread takes the poke however the program was started: a launcher that blocks signals and execs
+  // leaves its mask to every thread.
+  sigset_t poke;
+  sigemptyset(&poke);
+  sigaddset(&poke, PokeSignal());
+  pthread_sigmask(SIG_UNBLOCK, &poke, nullptr);
   static const bool sForkHandled = pthread_atfork(nullptr, nullptr, &TRunWatch::ForgetInChild) == 0;
   (void)sForkHandled;
   static TStopAtExit sStopAtExit;

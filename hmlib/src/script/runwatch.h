@@ -31,7 +31,8 @@
 // so a run that lasts is seen within two ticks of its work, while short runs, however many, and the work
 // between them wake nothing, and a thread that waits is not signalled at all. The watch ends with the
 // process (or Stop). Everything but the watch thread runs on the thread that runs scripts, the one that
-// starts the first run; the signals go to that thread only.
+// starts the first run; the signals go to that thread only, which takes them however the program was
+// started (Start unblocks the poke there).
 class TRunWatch {
  public:
   // An outermost run begins, with the hook to set, the time between ticks and how often a run that lasts

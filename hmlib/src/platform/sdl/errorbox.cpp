@@ -25,8 +25,13 @@ void NoteQuitSignal(int signal) {
   sQuitSignal = signal;
 }
 
+bool IsIgnored(const struct sigaction& action) {
+  return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+}
+
 // While it stands, a quit signal is noted instead of what it did before (SDL's handler queues a quit
-// event no one reads while the box is up); the former handling comes back after.
+// event no one reads while the box is up); the former handling comes back after. An ignored one stays
+// ignored, as in any program.
 class TQuitSignals {
  public:
   TQuitSignals() {
@@ -34,10 +39,15 @@ class TQuitSignals {
     struct sigaction note {};
     note.sa_handler = NoteQuitSignal;
     sigemptyset(&note.sa_mask);
-    for (int i = 0; i < kCount; ++i) sigaction(kQuitSignals[i], &note, &mFormer[i]);
+    for (int i = 0; i < kCount; ++i) {
+      mNoted[i] = sigaction(kQuitSignals[i], nullptr, &mFormer[i]) == 0 && !IsIgnored(mFormer[i]) &&
+                  sigaction(kQuitSignals[i], &note, nullptr) == 0;
+    }
   }
   ~TQuitSignals() {
-    for (int i = 0; i < kCount; ++i) sigaction(kQuitSignals[i], &mFormer[i], nullptr);
+    for (int i = 0; i < kCount; ++i) {
+      if (mNoted[i]) sigaction(kQuitSignals[i], &mFormer[i], nullptr);
+    }
   }
   TQuitSignals(const TQuitSignals&) = delete;
   TQuitSignals& operator=(const TQuitSignals&) = delete;
@@ -47,13 +57,17 @@ class TQuitSignals {
  private:
   static constexpr int kCount = int(sizeof kQuitSignals / sizeof kQuitSignals[0]);
   struct sigaction mFormer[kCount];
+  bool mNoted[kCount];
 };
 
 // The child's whole life. SDL shows the box from a child of its own; both are in this process's group,
 // which the game can end whole, and a quit signal ends them as it ends any program.
 [[noreturn]] void RunBox(const char* title, const char* message) {
   setpgid(0, 0);
-  for (int quit : kQuitSignals) signal(quit, SIG_DFL);
+  for (int quit : kQuitSignals) {
+    struct sigaction now {};
+    if (sigaction(quit, nullptr, &now) == 0 && !IsIgnored(now)) signal(quit, SIG_DFL);
+  }
   // The box does not wrap its lines: a long one (a folder's path) would run off the screen with its button.
   const std::string text = LayOutBoxText(message);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) == 0) _exit(0);
