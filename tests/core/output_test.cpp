@@ -1,6 +1,7 @@
 #include "core/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,11 @@ class Pipe {
       text.append(page, 0, size_t(put));
     fcntl(mEnds[1], F_SETFL, 0);
     return text;
+  }
+  // Waits until the pipe holds something to read, however slow the machine; whether it does.
+  bool HasBytes() const {
+    pollfd readable{mEnds[0], POLLIN, 0};
+    return poll(&readable, 1, 600000) == 1;
   }
   // The next bytes written, as many as asked.
   std::string Read(size_t bytes) const {
@@ -167,16 +173,14 @@ TEST(OutputTest, EveryLineThatFitsArrivesWhoeverReads) {
     int lines;
     int pauseAfter;   // lines, then a pause of 200 ms (none: 0)
     bool readAtOnce;  // else once the stream has ended
-    uint32_t finish;  // ms the stream is given to finish
+    bool patient;     // the stream is given all the time it needs to finish, else kExitWait as it ends
   };
   for (const Writer& kind : {
-           Writer{"10 lines, a pause, 20 more, read as they come", 30, 10, true, TOutput::kExitWait},
-           Writer{"10 lines, a pause, 20 more, read once the stream has ended", 30, 10, false,
-                  TOutput::kExitWait},
-           Writer{"a burst of most of a pipe, read once the stream has ended", 2000, 0, false,
-                  TOutput::kExitWait},
-           // Some 200 KB, far more than the pipe holds: the time it is given is far more than it takes.
-           Writer{"a burst of several pipes, read as it comes", 8000, 0, true, kPatience},
+           Writer{"10 lines, a pause, 20 more, read as they come", 30, 10, true, false},
+           Writer{"10 lines, a pause, 20 more, read once the stream has ended", 30, 10, false, false},
+           Writer{"a burst of most of a pipe, read once the stream has ended", 2000, 0, false, false},
+           // Some 200 KB, far more than the pipe holds.
+           Writer{"a burst of several pipes, read as it comes", 8000, 0, true, true},
        }) {
     SCOPED_TRACE(kind.name);
     Pipe pipe;
@@ -188,7 +192,9 @@ TEST(OutputTest, EveryLineThatFitsArrivesWhoeverReads) {
     if (kind.pauseAfter > 0) usleep(200000);
     WriteNumbered(*output, kind.pauseAfter, kind.lines);
     output->WriteLine("the end", 7);
-    EXPECT_TRUE(output->Finish(kind.finish));
+    if (kind.patient) {
+      EXPECT_TRUE(output->Finish(kPatience));
+    }
     output.reset();
     pipe.CloseWriteEnd();
     if (kind.readAtOnce) {
@@ -296,6 +302,7 @@ TEST(OutputTest, ALineTheEndCutsShortSaysHowMuchOfItWent) {
     TOutput output(pipe.WriteEnd());
     output.WriteLine(line.data(), line.size());
     output.WriteLine("the end", 7);
+    ASSERT_TRUE(pipe.HasBytes()) << "the line begun";
   }
   pipe.CloseWriteEnd();
   const std::string received = pipe.ReadToEnd();

@@ -105,7 +105,8 @@ class TReaderEnd {
   size_t mPages = 0;  // of the pipe, 0 for anything else
   uint64_t mWritten = 0;
   uint64_t mTaken = 0;  // of what was written, what the reader has taken
-  // Where the pipe's pages that hold bytes of the writer's end, in those bytes, the oldest first.
+  // Where each of the pipe's pages that hold the writer's bytes ends, counted in the bytes written, the
+  // oldest first (a ring).
   uint64_t mPageEnds[kMostPages] = {};
   size_t mFirst = 0;
   size_t mCount = 0;
@@ -187,7 +188,7 @@ void TReaderEnd::Wrote(size_t bytes) {
     mLastFill += bytes;
     return;
   }
-  if (mCount == kMostPages) mFirst = (mFirst + 1) % kMostPages, --mCount;  // a pipe larger than counted
+  if (mCount == kMostPages) mFirst = (mFirst + 1) % kMostPages, --mCount;  // a pipe that told no count
   mPageEnds[(mFirst + mCount++) % kMostPages] = mWritten;
   mLastFill = bytes;
 }
@@ -396,10 +397,11 @@ size_t TOutput::TQueue::Take(char* piece, size_t most) {
   return length;
 }
 
-// Until the deadline, a pipe's writer keeps the room its end keeps for the newest lines, unless all that
-// is queued fits in the room there is; past it, it writes what fits then, the newest lines first. Nothing
-// is judged from the clock but the deadline: a reader that takes what it is given, however late the
-// machine runs it, gets every line that its end has room for by then.
+// Until the deadline, the writer leaves free the room its end keeps for the newest lines, unless the
+// stream is hurried and all that is queued fits in the room there is; past it, it writes what fits then,
+// the newest lines first, and the rest goes. Nothing is judged from the clock but the deadline: a reader
+// that takes what it is given, however late the machine runs it, gets every line that its end has room
+// for by then.
 void TOutput::TQueue::Write(int fd) {
   char piece[kPiece];
   size_t length = 0;  // of the piece held
