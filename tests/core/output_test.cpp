@@ -1,6 +1,7 @@
 #include "core/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ class Pipe {
     fcntl(mEnds[1], F_SETFL, 0);
     return text;
   }
+  // Waits until the pipe holds something to read, however slow the machine; whether it does.
+  bool HasBytes() const {
+    pollfd readable{mEnds[0], POLLIN, 0};
+    return poll(&readable, 1, 600000) == 1;
+  }
   // The next bytes written, as many as asked.
   std::string Read(size_t bytes) const {
     std::string text(bytes, '\0');
@@ -79,11 +85,16 @@ std::string Numbered(int i) {
   return "line " + std::to_string(i) + " of the output\n";
 }
 
-void WriteNumbered(TOutput& output, int count) {
-  for (int i = 0; i < count; ++i) {
+// Writes the numbered lines from first up to end.
+void WriteNumbered(TOutput& output, int first, int end) {
+  for (int i = first; i < end; ++i) {
     const std::string line = Numbered(i);
     output.WriteLine(line.data(), line.size() - 1);
   }
+}
+
+void WriteNumbered(TOutput& output, int count) {
+  WriteNumbered(output, 0, count);
 }
 
 // The bytes of the numbered lines from first up to end.
@@ -153,48 +164,97 @@ TEST(OutputTest, APipeNeverReadDropsWhatDoesNotFitAndSaysHowMuch) {
   EXPECT_LT(got.kept, kLines / 2);
 }
 
-// As a stream ends, what a slow reader cannot take in the time left goes, the oldest first, with a note:
-// the newest lines reach it. A reader that keeps up loses nothing.
+// Whoever reads, the lines that its pipe has room for as the stream ends all arrive, and a reader that
+// takes what it is given gets every line, however long the writer idled between its lines: here lines
+// written as a program writes them, with a pause, and a burst that fills most of the pipe.
+TEST(OutputTest, EveryLineThatFitsArrivesWhoeverReads) {
+  struct Writer {
+    const char* name;
+    int lines;
+    int pauseAfter;   // lines, then a pause of 200 ms (none: 0)
+    bool readAtOnce;  // else once the stream has ended
+    bool patient;     // the stream is given all the time it needs to finish, else kExitWait as it ends
+  };
+  for (const Writer& kind : {
+           Writer{"10 lines, a pause, 20 more, read as they come", 30, 10, true, false},
+           Writer{"10 lines, a pause, 20 more, read once the stream has ended", 30, 10, false, false},
+           Writer{"a burst of most of a pipe, read once the stream has ended", 2000, 0, false, false},
+           // Some 200 KB, far more than the pipe holds.
+           Writer{"a burst of several pipes, read as it comes", 8000, 0, true, true},
+       }) {
+    SCOPED_TRACE(kind.name);
+    Pipe pipe;
+    std::string received;
+    std::thread reader;
+    if (kind.readAtOnce) reader = std::thread([&] { received = pipe.ReadToEnd(); });
+    auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+    WriteNumbered(*output, kind.pauseAfter);
+    if (kind.pauseAfter > 0) usleep(200000);
+    WriteNumbered(*output, kind.pauseAfter, kind.lines);
+    output->WriteLine("the end", 7);
+    if (kind.patient) {
+      EXPECT_TRUE(output->Finish(kPatience));
+    }
+    output.reset();
+    pipe.CloseWriteEnd();
+    if (kind.readAtOnce) {
+      reader.join();
+    } else {
+      received = pipe.ReadToEnd();
+    }
+
+    Received got;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, kind.lines, &got));
+    EXPECT_EQ(got.kept, kind.lines);
+    EXPECT_EQ(got.notes, 0);
+  }
+}
+
+// As a stream ends, what its reader has not taken and its pipe has no room for goes, the oldest first,
+// with a note: the newest lines reach a reader that reads slowly or not at all.
 TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
   struct Reader {
     const char* name;
     useconds_t pause;
-    int lines;
+    bool reads;  // else only once the stream has ended
   };
-  // Some 1 MB, all of which the queue holds, for a slow reader: far more than it takes in kExitWait,
-  // however slow the machine. 200 KB for the other: more than the pipe holds.
-  for (const Reader& kind : {Reader{"a page every 10 ms", 10000, 40000},
-                             Reader{"a page every 125 ms", 125000, 40000}, Reader{"as it comes", 0, 8000}}) {
+  // Some 1 MB, all of which the queue holds: far more than any of them takes in kExitWait.
+  constexpr int kLines = 40000;
+  for (const Reader& kind :
+       {Reader{"a page every 10 ms", 10000, true}, Reader{"a page every 125 ms", 125000, true},
+        Reader{"none until the stream has ended", 0, false}}) {
     SCOPED_TRACE(kind.name);
     Pipe pipe;
     std::string received;
-    std::thread reader([&] { received = pipe.ReadToEnd(kind.pause); });
+    std::thread reader;
+    if (kind.reads) reader = std::thread([&] { received = pipe.ReadToEnd(kind.pause); });
     auto output = std::make_unique<TOutput>(pipe.WriteEnd());
-    WriteNumbered(*output, kind.lines);
+    WriteNumbered(*output, kLines);
     output->WriteLine("the end", 7);
     output.reset();
     pipe.CloseWriteEnd();
-    reader.join();
+    if (kind.reads) {
+      reader.join();
+    } else {
+      received = pipe.ReadToEnd();
+    }
 
     Received got;
-    ASSERT_NO_FATAL_FAILURE(ReadBack(received, kind.lines, &got));
-    if (kind.pause > 0) {
-      EXPECT_GE(got.notes, 1);
-    } else {
-      EXPECT_EQ(got.kept, kind.lines);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
+    EXPECT_EQ(got.notes, 1);
+    EXPECT_GT(got.kept, 100) << "the newest lines fill the room kept for them";
   }
 }
 
-// A reader that takes none of the lines gets the newest one, after a note, where its pipe has room for it
-// at the end, rather than the oldest lines: here lines that come once the stream is ending, to a pipe that
-// was full when they came.
-TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLineWhereItsPipeHasRoom) {
+// Once a stream's time is up, its lines no longer wait for the reader: to a pipe that is full, they give
+// way to the newest, after a note, until the reader takes some; then what the pipe has room for goes, the
+// newest lines.
+TEST(OutputTest, OnceItsTimeIsUpAStreamWritesWhatFitsTheNewestFirst) {
   Pipe pipe;
   const std::string filler = pipe.Fill();
   auto output = std::make_unique<TOutput>(pipe.WriteEnd());
-  EXPECT_TRUE(output->Finish(kPatience));  // nothing was queued
-  constexpr int kLines = 10000;            // some 250 KB: several pipes
+  EXPECT_TRUE(output->Finish(0));  // nothing was queued
+  constexpr int kLines = 10000;    // some 250 KB: several pipes
   WriteNumbered(*output, kLines);
   output->WriteLine("the end", 7);
   ASSERT_EQ(pipe.Read(filler.size()), filler);  // the room
@@ -205,7 +265,7 @@ TEST(OutputTest, AReaderThatTakesNothingGetsTheNewestLineWhereItsPipeHasRoom) {
 
   Received got;
   ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
-  EXPECT_GE(got.notes, 1);
+  EXPECT_EQ(got.notes, 1);
   EXPECT_LE(received.size(), filler.size());
 }
 
@@ -219,6 +279,7 @@ TEST(OutputTest, ALineTooLongForTheQueueKeepsItsStart) {
   {
     TOutput output(pipe.WriteEnd());
     output.WriteLine(line.data(), line.size());
+    EXPECT_TRUE(output.Finish(kPatience));
   }
   pipe.CloseWriteEnd();
   reader.join();
@@ -230,6 +291,32 @@ TEST(OutputTest, ALineTooLongForTheQueueKeepsItsStart) {
   EXPECT_EQ(tail + cut, line.size());
   EXPECT_GT(tail, TOutput::kQueueBytes / 4);
   EXPECT_EQ(received.back(), '\n');
+}
+
+// A line that the stream's end cuts short, its reader taking nothing, ends there with a note of how much
+// of it went, and the newest line comes after.
+TEST(OutputTest, ALineTheEndCutsShortSaysHowMuchOfItWent) {
+  Pipe pipe;
+  const std::string line(200000, 'x');  // several pipes
+  {
+    TOutput output(pipe.WriteEnd());
+    output.WriteLine(line.data(), line.size());
+    output.WriteLine("the end", 7);
+    ASSERT_TRUE(pipe.HasBytes()) << "the line begun";
+  }
+  pipe.CloseWriteEnd();
+  const std::string received = pipe.ReadToEnd();
+  const size_t start = received.find('\n');
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(received.compare(0, start, line, 0, start), 0);
+  size_t cut = 0;
+  int noted = 0;  // the bytes of the note and the line break before it
+  EXPECT_EQ(std::sscanf(received.c_str() + start,
+                        "\n(%zu bytes of output dropped here: it was not read in time)\n%n", &cut, &noted),
+            1)
+      << received.substr(start);
+  EXPECT_EQ(start + cut, line.size() + 1) << "the line and its line break";
+  EXPECT_EQ(received.substr(start + size_t(noted)), "the end\n");
 }
 
 // A file takes each line as it is written, nothing queued.

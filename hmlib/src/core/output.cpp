@@ -54,100 +54,156 @@ bool Same(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// What the writer learns of its reader as it writes: how fast the reader takes what is written, while it
-// has something to take (a reader that keeps up has nothing to take most of the time). A pipe tells how
-// many of its bytes are unread, so what the reader took is known from the first write on. Elsewhere (a
-// terminal, a socket) what is written counts as taken, from the time a write found no room until the
-// writer has nothing more to write: the bytes that filled the reader's buffer before tell nothing.
-class TReaderPace {
+// The end the writer writes to, and the room it has. A pipe is written through a descriptor of the
+// writer's own that never waits (the one the stream was given may be shared with other processes, and is
+// left as it is), and its room is counted in pages: the pipe tells how many of its bytes are unread, and
+// the writer notes which page each of its bytes went to, as the kernel fills them (a write of less than
+// a page joins the newest page if it fits there, else takes a new one). Elsewhere (a terminal, a socket)
+// a piece fits whenever poll says the end takes a write, which may then wait.
+class TReaderEnd {
  public:
-  explicit TReaderPace(int fd) : mFd(fd) {}
+  explicit TReaderEnd(int fd) : mFd(fd) {}
+  ~TReaderEnd() { Close(); }
+  TReaderEnd(const TReaderEnd&) = delete;
+  TReaderEnd& operator=(const TReaderEnd&) = delete;
 
-  // The writer has lines again after it wrote all it had. The descriptor may lead elsewhere since.
-  void Begin(Clock::time_point now) {
-    mPipe = fcntl(mFd, F_GETPIPE_SZ) > 0;
-    mBlocked = false;
-    Look(now);
+  // The writer has lines again after it wrote all it had: the descriptor may lead elsewhere since.
+  void Begin();
+  bool MayWait() const { return mOwn < 0; }
+  // The most the next piece holds: as much as the newest page of a pipe still takes, so that the pages
+  // fill rather than a piece taking a page of its own where it does not fit.
+  size_t Joins() const {
+    const size_t most = PIPE_BUF;
+    return mCount > 0 && mOnlyOurs && mLastFill < mPageBytes ? std::min(mPageBytes - mLastFill, most) : most;
   }
-  // The reader's end had no room.
-  void Blocked(Clock::time_point now) {
-    Look(now);
-    mBlocked = true;
-  }
-  void Wrote(size_t bytes, Clock::time_point now) {
-    mWritten += double(bytes);
-    Look(now);
-  }
-  // The bytes a second the reader took over the last second or so, while it had something to take: a
-  // reader takes what it takes in reads far apart (a page every 125 ms at 32 KB a second). Negative
-  // while it has had something to take for less than kLeast.
-  double BytesPerSecond(Clock::time_point now) {
-    Look(now);
-    const TSample& from = mSamples[(mNewest + 1) % kSamples];
-    const double behind = mBehind - from.behind;
-    if (behind < std::chrono::duration<double>(kLeast).count()) return -1;
-    return (mTakenBehind - from.taken) / behind;
-  }
-  // Whether the reader has taken all that was written to it, as far as can be known.
-  bool TookAll() const { return mLast.unread == 0; }
+  // The pieces the end takes now without waiting, as far as can be known (for a reader that has gone,
+  // any: their writes fail at once).
+  size_t Room();
+  // Of the room, what the writer keeps for the newest lines, lest the lines a reader has not taken by the
+  // stream's end fill it: a quarter of a pipe.
+  size_t Kept() const { return mPages / 4; }
+  // Writes the piece, PIPE_BUF bytes at most; false if the end had no room for it, and nothing went.
+  bool Write(const char* piece, size_t length);
+  // Waits for the reader to take some, at most the given time (-1: as long as it takes) and only until
+  // the wake descriptor is poked: until a full pipe has room again, or else a moment, longer each time
+  // the reader took nothing.
+  void Wait(int wakeFd, int milliseconds);
 
  private:
-  // Every kStep the time the reader has had something to take, and what it took in that time, are noted;
-  // the pace is taken from the oldest of kSamples notes.
-  static constexpr Clock::duration kStep = std::chrono::milliseconds(250);
-  static constexpr size_t kSamples = 4;
-  // Long enough that a reader held up only by a busy machine is not taken for one that does not read.
-  static constexpr Clock::duration kLeast = std::chrono::milliseconds(100);
+  // A larger pipe counts as this many pages.
+  static constexpr size_t kMostPages = 256;
+  static constexpr int kFirstPause = 2;      // ms
+  static constexpr int kLongestPause = 128;  // ms
 
-  struct TLook {
-    Clock::time_point at;
-    double taken = 0;   // bytes of ours, since the writer started
-    double unread = 0;  // bytes of ours the pipe holds
-  };
-  struct TSample {
-    Clock::time_point at;
-    double behind = 0;  // seconds the reader has had something to take
-    double taken = 0;   // bytes it took meanwhile
-  };
-
-  void Look(Clock::time_point now) {
-    // Bytes that others wrote to the pipe before ours (a program the game started) are no part of ours.
-    int unread = 0;
-    const double inPipe = mPipe && ioctl(mFd, FIONREAD, &unread) == 0 ? double(std::max(unread, 0)) : 0;
-    const TLook look{now, std::max(0.0, mWritten - inPipe), std::min(mWritten, inPipe)};
-    if (mPipe ? mLast.unread > 0 : mBlocked) {
-      mBehind += std::chrono::duration<double>(now - mLast.at).count();
-      mTakenBehind += look.taken - mLast.taken;
-    }
-    mLast = look;
-    if (now - mSamples[mNewest].at >= kStep) {
-      mNewest = (mNewest + 1) % kSamples;
-      mSamples[mNewest] = {now, mBehind, mTakenBehind};
-    }
-  }
+  void Close();
+  void Wrote(size_t bytes);
 
   const int mFd;
-  bool mPipe = false;
-  bool mBlocked = false;  // a write found no room since the writer began (not a pipe)
-  double mWritten = 0;
-  TLook mLast;
-  double mBehind = 0;
-  double mTakenBehind = 0;
-  TSample mSamples[kSamples];
-  size_t mNewest = 0;
+  int mOwn = -1;  // the writer's own descriptor of a pipe
+  struct stat mPipe {};
+  size_t mPageBytes = 0;
+  size_t mPages = 0;  // of the pipe, 0 for anything else
+  uint64_t mWritten = 0;
+  uint64_t mTaken = 0;  // of what was written, what the reader has taken
+  // Where each of the pipe's pages that hold the writer's bytes ends, counted in the bytes written, the
+  // oldest first (a ring).
+  uint64_t mPageEnds[kMostPages] = {};
+  size_t mFirst = 0;
+  size_t mCount = 0;
+  size_t mLastFill = 0;   // bytes in the newest page
+  bool mOnlyOurs = true;  // the pipe held only the writer's bytes at the last look
+  int mPause = kFirstPause;
 };
 
-// Waits until the descriptor can take a write, at most the given time (-1: as long as it takes) and only
-// until the wake descriptor is poked; whether it can. A writer that shares the descriptor with other
-// processes never makes it non-blocking.
-bool WaitForRoom(int fd, int wakeFd, int milliseconds, TReaderPace& pace) {
-  pollfd ends[] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-  if (poll(ends, 1, 0) != 0) return true;  // room, or an error that the write tells at once
-  pace.Blocked(Clock::now());
-  if (poll(ends, 2, milliseconds) < 0) return true;
+void TReaderEnd::Begin() {
+  struct stat now;
+  const bool pipe = fstat(mFd, &now) == 0 && S_ISFIFO(now.st_mode);
+  if (pipe && mOwn >= 0 && Same(now, mPipe)) return;  // the same pipe, which may hold what was written
+  Close();
+  if (!pipe) return;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", mFd);
+  mOwn = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened;
+  if (mOwn >= 0 && (fstat(mOwn, &opened) != 0 || !Same(opened, now))) Close();
+  if (mOwn < 0) return;  // a write that may wait, as anywhere else
+  mPipe = now;
+  const long page = sysconf(_SC_PAGESIZE);
+  mPageBytes = page > 0 ? size_t(page) : PIPE_BUF;
+  const int capacity = fcntl(mOwn, F_GETPIPE_SZ);
+  mPages = std::min(capacity > 0 ? std::max<size_t>(size_t(capacity) / mPageBytes, 1) : 1, kMostPages);
+}
+
+void TReaderEnd::Close() {
+  if (mOwn >= 0) close(mOwn);
+  mOwn = -1;
+  mPages = 0;
+  mWritten = mTaken = 0;
+  mCount = mLastFill = 0;
+  mOnlyOurs = true;
+}
+
+size_t TReaderEnd::Room() {
+  pollfd end{mOwn >= 0 ? mOwn : mFd, POLLOUT, 0};
+  if (poll(&end, 1, 0) < 0) return 0;
+  if (end.revents & (POLLERR | POLLHUP | POLLNVAL)) return std::max<size_t>(mPages, 1);
+  if (!(end.revents & POLLOUT)) return 0;
+  int unread = 0;
+  if (mPages == 0 || ioctl(mOwn, FIONREAD, &unread) != 0) return 1;
+  // Bytes that others wrote to the pipe (a program the game started) take pages too, however they
+  // fill them.
+  const uint64_t inPipe = uint64_t(std::max(unread, 0));
+  const uint64_t ours = std::min(inPipe, mWritten - mTaken);
+  if (mWritten - ours > mTaken) {
+    mTaken = mWritten - ours;
+    mPause = kFirstPause;
+  }
+  for (; mCount > 0 && mPageEnds[mFirst] <= mTaken; --mCount) mFirst = (mFirst + 1) % kMostPages;
+  mOnlyOurs = inPipe == ours;
+  const size_t used = mCount + (mOnlyOurs ? 0 : size_t((inPipe - ours) / mPageBytes) + 2);
+  return used < mPages ? mPages - used : 0;
+}
+
+bool TReaderEnd::Write(const char* piece, size_t length) {
+  if (mOwn < 0) {
+    iovec part{const_cast<char*>(piece), length};
+    WriteAll(mFd, &part, 1);
+    return true;
+  }
+  while (true) {
+    // A pipe takes a write of PIPE_BUF bytes at most whole, or not at all.
+    const ssize_t written = write(mOwn, piece, length);
+    if (written >= 0) {
+      Wrote(size_t(written));
+      return true;
+    }
+    if (errno != EINTR) return errno != EAGAIN;  // on an error (a reader that has gone) the piece is lost
+  }
+}
+
+void TReaderEnd::Wrote(size_t bytes) {
+  mWritten += bytes;
+  if (mCount > 0 && mOnlyOurs && bytes % mPageBytes != 0 && mLastFill + bytes <= mPageBytes) {
+    mPageEnds[(mFirst + mCount - 1) % kMostPages] = mWritten;
+    mLastFill += bytes;
+    return;
+  }
+  if (mCount == kMostPages) mFirst = (mFirst + 1) % kMostPages, --mCount;  // a pipe that told no count
+  mPageEnds[(mFirst + mCount++) % kMostPages] = mWritten;
+  mLastFill = bytes;
+}
+
+void TReaderEnd::Wait(int wakeFd, int milliseconds) {
+  pollfd ends[] = {{mOwn >= 0 ? mOwn : mFd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+  if (poll(ends, 1, 0) == 0) {
+    poll(ends, 2, milliseconds);
+  } else {
+    const int pause = milliseconds < 0 ? mPause : std::min(milliseconds, mPause);
+    mPause = std::min(2 * mPause, kLongestPause);
+    poll(ends + 1, 1, pause);
+  }
   eventfd_t poked;
   if (ends[1].revents & POLLIN) eventfd_read(wakeFd, &poked);
-  return ends[0].revents != 0;
 }
 
 }  // namespace
@@ -155,8 +211,9 @@ bool WaitForRoom(int fd, int wakeFd, int milliseconds, TReaderPace& pace) {
 // The lines a stream's writer has yet to take, at most kQueueBytes (and a note). When a line finds no
 // room, the oldest lines go, down to half the queue, and a note in their place tells how many bytes went:
 // the newest lines, a stopped loop's error, are what a reader most wants after a flood of them. Dropping
-// half at a time moves each byte queued about once. Once the stream is hurried (it ends, or the process
-// does), what the reader cannot take by the deadline goes in the same way.
+// half at a time moves each byte queued about once. Once the stream's deadline has passed (it ends, or the
+// process does), what its reader's end has no room for goes in the same way, and the newest lines and the
+// note take the room there is.
 struct TOutput::TQueue {
   std::mutex mutex;
   std::condition_variable wake;     // for the writer: lines queued, or the stream ends
@@ -172,6 +229,7 @@ struct TOutput::TQueue {
   bool writing = false;  // the writer holds a piece it took
   bool ending = false;   // the stream takes no more lines
   bool over = false;     // the writer has ended
+  bool mayWait = false;  // a write of the writer's may wait for its reader
   bool hurried = false;
   Clock::time_point deadline;  // once hurried
   int ownFd = -1;              // the stream's own copy of its file descriptor, which goes with the queue
@@ -190,10 +248,11 @@ struct TOutput::TQueue {
   static constexpr size_t kBufferBytes = 2 * kQueueBytes + kNoteRoom;
   // The most the writer writes at once: a pipe that has room takes it whole, without waiting.
   static constexpr size_t kPiece = PIPE_BUF;
-  // A hurried writer stops this much before the deadline, so that it has ended by then.
+  // A writer whose writes may wait stops this much before the deadline, so that it has ended by then.
   static constexpr Clock::duration kEndRoom = std::chrono::milliseconds(20);
-  // How long a hurried writer that cannot tell its reader's pace yet watches it before it looks again.
-  static constexpr Clock::duration kWatch = std::chrono::milliseconds(2);
+  // How long past the deadline the stream's end waits for any other writer: a machine that has not run it
+  // by then leaves it to end with the process.
+  static constexpr Clock::duration kLateRun = std::chrono::seconds(5);
 
   size_t Unsent() const { return lines.size() - sent; }
   bool Idle() const { return Unsent() == 0 && !writing; }
@@ -201,17 +260,29 @@ struct TOutput::TQueue {
   // first line the writer has not started.
   size_t DropFrom() const { return noteLength > 0 ? noteAt : midLine ? lines.find('\n', sent) + 1 : sent; }
   size_t NewestLineStart() const;
+  // The start of the line (or of what is left of it) that ends just before end.
+  size_t LineStart(size_t end) const;
+  // The start of the newest lines, back to floor at most, that the given pieces carry, the front bytes
+  // (a note) before them.
+  size_t Newest(size_t pieces, size_t front, size_t floor) const;
+  // Whether the given pieces carry all that is queued.
+  bool Fits(size_t pieces) const { return Unsent() <= pieces * kPiece && Newest(pieces, 0, sent) == sent; }
   // Queues the line, making room for it.
   void Add(const char* text, size_t length);
   // Drops the oldest lines not taken, but never the newest, so that at most keep bytes of them are left
   // after the note; the line the writer has started stays whole.
   void Drop(size_t keep);
+  // Puts a note in place of the bytes from to cut, which hold the note not taken if there is one; a note
+  // in place of the rest of a line the writer has started ends that line first.
+  void DropRange(size_t from, size_t cut);
+  // Past the deadline: keeps of what is queued what the given pieces carry, the newest lines and a note
+  // in place of the rest. With no room, a stream that goes on keeps its newest line, to write once there
+  // is room.
+  void Trim(size_t pieces);
   void Compact();
-  // Drops what the reader cannot take by the deadline; whether the writer may write now, rather than
-  // watch its reader a moment first.
-  bool Judge(TReaderPace& pace, Clock::time_point now);
-  // Takes the next piece, at most kPiece bytes, to its last line end where it holds one.
-  size_t Take(char* piece);
+  // Takes the next piece, whole lines of at most the given bytes where the first line fits, else of at
+  // most kPiece, to its last line end where it holds one.
+  size_t Take(char* piece, size_t most);
   void Poke() const { eventfd_write(wakeFd, 1); }
   // The writer's life: writes what is queued until the stream ends, and all is written or its time is up.
   void Write(int fd);
@@ -220,6 +291,37 @@ struct TOutput::TQueue {
 size_t TOutput::TQueue::NewestLineStart() const {
   const size_t previous = lines.size() > 1 ? lines.rfind('\n', lines.size() - 2) : std::string::npos;
   return previous == std::string::npos ? 0 : previous + 1;
+}
+
+size_t TOutput::TQueue::LineStart(size_t end) const {
+  if (end - 1 <= sent) return sent;
+  const void* previous = memrchr(lines.data() + sent, '\n', end - 1 - sent);
+  return previous ? size_t(static_cast<const char*>(previous) - lines.data()) + 1 : sent;
+}
+
+size_t TOutput::TQueue::Newest(size_t pieces, size_t front, size_t floor) const {
+  size_t start = lines.size();
+  size_t used = 0;
+  size_t fill = kPiece;  // of the oldest piece so far: kPiece while none is begun
+  while (start > floor) {
+    const size_t lineStart = std::max(floor, LineStart(start));
+    const size_t length = start - lineStart;
+    size_t more = 0;  // pieces
+    size_t nextFill = fill + length;
+    if (length > kPiece) {
+      more = (length + kPiece - 1) / kPiece;  // a piece of its own for each part, as counts most
+      nextFill = kPiece;
+    } else if (nextFill > kPiece) {
+      more = 1;
+      nextFill = length;
+    }
+    const size_t forFront = front > 0 && nextFill + front > kPiece ? 1 : 0;
+    if (used + more + forFront > pieces) break;
+    used += more;
+    fill = nextFill;
+    start = lineStart;
+  }
+  return start;
 }
 
 void TOutput::TQueue::Add(const char* text, size_t length) {
@@ -242,14 +344,34 @@ void TOutput::TQueue::Drop(size_t keep) {
   // Cut at the first line that starts past what is kept.
   const size_t past = lines.size() - std::min(keep, lines.size() - start);
   const size_t cut = std::min(newest, past == start ? start : lines.find('\n', past - 1) + 1);
-  if (cut == start) return;
-  dropped += cut - start;
+  if (cut > start) DropRange(from, cut);
+}
+
+void TOutput::TQueue::DropRange(size_t from, size_t cut) {
+  dropped += cut - from - noteLength;
   char note[kNoteRoom];
-  std::snprintf(note, sizeof note, "(%zu bytes of output dropped here: it was not read in time)\n", dropped);
+  std::snprintf(note, sizeof note, "%s(%zu bytes of output dropped here: it was not read in time)\n",
+                midLine && from == sent ? "\n" : "", dropped);
   noteLength = std::char_traits<char>::length(note);
   noteAt = from;
   lines.replace(from, cut - from, note, noteLength);
   Compact();
+}
+
+void TOutput::TQueue::Trim(size_t pieces) {
+  if (Fits(pieces)) return;
+  const size_t from = DropFrom();
+  if (pieces == 0) {
+    if (!ending) DropRange(from, std::max(from + noteLength, NewestLineStart()));
+    return;
+  }
+  // What is left of the line the writer has started goes first, if it can.
+  const size_t started = (from - sent + kPiece - 1) / kPiece;
+  if (started < pieces) {
+    DropRange(from, std::max(from + noteLength, Newest(pieces - started, kNoteRoom, from)));
+  } else {
+    DropRange(sent, std::max(from + noteLength, Newest(pieces, kNoteRoom, from)));
+  }
 }
 
 void TOutput::TQueue::Compact() {
@@ -258,28 +380,15 @@ void TOutput::TQueue::Compact() {
   sent = 0;
 }
 
-bool TOutput::TQueue::Judge(TReaderPace& pace, Clock::time_point now) {
-  const double left = std::max(0.0, std::chrono::duration<double>(deadline - kEndRoom - now).count());
-  const double perSecond = pace.BytesPerSecond(now);
-  // Before its pace is known, a reader that has taken all it was given keeps up; one that holds some of
-  // it unread is watched a moment before more is written, lest the room its pipe has left go to old lines.
-  if (perSecond < 0 && left > 0) return pace.TookAll();
-  // What goes by the deadline: what the reader takes in half the time left, so that a reader up to twice
-  // slower than it seemed still gets the newest lines. The room its end has is not counted on: a pipe
-  // holds pages, which lines written as they came fill only in part.
-  const double canGo = std::max(0.0, perSecond) * left / 2;
-  if (double(Unsent()) <= canGo) return true;
-  const double keep = canGo - double(DropFrom() - sent + kNoteRoom);
-  Drop(keep > 0 ? size_t(keep) : 0);
-  return true;
-}
-
-size_t TOutput::TQueue::Take(char* piece) {
-  size_t length = std::min(kPiece, Unsent());
-  if (length < Unsent()) {
+size_t TOutput::TQueue::Take(char* piece, size_t most) {
+  const auto wholeLines = [this](size_t length) {
+    if (length == Unsent()) return length;
     const void* end = memrchr(lines.data() + sent, '\n', length);
-    if (end) length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
-  }
+    return end ? size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1 : 0;
+  };
+  size_t length = wholeLines(std::min(most, Unsent()));
+  if (length == 0) length = wholeLines(std::min(kPiece, Unsent()));
+  if (length == 0) length = kPiece;
   std::memcpy(piece, lines.data() + sent, length);
   sent += length;
   midLine = piece[length - 1] != '\n';
@@ -288,48 +397,56 @@ size_t TOutput::TQueue::Take(char* piece) {
   return length;
 }
 
+// Until the deadline, the writer leaves free the room its end keeps for the newest lines, unless the
+// stream is hurried and all that is queued fits in the room there is; past it, it writes what fits then,
+// the newest lines first, and the rest goes. Nothing is judged from the clock but the deadline: a reader
+// that takes what it is given, however late the machine runs it, gets every line that its end has room
+// for by then.
 void TOutput::TQueue::Write(int fd) {
   char piece[kPiece];
-  TReaderPace pace(fd);
+  size_t length = 0;  // of the piece held
+  TReaderEnd end(fd);
   std::unique_lock<std::mutex> lock(mutex);
   bool begun = false;  // writing what came since the writer last had nothing to write
   while (true) {
-    if (Unsent() == 0) {
+    if (Idle()) {
       begun = false;
       wake.wait(lock, [this] { return Unsent() > 0 || ending; });
       if (Unsent() == 0) break;
     }
-    if (!begun) pace.Begin(Clock::now());
-    begun = true;
-    const Clock::time_point stop = deadline - kEndRoom;
-    const bool late = hurried && Clock::now() >= stop;
-    if (late && ending) {
-      // The stream has ended and its time is up: what it holds goes with it.
-      lines.clear();
-      sent = noteLength = dropped = 0;
-      midLine = false;
-      break;
+    if (!begun) {
+      lock.unlock();
+      end.Begin();
+      lock.lock();
+      begun = true;
+      mayWait = end.MayWait();
+      written.notify_all();
     }
-    const int timeout = hurried && !late
-                            ? int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count())
-                            : -1;
+    const Clock::time_point stop = deadline - (mayWait ? kEndRoom : Clock::duration::zero());
+    const bool late = hurried && Clock::now() >= stop;
     lock.unlock();
-    const bool room = WaitForRoom(fd, wakeFd, timeout, pace);
+    const size_t room = end.Room();
     lock.lock();
-    if (!room) continue;
-    const Clock::time_point now = Clock::now();
-    if (hurried && !Judge(pace, now)) {
-      wake.wait_until(lock, now + kWatch);
+    // A piece held goes before what is queued.
+    const size_t forQueue = room - std::min<size_t>(room, writing);
+    if (late) Trim(forQueue);
+    const size_t usable = late || (hurried && Fits(forQueue)) ? room : room - std::min(room, end.Kept());
+    if (usable == 0) {
+      if (late && ending) break;
+      const int timeout = hurried && !late
+                              ? int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count())
+                              : -1;
+      lock.unlock();
+      end.Wait(wakeFd, timeout);
+      lock.lock();
       continue;
     }
-    const size_t length = Take(piece);
+    if (!writing) length = Take(piece, end.Joins());
     writing = true;
     lock.unlock();
-    iovec part{piece, length};
-    WriteAll(fd, &part, 1);
-    pace.Wrote(length, Clock::now());
+    const bool wrote = end.Write(piece, length);
     lock.lock();
-    writing = false;
+    writing = !wrote;
     if (Idle()) written.notify_all();
   }
   over = true;
@@ -454,15 +571,21 @@ void TOutput::HurryBy(uint32_t milliseconds) {
 
 void TOutput::End() {
   std::unique_lock<std::mutex> lock(mQueue->mutex);
-  mQueue->ending = true;
+  TQueue& queue = *mQueue;
+  queue.ending = true;
   if (!mWriter.joinable()) return;
-  mQueue->wake.notify_one();
-  mQueue->Poke();
-  const auto deadline = mQueue->deadline;
-  const bool over = mQueue->written.wait_until(lock, deadline, [this] { return mQueue->over; });
+  queue.wake.notify_one();
+  queue.Poke();
+  // A writer that no reader can hold up ends once it has written what fits, however late a busy machine
+  // runs it; one held up in a write to a reader that never takes it ends with the process, and holds the
+  // queue.
+  const auto over = [&queue] { return queue.over; };
+  const auto overOrMayWait = [&queue] { return queue.over || queue.mayWait; };
+  if (!queue.written.wait_until(lock, queue.deadline, over))
+    queue.written.wait_until(lock, queue.deadline + TQueue::kLateRun, overOrMayWait);
+  const bool joins = queue.over;
   lock.unlock();
-  // A writer held up in a write that its reader never takes ends with the process; it holds the queue.
-  if (over) {
+  if (joins) {
     mWriter.join();
   } else {
     mWriter.detach();

@@ -11,13 +11,15 @@
 // caller's thread, with one system call. Anything that may make a writer wait (a pipe, a terminal, a
 // socket, read slowly or never) gets the lines through a queue of at most kQueueBytes, which a thread of
 // the stream's own writes out a piece at a time: a line that finds the queue full makes room by dropping
-// the oldest lines, and a note in their place says how much went. As the stream ends (the game's streams
-// as the process ends), what its reader cannot take in the time left, judged from the pace at which it
-// takes what is written, goes the same way, so that the newest lines, the error that ended the game,
-// reach even a slow reader; a reader that keeps up loses nothing. What the stream leads to is looked at
+// the oldest lines, and a note in their place says how much went. A stream ends (the game's streams as
+// the process ends) by a deadline: what its reader's end has room for by then is written, whoever reads
+// and however long the writer idled, and what it has no room for goes the same way, from the oldest. A
+// pipe's writer leaves a quarter of the pipe free for as long as its reader is behind, so that the
+// newest lines, the error that ended the game, take that room at the end, after the note, even for a
+// reader that never reads; a reader that keeps up loses nothing. What the stream leads to is looked at
 // again every kLookEvery, at a line that finds nothing queued, so a stream sent elsewhere is followed.
-// Print's lines go through the log's queue while both streams lead to the same place (a terminal, `2>&1`),
-// so that they keep their order.
+// Print's lines go through the log's queue while both streams lead to the same place (a terminal,
+// `2>&1`), so that they keep their order.
 //
 // Each line is charged to the script run under way (TRunCharge::AddHere): a loop of print or _ALERT costs
 // the game what its lines cost to hand over, whatever reads them, and is stopped at the same line on
@@ -25,7 +27,7 @@
 class TOutput {
  public:
   // The standard output (print's) and the standard error stream (the log's). They live as long as the
-  // process; as it ends, both finish together, in kExitWait at most.
+  // process; as it ends, both finish together, their readers given kExitWait at most.
   static TOutput& Standard();
   static TOutput& Error();
 
@@ -40,8 +42,9 @@ class TOutput {
   void WriteLine(const char* text, size_t length);
   // Waits until what is queued is written, at most the given time; whether it was.
   bool Flush(uint32_t milliseconds);
-  // Writes what is queued, and the lines that come after, within the given time: what the reader cannot
-  // take by then is dropped from the oldest, with a note. Whether all was written in time.
+  // Writes what is queued, and the lines that come after, within the given time: what the reader's end
+  // has no room for by then is dropped from the oldest, with a note, and after it no line waits for the
+  // reader. Whether all was written in time.
   bool Finish(uint32_t milliseconds);
 
   // What may wait to be written: far more than a terminal or a pipe holds, so that a burst of lines
@@ -68,10 +71,10 @@ class TOutput {
   void Take(const char* text, size_t length);
   TWay Look() const;
   void WriteNow(const char* text, size_t length);
-  // From now on what the reader cannot take within the time is dropped (the earliest deadline holds).
+  // From the time on what the reader's end has no room for is dropped (the earliest deadline holds).
   void HurryBy(uint32_t milliseconds);
-  // Once hurried: the stream takes no more lines through its queue, and its writer ends by the
-  // deadline, once what it holds is written or its time is up.
+  // Once hurried: the stream takes no more lines through its queue, and its writer ends once what it
+  // holds is written, or at the deadline once what fits is.
   void End();
   // After the end, as the process ends: the line goes, a page of it at most, if the reader's end has
   // room for it now.
