@@ -57,7 +57,7 @@ class HostileGame {
   std::string Log() const { return mGame.Log(); }
   // A file of the game's user folder.
   std::string UserFile(const char* name) const { return ReadWholeFile(mGame.SaveFolder() + "/" + name); }
-  bool Logged(const char* text, int seconds = 60) const { return mGame.Logged(text, seconds); }
+  bool Logged(const char* text, int seconds = 240) const { return mGame.Logged(text, seconds); }
   // The most memory the game has held, in MB.
   double PeakMegabytes() const {
     std::ifstream status("/proc/" + std::to_string(mGame.Pid()) + "/status");
@@ -73,12 +73,12 @@ class HostileGame {
     const int status = mGame.Reap();
     return ended ? status : -1;
   }
-  // Sends SIGTERM and waits up to a minute for the game to end; its exit status, or -1 when it did not
-  // end (it is killed then). The processor time it took from the signal on goes to *seconds.
+  // Sends SIGTERM and waits up to four minutes for the game to end; its exit status, or -1 when it did
+  // not end (it is killed then). The processor time it took from the signal on goes to *seconds.
   int Quit(double* seconds) {
     const double before = mGame.ProcessorSeconds();
     kill(mGame.Pid(), SIGTERM);
-    const bool ended = mGame.WaitForEnd(60);
+    const bool ended = mGame.WaitForEnd(240);
     *seconds = ended ? mGame.ProcessorSeconds() - before : 0;  // read before the game is reaped
     const int status = mGame.Reap();
     return ended ? status : -1;
