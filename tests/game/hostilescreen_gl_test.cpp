@@ -225,11 +225,11 @@ const EngineLoop kEngineLoops[] = {
     {"the game's largest pictures set in turn on one window",
      "function() if not hostileModal then hostileModal = PushModal('pictures') MakeDialog { Bitmap { name = "
      "'hostile_picture' } } end _SetBitmap('hostile_picture', hostilePictures[hostileCalls % 12 + 1], 1) end",
-     "stopped after asking the engine", 105},
+     "stopped after asking the engine", 93},
     {"a screen of one of them, new each time, built and popped",
      "function() local id = PushModal('picture') MakeDialog { Bitmap { name = 'hostile_picture', image = "
      "hostilePictures[hostileCalls % 12 + 1] .. '?' .. hostileCalls } } DoPopModal(id) end",
-     "stopped after asking the engine", 104},
+     "stopped after asking the engine", 92},
     {"a screen of 200,000 windows",
      "function() hostileModal = PushModal('many') local t = {} for j = 1, 2e5 do t[j] = Window { name = 'w', "
      "w = 10, h = 10 } end MakeDialog(t) end",
