@@ -5,5 +5,5 @@
 void RDangerZone::BindDangerZoneGlobals() {
   Globals().Bind("IsCheater", this, &RDangerZone::IsCheater);
   Globals().Bind("DoSkip", this, &RDangerZone::DoSkip);
-  Globals().SetCharge("DoSkip", TRunCharge::kUpdate);  // the score shown grows at once
+  Globals().SetCharge("DoSkip", TRunCharge::kEnd);
 }

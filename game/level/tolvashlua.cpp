@@ -11,5 +11,5 @@ void RTolvash::BindGlobals() {
   mGlobals->Bind("ResetCursorAndPowerups", this, &RTolvash::ResetCursorAndPowerups);
   mGlobals->Bind("IsCheater", this, &RTolvash::IsCheater);
   mGlobals->Bind("DoSkip", this, &RTolvash::DoSkip);
-  mGlobals->SetCharge("DoSkip", TRunCharge::kUpdate);  // the score shown grows at once
+  mGlobals->SetCharge("DoSkip", TRunCharge::kEnd);
 }

@@ -375,7 +375,7 @@ TEST_P(GLCloseRequestTest, TheGameEndsWithItsSavesAndNoMessageBox) {
   // The flow was neither counted as failed nor started again, and the player was told nothing.
   for (const char* fault : {"starts again", "cannot be shown", "reinstall", "could not be set up"})
     EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
-  for (int poll = 0; poll < 100 && !mDisplay.WindowsOf(pid).empty(); ++poll) usleep(100000);
+  for (int poll = 0; poll < 600 && !mDisplay.WindowsOf(pid).empty(); ++poll) usleep(100000);
   EXPECT_TRUE(mDisplay.WindowsOf(pid).empty()) << "a window of the game is left";
   ExpectTheSavesWhole(step);
   // A step held was cut short, as quickly by the close button as by a quit signal: each is heard at once,

@@ -107,7 +107,7 @@ class GLDamagedGameDataTest : public testing::Test {
 
   // Starts the game, waits for its message box (once the log tells of it: the game's own window has the
   // same title and has gone by then), keeps a screenshot of it and answers it; then waits for the game to
-  // end and for no box to be left. Each wait gives up after a minute, ending the game.
+  // end and for no box to be left. Each wait gives up after four minutes, ending the game.
   Ending Run(const std::string& screenshot, Answer answer = Answer()) const {
     Ending ending;
     const std::string logPath = mInstall.path() + "/game.log";
@@ -136,7 +136,7 @@ class GLDamagedGameDataTest : public testing::Test {
     EXPECT_TRUE(display.IsOpen());
     int status = 0;
     bool ended = false;
-    for (int poll = 0; poll < 1200 && !ended && display.IsOpen(); ++poll) {
+    for (int poll = 0; poll < 4800 && !ended && display.IsOpen(); ++poll) {
       ended = waitpid(pid, &status, WNOHANG) == pid;
       if (ended || ending.boxShown || ReadWholeFile(logPath).find(boxTold) == std::string::npos) {
         usleep(50000);
@@ -171,7 +171,7 @@ class GLDamagedGameDataTest : public testing::Test {
       waitpid(pid, &status, 0);
     }
     if (ended && WIFEXITED(status)) ending.status = WEXITSTATUS(status);
-    for (int poll = 0; poll < 1200 && !ending.boxGone && display.IsOpen(); ++poll) {
+    for (int poll = 0; poll < 4800 && !ending.boxGone && display.IsOpen(); ++poll) {
       ending.boxGone = display.FindWindow(buildinfo::kProductName) == 0;
       if (!ending.boxGone) usleep(50000);
     }

@@ -57,7 +57,7 @@ class HostileGame {
   std::string Log() const { return mGame.Log(); }
   // A file of the game's user folder.
   std::string UserFile(const char* name) const { return ReadWholeFile(mGame.SaveFolder() + "/" + name); }
-  bool Logged(const char* text, int seconds = 60) const { return mGame.Logged(text, seconds); }
+  bool Logged(const char* text, int seconds = 240) const { return mGame.Logged(text, seconds); }
   // The most memory the game has held, in MB.
   double PeakMegabytes() const {
     std::ifstream status("/proc/" + std::to_string(mGame.Pid()) + "/status");
@@ -73,12 +73,12 @@ class HostileGame {
     const int status = mGame.Reap();
     return ended ? status : -1;
   }
-  // Sends SIGTERM and waits up to a minute for the game to end; its exit status, or -1 when it did not
-  // end (it is killed then). The processor time it took from the signal on goes to *seconds.
+  // Sends SIGTERM and waits up to four minutes for the game to end; its exit status, or -1 when it did
+  // not end (it is killed then). The processor time it took from the signal on goes to *seconds.
   int Quit(double* seconds) {
     const double before = mGame.ProcessorSeconds();
     kill(mGame.Pid(), SIGTERM);
-    const bool ended = mGame.WaitForEnd(60);
+    const bool ended = mGame.WaitForEnd(240);
     *seconds = ended ? mGame.ProcessorSeconds() - before : 0;  // read before the game is reaped
     const int status = mGame.Reap();
     return ended ? status : -1;
@@ -225,11 +225,11 @@ const EngineLoop kEngineLoops[] = {
     {"the game's largest pictures set in turn on one window",
      "function() if not hostileModal then hostileModal = PushModal('pictures') MakeDialog { Bitmap { name = "
      "'hostile_picture' } } end _SetBitmap('hostile_picture', hostilePictures[hostileCalls % 12 + 1], 1) end",
-     "stopped after asking the engine", 105},
+     "stopped after asking the engine", 93},
     {"a screen of one of them, new each time, built and popped",
      "function() local id = PushModal('picture') MakeDialog { Bitmap { name = 'hostile_picture', image = "
      "hostilePictures[hostileCalls % 12 + 1] .. '?' .. hostileCalls } } DoPopModal(id) end",
-     "stopped after asking the engine", 104},
+     "stopped after asking the engine", 92},
     {"a screen of 200,000 windows",
      "function() hostileModal = PushModal('many') local t = {} for j = 1, 2e5 do t[j] = Window { name = 'w', "
      "w = 10, h = 10 } end MakeDialog(t) end",

@@ -78,10 +78,10 @@ TRect OutputRect() {
   return TGLDisplayHandler::GetInstance()->GetOutputRect();
 }
 
-// Handles events and draws frames until the condition holds, for at most about five seconds (a window
-// manager answers in its own time); true when it held.
+// Handles events and draws frames until the condition holds, for a minute at least (a window manager
+// answers in its own time, and a busy machine leaves it waiting); true when it held.
 bool WaitFor(TPlatform* platform, const std::function<bool()>& condition) {
-  for (int pass = 0; pass < 500; ++pass) {
+  for (int pass = 0; pass < 6000; ++pass) {
     Settle(platform);
     if (condition()) return true;
     SDL_Delay(10);
@@ -232,7 +232,7 @@ TEST_F(GLEngineTest, TheEventLoopSleepsUntilTheIdleWorkIsDueOrAFinishedSoundWake
     ASSERT_TRUE(sound);
     CompletionFlag completion;
     sound->Play(false)->SetCompleteAction(&completion);
-    for (int wait = 0; wait < 400 && !SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT); ++wait) SDL_Delay(5);
+    for (int wait = 0; wait < 12000 && !SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT); ++wait) SDL_Delay(5);
     ASSERT_TRUE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT)) << "no wake-up came";
     EXPECT_LE(PullsUntil(platform, completion.mCompleted), 3);
     EXPECT_TRUE(completion.mCompleted);

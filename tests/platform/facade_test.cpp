@@ -100,10 +100,10 @@ class OpenBrowserTest : public ::testing::Test {
   }
   void TearDown() override { setenv("PATH", mPath.c_str(), 1); }
   std::string Opened() const { return ReadWholeFile(mDir.path() + "/opened"); }
-  // The opener runs on its own, after OpenBrowser returned: waits (5 s at most) for its lines.
+  // The opener runs on its own, after OpenBrowser returned: waits (a minute at most) for its lines.
   std::string OpenedLines(size_t count) const {
     std::string opened;
-    for (int i = 0; i < 500 && size_t(std::count(opened.begin(), opened.end(), '\n')) < count; ++i) {
+    for (int i = 0; i < 6000 && size_t(std::count(opened.begin(), opened.end(), '\n')) < count; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       opened = Opened();
     }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,7 +198,10 @@ TEST_F(RunBudgetTest, AMetamethodTheEngineRunsBetweenRunsIsStopped) {
 }
 
 // The engine's own work in the functions a script calls is not the script's: however slow or busy the
-// machine makes it, the run goes on. Only a loop of engine calls without end meets the backstop.
+// machine makes it, the run goes on. Only a loop of engine calls without end meets the backstop, on the
+// work clock, and no later than the call under way once the clock is past it. (The kernel may signal the
+// clock's ticks late on a busy machine, many of them at once, so the thread's processor time at the stop
+// may lie well past the backstop.)
 TEST_F(RunBudgetTest, TheEnginesWorkIsNotChargedToTheScript) {
   EXPECT_EQ(Log("done = false\nWork(3 * " + std::to_string(kLimit) + ") for i = 1, 3 do Work(" +
                 std::to_string(kLimit) + ") end\ndone = true"),
@@ -205,9 +209,22 @@ TEST_F(RunBudgetTest, TheEnginesWorkIsNotChargedToTheScript) {
   EXPECT_EQ(Global("done"), "true");
 
   TRunBudget::SetBackstop(10 * kLimit);
+  // The work clock moves only while a run lasts: the next run's backstop lies this far on it.
+  static int64_t sBackstop;
+  static int sCallsPast;
+  sBackstop = TRunWatch::WorkTime() + int64_t(10 * kLimit) * 1000000;
+  sCallsPast = 0;
+  hmLua::RegisterGlobal(
+      L, "WorkAndLook", +[](double milliseconds) {
+        if (TRunWatch::WorkTime() >= sBackstop && ++sCallsPast > 100)
+          throw std::runtime_error("the backstop does not stop the loop");
+        Work(milliseconds);
+      });
   const double start = ProcessorSeconds();
-  EXPECT_THAT(Log("done = false\nwhile true do Work(5) end"), HasSubstr("]:2: stopped after working for "));
-  EXPECT_LT(SecondsSince(start), 10 * kLimit / 1000.0 + 2);
+  EXPECT_THAT(Log("done = false\nwhile true do WorkAndLook(5) end"),
+              HasSubstr("]:2: stopped after working for "));
+  EXPECT_GE(SecondsSince(start), 10 * kLimit / 1000.0);
+  EXPECT_LE(sCallsPast, 1);
   EXPECT_EQ(Log("done = true"), "");
   EXPECT_EQ(Global("done"), "true");
 }

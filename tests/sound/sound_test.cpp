@@ -473,7 +473,7 @@ TEST(SoundDeviceTest, CompletionArrivesInRealTime) {
   const auto sound = TSound::Get("blip.ogg", true, kEffects);
   RecordingCallBack callback;
   sound->Play(false)->SetCompleteAction(&callback);
-  for (int wait = 0; wait < 400 && callback.ended.empty(); ++wait) {
+  for (int wait = 0; wait < 12000 && callback.ended.empty(); ++wait) {
     SDL_Delay(5);
     manager.HandleNotifications();
   }

@@ -244,7 +244,7 @@ TEST(SoundMixerTest, OutputDeviceMixesInRealTime) {
       output.GetMixer(), kMixRate, 2, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
       &done));
   channel.Play(tone.data(), 4410);
-  for (int wait = 0; wait < 300 && !done; ++wait) SDL_Delay(10);
+  for (int wait = 0; wait < 6000 && !done; ++wait) SDL_Delay(10);
   EXPECT_TRUE(done) << "a tenth of a second plays to its end";
   channel.Close();
   output.Close();

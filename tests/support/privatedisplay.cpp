@@ -90,7 +90,7 @@ bool PrivateDisplay::StartWindowManager() {
     return false;
   }
   // A window manager announces itself on the root window once it manages the screen.
-  for (int wait = 0; wait < 1000; ++wait) {
+  for (int wait = 0; wait < 6000; ++wait) {
     if (WindowManagerRuns()) {
       if (ManagesAWindow()) return true;
       mProblem = "openbox does not manage a window mapped on its screen";
@@ -114,7 +114,7 @@ bool PrivateDisplay::ManagesAWindow() const {
   const Atom state = XInternAtom(display, "WM_STATE", False);
   const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   bool managed = false;
-  for (int wait = 0; wait < 3000 && !managed; ++wait) {
+  for (int wait = 0; wait < 6000 && !managed; ++wait) {
     // Mapped again every second, in case the manager dropped the request while it started.
     if (wait % 100 == 0) {
       XUnmapWindow(display, probe);

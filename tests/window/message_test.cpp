@@ -227,4 +227,65 @@ TEST_F(MessageTest, APassDeliversForATenthOfASecondAtMostAndOneMessageAtLeast) {
   delete slow;
 }
 
+// A pass cut short leaves what a script posted behind what the engine posts from then on: a player's
+// click (here a mouse-up the dialog leaves to the script) is delivered in its own pass, however many
+// messages a script left queued, while the script's messages keep their order. Within a pass, messages
+// go in the order posted, whoever posted them.
+TEST_F(MessageTest, APlayersInputIsDeliveredBeforeWhatAScriptLeftQueued) {
+  constexpr int kSlow = 3;
+  struct Slow : TMessageListener {
+    explicit Slow(ProbeLog* log) : mLog(log) {}
+    bool OnMessage(TMessage* message) override {
+      mLog->push_back(message->GetName().c_str());
+      // Longer than a pass delivers for: the pass ends after it, however fast the machine.
+      if (message->GetType() == kSlow) usleep(110000);
+      return true;
+    }
+    ProbeLog* mLog;
+  };
+  ProbeLog delivered;
+  Manager()->AdoptMessageListener(new Slow(&delivered));
+  const auto postByScript = [this](int type, const char* name) {
+    Manager()->PostScriptMessage(new Counted(type, name, nullptr, &mAlive));
+  };
+  postByScript(2, "script");
+  Post(2, "engine", nullptr);
+  postByScript(2, "script again");
+  for (const char* name : {"flood 1", "flood 2", "flood 3"}) postByScript(kSlow, name);
+  // A busy machine may cut a pass sooner: the order is the same.
+  for (int pass = 0; pass < 10 && (delivered.empty() || delivered.back() != "flood 1"); ++pass)
+    Send(TEvent::kEventIdle);
+  EXPECT_EQ(delivered, (ProbeLog{"script", "engine", "script again", "flood 1"}));
+  postByScript(kSlow, "flood 4");
+
+  Send(TEvent::kEventMouseUp, 150, 150);
+  ASSERT_GE(delivered.size(), 5u);
+  EXPECT_EQ(delivered[4], "mouse:up");
+  while (Manager()->GetQueuedMessageCount() > 0) Send(TEvent::kEventIdle);
+  EXPECT_EQ(delivered, (ProbeLog{"script", "engine", "script again", "flood 1", "mouse:up", "flood 2",
+                                 "flood 3", "flood 4"}));
+}
+
+// What a script left queued is looked after like any message: aimed into a window that goes, it loses its
+// target.
+TEST_F(MessageTest, AMessageAScriptLeftQueuedLosesItsTargetWhenItsWindowGoes) {
+  struct Slow : TMessageListener {
+    bool OnMessage(TMessage* message) override {
+      if (message->GetName() != str("slow")) return false;
+      usleep(110000);
+      return true;
+    }
+  };
+  Manager()->AdoptMessageListener(new Slow);
+  Manager()->PostScriptMessage(new Counted(3, "slow", nullptr, &mAlive));
+  Manager()->PostScriptMessage(new Counted(3, "left", mButton, &mAlive));
+  Send(TEvent::kEventIdle);
+  ASSERT_EQ(Manager()->GetQueuedMessageCount(), 1u);
+  mDialog->OrphanChild(mPanel);
+  Manager()->SafeDestroyWindow(mPanel);
+  Take();
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(Take(), (ProbeLog{"dialog:message 3 left"}));
+}
+
 }  // namespace

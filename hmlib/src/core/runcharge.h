@@ -25,6 +25,9 @@ class TRunCharge {
   // A call that changes what the screen shows at once: texts laid out again, pieces moved, a rectangle
   // filled.
   static constexpr int64_t kUpdate = 20000;
+  // A call that ends the level or the danger zone at once (a cheat's skip): the score shown, and the end
+  // screen's Lua compiled and queued.
+  static constexpr int64_t kEnd = 100000;
   // A call that starts another program (the browser).
   static constexpr int64_t kLaunch = 25000000;
   // A call that waits for the display to switch modes: a few times the tenth of a second it takes.
@@ -42,9 +45,14 @@ class TRunCharge {
   // Each pixel of a picture decoded, its surface made included, as a screen script's load costs in the
   // game: much of it is the kernel faulting in the fresh pages of the decode buffer and the texture.
   static constexpr int64_t kPicturePixel = 35;
+  // Each picture decoded, whatever its size: its decode buffer mapped and handed back, its surface made
+  // and the one it replaced deleted. What mapping costs differs much between machines: a virtual machine
+  // may ask its host for every fresh page, and a picture of 1024 x 2 then cost 0.8 ms on one core.
+  static constexpr int64_t kPicture = 200000;
   // Each row of a picture decoded: the decoder's rows lie apart by the width of its square, so a tall
-  // narrow picture touches a page of memory a row.
-  static constexpr int64_t kPictureRow = 1000;
+  // narrow picture touches a fresh page of memory a row, which costs 0.2 µs on one machine and 20 µs on
+  // another (one of 2 x 1024 pixels took 21 ms on a virtual machine's core shared with busy loops).
+  static constexpr int64_t kPictureRow = 5000;
   // Each byte of a picture file read and inflated: a picture that compresses badly (16-bit samples,
   // noise) asks more of its decoder.
   static constexpr int64_t kPictureByte = 5;
@@ -77,7 +85,7 @@ class TRunCharge {
   static void CountHere() { tCounts = true; }
   // A picture decoded (or failed part way) from a file of that many bytes; scans for a JPEG.
   static void AddPicture(int64_t width, int64_t height, int64_t fileBytes, int64_t scans) {
-    Add(width * height * (kPicturePixel + scans * kScanPixel) + height * kPictureRow +
+    Add(kPicture + width * height * (kPicturePixel + scans * kScanPixel) + height * kPictureRow +
         fileBytes * kPictureByte);
   }
   // The count so far; it only grows.

@@ -44,8 +44,10 @@ TWindowManager::~TWindowManager() {
   std::list<TWindow*> overlays;
   overlays.swap(mOverlayWindows);
   for (TWindow* overlay : overlays) delete overlay;
-  std::deque<std::unique_ptr<TMessage>> messages;
+  std::deque<TQueued> messages;
   messages.swap(mMessages);
+  std::deque<std::unique_ptr<TMessage>> scriptMessages;
+  scriptMessages.swap(mScriptBacklog);
 }
 
 TWindowManager* TWindowManager::GetInstance() {
@@ -172,10 +174,10 @@ void TWindowManager::SafeDestroyWindow(TWindow* window) {
   // Deleting it twice would crash; once queued it stays queued.
   if (!window || Contains(mDestroyedWindows, window)) return;
   mDestroyedWindows.push_back(window);
-  for (const std::unique_ptr<TMessage>& message : mMessages) {
+  ForEachQueued([window](TMessage* message) {
     const TWindow* target = message->GetTarget();
     if (target && target->IsInside(window)) message->SetTarget(nullptr);
-  }
+  });
   RemoveMouseListener(window);
 }
 
@@ -193,9 +195,9 @@ void TWindowManager::ClearDestroyedWindows() {
 void TWindowManager::OnDestroyWindow(TWindow* window) {
   // A message aimed at the window after it was queued (by a script between events, or by a destructor)
   // would reach it deleted: it goes untargeted instead.
-  for (const std::unique_ptr<TMessage>& message : mMessages) {
+  ForEachQueued([window](TMessage* message) {
     if (message->GetTarget() == window) message->SetTarget(nullptr);
-  }
+  });
   if (mFocus == window) mFocus = nullptr;
   if (mScreen == window) mScreen = nullptr;
   if (mScript) mScript->OnDestroyWindow(window);

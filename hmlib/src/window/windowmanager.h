@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "core/str.h"
@@ -98,12 +99,17 @@ class TWindowManager {
 
   // Messages.
   void PostWindowMessage(TMessage* message);
-  size_t GetQueuedMessageCount() const { return mMessages.size(); }
+  // A message a script posts: queued as any other, unless what scripts posted before waits from an
+  // earlier pass (a flood too long to deliver in one): then behind that. Messages that the engine posts
+  // meanwhile, the player's input among them, go before what scripts left waiting.
+  void PostScriptMessage(TMessage* message);
+  size_t GetQueuedMessageCount() const { return mMessages.size() + mScriptBacklog.size(); }
   void AdoptMessageListener(TMessageListener* listener);
   bool OrphanMessageListener(TMessageListener* listener);
   // Delivers queued messages, oldest first, until the queue is empty or the pass of the event loop under
   // way (HandleEvent; a call outside one is a pass of its own) has delivered for a tenth of a second:
-  // what is left waits for the next pass. A pass delivers one message at least.
+  // what is left waits for the next pass, what scripts posted behind what the engine posts by then. A
+  // pass delivers one message at least.
   void DispatchMessages();
   void DispatchWindowMessage(TMessage* message);
   // Hands a message that no window took to the window script, which owns it from then on.
@@ -148,6 +154,16 @@ class TWindowManager {
   bool HasScreenContent() const;
   // HandleEvent's work, its pass marked.
   void HandlePass(const TEvent& event);
+  // The next message to deliver: the oldest of those queued, or else the oldest that scripts left.
+  std::unique_ptr<TMessage> TakeNextMessage();
+  // At the end of a pass cut short: what scripts posted waits behind what the engine posts from now on.
+  void DeferScriptMessages();
+  // Calls f on every queued message.
+  template <class F>
+  void ForEachQueued(const F& f) {
+    for (const TQueued& queued : mMessages) f(queued.message.get());
+    for (const std::unique_ptr<TMessage>& message : mScriptBacklog) f(message.get());
+  }
   void RouteMouseEvent(const TEvent& event);
   void SendToListeners(const TEvent& event);
   void TellListenersMouseLeft();
@@ -164,7 +180,14 @@ class TWindowManager {
   TPoint mMousePoint;
   TWindow* mFocus = nullptr;
   TWindowScriptBase* mScript = nullptr;
-  std::deque<std::unique_ptr<TMessage>> mMessages;
+  struct TQueued {
+    std::unique_ptr<TMessage> message;
+    bool byScript;
+  };
+  // In the order they were posted.
+  std::deque<TQueued> mMessages;
+  // What scripts posted that an earlier pass left undelivered, oldest first.
+  std::deque<std::unique_ptr<TMessage>> mScriptBacklog;
   std::vector<TMessageListener*> mMessageListeners;
   // What the pass under way has spent on delivering messages.
   struct TDelivery {

@@ -20,7 +20,7 @@ uint32_t FrameInterval(const TPlatform& platform) {
 
 uint32_t TWindowManager::GetIdleWait() const {
   // The next event deletes the windows, whose destructors may post messages.
-  if (!mMessages.empty() || !mDestroyedWindows.empty()) return 0;
+  if (GetQueuedMessageCount() > 0 || !mDestroyedWindows.empty()) return 0;
   const TModalWindow* top = GetTopModalWindow();
   const TPlatform* platform = TPlatform::GetInstance();
   if (!top || !platform) return TTask::kNotDue;

@@ -1,4 +1,5 @@
 // The window manager's message queue and its delivery.
+#include <algorithm>
 #include <chrono>
 
 #include "window/message.h"
@@ -7,7 +8,16 @@
 #include "window/windowscriptbase.h"
 
 void TWindowManager::PostWindowMessage(TMessage* message) {
-  if (message) mMessages.emplace_back(message);
+  if (message) mMessages.push_back({std::unique_ptr<TMessage>(message), false});
+}
+
+void TWindowManager::PostScriptMessage(TMessage* message) {
+  if (!message) return;
+  if (mScriptBacklog.empty()) {
+    mMessages.push_back({std::unique_ptr<TMessage>(message), true});
+  } else {
+    mScriptBacklog.emplace_back(message);
+  }
 }
 
 void TWindowManager::AdoptMessageListener(TMessageListener* listener) {
@@ -23,19 +33,44 @@ void TWindowManager::DispatchMessages() {
   // one for each they get (a script that posts and waits, again and again) would keep the pass going
   // for ever, and thousands that a script left queued may each cost a run of its own. A pass that has
   // delivered for a while leaves the rest to the next, so that the event loop comes round (input is seen,
-  // a quit heard): the clock is read after each message, whatever one costs.
+  // a quit heard): the clock is read after each message, whatever one costs. What a script left queued
+  // then must not hold up the player's clicks in the passes after: it waits behind the engine's messages.
   constexpr auto kLongestDelivery = std::chrono::milliseconds(100);
   if (!mInPass) mDelivery = {};
   auto start = std::chrono::steady_clock::now();
-  while (!mMessages.empty() && !(mDelivery.delivered && mDelivery.spent > kLongestDelivery)) {
-    std::unique_ptr<TMessage> message = std::move(mMessages.front());
-    mMessages.pop_front();
-    DispatchWindowMessage(message.release());
+  while (GetQueuedMessageCount() > 0) {
+    if (mDelivery.delivered && mDelivery.spent > kLongestDelivery) {
+      DeferScriptMessages();
+      return;
+    }
+    DispatchWindowMessage(TakeNextMessage().release());
     const auto now = std::chrono::steady_clock::now();
     mDelivery.spent += now - start;
     mDelivery.delivered = true;
     start = now;
   }
+}
+
+std::unique_ptr<TMessage> TWindowManager::TakeNextMessage() {
+  std::unique_ptr<TMessage> message;
+  if (!mMessages.empty()) {
+    message = std::move(mMessages.front().message);
+    mMessages.pop_front();
+  } else {
+    message = std::move(mScriptBacklog.front());
+    mScriptBacklog.pop_front();
+  }
+  return message;
+}
+
+void TWindowManager::DeferScriptMessages() {
+  // From the newest, so that they keep their order ahead of what was left before.
+  for (auto queued = mMessages.rbegin(); queued != mMessages.rend(); ++queued) {
+    if (queued->byScript) mScriptBacklog.push_front(std::move(queued->message));
+  }
+  mMessages.erase(
+      std::remove_if(mMessages.begin(), mMessages.end(), [](const TQueued& q) { return q.byScript; }),
+      mMessages.end());
 }
 
 void TWindowManager::DispatchWindowMessage(TMessage* message) {

@@ -308,7 +308,7 @@ int TWindowScript::PostFromLua(lua_State* L, bool toParent) {
     // A message the script kept may name a window that has gone since.
     wrapper->SetTarget(nullptr);
   }
-  manager->PostWindowMessage(wrapper.release());
+  manager->PostScriptMessage(wrapper.release());
   return 0;
 }
 
