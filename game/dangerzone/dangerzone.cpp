@@ -191,7 +191,7 @@ bool RDangerZone::OnTaskAnimate() {
   RDangerZoneBoard* game = GetGame();
   if (!game) return true;
   if (mInspectorSad && mSadStart + kSadTime < mRunningTime) ChangeState(kHappy);
-  if (mRunningTime >= mNextHint) {
+  if (mRunningTime >= mNextHint && !game->HasEnded()) {
     game->GetHint();
     mNextHint = mTickTime + kHintDelay;
   }
@@ -203,16 +203,12 @@ bool RDangerZone::OnTaskAnimate() {
     const float position = float(mScorer->GetTotalScore()) / float(mSettings.mGoal);
     if (mScoreBar->GetPos() != position) mScoreBar->SetPos(position);
   }
-  if (mScorer && mScorer->GetShownScore() >= mSettings.mGoal &&
-      mScorer->GetShownScore() == mScorer->GetTotalScore()) {
-    game->RequestEnd();
-    return false;
-  }
-  if (mTimer && !mTimer->IsIncrementing() && mTimer->GetTime() <= 0) {
-    game->RequestEnd();
-    return false;
-  }
-  return true;
+  const bool goalShown = mScorer && mScorer->GetShownScore() >= mSettings.mGoal &&
+                         mScorer->GetShownScore() == mScorer->GetTotalScore();
+  const bool timeOut = mTimer && !mTimer->IsIncrementing() && mTimer->GetTime() <= 0;
+  if (goalShown || timeOut) game->RequestEnd();
+  // An ended game animates on until what is in flight has landed and its result is decided.
+  return !game->IsOver();
 }
 
 void RDangerZone::PostDraw() {

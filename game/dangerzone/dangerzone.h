@@ -7,6 +7,7 @@
 #include "game/dangerzone/dangerzoneboard.h"
 #include "game/dangerzone/dangerzonesettings.h"
 #include "game/dangerzone/dangerzoneview.h"
+#include "game/dangerzone/dzresult.h"
 #include "game/dangerzone/match3.h"
 
 class KBar;
@@ -51,6 +52,8 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   bool IsPlayable() const { return mPlayable; }
   // The scorer shows the goal (or more): the game is about to end.
   bool IsGoalShown() const;
+  // The game takes no more moves.
+  bool HasEnded() const { return GetGame() && GetGame()->HasEnded(); }
   void RecalculateNextHint() { mNextHint = mTickTime + kHintDelay; }
   void ChangeState(EInspectorState state);
   int GetInspectorSide() const { return mInspectorSide; }
@@ -74,6 +77,8 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   // short runs; the result screen shows it.
   struct RResult {
     bool recorded = false;
+    // The score, goal and lives it was decided on.
+    RDZResult verdict{0, 0, RDangerZoneBoard::kLives};
     // The achievement the win earned, which the result screen announces; -1 for none.
     int toAnnounce = -1;
   };

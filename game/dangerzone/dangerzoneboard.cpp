@@ -103,14 +103,21 @@ void RDangerZoneBoard::ShuffleToSolveable() {
 }
 
 void RDangerZoneBoard::DoSkip() {
+  if (mEnded) return;
   mTotal += mGoal;
   mView->AddScore(mGoal, 1, -1);
+  if (IsWon()) Decide();
   RequestEnd();
 }
 
 void RDangerZoneBoard::RequestEnd() {
-  if (mEnded) return;
   mEnded = true;
+  FinishAtRest();
+}
+
+void RDangerZoneBoard::FinishAtRest() {
+  if (!mEnded || mOver || ArePiecesMoving()) return;
+  mOver = true;
   Decide();
   mView->QueueLua(kEndScreen);
 }
@@ -127,7 +134,7 @@ void RDangerZoneBoard::Decide() {
 
 void RDangerZoneBoard::OnNoMovesFound() {
   // Once the goal is reached the game is about to end: no reshuffle.
-  if (mTotal >= mGoal) return;
+  if (mEnded || mTotal >= mGoal) return;
   ShuffleToSolveable();
   mView->QueueLua(kShuffleScreen);
 }
@@ -152,9 +159,10 @@ void RDangerZoneBoard::OnHintRetrieved(const RMatch3Move& move) {
 
 void RDangerZoneBoard::OnAtRest() {
   HandleOffendingPieces();
-  if (!mSeenTutorial) {
+  if (mLives < 1) mEnded = true;
+  if (!mSeenTutorial && !mEnded) {
     mSeenTutorial = true;
     mView->QueueLua(kTutorialScreen);
   }
-  if (mLives < 1) RequestEnd();
+  FinishAtRest();
 }

@@ -11,7 +11,9 @@ class RMatch3View;
 // danger slots. Each time the board comes to rest, every problem piece standing in a danger slot costs
 // a life and is changed into a harmless kind. Runs score 100 a piece, 200 when the run holds a problem
 // piece. The game ends once: at a rest without lives, by a skip, or when the screen finds the goal
-// reached or the time out.
+// reached or the time out. From then on it takes no move; what is in flight lands and scores, and the
+// result is decided once the board is at rest (a win as soon as the total reaches the goal, since nothing
+// takes points away).
 class RDangerZoneBoard : public RMatch3Board {
  public:
   static constexpr int kLives = 3;
@@ -49,16 +51,20 @@ class RDangerZoneBoard : public RMatch3Board {
   bool IsDangerSlot(const RMatch3Slot& s) const;
   void HandleOffendingPieces();
 
-  // Adds the goal to the score and ends the game.
+  // Adds the goal to the score and ends the game; nothing once the game has ended.
   void DoSkip();
-  // Queues the result screen, once whatever asks again.
+  // Ends the game; once the board is at rest, decides the result and queues the result screen, once
+  // whatever asks again.
   void RequestEnd();
 
   const std::vector<RMatch3Slot>& GetDangerSlots() const { return mDangerSlots; }
   int GetLives() const { return mLives; }
   int GetTotal() const { return mTotal; }
   int GetGoal() const { return mGoal; }
+  // The game takes no more moves.
   bool HasEnded() const { return mEnded; }
+  // The game has ended at rest: its result is decided and its screen asked for.
+  bool IsOver() const { return mOver; }
   // The total reached a goal above 0: the game is won, however it goes on.
   bool IsWon() const;
   void SetSeenTutorial(bool seen) { mSeenTutorial = seen; }
@@ -74,6 +80,8 @@ class RDangerZoneBoard : public RMatch3Board {
   bool HoldsProblemPiece(const RMatch3Slot& s) const;
   // Tells the view once that the result is certain.
   void Decide();
+  // Decides the result of a game that has ended, once its board is at rest.
+  void FinishAtRest();
 
   RDangerZoneView* mView;
   std::vector<RMatch3Slot> mDangerSlots;
@@ -82,5 +90,6 @@ class RDangerZoneBoard : public RMatch3Board {
   int mLives = kLives;
   bool mSeenTutorial = false;
   bool mEnded = false;
+  bool mOver = false;
   bool mDecided = false;
 };

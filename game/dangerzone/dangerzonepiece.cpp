@@ -37,6 +37,6 @@ void RDangerZonePiece::Draw() {
 }
 
 bool RDangerZonePiece::OnMouseUp(const TPoint& point) {
-  if (mDangerZone->IsGoalShown()) return false;
+  if (mDangerZone->IsGoalShown() || mDangerZone->HasEnded()) return false;
   return RMatch3Piece::OnMouseUp(point);
 }

@@ -9,6 +9,7 @@
 #include "game/level/tolvash.h"
 #include "game/powerup/powerupmanager.h"
 #include "game/shell/settings.h"
+#include "prefs/prefs.h"
 #include "render/texture.h"
 #include "toolkit/sound/soundmanager.h"
 
@@ -35,9 +36,13 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
     WriteDbg("DANGERZONE END: Game Not Found!");
     return;
   }
-  RecordResult(*mGame);
+  if (!mGame->mResult.recorded) {
+    // Built before the game is over: the game's own end decides and records, and asks for its screen.
+    WriteDbg("DANGERZONE END: the game is not over");
+    return;
+  }
   const RDangerZoneBoard& game = *mGame->GetGame();
-  const RDZResult result(game.GetTotal(), game.GetGoal(), game.GetLives());
+  const RDZResult& result = mGame->mResult.verdict;
   const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
   SetTextText("dangerzone_results_score",
               str::getFormatted("<outline color='FFFFFF' size='2'>%d / %d</outline>", game.GetTotal(),
@@ -60,9 +65,12 @@ void RDZEndLevel::RecordResult(RDangerZone& game) {
   const RDangerZoneBoard* board = game.GetGame();
   if (game.mResult.recorded || !board) return;
   game.mResult.recorded = true;
+  game.mResult.verdict = RDZResult(board->GetTotal(), board->GetGoal(), board->GetLives());
   TSettings* settings = TSettings::GetInstance();
   RDZResult::RecordGame(settings ? settings->GetState() : nullptr, settings ? settings->GetPrefs() : nullptr);
-  if (board->IsWon()) game.mResult.toAnnounce = GiveWin(game.GetSettings().mPowerup);
+  if (game.mResult.verdict.IsWin()) game.mResult.toAnnounce = GiveWin(game.GetSettings().mPowerup);
+  // Not held to the end of the pass: the screen this pass builds may be the last thing the game does.
+  TPrefs::WriteHeldSaves();
 }
 
 void RDZEndLevel::ShowLoss(const RDZResult& result) {

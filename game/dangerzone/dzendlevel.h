@@ -9,9 +9,9 @@ TWindow* RDZEndLevelDynamicCreate();
 
 // The result screen of a finished danger zone, made by "scripts/dangerzoneendlevel.lua" over the game
 // ("dangerzone_game" under its grandparent). The game's result is recorded the moment it is decided
-// (RecordResult), or by the screen when it opens first; the screen announces the achievement a win earned
-// and shows the score against the goal and the level's power-up, and a loss crosses the power-up out and
-// says why.
+// (RecordResult); the screen shows what was recorded and nothing before: it announces the achievement a
+// win earned and shows the score against the goal and the level's power-up, and a loss crosses the
+// power-up out and says why.
 class RDZEndLevel : public RBounceWindow {
   HM_CREATABLE_WINDOW(RDZEndLevel, RBounceWindow)
 
@@ -21,7 +21,7 @@ class RDZEndLevel : public RBounceWindow {
   RDangerZone* GetGame() const { return mGame; }
 
   // Records the game in the player's saved values and on a win gives the power-up and counts the win
-  // toward the kitchen's achievement, all saved before it returns; once per game.
+  // toward the kitchen's achievement, all written to the disk before it returns; once per game.
   static void RecordResult(RDangerZone& game);
 
  private:

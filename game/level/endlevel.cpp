@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/debug.h"
 #include "game/achievement/achievementmanager.h"
 #include "game/kitchen/kitchenchoice.h"
 #include "game/kitchen/recipetab.h"
@@ -9,6 +10,7 @@
 #include "game/level/tolvash.h"
 #include "game/shell/settings.h"
 #include "platform/platform.h"
+#include "prefs/prefs.h"
 #include "render/texture.h"
 #include "sprite/sprite.h"
 #include "toolkit/state/state.h"
@@ -77,8 +79,11 @@ void REndLevel::PostChildrenInit(TWindowStyle& style) {
   RWindow::PostChildrenInit(style);
   RTolvash* levelWindow = RTolvash::gTolvash;
   if (!levelWindow) return;
-
-  RecordEnd(*levelWindow);
+  if (!levelWindow->mResult.recorded) {
+    // Built before the level is over: the level's own end records, and asks for its screen.
+    WriteDbg("ENDLEVEL: the level is not over");
+    return;
+  }
   mWon = levelWindow->mResult.won;
   ShowVerdict();
   // Announced once, by the first screen.
@@ -183,6 +188,8 @@ void REndLevel::RecordEnd(RTolvash& levelWindow) {
   result.won = RecordLevel(state, IsStoryMode(), total, Goal(), LevelNumber());
   if (result.won && levelWindow.mScorer) result.toAnnounce = EarnAchievements(*levelWindow.mScorer);
   if (state && IsStoryMode()) state->SaveBlocks();
+  // Not held to the end of the pass: the screen this pass builds may be the last thing the game does.
+  TPrefs::WriteHeldSaves();
 }
 
 std::vector<int> REndLevel::EarnAchievements(const RScorer& scorer) {

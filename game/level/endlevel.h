@@ -21,11 +21,11 @@ TWindow* REndLevelDynamicCreate();
 
 // The end-of-level screen, built above the level window that has just finished. The level's result
 // (win or loss from the level's score, the player's progress and the dishes' achievements) is recorded
-// by the level window the moment its level is over (RecordEnd), or by the screen when it opens first;
-// the screen announces the achievements and fills itself: the critic's verdict, a restaurant review, the
-// best and the worst dish with their reviews, the nine dish slots with their stars, the score against
-// the goal, the newspaper's volume and a map of the kitchen's fifteen levels whose current star spins.
-// The end of one level window is recorded once, however many end-of-level screens it asks for.
+// by the level window the moment its level is over (RecordEnd); the screen shows what was recorded, and
+// nothing before: it announces the achievements and fills itself: the critic's verdict, a restaurant review,
+// the best and the worst dish with their reviews, the nine dish slots with their stars, the score against the
+// goal, the newspaper's volume and a map of the kitchen's fifteen levels whose current star spins. The end of
+// one level window is recorded once, however many end-of-level screens it asks for.
 class REndLevel : public RWindow {
   // A kind of image, not of RWindow.
   HM_CREATABLE_WINDOW(REndLevel, TImage)
@@ -51,8 +51,7 @@ class REndLevel : public RWindow {
   REndLevel();
   ~REndLevel() override;
 
-  // Shows the level's end, recording it first if the level window has not; nothing without a level
-  // window.
+  // Shows the level's end as recorded; nothing without a level window or before its level is over.
   void PostChildrenInit(TWindowStyle& style) override;
   // The progress map, one second after the screen opened; then the current level's star spins.
   bool OnTaskAnimate() override;
@@ -66,7 +65,8 @@ class REndLevel : public RWindow {
   // The review of the dish in the best or the worst slot; "" without a dish.
   str GetRecipeReview(RRecipe* recipe, bool bestSlot, bool worstSlot);
   // Decides the level window's result and records it in the player's saved progress, with the dishes'
-  // counts and the achievements a win earns, all saved before it returns; once per level window.
+  // counts and the achievements a win earns, all written to the disk before it returns; once per level
+  // window.
   static void RecordEnd(RTolvash& levelWindow);
   // The nine dish slots.
   void InitializeRecipes();

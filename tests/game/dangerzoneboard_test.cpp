@@ -177,6 +177,32 @@ TEST_F(DangerZoneTest, TheResultIsDecidedOnceAsSoonAsItIsCertain) {
   }
 }
 
+// A game that ends with a swap in flight (the time runs out) takes no skip; the swap lands and scores,
+// and the result is decided once the board is at rest, with its screen asked for then: a win when the
+// landing run reaches the goal, a loss when it does not.
+TEST_F(DangerZoneTest, AnEndWithASwapInFlightIsDecidedAtRest) {
+  for (const int goal : {300, 5000}) {
+    auto board = Make({}, goal);
+    Lay(*board, Layout());
+    board->SwapPieces({7, 6}, {6, 6});
+    ASSERT_TRUE(board->ArePiecesMoving());
+    board->RequestEnd();
+    board->DoSkip();
+    EXPECT_TRUE(board->HasEnded());
+    EXPECT_FALSE(board->IsOver());
+    EXPECT_EQ(mView.decided, 0) << goal;
+    EXPECT_THAT(mView.log, IsEmpty()) << goal;
+    ASSERT_TRUE(mView.Settle());
+    EXPECT_GE(board->GetTotal(), 300);
+    EXPECT_EQ(board->IsWon(), goal == 300) << goal;
+    EXPECT_TRUE(board->IsOver());
+    EXPECT_EQ(mView.decided, 1) << goal;
+    EXPECT_EQ(std::count(mView.log.begin(), mView.log.end(), kEnd), 1) << goal;
+    EXPECT_EQ(std::count(mView.log.begin(), mView.log.end(), kShuffle), 0) << goal;
+    mView.decided = 0;
+  }
+}
+
 TEST(DangerZoneInspector, StandsBesideTheEdgeWithTheMostDangerSlots) {
   struct Case {
     std::vector<RMatch3Slot> slots;

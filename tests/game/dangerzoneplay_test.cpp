@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "game/dangerzone/dangerzonetext.h"
 #include "game/dangerzone/dzendlevel.h"
 #include "game/powerup/powerupmanager.h"
+#include "game/shell/settings.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
 #include "render/renderer.h"
 #include "screenlook.h"
 #include "sprite/sprite.h"
+#include "support/casename.h"
 #include "support/closewhen.h"
 #include "support/gameplay.h"
 #include "support/gltestdisplay.h"
@@ -42,7 +45,7 @@ class DangerZonePlayTest : public testing::Test {
     mPlay = std::make_unique<GamePlay>();
     StagePictures();
     mPlay->SeedRandom(7);
-    mScreen = std::make_unique<DangerZoneScreen>(*mPlay, 3);
+    mScreen = std::make_unique<DangerZoneScreen>(*mPlay, LevelsBeat());
     mState = mScreen->State();
     mZone = mScreen->Zone();
     ASSERT_NE(mZone, nullptr);
@@ -54,6 +57,8 @@ class DangerZonePlayTest : public testing::Test {
   }
   virtual bool Drawn() const { return false; }
   virtual void StagePictures() {}
+  // Three: the first game, in the Italian kitchen.
+  virtual int LevelsBeat() const { return 3; }
 
   TWindow* Find(const char* name) const { return mPlay->Screen()->GetChildWindow(name, -1); }
   // The result screen over the finished game, as its screen file builds it.
@@ -192,6 +197,119 @@ TEST_F(DangerZonePlayTest, ALossOfEveryLifeSaysSoOnTheResultScreen) {
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(PowerupText(results), mPlay->Platform().GetStringTable()->GetString("dangerzone_loss_02"));
   EXPECT_EQ(Saved("kx_dzplayed"), 1);
+}
+
+// The cheat's skip ends the game and builds its result screen within one pass of the event loop, which
+// holds the saves asked for until it ends: the win is written before the pass goes on.
+TEST_F(DangerZonePlayTest, AWinIsWrittenAsItIsDecidedThoughThePassHoldsItsSaves) {
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !mZone->GetGame()->ArePiecesMoving(); }, 5000));
+  const TPrefs* prefs = TSettings::GetInstance()->GetPrefs();
+  ASSERT_FALSE(prefs->HasUnsavedValues());
+  const TPrefs::TSaveBatch pass;
+  mZone->GetGame()->DoSkip();
+  ASSERT_TRUE(mZone->mResult.recorded);
+  EXPECT_FALSE(prefs->HasUnsavedValues());
+}
+
+// How a game ends while more could still happen on its board.
+enum class EEnd { kTimeOutWithASwapInFlight, kLivesOutThenAClick, kTimeOutThenASkip };
+struct DangerZoneEnd {
+  const char* name;
+  EEnd end;
+  bool won;
+};
+
+std::ostream& operator<<(std::ostream& out, const DangerZoneEnd& end) {
+  return out << end.name;
+}
+
+// A game that one run wins (a goal of 300), the first after level 45 (file 15) in the French kitchen.
+class DangerZoneEndTest : public DangerZonePlayTest, public testing::WithParamInterface<DangerZoneEnd> {
+ protected:
+  int LevelsBeat() const override { return 43; }
+  void StagePictures() override {
+    mPlay->WriteAsset("levels/dangerzone/level15.xml",
+                      "<dangerzone><minutes>2</minutes><powerup>1</powerup><goal>300</goal>"
+                      "<slot x=\"0\" y=\"0\"/></dangerzone>");
+  }
+  void TimeOut() {
+    TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->SetTime(0);
+    mPlay->Run(GamePlay::kTick);
+  }
+  // Pests rest in a danger slot three times.
+  void LoseEveryLife() {
+    RDangerZoneBoard& game = *mZone->GetGame();
+    for (int life = 0; life < RDangerZoneBoard::kLives; ++life) {
+      const RMatch3Slot slot = game.GetDangerSlots().front();
+      int kind = 5;
+      while (game.CreatesMatch3(kind, slot)) ++kind;
+      game.SetPieceKind(slot, kind);
+      game.ClearMatches();
+    }
+  }
+};
+
+// Once the game has ended it takes no click and no skip; a swap already made lands and scores; the
+// result is decided at rest, and the result screen shows what the disk holds.
+TEST_P(DangerZoneEndTest, NothingIsTakenAfterTheEndAndTheScreenShowsWhatWasSaved) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  const RMatch3Move move = game.FindPossibleMove();
+  ASSERT_TRUE(move.valid);
+  const int spatulas = Spatulas();
+  DangerZoneBot bot(*mPlay, mZone);
+  switch (GetParam().end) {
+    case EEnd::kTimeOutWithASwapInFlight:
+      bot.Swap(move);
+      ASSERT_TRUE(game.ArePiecesMoving());
+      TimeOut();
+      ASSERT_TRUE(game.HasEnded());
+      EXPECT_FALSE(mZone->mResult.recorded) << "decided with the swap in flight";
+      break;
+    case EEnd::kLivesOutThenAClick:
+      LoseEveryLife();
+      ASSERT_TRUE(game.HasEnded());
+      bot.Swap(move);
+      break;
+    case EEnd::kTimeOutThenASkip:
+      TimeOut();
+      ASSERT_TRUE(game.HasEnded());
+      game.DoSkip();
+      break;
+  }
+  ASSERT_TRUE(mPlay->RunUntil([&] { return game.IsOver(); }, 5000));
+  mPlay->Run(1000);
+  const bool won = GetParam().won;
+  EXPECT_EQ(game.IsWon(), won) << game.GetTotal();
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1);
+  EXPECT_EQ(saved.GetInt("kx_a_numcboh3", -1, 0), won ? 1 : 0);
+  EXPECT_EQ(Spatulas(), spatulas + (won ? 1 : 0));
+  RDZEndLevel* results = Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->GetChildWindow("dangerzone_results_x", -1)->IsVisible(), !won);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DangerZoneEndTest,
+    testing::Values(DangerZoneEnd{"time out with a swap in flight", EEnd::kTimeOutWithASwapInFlight, true},
+                    DangerZoneEnd{"lives out then a click", EEnd::kLivesOutThenAClick, false},
+                    DangerZoneEnd{"time out then a skip", EEnd::kTimeOutThenASkip, false}),
+    NameOfCase());
+
+// A result screen a script builds before the game is over shows no result and records none; the game's
+// own end records its result.
+TEST_F(DangerZonePlayTest, AResultScreenBuiltBeforeTheEndRecordsNothing) {
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !mZone->GetGame()->ArePiecesMoving(); }, 5000));
+  const int spatulas = Spatulas();
+  RDZEndLevel* early = Results();
+  ASSERT_NE(early, nullptr);
+  EXPECT_FALSE(mZone->mResult.recorded);
+  EXPECT_EQ(Saved("kx_dzplayed"), 0);
+  mZone->GetGame()->DoSkip();
+  EXPECT_EQ(Saved("kx_dzplayed"), 1);
+  EXPECT_EQ(Saved("kx_a_numcboh1"), 1);
+  EXPECT_EQ(Spatulas(), spatulas + 1);
 }
 
 TEST_F(DangerZonePlayTest, ARunOfPestsFloatsItsPointsAndBubblesOverEachPiece) {
@@ -366,7 +484,7 @@ TEST_F(GLDangerZonePlayTest, TheBoardMidCascadeAndTheResultOfAWin) {
 
 TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
   TWindow::GetCast<RTimer>(Find("dangerzone_timer"))->SetTime(1000);
-  ASSERT_TRUE(mPlay->RunUntil([&] { return mZone->GetGame()->HasEnded(); }, 3000));
+  ASSERT_TRUE(mPlay->RunUntil([&] { return mZone->GetGame()->IsOver(); }, 3000));
   Results();
   mPlay->Run(1000);
   Shoot("dangerzone_result_loss");

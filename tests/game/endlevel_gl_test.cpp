@@ -102,8 +102,10 @@ class GLEndLevelTest : public GLToolkitFixture {
     RTolvash::DeleteLevel();
     RTolvash::gLevel = level;
   }
-  // The screen as the level's end opens it, its map shown and its counter run up.
+  // The screen as the level's end opens it, once the level has recorded its end, its map shown and its
+  // counter run up.
   REndLevel* Open() {
+    REndLevel::RecordEnd(*RTolvash::gTolvash);
     const std::string log =
         Run("PushModal('endlevel'); ReadFile('scripts/looks.lua'); ReadFile('scripts/endlevel.lua'); "
             "DoFitToChildren()");
@@ -153,9 +155,9 @@ TEST_F(GLEndLevelTest, ALostLevelShowsTheCriticsThumbDownAndTheLevelDimOnTheMap)
   EndFrame();
 }
 
-// A level's end that the game is asked to close at as soon as the level is recorded, as a quit signal would
-// while the critic's picture loads: what the level earned is on the disk (its record, the dishes' counts,
-// the achievements) though the screen's build ended there. The goal is 30.
+// A level's end that the game is asked to close at as soon as the level is over, as a quit signal would
+// while the end-of-level screen's pictures load: what the level earned is on the disk (its record, the
+// dishes' counts, the achievements) though the screen's build ended there. The goal is 30.
 struct ClosedEnd {
   const char* name;
   unsigned level;
@@ -200,7 +202,8 @@ TEST_P(GLEndLevelClosedTest, WhatTheLevelEarnedIsOnTheDiskThoughTheScreenWasCutS
     for (int stars : course) total += stars;
   std::string log;
   {
-    const CloseWhen recorded([state] { return state->GetIntBlock("kx_numstars")->GetValue() != 0; });
+    REndLevel::RecordEnd(*RTolvash::gTolvash);
+    const CloseWhen closing([] { return true; });
     log = Run("PushModal('endlevel'); ReadFile('scripts/looks.lua'); ReadFile('scripts/endlevel.lua')");
   }
   EXPECT_NE(log.find("stopped: the game is closing"), std::string::npos) << log;

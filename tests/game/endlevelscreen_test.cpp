@@ -118,7 +118,9 @@ class EndLevelScreenTest : public FrontEndFixture {
     window->AdoptChild(window->mScorer, true);
     for (const auto& [type, stars] : typeAndStars) RTolvash::gTolvash->mScorer->AddScore(stars, 1.0f, type);
   }
+  // The screen as the level's end opens it, once the level has recorded its end.
   REndLevel* End() {
+    REndLevel::RecordEnd(*RTolvash::gTolvash);
     const std::string log = Build(kScreen);
     EXPECT_EQ(log.find("Lua error"), std::string::npos) << log;
     return Get<REndLevel>("endlevel_window");

@@ -138,6 +138,13 @@ class LevelPlayResultTest : public LevelPlayTest, public testing::WithParamInter
     TSettings::GetInstance()->CreateNewUser("Ana");
     LevelPlayTest::SetUp();
   }
+  // Well or badly.
+  void CookAsTheCaseSays(RActivity* activity) {
+    if (GetParam().well)
+      mBot.Cook(activity);
+    else
+      CookBadly(activity);
+  }
   // The end-of-level screen over the level, as the level's end opens it.
   bool BuildEndScreen() {
     auto* over = new RWindow;
@@ -154,12 +161,7 @@ TEST_P(LevelPlayResultTest, TheResultIsOnTheDiskFromTheMomentTheLevelIsOver) {
   std::string log;
   {
     const CloseWhen over([&] { return Level()->mLevelOver; });
-    ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) {
-      if (result.well)
-        mBot.Cook(activity);
-      else
-        CookBadly(activity);
-    }));
+    ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) { CookAsTheCaseSays(activity); }));
     testing::internal::CaptureStderr();
     BuildEndScreen();
     log = testing::internal::GetCapturedStderr();
@@ -173,6 +175,37 @@ TEST_P(LevelPlayResultTest, TheResultIsOnTheDiskFromTheMomentTheLevelIsOver) {
     EXPECT_EQ(saved.GetInt("kx_numstars", -1, 0), total) << screen;
     ASSERT_TRUE(BuildEndScreen());
   }
+}
+
+// An end-of-level screen a script builds before the level is over records nothing; the level's own end
+// records its result, and writes it at once though the event loop's pass holds the saves asked for.
+TEST_P(LevelPlayResultTest, OnlyTheLevelsEndRecordsAndItIsWrittenAtOnce) {
+  const LevelResult& result = GetParam();
+  auto* early = new RWindow;
+  mPlay.Screen()->AdoptChild(early, true);
+  ASSERT_TRUE(mPlay.BuildScreen("scripts/endlevel.lua", early));
+  EXPECT_FALSE(Level()->mResult.recorded);
+  // Out of the player's way.
+  mPlay.Screen()->OrphanChild(early);
+  delete early;
+
+  const TPrefs* prefs = TSettings::GetInstance()->GetPrefs();
+  bool recorded = false, unsavedAsRecorded = false;
+  mPlay.WatchTicks([&] {
+    if (recorded || !Level()->mResult.recorded) return;
+    recorded = true;
+    unsavedAsRecorded = prefs->HasUnsavedValues();
+  });
+  {
+    const TPrefs::TSaveBatch pass;
+    ASSERT_TRUE(PlayToTheEnd([&](RActivity* activity) { CookAsTheCaseSays(activity); }));
+  }
+  mPlay.WatchTicks({});
+  ASSERT_TRUE(recorded);
+  EXPECT_FALSE(unsavedAsRecorded);
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_levelsbeat", -1, 0), result.beaten);
+  EXPECT_EQ(saved.GetInt("kx_numstars", -1, 0), Level()->mScorer->GetTotalScore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelPlayResultTest,

@@ -45,7 +45,9 @@ TEST_P(DangerZonePlayThrough, AFairPlayerWins) {
               game.GetGoal(), bot.GetMoves(), game.GetLives());
   EXPECT_GT(game.GetGoal(), 0);
   EXPECT_GE(game.GetTotal(), game.GetGoal()) << "danger zone " << zone;
-  EXPECT_GT(game.GetLives(), 0) << "danger zone " << zone;
+  // Won before the lives ran out: a pest that the winning run's cascade lands in a slot may still cost
+  // the last one.
+  EXPECT_TRUE(screen.Zone()->mResult.verdict.IsWin()) << "danger zone " << zone;
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, DangerZonePlayThrough, testing::Range(1, 15),

@@ -783,7 +783,7 @@ void DangerZoneBot::Swap(const RMatch3Move& move) {
 bool DangerZoneBot::Play(uint32_t thinkMs, uint32_t limit) {
   RDangerZoneBoard* game = mZone->GetGame();
   if (!game) return false;
-  for (uint32_t ran = 0; !game->HasEnded() && ran < limit;) {
+  for (uint32_t ran = 0; !game->IsOver() && ran < limit;) {
     if (game->ArePiecesMoving()) {
       mPlay.Run(GamePlay::kTick);
       ran += GamePlay::kTick;
@@ -797,5 +797,5 @@ bool DangerZoneBot::Play(uint32_t thinkMs, uint32_t limit) {
     Swap(move);
     ++mMoves;
   }
-  return game->HasEnded();
+  return game->IsOver();
 }

@@ -303,8 +303,8 @@ class DangerZoneBot {
   void PlayFairly(unsigned bestPercent, uint32_t seed);
   // Clicks the move's first cell, then its second.
   void Swap(const RMatch3Move& move);
-  // Plays until the game has ended or limit ms have passed, thinking thinkMs before each move; whether
-  // the game ended.
+  // Plays until the game is over (ended, at rest and decided) or limit ms have passed, thinking thinkMs
+  // before each move; whether the game is over.
   bool Play(uint32_t thinkMs, uint32_t limit);
   int GetMoves() const { return mMoves; }
 
