@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,11 @@ class Pipe {
   Pipe& operator=(const Pipe&) = delete;
 
   int WriteEnd() const { return mEnds[1]; }
+  // Asks for the size (a smaller one is always granted); the size the pipe has.
+  size_t Resize(size_t bytes) const {
+    fcntl(mEnds[1], F_SETPIPE_SZ, int(bytes));
+    return size_t(std::max(fcntl(mEnds[1], F_GETPIPE_SZ), 0));
+  }
   void CloseReadEnd() { Close(0); }
   void CloseWriteEnd() { Close(1); }
   // Everything written until the write end is closed, taken as it comes or a page at a time with a pause
@@ -243,6 +249,52 @@ TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
     ASSERT_NO_FATAL_FAILURE(ReadBack(received, kLines, &got));
     EXPECT_EQ(got.notes, 1);
     EXPECT_GT(got.kept, 100) << "the newest lines fill the room kept for them";
+  }
+}
+
+// A pipe of any size down to one page, read only once the stream has ended, after a line the writer wrote
+// on its own that took part of a page: lines that fill the pipe to its last byte all arrive; of more, the
+// newest lines and the last arrive after a note.
+TEST(OutputTest, APipeOfAnySizeGetsAllThatFitsElseTheNewestLinesAfterANote) {
+  struct Case {
+    const char* name;
+    size_t pages;
+    bool more;  // three pipes of lines, else as many as fill it
+  };
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  for (const Case& kind : {Case{"one page, filled", 1, false}, Case{"one page, given more", 1, true},
+                           Case{"two pages, filled", 2, false}, Case{"two pages, given more", 2, true},
+                           Case{"the default 16 pages, filled", 16, false}}) {
+    Pipe pipe;
+    const size_t size = pipe.Resize(kind.pages * page);
+    SCOPED_TRACE(std::string(kind.name) + ", a pipe of " + std::to_string(size) + " bytes");
+    ASSERT_GT(size, 0u);
+    auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+    WriteNumbered(*output, 1);
+    ASSERT_TRUE(output->Flush(kPatience));
+    std::string expected = Numbered(0);
+    int count = 1;
+    const size_t end = kind.more ? 3 * size : size - std::string("the end\n").size();
+    for (; expected.size() + Numbered(count).size() <= end; ++count) expected += Numbered(count);
+    WriteNumbered(*output, 1, count);
+    // Filled: the last line takes the bytes that are left.
+    const std::string last = "the end" + std::string(kind.more ? 0 : end - expected.size(), '.');
+    output->WriteLine(last.data(), last.size());
+    expected += last + "\n";
+    output.reset();
+    pipe.CloseWriteEnd();
+    const std::string received = pipe.ReadToEnd();
+
+    if (!kind.more) {
+      EXPECT_EQ(received.size(), size);
+      EXPECT_TRUE(received == expected);
+      continue;
+    }
+    Received got;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(received, count, &got));
+    EXPECT_EQ(got.notes, 1);
+    EXPECT_NE(received.find(Numbered(count - 1) + "the end\n"), std::string::npos) << "the newest lines";
+    EXPECT_LE(received.size(), size);
   }
 }
 

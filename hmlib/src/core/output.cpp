@@ -56,10 +56,13 @@ bool Same(const struct stat& a, const struct stat& b) {
 
 // The end the writer writes to, and the room it has. A pipe is written through a descriptor of the
 // writer's own that never waits (the one the stream was given may be shared with other processes, and is
-// left as it is), and its room is counted in pages: the pipe tells how many of its bytes are unread, and
+// left as it is), and its room is counted in bytes: the pipe tells how many of its bytes are unread, and
 // the writer notes which page each of its bytes went to, as the kernel fills them (a write of less than
-// a page joins the newest page if it fits there, else takes a new one). Elsewhere (a terminal, a socket)
-// a piece fits whenever poll says the end takes a write, which may then wait.
+// a page joins the newest page if it fits there, else takes a free one; a page is free again once all of
+// it is read). A pipe takes its free pages and the rest of its newest page, written a page's rest at a
+// time. Whatever the count, a write is all or nothing (a piece of PIPE_BUF bytes at most); one refused
+// leaves the writer waiting until a page is free. Elsewhere (a terminal, a socket) a piece fits whenever
+// poll says the end takes a write, which may then wait.
 class TReaderEnd {
  public:
   explicit TReaderEnd(int fd) : mFd(fd) {}
@@ -71,19 +74,20 @@ class TReaderEnd {
   void Begin();
   bool MayWait() const { return mOwn < 0; }
   // The most the next piece holds: as much as the newest page of a pipe still takes, so that the pages
-  // fill rather than a piece taking a page of its own where it does not fit.
+  // fill to their last byte rather than a piece taking a page of its own where it does not fit.
   size_t Joins() const {
-    const size_t most = PIPE_BUF;
-    return mCount > 0 && mOnlyOurs && mLastFill < mPageBytes ? std::min(mPageBytes - mLastFill, most) : most;
+    const size_t joins = JoinRoom();
+    return joins > 0 ? std::min<size_t>(joins, PIPE_BUF) : PIPE_BUF;
   }
-  // The pieces the end takes now without waiting, as far as can be known (for a reader that has gone,
+  // The bytes the end takes now without waiting, as far as can be known (for a reader that has gone,
   // any: their writes fail at once).
   size_t Room();
   // Of the room, what the writer keeps for the newest lines, lest the lines a reader has not taken by the
   // stream's end fill it: a quarter of a pipe.
-  size_t Kept() const { return mPages / 4; }
-  // Writes the piece, PIPE_BUF bytes at most; false if the end had no room for it, and nothing went.
-  bool Write(const char* piece, size_t length);
+  size_t Kept() const { return mPages * mPageBytes / 4; }
+  // Writes the piece, PIPE_BUF bytes at most; the bytes that went, or were lost to an error (a reader
+  // that has gone): 0 if the end had no room for them.
+  size_t Write(const char* piece, size_t length);
   // Waits for the reader to take some, at most the given time (-1: as long as it takes) and only until
   // the wake descriptor is poked: until a full pipe has room again, or else a moment, longer each time
   // the reader took nothing.
@@ -97,6 +101,8 @@ class TReaderEnd {
 
   void Close();
   void Wrote(size_t bytes);
+  // What the newest page of the pipe still takes of a write (none if others wrote after the writer).
+  size_t JoinRoom() const { return mCount > 0 && mOnlyOurs ? mPageBytes - mLastFill : 0; }
 
   const int mFd;
   int mOwn = -1;  // the writer's own descriptor of a pipe
@@ -112,6 +118,7 @@ class TReaderEnd {
   size_t mCount = 0;
   size_t mLastFill = 0;   // bytes in the newest page
   bool mOnlyOurs = true;  // the pipe held only the writer's bytes at the last look
+  bool mRefused = false;  // a write found no room where the count saw some: none until a page is free
   int mPause = kFirstPause;
 };
 
@@ -141,15 +148,19 @@ void TReaderEnd::Close() {
   mWritten = mTaken = 0;
   mCount = mLastFill = 0;
   mOnlyOurs = true;
+  mRefused = false;
 }
 
 size_t TReaderEnd::Room() {
   pollfd end{mOwn >= 0 ? mOwn : mFd, POLLOUT, 0};
   if (poll(&end, 1, 0) < 0) return 0;
-  if (end.revents & (POLLERR | POLLHUP | POLLNVAL)) return std::max<size_t>(mPages, 1);
-  if (!(end.revents & POLLOUT)) return 0;
+  if (end.revents & (POLLERR | POLLHUP | POLLNVAL)) return std::max<size_t>(mPages * mPageBytes, PIPE_BUF);
+  // Poll tells only whether a pipe has a free page: its newest may take more without one.
+  const bool freePage = end.revents & POLLOUT;
+  if (mRefused && !freePage) return 0;
+  mRefused = false;
   int unread = 0;
-  if (mPages == 0 || ioctl(mOwn, FIONREAD, &unread) != 0) return 1;
+  if (mPages == 0 || ioctl(mOwn, FIONREAD, &unread) != 0) return freePage ? PIPE_BUF : 0;
   // Bytes that others wrote to the pipe (a program the game started) take pages too, however they
   // fill them.
   const uint64_t inPipe = uint64_t(std::max(unread, 0));
@@ -161,23 +172,27 @@ size_t TReaderEnd::Room() {
   for (; mCount > 0 && mPageEnds[mFirst] <= mTaken; --mCount) mFirst = (mFirst + 1) % kMostPages;
   mOnlyOurs = inPipe == ours;
   const size_t used = mCount + (mOnlyOurs ? 0 : size_t((inPipe - ours) / mPageBytes) + 2);
-  return used < mPages ? mPages - used : 0;
+  return (used < mPages ? mPages - used : 0) * mPageBytes + JoinRoom();
 }
 
-bool TReaderEnd::Write(const char* piece, size_t length) {
+size_t TReaderEnd::Write(const char* piece, size_t length) {
   if (mOwn < 0) {
     iovec part{const_cast<char*>(piece), length};
     WriteAll(mFd, &part, 1);
-    return true;
+    return length;
   }
   while (true) {
     // A pipe takes a write of PIPE_BUF bytes at most whole, or not at all.
     const ssize_t written = write(mOwn, piece, length);
     if (written >= 0) {
       Wrote(size_t(written));
-      return true;
+      return size_t(written);
     }
-    if (errno != EINTR) return errno != EAGAIN;  // on an error (a reader that has gone) the piece is lost
+    if (errno == EINTR) continue;
+    // The newest page takes no more: another writer's, or one that cannot be joined (a pipe of packets).
+    mLastFill = mPageBytes;
+    mRefused = errno == EAGAIN;
+    return mRefused ? 0 : length;  // on an error (a reader that has gone) the piece is lost
   }
 }
 
@@ -262,11 +277,12 @@ struct TOutput::TQueue {
   size_t NewestLineStart() const;
   // The start of the line (or of what is left of it) that ends just before end.
   size_t LineStart(size_t end) const;
-  // The start of the newest lines, back to floor at most, that the given pieces carry, the front bytes
-  // (a note) before them.
-  size_t Newest(size_t pieces, size_t front, size_t floor) const;
-  // Whether the given pieces carry all that is queued.
-  bool Fits(size_t pieces) const { return Unsent() <= pieces * kPiece && Newest(pieces, 0, sent) == sent; }
+  // The start of the newest lines, back to floor at most, that fit in the given bytes after the front
+  // bytes (a note).
+  size_t Newest(size_t bytes, size_t front, size_t floor) const;
+  bool Fits(size_t bytes) const { return Unsent() <= bytes; }
+  // The most a note in place of what is queued takes.
+  size_t NoteRoom() const;
   // Queues the line, making room for it.
   void Add(const char* text, size_t length);
   // Drops the oldest lines not taken, but never the newest, so that at most keep bytes of them are left
@@ -275,13 +291,15 @@ struct TOutput::TQueue {
   // Puts a note in place of the bytes from to cut, which hold the note not taken if there is one; a note
   // in place of the rest of a line the writer has started ends that line first.
   void DropRange(size_t from, size_t cut);
-  // Past the deadline: keeps of what is queued what the given pieces carry, the newest lines and a note
-  // in place of the rest. With no room, a stream that goes on keeps its newest line, to write once there
-  // is room.
-  void Trim(size_t pieces);
+  // The note of the bytes dropped, and its length; first a line break if it ends a line.
+  static size_t WriteNote(char (&note)[kNoteRoom], size_t bytes, bool endsLine);
+  // Past the deadline: keeps of what is queued what fits in the given bytes, the newest lines and a note
+  // in place of the rest. With no room for a note, a stream that goes on keeps its newest line, to write
+  // once there is room.
+  void Trim(size_t room);
   void Compact();
-  // Takes the next piece, whole lines of at most the given bytes where the first line fits, else of at
-  // most kPiece, to its last line end where it holds one.
+  // Takes the next piece of at most the given bytes: whole lines where the first line fits, else as much
+  // of it as fits.
   size_t Take(char* piece, size_t most);
   void Poke() const { eventfd_write(wakeFd, 1); }
   // The writer's life: writes what is queued until the stream ends, and all is written or its time is up.
@@ -299,29 +317,19 @@ size_t TOutput::TQueue::LineStart(size_t end) const {
   return previous ? size_t(static_cast<const char*>(previous) - lines.data()) + 1 : sent;
 }
 
-size_t TOutput::TQueue::Newest(size_t pieces, size_t front, size_t floor) const {
+size_t TOutput::TQueue::Newest(size_t bytes, size_t front, size_t floor) const {
   size_t start = lines.size();
-  size_t used = 0;
-  size_t fill = kPiece;  // of the oldest piece so far: kPiece while none is begun
   while (start > floor) {
     const size_t lineStart = std::max(floor, LineStart(start));
-    const size_t length = start - lineStart;
-    size_t more = 0;  // pieces
-    size_t nextFill = fill + length;
-    if (length > kPiece) {
-      more = (length + kPiece - 1) / kPiece;  // a piece of its own for each part, as counts most
-      nextFill = kPiece;
-    } else if (nextFill > kPiece) {
-      more = 1;
-      nextFill = length;
-    }
-    const size_t forFront = front > 0 && nextFill + front > kPiece ? 1 : 0;
-    if (used + more + forFront > pieces) break;
-    used += more;
-    fill = nextFill;
+    if (lines.size() - lineStart + front > bytes) break;
     start = lineStart;
   }
   return start;
+}
+
+size_t TOutput::TQueue::NoteRoom() const {
+  char note[kNoteRoom];
+  return WriteNote(note, dropped + lines.size(), true);
 }
 
 void TOutput::TQueue::Add(const char* text, size_t length) {
@@ -347,30 +355,35 @@ void TOutput::TQueue::Drop(size_t keep) {
   if (cut > start) DropRange(from, cut);
 }
 
+size_t TOutput::TQueue::WriteNote(char (&note)[kNoteRoom], size_t bytes, bool endsLine) {
+  return size_t(std::snprintf(note, kNoteRoom,
+                              "%s(%zu bytes of output dropped here: it was not read in time)\n",
+                              endsLine ? "\n" : "", bytes));
+}
+
 void TOutput::TQueue::DropRange(size_t from, size_t cut) {
   dropped += cut - from - noteLength;
   char note[kNoteRoom];
-  std::snprintf(note, sizeof note, "%s(%zu bytes of output dropped here: it was not read in time)\n",
-                midLine && from == sent ? "\n" : "", dropped);
-  noteLength = std::char_traits<char>::length(note);
+  noteLength = WriteNote(note, dropped, midLine && from == sent);
   noteAt = from;
   lines.replace(from, cut - from, note, noteLength);
   Compact();
 }
 
-void TOutput::TQueue::Trim(size_t pieces) {
-  if (Fits(pieces)) return;
+void TOutput::TQueue::Trim(size_t room) {
+  if (Fits(room)) return;
   const size_t from = DropFrom();
-  if (pieces == 0) {
+  const size_t noteRoom = NoteRoom();
+  if (room < noteRoom) {
     if (!ending) DropRange(from, std::max(from + noteLength, NewestLineStart()));
     return;
   }
   // What is left of the line the writer has started goes first, if it can.
-  const size_t started = (from - sent + kPiece - 1) / kPiece;
-  if (started < pieces) {
-    DropRange(from, std::max(from + noteLength, Newest(pieces - started, kNoteRoom, from)));
+  const size_t started = from - sent;
+  if (started + noteRoom <= room) {
+    DropRange(from, std::max(from + noteLength, Newest(room - started, noteRoom, from)));
   } else {
-    DropRange(sent, std::max(from + noteLength, Newest(pieces, kNoteRoom, from)));
+    DropRange(sent, std::max(from + noteLength, Newest(room, noteRoom, from)));
   }
 }
 
@@ -381,14 +394,11 @@ void TOutput::TQueue::Compact() {
 }
 
 size_t TOutput::TQueue::Take(char* piece, size_t most) {
-  const auto wholeLines = [this](size_t length) {
-    if (length == Unsent()) return length;
+  size_t length = std::min(most, Unsent());
+  if (length < Unsent()) {
     const void* end = memrchr(lines.data() + sent, '\n', length);
-    return end ? size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1 : 0;
-  };
-  size_t length = wholeLines(std::min(most, Unsent()));
-  if (length == 0) length = wholeLines(std::min(kPiece, Unsent()));
-  if (length == 0) length = kPiece;
+    if (end) length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
+  }
   std::memcpy(piece, lines.data() + sent, length);
   sent += length;
   midLine = piece[length - 1] != '\n';
@@ -428,7 +438,7 @@ void TOutput::TQueue::Write(int fd) {
     const size_t room = end.Room();
     lock.lock();
     // A piece held goes before what is queued.
-    const size_t forQueue = room - std::min<size_t>(room, writing);
+    const size_t forQueue = room - std::min(room, writing ? length : 0);
     if (late) Trim(forQueue);
     const size_t usable = late || (hurried && Fits(forQueue)) ? room : room - std::min(room, end.Kept());
     if (usable == 0) {
@@ -441,12 +451,14 @@ void TOutput::TQueue::Write(int fd) {
       lock.lock();
       continue;
     }
-    if (!writing) length = Take(piece, end.Joins());
+    if (!writing) length = Take(piece, std::min(end.Joins(), usable));
     writing = true;
     lock.unlock();
-    const bool wrote = end.Write(piece, length);
+    const size_t gone = end.Write(piece, length);
     lock.lock();
-    writing = !wrote;
+    length -= gone;
+    if (gone > 0) std::memmove(piece, piece + gone, length);
+    writing = length > 0;
     if (Idle()) written.notify_all();
   }
   over = true;
