@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "support/windowfixture.h"
 
 namespace {
@@ -264,6 +268,74 @@ TEST_F(MessageTest, APlayersInputIsDeliveredBeforeWhatAScriptLeftQueued) {
   while (Manager()->GetQueuedMessageCount() > 0) Send(TEvent::kEventIdle);
   EXPECT_EQ(delivered, (ProbeLog{"script", "engine", "script again", "flood 1", "mouse:up", "flood 2",
                                  "flood 3", "flood 4"}));
+}
+
+// What scripts posted has a share of each frame (from one tick to the next), however many events come in
+// it: a click after twenty moves of the pointer is answered within the frame's share, ahead of a script's
+// flood, whether the script left thousands queued or posts one for each it gets; and the script's
+// messages all arrive, in order, a share's worth each tick. Each of them costs a millisecond of the timer.
+TEST_F(MessageTest, AClickIsAnsweredAheadOfAScriptsFloodWhichHasAShareOfEachFrame) {
+  struct Flood {
+    const char* name;
+    int messages;
+    bool postedOneForEach;  // else all at once, before the first tick
+  };
+  const Flood kFloods[] = {{"thousands left queued", 10000, false},
+                           {"one posted for each delivered", 300, true}};
+  // Writes down the flood's messages by their number, and the rest by their name.
+  struct Costly : TMessageListener {
+    Costly(FakeTime* time, const Flood& flood) : mTime(time), mFlood(flood) {}
+    bool OnMessage(TMessage* message) override {
+      if (message->GetType() != TMessage::kButtonPress) {
+        others.emplace_back(flooded.size(), message->GetName().c_str());
+        return true;
+      }
+      const int number = std::stoi(message->GetName().c_str());
+      flooded.push_back(number);
+      mTime->Advance(1);
+      if (mFlood.postedOneForEach && number + 1 < mFlood.messages) Post(number + 1);
+      return true;
+    }
+    static void Post(int number) {
+      TWindowManager::GetInstance()->PostScriptMessage(
+          new TMessage(TMessage::kButtonPress, std::to_string(number).c_str(), nullptr));
+    }
+    std::vector<int> flooded;
+    std::vector<std::pair<size_t, std::string>> others;  // after how many of the flood
+    FakeTime* mTime;
+    const Flood& mFlood;
+  };
+  // The frames the timer allows cannot reach a display here, and say so.
+  struct Quiet {
+    Quiet() { testing::internal::CaptureStderr(); }
+    ~Quiet() { testing::internal::GetCapturedStderr(); }
+  } quiet;
+  for (const Flood& flood : kFloods) {
+    SCOPED_TRACE(flood.name);
+    auto* costly = new Costly(&mTime, flood);
+    Manager()->AdoptMessageListener(costly);
+    for (int i = 0; i < (flood.postedOneForEach ? 1 : flood.messages); ++i) Costly::Post(i);
+    Send(TEvent::kEventIdle);
+    EXPECT_GE(costly->flooded.size(), 1u);
+    // The pointer comes over the dialog, and clicks.
+    for (int step = 0; step < 20; ++step) Send(TEvent::kEventMouseMove, 120 + step, 150);
+    Send(TEvent::kEventMouseDown, 140, 150);
+    Send(TEvent::kEventMouseUp, 140, 150);
+    ASSERT_EQ(costly->others.size(), 1u);
+    EXPECT_EQ(costly->others[0].second, "mouse:up");
+    EXPECT_LE(costly->others[0].first, TWindowManager::kScriptShare);
+    // The next ticks deliver the rest.
+    for (int tick = 0; tick < flood.messages && Manager()->GetQueuedMessageCount() > 0; ++tick) {
+      const size_t before = costly->flooded.size();
+      Send(TEvent::kEventIdle);
+      EXPECT_GE(costly->flooded.size() - before, 1u);
+      EXPECT_LE(costly->flooded.size() - before, TWindowManager::kScriptShare);
+    }
+    ASSERT_EQ(costly->flooded.size(), size_t(flood.messages));
+    for (int i = 0; i < flood.messages; ++i) ASSERT_EQ(costly->flooded[i], i);
+    EXPECT_TRUE(Manager()->OrphanMessageListener(costly));
+    delete costly;
+  }
 }
 
 // What a script left queued is looked after like any message: aimed into a window that goes, it loses its

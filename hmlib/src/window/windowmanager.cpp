@@ -75,6 +75,8 @@ void TWindowManager::HandlePass(const TEvent& event) {
   if (!top) return;
   switch (event.type) {
     case TEvent::kEventIdle:
+      // A frame begins: what scripts posted has its share of it.
+      mScriptShare = {};
       top->DoModalProcess(TTask::kIdleContext);
       DispatchMessages();
       DrawStack();

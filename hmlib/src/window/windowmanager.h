@@ -29,6 +29,11 @@ class TWindowManager {
   // Frames are at least this far apart, start to start, in the foreground and in the background.
   static constexpr uint32_t kForegroundFrameInterval = 12;
   static constexpr uint32_t kBackgroundFrameInterval = 200;
+  // What delivering the messages scripts posted may take of each frame, from one tick to the next, in ms
+  // of the timer frames are paced by, one message at least: two frames' worth, so that the game still
+  // draws and answers the player's input within a few frames beside a script's flood, whose messages
+  // keep most of the time that drawing leaves.
+  static constexpr uint32_t kScriptShare = 2 * kForegroundFrameInterval;
 
   TWindowManager();
   // Closes every window and drops every message.
@@ -99,9 +104,9 @@ class TWindowManager {
 
   // Messages.
   void PostWindowMessage(TMessage* message);
-  // A message a script posts: queued as any other, unless what scripts posted before waits from an
-  // earlier pass (a flood too long to deliver in one): then behind that. Messages that the engine posts
-  // meanwhile, the player's input among them, go before what scripts left waiting.
+  // A message a script posts: queued as any other, unless what scripts posted before waits (past their
+  // share of a frame): then behind that. Messages that the engine posts meanwhile, the player's input
+  // among them, go before what scripts left waiting.
   void PostScriptMessage(TMessage* message);
   size_t GetQueuedMessageCount() const { return mMessages.size() + mScriptBacklog.size(); }
   void AdoptMessageListener(TMessageListener* listener);
@@ -109,7 +114,9 @@ class TWindowManager {
   // Delivers queued messages, oldest first, until the queue is empty or the pass of the event loop under
   // way (HandleEvent; a call outside one is a pass of its own) has delivered for a tenth of a second:
   // what is left waits for the next pass, what scripts posted behind what the engine posts by then. A
-  // pass delivers one message at least.
+  // pass delivers one message at least. What scripts posted goes only while the frame under way (since
+  // the last tick; a call outside a pass is a frame of its own) has delivered it for less than
+  // kScriptShare, or none of it yet; the rest waits for the next tick.
   void DispatchMessages();
   void DispatchWindowMessage(TMessage* message);
   // Hands a message that no window took to the window script, which owns it from then on.
@@ -156,7 +163,10 @@ class TWindowManager {
   void HandlePass(const TEvent& event);
   // The next message to deliver: the oldest of those queued, or else the oldest that scripts left.
   std::unique_ptr<TMessage> TakeNextMessage();
-  // At the end of a pass cut short: what scripts posted waits behind what the engine posts from now on.
+  // Whether that message is one a script posted.
+  bool IsScriptsTurn() const;
+  // At the end of a pass cut short, or of the scripts' share of a frame: what scripts posted waits behind
+  // what the engine posts from now on.
   void DeferScriptMessages();
   // Calls f on every queued message.
   template <class F>
@@ -195,6 +205,12 @@ class TWindowManager {
     bool delivered = false;
   };
   TDelivery mDelivery;
+  // What delivering the messages scripts posted has taken of the frame under way, in ms of the timer.
+  struct TScriptShare {
+    uint32_t spent = 0;
+    bool delivered = false;
+  };
+  TScriptShare mScriptShare;
   bool mInPass = false;  // HandleEvent is under way
   uint32_t mPressCount = 0;
 };

@@ -33,22 +33,44 @@ void TWindowManager::DispatchMessages() {
   // one for each they get (a script that posts and waits, again and again) would keep the pass going
   // for ever, and thousands that a script left queued may each cost a run of its own. A pass that has
   // delivered for a while leaves the rest to the next, so that the event loop comes round (input is seen,
-  // a quit heard): the clock is read after each message, whatever one costs. What a script left queued
-  // then must not hold up the player's clicks in the passes after: it waits behind the engine's messages.
+  // a quit heard): the clock is read after each message, whatever one costs. What scripts posted has a
+  // share of each frame, not of each pass: the pointer's moves and a click are each a pass, and each
+  // giving the script its turn again would hold the click's answer behind all of them. The share is wall
+  // time, as the pass's is, so that the player's wait stays bounded on a slow or busy machine, where the
+  // script gets fewer messages a frame (one at least).
   constexpr auto kLongestDelivery = std::chrono::milliseconds(100);
-  if (!mInPass) mDelivery = {};
+  if (!mInPass) {
+    mDelivery = {};
+    mScriptShare = {};
+  }
   auto start = std::chrono::steady_clock::now();
   while (GetQueuedMessageCount() > 0) {
     if (mDelivery.delivered && mDelivery.spent > kLongestDelivery) {
       DeferScriptMessages();
       return;
     }
+    const bool scripts = IsScriptsTurn();
+    if (scripts && mScriptShare.delivered && mScriptShare.spent >= kScriptShare) {
+      DeferScriptMessages();
+      if (mMessages.empty()) return;
+      continue;
+    }
+    const uint32_t shareStart = scripts ? TPlatform::Timer() : 0;
     DispatchWindowMessage(TakeNextMessage().release());
+    if (scripts) {
+      // The difference wraps with the timer.
+      mScriptShare.spent += TPlatform::Timer() - shareStart;
+      mScriptShare.delivered = true;
+    }
     const auto now = std::chrono::steady_clock::now();
     mDelivery.spent += now - start;
     mDelivery.delivered = true;
     start = now;
   }
+}
+
+bool TWindowManager::IsScriptsTurn() const {
+  return mMessages.empty() ? !mScriptBacklog.empty() : mMessages.front().byScript;
 }
 
 std::unique_ptr<TMessage> TWindowManager::TakeNextMessage() {
