@@ -265,12 +265,8 @@ TEST_P(EnterTest, EnterRunsTheShownDefaultButtonElseTellsTheFocusWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnterTest,
     testing::Values(
-        // A default button that stays on screen: the default action too, then its press.
-        EnterCase{"Stays",
-                  ", default = true",
-                  false,
-                  false,
-                  {"dialog:char \r", "dialog:message 2 ", "panel:message 3 d"}},
+        // A default button that stays on screen: its press alone, as a click.
+        EnterCase{"Stays", ", default = true", false, false, {"dialog:char \r", "panel:message 3 d"}},
         EnterCase{"Closes", ", default = true", true, false, {"dialog:char \r", "lower:focus"}},
         EnterCase{"NotDefault", "", true, false, {"dialog:char \r", "dialog:message 2 "}},
         EnterCase{"Hidden", ", default = true", true, true, {"dialog:char \r", "dialog:message 2 "}}),

@@ -40,7 +40,12 @@ bool TModalWindow::OnChar(char c) {
   if (c != TEvent::kEnter) return false;
   TFindDefault find;
   ForEachChild(&find, false);
-  if (find.GetResult() && find.GetResult()->DoCommand()) return true;
+  // Enter is a click on the default button and nothing more: a default action after it would wake the
+  // screen's script before the close that the press posted is delivered.
+  if (TWindow* button = find.GetResult()) {
+    button->DoCommand();
+    return true;
+  }
   TWindowManager* manager = TWindowManager::GetInstance();
   TWindow* focus = manager ? manager->GetFocusWindow() : nullptr;
   TWindow* receiver = focus ? focus : this;

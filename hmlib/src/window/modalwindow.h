@@ -27,8 +27,8 @@ class TModalWindow : public TWindow {
   void PostChildrenInit(TWindowStyle& style) override;
   // A close message pops the modal window it names, which need not be this one.
   bool OnMessage(TMessage* message) override;
-  // Enter runs the default button; when there is none, or it stays on screen, Enter sends a
-  // default-action message to the focus window.
+  // Enter presses the shown default button as a click does; without one, Enter sends a default-action
+  // message to the focus window.
   bool OnChar(char c) override;
   // Passes the focus on to the default-focus window, when there is one.
   void OnSetFocus(TWindow* previous) override;
