@@ -32,7 +32,8 @@ bool TModalWindow::OnNewParent() {
 
 bool TModalWindow::OnMessage(TMessage* message) {
   if (message->GetType() != TMessage::kCloseWindow) return false;
-  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopModal(message->GetName());
+  if (TWindowManager* manager = TWindowManager::GetInstance())
+    manager->PopModal(message->GetName(), message->GetPushesBefore());
   return true;
 }
 

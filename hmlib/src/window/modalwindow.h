@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -55,6 +56,7 @@ class TModalWindow : public TWindow {
   TClock* GetClock() { return &mClock; }
 
  private:
+  friend class TWindowManager;  // numbers the pushes, which tell a close what it may take
   // The opaque flag follows the set.
   void UpdateOpaqueFlag();
 
@@ -62,6 +64,7 @@ class TModalWindow : public TWindow {
   TWindow* mDefaultFocus = nullptr;
   std::set<TWindow*> mOpaqueChildren;
   TClock mClock;
+  uint64_t mPushNumber = 0;
 };
 
 // A kind of modal window that scripts and game code may test for; it adds nothing.
