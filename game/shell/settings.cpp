@@ -368,7 +368,10 @@ bool TSettings::NextNotice() {
 }
 
 // A dialog closed before the player saw it (a close posted for the dialog below it, the flow starting
-// again) must not lose its notice: a save that failed is told only once until one goes out.
+// again, its screen failing after it took its text) must not lose its notice: a save that failed is told
+// only once until one goes out. The notice opens again at the flow's next wait, not in the loop that
+// opened it; one whose dialog goes unseen again waits for the next chance, so that a screen that fails
+// each time is not opened again and again.
 class TSettings::TNoticeHold : public TTask {
  public:
   TNoticeHold(const std::shared_ptr<TSettings*>& settings, TNotice notice)
@@ -376,8 +379,10 @@ class TSettings::TNoticeHold : public TTask {
   ~TNoticeHold() override {
     if (mShown) return;
     if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) {
-      (*settings)->mNotices.push_front(std::move(mNotice));
-      (*settings)->QueueNoticeScreens();
+      TSettings& owner = **settings;
+      owner.mNotices.push_front(std::move(mNotice));
+      owner.mHandedOut = true;
+      if (!std::exchange(owner.mNoticeGivenBack, true)) owner.QueueNoticeScreens();
     }
   }
   bool Ready(ETaskContext context) override { return context == kDrawContext; }
@@ -385,6 +390,7 @@ class TSettings::TNoticeHold : public TTask {
   // A frame is drawn with the dialog on top.
   bool DoTask() override {
     mShown = true;
+    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) (*settings)->mNoticeGivenBack = false;
     return false;
   }
 

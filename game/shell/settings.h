@@ -117,7 +117,8 @@ class TSettings {
   // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next. A
   // notice stays pending until its dialog takes its text: one whose dialog failed before opens at the
   // next chance, with the next notice or in a flow started again. A dialog taken away before a frame
-  // showed it gives its notice back, the oldest pending again.
+  // showed it gives its notice back, the oldest pending again, to open at the flow's next wait (at the
+  // next chance when the dialog opened for it then goes unseen too).
   static constexpr const char* kNoticeScreen = "scripts/notice.lua";
   // Hands the oldest notice pending to the dialog to open next (the Lua global "NextNotice"). False when
   // none is pending; while a notice's dialog is open, whose opening opens the rest; and when the notice
@@ -174,8 +175,9 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
-  std::deque<TNotice> mNotices;  // pending
-  bool mHandedOut = false;       // the oldest, by NextNotice, and not taken yet
+  std::deque<TNotice> mNotices;   // pending
+  bool mHandedOut = false;        // the oldest, by NextNotice, and not taken yet
+  bool mNoticeGivenBack = false;  // by a dialog that went unseen, since a notice was last seen
   bool mLastSaveFailed = false;
   // What the notice holds reach the settings by: they outlive them in a dialog left open.
   const std::shared_ptr<TSettings*> mSelf = std::make_shared<TSettings*>(this);

@@ -405,4 +405,48 @@ TEST_P(FlowFailedNoticeTest, ItOpensAtTheNextChance) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlowFailedNoticeTest, testing::ValuesIn(kNextChances), NameOfCase());
 
+// The notice's screen fails after it took its text, once or every time: the notice opens again at the
+// flow's next wait, and after a second failure waits for the next chance, so that the flow goes on.
+struct FailureAfterTaking {
+  const char* name;
+  bool always;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureAfterTaking& failure) {
+  return out << failure.name;
+}
+
+class FlowNoticeFailsAfterTakingTest : public FlowNoticeTest,
+                                       public testing::WithParamInterface<FailureAfterTaking> {
+ protected:
+  std::string NoticeFirst() const override {
+    return std::string(GetParam().always ? "" : "if not noticeFailed then noticeFailed = true ") +
+           "TakeNotice() error('the notice broke')" + (GetParam().always ? "" : " end");
+  }
+};
+
+TEST_P(FlowNoticeFailsAfterTakingTest, ItOpensAgainAtTheNextWait) {
+  constexpr int kPasses = 10;
+  StartTheFlow();
+  FailASave();
+  const std::string log = Passes(kPasses);
+  const int failures = CountOf(log, "the notice broke");
+  EXPECT_EQ(CountOf(log, kRestart), 0) << log;
+  EXPECT_EQ(CountOf(log, "stopped after running for"), 0) << log;
+  if (GetParam().always) {
+    EXPECT_EQ(failures, 2) << log;
+    EXPECT_EQ(ShownNotice(), "");
+  } else {
+    EXPECT_EQ(failures, 1) << log;
+    EXPECT_EQ(ShownNotice(), "Not saved.");
+    CloseTheNotice();
+  }
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowNoticeFailsAfterTakingTest,
+                         testing::Values(FailureAfterTaking{"Once", false},
+                                         FailureAfterTaking{"Always", true}),
+                         NameOfCase());
+
 }  // namespace
