@@ -13,6 +13,7 @@
 #include "prefs/prefs.h"
 #include "script/boundglobals.h"
 #include "sound/soundmanager.h"
+#include "task/task.h"
 #include "text/markupescape.h"
 #include "toolkit/state/state.h"
 #include "toolkit/util/util.h"
@@ -366,11 +367,48 @@ bool TSettings::NextNotice() {
   return true;
 }
 
+// A dialog closed before the player saw it (a close posted for the dialog below it, the flow starting
+// again, its screen failing after it took its text) must not lose its notice: a save that failed is told
+// only once until one goes out. The notice opens again at the flow's next wait, not in the loop that
+// opened it; one whose dialog goes unseen again waits for the next chance, so that a screen that fails
+// each time is not opened again and again.
+class TSettings::TNoticeHold : public TTask {
+ public:
+  TNoticeHold(const std::shared_ptr<TSettings*>& settings, TNotice notice)
+      : mSettings(settings), mNotice(std::move(notice)) {}
+  ~TNoticeHold() override {
+    if (mShown) return;
+    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) {
+      TSettings& owner = **settings;
+      owner.mNotices.push_front(std::move(mNotice));
+      owner.mHandedOut = true;
+      if (!std::exchange(owner.mNoticeGivenBack, true)) owner.QueueNoticeScreens();
+    }
+  }
+  bool Ready(ETaskContext context) override { return context == kDrawContext; }
+  uint32_t GetIdleWait() const override { return kNotDue; }
+  // A frame is drawn with the dialog on top.
+  bool DoTask() override {
+    mShown = true;
+    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) (*settings)->mNoticeGivenBack = false;
+    return false;
+  }
+
+ private:
+  std::weak_ptr<TSettings*> mSettings;
+  TNotice mNotice;
+  bool mShown = false;
+};
+
 str TSettings::TakeNotice() {
   const TPlatform* platform = TPlatform::GetInstance();
   if (!platform || mNotices.empty()) return str();
   mHandedOut = false;
-  const TNotice text = std::move(mNotices.front());
+  TNotice notice = std::move(mNotices.front());
   mNotices.pop_front();
-  return text(*platform->GetStringTable());
+  const str text = notice(*platform->GetStringTable());
+  const TWindowManager* manager = TWindowManager::GetInstance();
+  if (TModalWindow* dialog = manager ? manager->GetTopModalWindow() : nullptr)
+    dialog->AdoptTask(new TNoticeHold(mSelf, std::move(notice)));
+  return text;
 }

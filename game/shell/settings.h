@@ -116,14 +116,17 @@ class TSettings {
   // for the screen flow the Lua that opens every notice pending, one dialog after the other; one whose
   // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next. A
   // notice stays pending until its dialog takes its text: one whose dialog failed before opens at the
-  // next chance, with the next notice or in a flow started again.
+  // next chance, with the next notice or in a flow started again. A dialog taken away before a frame
+  // showed it gives its notice back, the oldest pending again, to open at the flow's next wait (at the
+  // next chance when the dialog opened for it then goes unseen too).
   static constexpr const char* kNoticeScreen = "scripts/notice.lua";
   // Hands the oldest notice pending to the dialog to open next (the Lua global "NextNotice"). False when
   // none is pending; while a notice's dialog is open, whose opening opens the rest; and when the notice
   // handed out last was not taken (its dialog failed), which ends the loop that opens them.
   bool NextNotice();
   // The text of the oldest notice pending, in the language of the moment, taken off the list; "" when
-  // there is none (the Lua global "TakeNotice").
+  // there is none (the Lua global "TakeNotice"). The dialog being built, the top modal window, holds
+  // the notice until a frame is drawn with it on top.
   str TakeNotice();
   // Queues the opening of the notices pending, if any: for a screen flow that starts again without what
   // the old one had queued.
@@ -157,6 +160,8 @@ class TSettings {
   void PostNotice(TNotice text);
   // Queues for the flow the Lua that opens the notices pending, if any.
   void QueueNoticeScreens();
+  // A task of a notice's dialog that holds the notice until the dialog is drawn.
+  class TNoticeHold;
 
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
@@ -170,9 +175,12 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
-  std::deque<TNotice> mNotices;  // pending
-  bool mHandedOut = false;       // the oldest, by NextNotice, and not taken yet
+  std::deque<TNotice> mNotices;   // pending
+  bool mHandedOut = false;        // the oldest, by NextNotice, and not taken yet
+  bool mNoticeGivenBack = false;  // by a dialog that went unseen, since a notice was last seen
   bool mLastSaveFailed = false;
+  // What the notice holds reach the settings by: they outlive them in a dialog left open.
+  const std::shared_ptr<TSettings*> mSelf = std::make_shared<TSettings*>(this);
   // Last, so that the globals go first.
   std::unique_ptr<TBoundGlobals> mGlobals;
 };

@@ -1,6 +1,7 @@
 // The game's screen flow failing, however and whenever: it starts again at the main menu; one that fails
 // again and again while the player presses nothing is given up with its message box, one that fails as
-// the player plays is not; and the notices about the saved games outlive a flow that starts again.
+// the player plays is not; and the notices about the saved games outlive a flow that starts again, and
+// a dialog closed before it was drawn.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -265,6 +266,70 @@ TEST_F(FlowNoticeTest, ANoticeQueuedJustBeforeTheFlowStartsAgainOpensOnceInTheNe
   ExpectTheMenuAnswers();
 }
 
+// The notice's dialog, opened by the flow, goes before a frame drew it: the notice opens again, and
+// is the only one while saves go on failing.
+TEST_F(FlowNoticeTest, ANoticeWhoseDialogGoesBeforeItIsDrawnOpensAgain) {
+  StartTheFlow();
+  FailASave();
+  Pass();
+  ASSERT_EQ(TopName(), TSettings::kNoticeScreen);
+  Manager()->PopModal(TSettings::kNoticeScreen);
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  Run("ToggleSoundMute()");
+  EXPECT_EQ(ShownNotice(), "");
+  ExpectTheMenuAnswers();
+}
+
+// The language screen at the first start, its OK pressed by Enter or clicked as the saves start failing:
+// the notice of its save is seen once the screen has closed, and its OK is what its DoModal returns.
+struct LanguagePress {
+  const char* name;
+  bool enter;
+};
+
+std::ostream& operator<<(std::ostream& out, const LanguagePress& press) {
+  return out << press.name;
+}
+
+class FlowLanguageNoticeTest : public FlowNoticeTest, public testing::WithParamInterface<LanguagePress> {
+ protected:
+  void SetUp() override {
+    WriteScript("scripts/language.lua", StagedAsset("data", "scripts/language.lua"));
+    FlowNoticeTest::SetUp();
+    TSettings::GetInstance()->GetPrefs()->SetInt("chosenlanguage", 0, -1, false);
+  }
+};
+
+TEST_P(FlowLanguageNoticeTest, TheNoticeOfItsSaveIsSeen) {
+  StartTheFlow();
+  Run("local doModal = DoModal\n"
+      "DoModal = function(file)\n"
+      "  local result = doModal(file)\n"
+      "  if file == 'scripts/notice.lua' then\n"
+      "    noticeResults = (noticeResults or '') .. tostring(result) .. ' '\n"
+      "  end\n"
+      "  return result\n"
+      "end");
+  Passes(3);
+  ASSERT_NE(Find("language_ok"), nullptr) << TopName();
+  mkdir(NewPrefsFile().c_str(), 0755);
+  if (GetParam().enter) {
+    Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+  } else {
+    Click("language_ok");
+  }
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  EXPECT_EQ(Find("language_ok"), nullptr) << "the language screen closed";
+  CloseTheNotice();
+  EXPECT_EQ(Global("noticeResults"), "notice_ok ");
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, FlowLanguageNoticeTest,
+                         testing::Values(LanguagePress{"Enter", true}, LanguagePress{"Click", false}),
+                         NameOfCase());
+
 // The game starts on an empty preference file: its first notice says so.
 class FlowEmptyFileTest : public FlowNoticeTest {
  protected:
@@ -339,5 +404,49 @@ TEST_P(FlowFailedNoticeTest, ItOpensAtTheNextChance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlowFailedNoticeTest, testing::ValuesIn(kNextChances), NameOfCase());
+
+// The notice's screen fails after it took its text, once or every time: the notice opens again at the
+// flow's next wait, and after a second failure waits for the next chance, so that the flow goes on.
+struct FailureAfterTaking {
+  const char* name;
+  bool always;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureAfterTaking& failure) {
+  return out << failure.name;
+}
+
+class FlowNoticeFailsAfterTakingTest : public FlowNoticeTest,
+                                       public testing::WithParamInterface<FailureAfterTaking> {
+ protected:
+  std::string NoticeFirst() const override {
+    return std::string(GetParam().always ? "" : "if not noticeFailed then noticeFailed = true ") +
+           "TakeNotice() error('the notice broke')" + (GetParam().always ? "" : " end");
+  }
+};
+
+TEST_P(FlowNoticeFailsAfterTakingTest, ItOpensAgainAtTheNextWait) {
+  constexpr int kPasses = 10;
+  StartTheFlow();
+  FailASave();
+  const std::string log = Passes(kPasses);
+  const int failures = CountOf(log, "the notice broke");
+  EXPECT_EQ(CountOf(log, kRestart), 0) << log;
+  EXPECT_EQ(CountOf(log, "stopped after running for"), 0) << log;
+  if (GetParam().always) {
+    EXPECT_EQ(failures, 2) << log;
+    EXPECT_EQ(ShownNotice(), "");
+  } else {
+    EXPECT_EQ(failures, 1) << log;
+    EXPECT_EQ(ShownNotice(), "Not saved.");
+    CloseTheNotice();
+  }
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowNoticeFailsAfterTakingTest,
+                         testing::Values(FailureAfterTaking{"Once", false},
+                                         FailureAfterTaking{"Always", true}),
+                         NameOfCase());
 
 }  // namespace

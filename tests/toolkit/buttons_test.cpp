@@ -57,6 +57,17 @@ TEST_F(ToolkitButtonTest, ADisabledButtonIgnoresTheMouseAndKeepsItsDisabledLook)
   EXPECT_EQ(button->GetCurrentLayer(), 0);
 }
 
+TEST_F(ToolkitButtonTest, EnterPressesADefaultButtonOnlyWhileItIsEnabled) {
+  auto* button = Make<RDisableButton>(
+      "RDisableButton { name = 'ok', x = 100, y = 100, w = 80, h = 40, default = true, disabled = true }",
+      "ok");
+  Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+  EXPECT_EQ(Presses(), 0);
+  button->ToggleState(false);
+  Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+  EXPECT_EQ(Presses(), 1);
+}
+
 TEST_F(ToolkitButtonTest, AClickedRadioButtonRunsItsCommandAndStaysOff) {
   auto* radio = Make<RDisableButton>(
       "RDisableButton { name = 'r', x = 100, y = 100, w = 40, h = 40, type = kRadio }", "r");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,16 +266,35 @@ TEST_P(EnterTest, EnterRunsTheShownDefaultButtonElseTellsTheFocusWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnterTest,
     testing::Values(
-        // A default button that stays on screen: the default action too, then its press.
-        EnterCase{"Stays",
-                  ", default = true",
-                  false,
-                  false,
-                  {"dialog:char \r", "dialog:message 2 ", "panel:message 3 d"}},
+        // A default button that stays on screen: its press alone, as a click.
+        EnterCase{"Stays", ", default = true", false, false, {"dialog:char \r", "panel:message 3 d"}},
         EnterCase{"Closes", ", default = true", true, false, {"dialog:char \r", "lower:focus"}},
         EnterCase{"NotDefault", "", true, false, {"dialog:char \r", "dialog:message 2 "}},
         EnterCase{"Hidden", ", default = true", true, true, {"dialog:char \r", "dialog:message 2 "}}),
     NameOfCase());
+
+// Enter on a dialog whose default button closes it, and whose command opens a dialog in the same press
+// (as the screen flow opens the notice of a save that the command made fail): one press, and the dialog
+// opened stays up once the close is delivered, on the window below the one closed.
+class EnterOpensTest : public WidgetFixture {};
+
+TEST_F(EnterOpensTest, EnterIsOnePressAndTheDialogItOpensStaysUp) {
+  TButton* ok = Make<TButton>("Button { name = 'ok', w = 80, h = 40, close = true, default = true }", "ok");
+  ProbeModal* notice = nullptr;
+  ok->SetCommand(std::make_unique<Command>([&](TButton*) { notice = Push("notice", TRect(0, 0, 10, 10)); }));
+  const std::string closed = mDialog->GetWindowIdText().c_str();
+  Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+  // The press, whose receiver has gone with the dialog, goes to the focus window.
+  EXPECT_EQ(Take(), (ProbeLog{"dialog:char \r", "notice:focus", "notice:message 1 " + closed,
+                              "notice:message 3 ok"}));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(Manager()->GetTopModalWindow(), notice);
+  EXPECT_EQ(notice->GetParent(), mLower);
+  EXPECT_EQ(Manager()->GetFocusWindow(), notice);
+  const std::list<TModalWindow*>& stack = Manager()->GetModalStack();
+  EXPECT_EQ(std::find(stack.begin(), stack.end(), mDialog), stack.end());
+  EXPECT_EQ(mLower->GetChildWindow("dialog", -1), nullptr);
+}
 
 // Buttons with pictures: each look a solid colour, 40 x 20.
 class GLButtonTest : public GLWidgetFixture {

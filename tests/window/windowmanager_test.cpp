@@ -115,6 +115,35 @@ TEST_F(ModalStackTest, PopModalByIdAndOfTheUpperOfTwoNamesakes) {
   EXPECT_EQ(Manager()->GetTopModalWindow(), mScreen);
 }
 
+// A close posted for "dialog" while "top" covered it; "notice" pushed before it was delivered.
+TEST_F(ModalStackTest, ACloseTakesNoWindowPushedAfterItWasPosted) {
+  ProbeModal* dialog = Push("dialog", TRect(0, 0, 10, 10));
+  ProbeModal* top = Push("top", TRect(0, 0, 10, 10));
+  const Names ids = {top->GetWindowIdText().c_str(), dialog->GetWindowIdText().c_str()};
+  auto* close = new TMessage(TMessage::kCloseWindow, dialog->GetWindowIdText(), nullptr);
+  close->SetPushesBefore(Manager()->GetPushCount());
+  Manager()->PostWindowMessage(close);
+  // Named as the close names a window: pushed after it was posted, it is not the one named.
+  auto* late = new TMessage(TMessage::kCloseWindow, "notice", nullptr);
+  late->SetPushesBefore(Manager()->GetPushCount());
+  Manager()->PostWindowMessage(late);
+  ProbeModal* notice = Push("notice", TRect(0, 0, 10, 10));
+  Take();
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"notice", "screen"}));
+  EXPECT_EQ(notice->GetParent(), mScreen);
+  // The top stays: its focus, its script parent and its clock; the screen's clock stays paused.
+  EXPECT_EQ(Take(), (Names{"notice:message 1 " + ids[1], "notice:message 1 notice"}));
+  EXPECT_EQ(Manager()->GetFocusWindow(), notice);
+  mTime.Advance(10);
+  EXPECT_EQ(notice->GetClock()->GetTime(), 10u);
+  EXPECT_EQ(mScreen->GetClock()->GetTime(), 0u);
+  Send(TEvent::kEventIdle);
+  EXPECT_EQ(mClosed, ids);
+  Manager()->PopModal("notice");
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"screen"}));
+}
+
 TEST_F(ModalStackTest, PopModalOfAnUnknownNamePopsNothingButStartsTheTopClock) {
   ProbeModal* dialog = Push("dialog", TRect(0, 0, 10, 10));
   dialog->GetClock()->Pause();

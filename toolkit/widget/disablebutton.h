@@ -19,6 +19,8 @@ class RDisableButton : public TButton {
   bool OnMouseUp(const TPoint& point) override;
   bool OnMouseMove(const TPoint& point) override;
   bool OnMouseLeave() override;
+  // Enter does not press a disabled button, as a click does not.
+  bool IsDefaultButton() const override { return !mDisabled && TButton::IsDefaultButton(); }
 
   // Shows layer 3 when disabled, layer 0 when enabled.
   void ToggleState(bool disabled);

@@ -278,7 +278,9 @@ bool TButton::DoCommand() {
   // A close button outside any modal window has nothing to close.
   TModalWindow* modal = FindParentModal();
   if (mClose && modal) {
-    manager->PostWindowMessage(new TMessage(TMessage::kCloseWindow, modal->GetWindowIdText(), nullptr));
+    auto close = std::make_unique<TMessage>(TMessage::kCloseWindow, modal->GetWindowIdText(), nullptr);
+    close->SetPushesBefore(manager->GetPushCount());
+    manager->PostWindowMessage(close.release());
     if (TWindowScriptBase* script = manager->GetScript()) script->SetGlobalString("gReturnValue", GetName());
   }
   TWindow* target = GetParent();

@@ -57,11 +57,17 @@ class TMessage {
   void SetName(const str& name) { mName = name; }
   TWindow* GetTarget() const { return mTarget; }
   void SetTarget(TWindow* target) { mTarget = target; }
+  // A close message's: the window manager's push count when it was posted. The close leaves the modal
+  // windows pushed after that on the stack (kEveryPush: it may take any).
+  static constexpr uint64_t kEveryPush = UINT64_MAX;
+  uint64_t GetPushesBefore() const { return mPushesBefore; }
+  void SetPushesBefore(uint64_t pushes) { mPushesBefore = pushes; }
 
  private:
   int32_t mType;
   str mName;
   TWindow* mTarget;
+  uint64_t mPushesBefore = kEveryPush;
 };
 
 // Sees untargeted messages before any window; the window manager owns adopted listeners.

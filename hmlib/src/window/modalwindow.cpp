@@ -32,7 +32,8 @@ bool TModalWindow::OnNewParent() {
 
 bool TModalWindow::OnMessage(TMessage* message) {
   if (message->GetType() != TMessage::kCloseWindow) return false;
-  if (TWindowManager* manager = TWindowManager::GetInstance()) manager->PopModal(message->GetName());
+  if (TWindowManager* manager = TWindowManager::GetInstance())
+    manager->PopModal(message->GetName(), message->GetPushesBefore());
   return true;
 }
 
@@ -40,7 +41,12 @@ bool TModalWindow::OnChar(char c) {
   if (c != TEvent::kEnter) return false;
   TFindDefault find;
   ForEachChild(&find, false);
-  if (find.GetResult() && find.GetResult()->DoCommand()) return true;
+  // Enter is a click on the default button and nothing more: a default action after it would wake the
+  // screen's script before the close that the press posted is delivered.
+  if (TWindow* button = find.GetResult()) {
+    button->DoCommand();
+    return true;
+  }
   TWindowManager* manager = TWindowManager::GetInstance();
   TWindow* focus = manager ? manager->GetFocusWindow() : nullptr;
   TWindow* receiver = focus ? focus : this;

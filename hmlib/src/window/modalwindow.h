@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -27,8 +28,8 @@ class TModalWindow : public TWindow {
   void PostChildrenInit(TWindowStyle& style) override;
   // A close message pops the modal window it names, which need not be this one.
   bool OnMessage(TMessage* message) override;
-  // Enter runs the default button; when there is none, or it stays on screen, Enter sends a
-  // default-action message to the focus window.
+  // Enter presses the shown default button as a click does; without one, Enter sends a default-action
+  // message to the focus window.
   bool OnChar(char c) override;
   // Passes the focus on to the default-focus window, when there is one.
   void OnSetFocus(TWindow* previous) override;
@@ -55,6 +56,7 @@ class TModalWindow : public TWindow {
   TClock* GetClock() { return &mClock; }
 
  private:
+  friend class TWindowManager;  // numbers the pushes, which tell a close what it may take
   // The opaque flag follows the set.
   void UpdateOpaqueFlag();
 
@@ -62,6 +64,7 @@ class TModalWindow : public TWindow {
   TWindow* mDefaultFocus = nullptr;
   std::set<TWindow*> mOpaqueChildren;
   TClock mClock;
+  uint64_t mPushNumber = 0;
 };
 
 // A kind of modal window that scripts and game code may test for; it adds nothing.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/str.h"
+#include "window/message.h"
 #include "window/window.h"
 
 class TLuaFunction;
-class TMessage;
 class TMessageListener;
 class TModalWindow;
 class TScreen;
@@ -125,8 +125,10 @@ class TWindowManager {
   // Modal stack. Each pushed window becomes a child of the one below it and pauses its clock.
   void PushModal(TModalWindow* modal);
   // Pops modal windows down to and including the first one from the top that the text names (by name
-  // or by id written "%8x"), then starts the clock of the new top. The screen is never popped.
-  void PopModal(const str& text);
+  // or by id written "%8x"), then starts the clock of the new top. The screen is never popped. A close
+  // message passes the push count of its posting: the windows pushed after it stay on top, above the
+  // window below those it pops, and none of them is the one it names.
+  void PopModal(const str& text, uint64_t pushesBefore = TMessage::kEveryPush);
   // Pops every modal window above the bottom one (the screen), then starts the clock of the new top.
   void PopToScreen();
   void _PopModal();
@@ -136,6 +138,8 @@ class TWindowManager {
   TModalWindow* GetTopModalWindow() const { return mModalStack.empty() ? nullptr : mModalStack.front(); }
   // The windows of the stack, top first.
   const std::list<TModalWindow*>& GetModalStack() const { return mModalStack; }
+  // How many modal windows were pushed so far.
+  uint64_t GetPushCount() const { return mPushCount; }
 
   // The focus window receives key events and untargeted messages. A window given the focus is told
   // which window had it; the window losing it is not told.
@@ -174,6 +178,9 @@ class TWindowManager {
     for (const TQueued& queued : mMessages) f(queued.message.get());
     for (const std::unique_ptr<TMessage>& message : mScriptBacklog) f(message.get());
   }
+  // Takes the modal window out of the stack; the window above it, if any, moves onto the window below.
+  // Returns the place after it.
+  std::list<TModalWindow*>::iterator RemoveModal(std::list<TModalWindow*>::iterator at);
   void RouteMouseEvent(const TEvent& event);
   void SendToListeners(const TEvent& event);
   void TellListenersMouseLeft();
@@ -182,6 +189,7 @@ class TWindowManager {
   bool mStopDrawing = false;
   uint32_t mLastFrameTime = 0;
   std::list<TModalWindow*> mModalStack;
+  uint64_t mPushCount = 0;
   std::vector<TWindow*> mDestroyedWindows;
   std::list<TWindow*> mOverlayWindows;
   bool mTopModalOnly = false;

@@ -1,4 +1,7 @@
 // The window manager's modal stack and the focus moves that go with it.
+#include <algorithm>
+#include <iterator>
+
 #include "core/debug.h"
 #include "render/renderer.h"
 #include "window/modalwindow.h"
@@ -19,6 +22,7 @@ void TWindowManager::PushModal(TModalWindow* modal) {
   }
   TModalWindow* below = GetTopModalWindow();
   mModalStack.push_front(modal);
+  modal->mPushNumber = ++mPushCount;
   if (below) {
     below->AdoptChild(modal, false);
     below->GetClock()->Pause();
@@ -34,25 +38,44 @@ void TWindowManager::PushModal(TModalWindow* modal) {
 }
 
 void TWindowManager::_PopModal() {
-  if (mModalStack.empty()) return;
-  TModalWindow* modal = mModalStack.front();
-  if (TWindow* parent = modal->GetParent()) parent->OrphanChild(modal);
+  if (!mModalStack.empty()) RemoveModal(mModalStack.begin());
+}
+
+std::list<TModalWindow*>::iterator TWindowManager::RemoveModal(std::list<TModalWindow*>::iterator at) {
+  TModalWindow* modal = *at;
+  TModalWindow* above = at == mModalStack.begin() ? nullptr : *std::prev(at);
+  TWindow* parent = modal->GetParent();
+  if (parent) parent->OrphanChild(modal);
+  if (above) {
+    modal->OrphanChild(above);
+    if (parent) parent->AdoptChild(above, false);
+  }
   SafeDestroyWindow(modal);
-  mModalStack.pop_front();
+  at = mModalStack.erase(at);
   modal->DestroyTasks();
   if (modal == mScreen) mScreen = nullptr;
-  TModalWindow* top = GetTopModalWindow();
-  if (mScript) mScript->NewModalWindow(top);
-  if (top) SetFocusWindow(top);
+  if (!above) {
+    TModalWindow* top = GetTopModalWindow();
+    if (mScript) mScript->NewModalWindow(top);
+    if (top) SetFocusWindow(top);
+  } else if (mFocus && mFocus->IsInside(modal)) {
+    SetFocusWindow(GetTopModalWindow());
+  }
   TModalPoppedSpider popped;
   modal->ForEachChild(&popped, false);
   InvalidateScreen();
   mStopDrawing = true;
+  return at;
 }
 
-void TWindowManager::PopModal(const str& text) {
+void TWindowManager::PopModal(const str& text, uint64_t pushesBefore) {
+  // A close posted before a window was pushed is not that window's: it stays on top.
+  auto first =
+      std::find_if(mModalStack.begin(), mModalStack.end(),
+                   [pushesBefore](const TModalWindow* modal) { return modal->mPushNumber <= pushesBefore; });
   TWindow* named = nullptr;
-  for (TWindow* window = GetTopModalWindow(); window; window = window->GetParent()) {
+  for (TWindow* window = first == mModalStack.end() ? nullptr : *first; window;
+       window = window->GetParent()) {
     if (window->GetName() == text || window->GetWindowIdText() == text) {
       named = window;
       break;
@@ -61,9 +84,9 @@ void TWindowManager::PopModal(const str& text) {
   if (named && named == mScreen) {
     WriteDbg("PopModal: the screen is never closed (asked for \"%s\")", text.c_str());
   } else if (named) {
-    while (!mModalStack.empty()) {
-      const TModalWindow* popped = mModalStack.front();
-      _PopModal();
+    while (first != mModalStack.end()) {
+      const TModalWindow* popped = *first;
+      first = RemoveModal(first);
       if (popped == named) break;
     }
   }

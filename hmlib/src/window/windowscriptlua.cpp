@@ -308,6 +308,7 @@ int TWindowScript::PostFromLua(lua_State* L, bool toParent) {
     // A message the script kept may name a window that has gone since.
     wrapper->SetTarget(nullptr);
   }
+  if (wrapper->GetType() == TMessage::kCloseWindow) wrapper->SetPushesBefore(manager->GetPushCount());
   manager->PostScriptMessage(wrapper.release());
   return 0;
 }
