@@ -175,7 +175,7 @@ void* TRunWatch::Watch(void*) {
         sinceLook = 0;
         if (!PokeScriptThread()) {
           // The timer's signal, which nothing refuses, pokes in its stead.
-          sPokeRefused = hasTimer;
+          if (hasTimer) sPokeRefused = true;
           if (!toldRefused)
             WriteDbg("The script watch's signal is refused: %s",
                      hasTimer ? "runs that last are stopped a tick late"
