@@ -411,7 +411,10 @@ TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsI
     sClosing = true;
     return 0;
   });
-  EXPECT_EQ(Log("done = true"), "");  // the watch starts, with its timer
+  EXPECT_EQ(Log("done = true"), "");
+  // The watch has made its timer once it sleeps, however late a busy machine lets it start.
+  for (int look = 0; look < 600 && !TRunWatch::IsAsleep(); ++look) usleep(100000);
+  ASSERT_TRUE(TRunWatch::IsAsleep()) << "the watch never slept";
   const FullSignalQueue full;
   ASSERT_TRUE(full.IsFull());
   const Deadline deadline("The script watch whose signals are refused", std::chrono::minutes(3));
