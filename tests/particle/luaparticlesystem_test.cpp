@@ -5,14 +5,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +21,7 @@
 #include "render/renderer.h"
 #include "script/script.h"
 #include "support/animationfiles.h"
+#include "support/deadline.h"
 #include "support/filesandbox.h"
 #include "support/imagefiles.h"
 #include "support/logged.h"
@@ -351,36 +347,6 @@ TEST_F(ParticleSystemTest, MembersAreRefusedPastTheirLimitsAndRecordsRemadeForNe
   EXPECT_LE(mSystem.GetParticleSize(), 255);
   EXPECT_EQ(Global(mSystem, "last"), "nil");
 }
-
-// Ends the test program, saying what did not end, when the scope is not left within the time: a
-// finaliser that never ends would hang the suite for good.
-class Deadline {
- public:
-  Deadline(std::string what, std::chrono::seconds limit)
-      : mWatch([this, what = std::move(what), limit] {
-          std::unique_lock<std::mutex> lock(mMutex);
-          if (mLeft.wait_for(lock, limit, [this] { return mDone; })) return;
-          std::fprintf(stderr, "%s did not end within %lld s\n", what.c_str(),
-                       static_cast<long long>(limit.count()));
-          std::_Exit(1);
-        }) {}
-  ~Deadline() {
-    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      mDone = true;
-    }
-    mLeft.notify_one();
-    mWatch.join();
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mLeft;
-  bool mDone = false;
-  std::thread mWatch;  // last: it starts once the rest is there
-};
 
 // A member handle's finaliser would run outside any run of the script, at a collection between runs or
 // when the system is deleted, where nothing would stop its loop. Each way a script has toward one (the

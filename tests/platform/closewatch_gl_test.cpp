@@ -1,24 +1,31 @@
 // The window's close watch looks at the X connection only while the game works without looking at its
 // events: frames drawn as the events are pumped never wake it, however much the server sends; work on the
 // thread that handles events, or work it waits for, lets the close button be heard through it; and it
-// leaves the connection to the event loop's wait.
+// leaves the connection to the event loop's wait. A full queue of pending signals never holds it up.
 #include "platform/sdl/x11closewatch.h"
 
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/closing.h"
 #include "platform/sdl/glwindow.h"
 #include "render/gl/glapi.h"
+#include "support/deadline.h"
+#include "support/fullsignalqueue.h"
+#include "support/logged.h"
 #include "support/xdisplay.h"
 
 namespace {
@@ -176,6 +183,42 @@ TEST_F(GLCloseWatchTest, TheEventLoopsWaitHasTheConnectionToItself) {
   EXPECT_TRUE(heard);
   EXPECT_EQ(mWatch->GetLooks(), looks);
   EXPECT_FALSE(TClosing::IsAsked());
+}
+
+// Once a user's queue of pending signals is full, the watch can make no timer, and no signal sent reaches
+// its thread. A watch refused its timers as it starts goes on without them and says so; a watch stopped or
+// destroyed while the queue is full ends, whenever the queue filled.
+TEST_F(GLCloseWatchTest, AFullQueueOfPendingSignalsHoldsNeitherTheWatchsStartNorItsEnd) {
+  mWatch->Stop();
+  const struct {
+    const char* name;
+    bool fullAtTheStart;
+    bool destroyed;  // or stopped
+  } rows[] = {
+      {"full at the start, stopped", true, false},
+      {"full once watching, stopped", false, false},
+      {"full once watching, destroyed", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto watch = std::make_unique<TX11CloseWatch>();
+    std::unique_ptr<FullSignalQueue> full;
+    if (row.fullAtTheStart) full = std::make_unique<FullSignalQueue>();
+    const Deadline deadline(std::string("The close watch ") + row.name, std::chrono::minutes(3));
+    const std::string log = Logged([&] { watch->Start(mWindow.GetWindow()); });
+    if (row.fullAtTheStart) {
+      EXPECT_THAT(log, testing::HasSubstr("heard only between the game's steps: no timer"));
+    } else {
+      EXPECT_EQ(log, "");
+      full = std::make_unique<FullSignalQueue>();
+    }
+    ASSERT_TRUE(full->IsFull());
+    if (row.destroyed) {
+      watch.reset();
+    } else {
+      watch->Stop();
+    }
+  }
 }
 
 }  // namespace

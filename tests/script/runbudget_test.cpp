@@ -22,7 +22,9 @@
 #include "script/luabind.h"
 #include "script/luavalue.h"
 #include "script/script.h"
+#include "support/deadline.h"
 #include "support/faketime.h"
+#include "support/fullsignalqueue.h"
 #include "support/luaglobal.h"
 #include "task/tasklist.h"
 
@@ -397,6 +399,48 @@ TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
   EXPECT_THAT(log, HasSubstr("]:2: stopped: the game is closing"));
   EXPECT_EQ(Log("done = true"), "");
   EXPECT_EQ(Global("done"), "true");
+}
+
+// Once the user's queue of pending signals is full (each timer made holds a place in it), every signal
+// the watch sends is refused: a run past its end, or under way as the game is asked to close, is still
+// stopped, through the timer's own signal, a tick late, and the watch still ends.
+TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsIsFull) {
+  sClosing = false;
+  TRunBudget::SetInterruptCheck(&Closing);
+  lua_register(L, "Close", [](lua_State*) {
+    sClosing = true;
+    return 0;
+  });
+  EXPECT_EQ(Log("done = true"), "");
+  // The watch has made its timer once it sleeps, however late a busy machine lets it start.
+  for (int look = 0; look < 600 && !TRunWatch::IsAsleep(); ++look) usleep(100000);
+  ASSERT_TRUE(TRunWatch::IsAsleep()) << "the watch never slept";
+  const FullSignalQueue full;
+  ASSERT_TRUE(full.IsFull());
+  const Deadline deadline("The script watch whose signals are refused", std::chrono::minutes(3));
+  const struct {
+    const char* what;
+    uint32_t limit;
+    const char* code;
+    const char* stop;
+  } rows[] = {
+      {"past its end", kLimit, "done = false\nwhile true do end", kStopped},
+      {"asked to close", 60000, "done = false\nClose() while true do end", "stopped: the game is closing"},
+  };
+  std::string logs;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TRunBudget::SetLimit(row.limit);
+    const double start = ProcessorSeconds();
+    const std::string log = Log(row.code);
+    EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
+    EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + row.stop));
+    EXPECT_EQ(Global("done"), "false");
+    logs += log;
+  }
+  EXPECT_THAT(logs,
+              HasSubstr("The script watch's signal is refused: runs that last are stopped a tick late"));
+  TRunWatch::Stop();
 }
 
 // Engine work that a script's call started (each step here a picture loaded, say) ends at its next

@@ -1,12 +1,15 @@
 #include "script/runwatch.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 #include "core/debug.h"
@@ -17,14 +20,17 @@ namespace {
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<bool> sLookDue{false};
-std::atomic<uint32_t> sWokenFor{0};  // the run the timer's handler woke the watch for
+std::atomic<bool> sPokeRefused{false};  // the watch's poke was: the timer's handler pokes in its stead
+std::atomic<uint32_t> sWokenFor{0};     // the run the timer's handler woke the watch for
 // What the timer is set to, in ns of the processor time of the thread that runs scripts; 0 without one.
 std::atomic<int64_t> sTimerInterval{0};
 // Set before the watch thread starts.
 pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
 pthread_t sWatchThread;
-std::atomic<pid_t> sWatchTask{0};
+// Wakes the watch (the timer's handler, or Stop). A signal would not do: a full queue of pending signals
+// (RLIMIT_SIGPENDING) refuses it, and the watch would sleep through a run that lasts, and through Stop.
+int sWake = -1;
 bool sRunning = false;  // the watch thread is there to be joined
 
 // Goes to the thread that runs scripts: the watch's poke, and the timer on that thread's processor time.
@@ -32,10 +38,25 @@ int PokeSignal() {
   return SIGRTMIN + 3;
 }
 
-// Wakes the watch (the timer's handler, or Stop), which only the watch thread ever takes, and only by
-// waiting for it.
-int WakeSignal() {
-  return SIGRTMIN + 4;
+// False when the signal is refused, as a signal sent is while the queue of pending signals is full
+// (RLIMIT_SIGPENDING); a timer's signal never is.
+bool PokeScriptThread() {
+  return syscall(SYS_tgkill, getpid(), sScriptThread, PokeSignal()) == 0 || errno != EAGAIN;
+}
+
+// Safe in a signal handler.
+bool Wake() {
+  const int savedErrno = errno;
+  const bool written = eventfd_write(sWake, 1) == 0;
+  errno = savedErrno;
+  return written;
+}
+
+// Sleeps until woken, or at most that many ms (-1: for good), and takes the wake-ups.
+void Sleep(int timeout) {
+  pollfd wake = {sWake, POLLIN, 0};
+  eventfd_t count = 0;
+  if (poll(&wake, 1, timeout) > 0) eventfd_read(sWake, &count);
 }
 
 int64_t ProcessorTime() {
@@ -82,12 +103,10 @@ void TRunWatch::OnSignal(int, siginfo_t* info, void*) {
     const int64_t work = sWork.load(std::memory_order_relaxed) +
                          sTimerInterval.load(std::memory_order_relaxed) * (1 + int64_t(info->si_overrun));
     sWork.store(work, std::memory_order_relaxed);
-    if (work >= sWorkEnd.load(std::memory_order_relaxed)) Poke();
+    if (work >= sWorkEnd.load(std::memory_order_relaxed) || sPokeRefused.exchange(false)) Poke();
     if (sAsleep.exchange(false)) {
       sWokenFor.store(run);
-      const int savedErrno = errno;
-      syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
-      errno = savedErrno;
+      Wake();
     }
     return;
   }
@@ -105,18 +124,18 @@ void TRunWatch::ForgetInChild() {
   sRunning = false;
   sAsleep = false;
   sTried = false;
-  sWatchTask = 0;
+  // The parent's: the child's watch makes its own.
+  if (sWake >= 0) close(sWake);
+  sWake = -1;
 }
 
 void* TRunWatch::Watch(void*) {
-  sWatchTask = pid_t(syscall(SYS_gettid));
   timer_t timer;
+  // A timer is refused once the user's queue of pending signals is full (RLIMIT_SIGPENDING).
   const bool hasTimer = MakeWorkTimer(&timer);
-  if (!hasTimer) WriteDbg("The script watch has no timer: it stays awake");
-  uint32_t timerTick = 0;  // what the timer is set to
-  sigset_t wake;
-  sigemptyset(&wake);
-  sigaddset(&wake, WakeSignal());
+  if (!hasTimer) WriteDbg("The script watch has no timer (%s): it stays awake", strerror(errno));
+  uint32_t timerTick = 0;    // what the timer is set to
+  bool toldRefused = false;  // that a poke was
   uint32_t seen = sRuns.load();
   int64_t processorSeen = ProcessorTime();
   bool luaSeen = false;
@@ -127,8 +146,7 @@ void* TRunWatch::Watch(void*) {
     if (hasTimer && tick != timerTick) SetWorkTimer(timer, timerTick = tick);
     const int64_t tickTime = int64_t(tick) * 1000000;
     if (!woken) {
-      const timespec pause{time_t(tick / 1000), long(tick % 1000) * 1000000L};
-      sigtimedwait(&wake, nullptr, &pause);
+      Sleep(int(tick));
       if (sStopping.load()) break;
     }
     const uint32_t run = sRuns.load();
@@ -155,7 +173,15 @@ void* TRunWatch::Watch(void*) {
           WorkTime() >= sWorkEnd.load(std::memory_order_relaxed) ||
           sinceLook >= sLookEvery.load(std::memory_order_relaxed)) {
         sinceLook = 0;
-        syscall(SYS_tgkill, getpid(), sScriptThread, PokeSignal());
+        if (!PokeScriptThread()) {
+          // The timer's signal, which nothing refuses, pokes in its stead.
+          if (hasTimer) sPokeRefused = true;
+          if (!toldRefused)
+            WriteDbg("The script watch's signal is refused: %s",
+                     hasTimer ? "runs that last are stopped a tick late"
+                              : "scripts that run too long are not stopped");
+          toldRefused = true;
+        }
       }
     } else {
       sinceLook = 0;
@@ -167,7 +193,7 @@ void* TRunWatch::Watch(void*) {
     // Asleep until the timer's handler finds a run that lasts (which may have ended by the time the watch
     // runs), or Stop.
     sAsleep.store(true);
-    sigwaitinfo(&wake, nullptr);
+    Sleep(-1);
     sAsleep.store(false);
     if (sStopping.load()) break;
     woken = true;
@@ -211,12 +237,19 @@ void TRunWatch::Start() {
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 256 * 1024);
   sStopping = false;
-  const int made = pthread_create(&sWatchThread, &attributes, &TRunWatch::Watch, nullptr);
+  sPokeRefused = false;
+  sWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const int made = sWake < 0 ? errno : pthread_create(&sWatchThread, &attributes, &TRunWatch::Watch, nullptr);
   pthread_attr_destroy(&attributes);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   sRunning = made == 0;
   if (sRunning) pthread_setname_np(sWatchThread, "script watch");
-  if (!sRunning) WriteDbg("The script watch did not start: scripts that run too long are not stopped");
+  if (!sRunning) {
+    WriteDbg("The script watch did not start (%s): scripts that run too long are not stopped",
+             strerror(made));
+    if (sWake >= 0) close(sWake);
+    sWake = -1;
+  }
 }
 
 bool TRunWatch::TakeLookDue() {
@@ -226,10 +259,10 @@ bool TRunWatch::TakeLookDue() {
 void TRunWatch::Stop() {
   if (!sRunning) return;
   sStopping = true;
-  while (!sWatchTask.load()) sched_yield();  // it tells its task first thing
-  syscall(SYS_tgkill, getpid(), sWatchTask.load(), WakeSignal());
+  if (!Wake()) WriteDbg("Cannot wake the script watch");
   pthread_join(sWatchThread, nullptr);
-  sWatchTask = 0;
+  close(sWake);
+  sWake = -1;
   sRunning = false;
   sTried = false;
 }

@@ -23,7 +23,8 @@
 // a signal, whose handler sets the Lua thread running now to call the hook at its next instruction (Lua
 // lets a signal handler set a hook) and raises a flag that long loops in C read (TakeLookDue). So one
 // instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
-// at the next one. The timer's handler (below) does the same itself once the work clock reaches its end.
+// at the next one. The timer's handler (below) does the same itself once the work clock reaches its end,
+// and for a poke that was refused (a full queue of pending signals refuses a signal sent, never a timer's).
 //
 // The watch sleeps whenever a tick finds no run lasting. A timer on the processor time of the thread that
 // runs scripts signals that thread each time it has worked for a tick, whatever it does; the signal's

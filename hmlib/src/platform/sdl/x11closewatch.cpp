@@ -6,12 +6,14 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "core/closing.h"
@@ -24,9 +26,9 @@ namespace {
 // How long the watch leaves the connection alone when what came is not its to read, in ms.
 constexpr int kReadLater = 2;
 
-// The timers' signal, and Stop's. Only the watch's thread gets it, and takes it by waiting for it: that
-// thread blocks every signal, so the signal neither interrupts nor ends anything, whatever the process
-// inherited, and the thread sleeps through every other signal of the process.
+// The timers' signal. Only the watch's thread gets it, and reads it from a descriptor: that thread blocks
+// every signal, so the signal neither interrupts nor ends anything, whatever the process inherited, and
+// the thread sleeps through every other signal of the process.
 int StallSignal() {
   return SIGRTMIN + 5;  // +3 and +4 are the script watch's
 }
@@ -79,8 +81,13 @@ void TX11CloseWatch::Start(SDL_Window* window) {
   mProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   mDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   mStop = eventfd(0, EFD_CLOEXEC);
-  if (mStop < 0) {
+  sigset_t stall;
+  sigemptyset(&stall);
+  sigaddset(&stall, StallSignal());
+  mSignals = signalfd(-1, &stall, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (mStop < 0 || mSignals < 0) {
     WriteDbg("The window's close button is heard only between the game's steps: no event descriptor");
+    CloseDescriptors();
     return;
   }
   mStopping = false;
@@ -98,22 +105,25 @@ void TX11CloseWatch::Start(SDL_Window* window) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (!mThread.joinable()) {
-    close(mStop);
-    mStop = -1;
+    CloseDescriptors();
     return;
   }
   pthread_setname_np(mThread.native_handle(), "close watch");
-  if (!MakeTimers()) {
-    WriteDbg("The window's close button is heard only between the game's steps: no timer");
+  // A timer is refused once the user's queue of pending signals is full (RLIMIT_SIGPENDING).
+  const int refused = MakeTimers();
+  if (refused != 0) {
+    WriteDbg("The window's close button is heard only between the game's steps: no timer (%s)",
+             strerror(refused));
     Stop();
     return;
   }
   ArmTimers();
 }
 
-bool TX11CloseWatch::MakeTimers() {
+int TX11CloseWatch::MakeTimers() {
   clockid_t own;
-  if (pthread_getcpuclockid(pthread_self(), &own) != 0) return false;
+  const int noClock = pthread_getcpuclockid(pthread_self(), &own);
+  if (noClock != 0) return noClock;
   const clockid_t clocks[kTimers] = {own, CLOCK_PROCESS_CPUTIME_ID};
   // Under the mutex, which the watch's thread holds as it reads the timers.
   std::unique_lock<std::mutex> lock(mMutex);
@@ -124,11 +134,12 @@ bool TX11CloseWatch::MakeTimers() {
   event._sigev_un._tid = mTask;
   for (int made = 0; made < kTimers; ++made) {
     if (timer_create(clocks[made], &event, &mTimers[made]) == 0) continue;
+    const int refused = errno;
     while (made > 0) timer_delete(mTimers[--made]);
-    return false;
+    return refused;
   }
   mHasTimers = true;
-  return true;
+  return 0;
 }
 
 void TX11CloseWatch::ArmTimers() {
@@ -139,17 +150,23 @@ void TX11CloseWatch::ArmTimers() {
 void TX11CloseWatch::Stop() {
   if (!mThread.joinable()) return;
   mStopping = true;
-  // The thread waits for the descriptor while it looks, and for its signal while it sleeps.
+  // The thread waits for the descriptor, asleep or looking. A signal would not do: a full queue of
+  // pending signals refuses it, and the thread would never be woken to be joined.
   const uint64_t one = 1;
   if (write(mStop, &one, sizeof one) != sizeof one) WriteDbg("Cannot tell the close watch to stop");
-  pthread_kill(mThread.native_handle(), StallSignal());
   mThread.join();
   if (mHasTimers) {
     for (timer_t timer : mTimers) timer_delete(timer);
   }
   mHasTimers = false;
-  close(mStop);
-  mStop = -1;
+  CloseDescriptors();
+}
+
+void TX11CloseWatch::CloseDescriptors() {
+  for (int* descriptor : {&mStop, &mSignals}) {
+    if (*descriptor >= 0) close(*descriptor);
+    *descriptor = -1;
+  }
 }
 
 void TX11CloseWatch::Pumped() {
@@ -166,16 +183,14 @@ void TX11CloseWatch::Watch() {
     mTask = int(syscall(SYS_gettid));
   }
   mStarted.notify_one();
-  sigset_t stall;
-  sigemptyset(&stall);
-  sigaddset(&stall, StallSignal());
-  // Asleep until a timer runs out.
+  // Asleep until a timer runs out, or Stop.
+  pollfd watched[] = {{mStop, POLLIN, 0}, {mSignals, POLLIN, 0}};
+  signalfd_siginfo taken[kTimers];
   for (;;) {
-    const bool taken = sigwaitinfo(&stall, nullptr) >= 0;
+    const bool waited = Wait(watched, 2, -1);
     mWakeUps.fetch_add(1, std::memory_order_relaxed);
     if (mStopping) break;
-    if (!taken) {
-      if (errno == EINTR) continue;
+    if (!waited || (read(mSignals, taken, sizeof taken) < 0 && errno != EAGAIN)) {
       WriteDbg(
           "The close watch cannot wait: the window's close button is heard only between the game's steps");
       break;

@@ -14,8 +14,9 @@ struct SDL_Window;
 // and asks the game to close (TClosing) at once, as a quit signal's handler does: the thread that handles
 // events may be deep in a screen's build, looking only between its steps, while the pictures decoding
 // ahead on other threads stop only once the game is asked to close. The request stays queued for the
-// event loop, which closes the game as it does anyway. Elsewhere than on X11, or without its thread, it
-// does nothing, and the close button is heard where the event loop and the engine's work look.
+// event loop, which closes the game as it does anyway. Elsewhere than on X11, or without its thread or
+// its timers (which a full queue of pending signals refuses), it does nothing, and the close button is
+// heard where the event loop and the engine's work look.
 //
 // The watch is needed only while the thread that handles events works without looking at them, and it
 // sleeps otherwise, whatever the X server sends: it looks once that thread has worked kStall of its
@@ -38,7 +39,8 @@ class TX11CloseWatch {
   // Starts watching the window's connection to the X server, on the thread that handles its events;
   // nothing when it already does.
   void Start(SDL_Window* window);
-  // Ends the watch and joins its thread; before the window is destroyed.
+  // Ends the watch and joins its thread, whatever signals the process may queue; before the window is
+  // destroyed.
   void Stop();
 
   // The thread that handles events has just read them all from the connection (SDL_PumpEvents): a close
@@ -72,7 +74,9 @@ class TX11CloseWatch {
   static constexpr int kTimers = 2;
 
   void Watch();
-  bool MakeTimers();
+  // 0, or why the timers cannot be made.
+  int MakeTimers();
+  void CloseDescriptors();
   void ArmTimers();
   // After a timer's signal: whether a timer ran out since the last look of the thread that handles events,
   // which is then the pumps'th.
@@ -85,7 +89,8 @@ class TX11CloseWatch {
   unsigned long mWindow = 0;
   unsigned long mProtocols = 0;     // the atom of the window manager's messages
   unsigned long mDeleteWindow = 0;  // and of the one that asks the window to close
-  int mStop = -1;                   // written by Stop to end the thread's look
+  int mStop = -1;                   // written by Stop to end the thread's sleep or look
+  int mSignals = -1;                // the timers' signals, which the thread reads
   timer_t mTimers[kTimers] = {};    // while the thread runs
   bool mHasTimers = false;
   std::thread mThread;
