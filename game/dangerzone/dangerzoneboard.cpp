@@ -92,7 +92,12 @@ void RDangerZoneBoard::HandleOffendingPieces() {
   CleanDangerZone();
 }
 
+void RDangerZoneBoard::Shuffle() {
+  if (!mEnded) RMatch3Board::Shuffle();
+}
+
 void RDangerZoneBoard::ShuffleToSolveable() {
+  if (mEnded) return;
   for (int shuffles = 0; shuffles < kMaxShuffles; ++shuffles) {
     Shuffle();
     if (IsDangerzoneClean() && IsMoveAvailable()) return;

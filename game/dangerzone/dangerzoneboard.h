@@ -40,7 +40,10 @@ class RDangerZoneBoard : public RMatch3Board {
   static float HintAngle(const RMatch3Move& move);
 
   void InitializeGrid() override;
-  // Shuffles until a move is available and no problem piece stands in a danger slot.
+  // Nothing once the game has ended: a script's shuffle would bring runs that score after the end.
+  void Shuffle() override;
+  // Shuffles until a move is available and no problem piece stands in a danger slot; nothing once the
+  // game has ended.
   void ShuffleToSolveable() override;
   // Gives every problem piece in a danger slot a harmless kind that forms no run, in place.
   virtual void CleanDangerZone();

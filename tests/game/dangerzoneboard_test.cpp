@@ -177,9 +177,9 @@ TEST_F(DangerZoneTest, TheResultIsDecidedOnceAsSoonAsItIsCertain) {
   }
 }
 
-// A game that ends with a swap in flight (the time runs out) takes no skip; the swap lands and scores,
-// and the result is decided once the board is at rest, with its screen asked for then: a win when the
-// landing run reaches the goal, a loss when it does not.
+// A game that ends with a swap in flight (the time runs out) takes no skip and no shuffle; the swap lands
+// and scores, and the result is decided once the board is at rest, with its screen asked for then: a win
+// when the landing run reaches the goal, a loss when it does not.
 TEST_F(DangerZoneTest, AnEndWithASwapInFlightIsDecidedAtRest) {
   for (const int goal : {300, 5000}) {
     auto board = Make({}, goal);
@@ -199,6 +199,12 @@ TEST_F(DangerZoneTest, AnEndWithASwapInFlightIsDecidedAtRest) {
     EXPECT_EQ(mView.decided, 1) << goal;
     EXPECT_EQ(std::count(mView.log.begin(), mView.log.end(), kEnd), 1) << goal;
     EXPECT_EQ(std::count(mView.log.begin(), mView.log.end(), kShuffle), 0) << goal;
+    // A script's shuffle moves nothing either.
+    const std::string kinds = Kinds(*board);
+    board->Shuffle();
+    board->ShuffleToSolveable();
+    EXPECT_EQ(Kinds(*board), kinds) << goal;
+    EXPECT_FALSE(board->ArePiecesMoving()) << goal;
     mView.decided = 0;
   }
 }
