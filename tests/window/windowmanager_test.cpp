@@ -144,6 +144,22 @@ TEST_F(ModalStackTest, ACloseTakesNoWindowPushedAfterItWasPosted) {
   EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"screen"}));
 }
 
+// A window pushed over "dialog" stays on top when a close posted earlier takes "dialog" from under it.
+TEST_F(ModalStackTest, AWindowWhoseParentGoesKeepsItsPlaceOnTheScreen) {
+  Push("dialog", TRect(100, 50, 300, 250));
+  const uint64_t before = Manager()->GetPushCount();
+  ProbeModal* notice = Push("notice", TRect(10, 10, 60, 40));
+  notice->mTakes = {TEvent::kEventMouseDown};
+  Manager()->PopModal("dialog", before);
+  EXPECT_EQ(NamesOf(Manager()->GetModalStack()), (Names{"notice", "screen"}));
+  EXPECT_EQ(notice->GetParent(), mScreen);
+  EXPECT_EQ(notice->GetRect(), TRect(110, 60, 160, 90));
+  Take();
+  // A click where it was drawn still reaches it.
+  Send(TEvent::kEventMouseDown, 115, 65);
+  EXPECT_EQ(Take(), (Names{"notice:down 5,5", "notice:focus"}));
+}
+
 TEST_F(ModalStackTest, PopModalOfAnUnknownNamePopsNothingButStartsTheTopClock) {
   ProbeModal* dialog = Push("dialog", TRect(0, 0, 10, 10));
   dialog->GetClock()->Pause();

@@ -48,7 +48,13 @@ std::list<TModalWindow*>::iterator TWindowManager::RemoveModal(std::list<TModalW
   if (parent) parent->OrphanChild(modal);
   if (above) {
     modal->OrphanChild(above);
-    if (parent) parent->AdoptChild(above, false);
+    if (parent) {
+      // It stays where it was drawn, so that clicks there still reach it.
+      TPoint place(above->GetRect().left, above->GetRect().top);
+      modal->ClientToParent(&place);
+      above->SetWindowPos(place.x, place.y);
+      parent->AdoptChild(above, false);
+    }
   }
   SafeDestroyWindow(modal);
   at = mModalStack.erase(at);
