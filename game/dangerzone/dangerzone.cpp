@@ -72,7 +72,11 @@ RDangerZone::RDangerZone() {
   BindDangerZoneGlobals();
 }
 
-RDangerZone::~RDangerZone() = default;
+RDangerZone::~RDangerZone() {
+  // Left before its board came to rest (the pause's Main menu, the game closed): an ended game is
+  // recorded on what has scored, as a close after its board rested would find it.
+  if (HasEnded()) RDZEndLevel::RecordResult(*this);
+}
 
 std::unique_ptr<RMatch3Board> RDangerZone::CreateBoard() {
   auto game =

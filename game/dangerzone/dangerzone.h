@@ -40,6 +40,8 @@ class RDangerZone : public RMatch3, public RDangerZoneView {
   enum EInspectorState { kHappy = 0, kSad = 1 };
 
   RDangerZone();
+  // An ended game whose result is not yet recorded (left before its board came to rest) is recorded on
+  // what has scored.
   ~RDangerZone() override;
 
   void PostChildrenInit(TWindowStyle& style) override;

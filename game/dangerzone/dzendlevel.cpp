@@ -27,10 +27,7 @@ TWindow* RDZEndLevelDynamicCreate() {
 
 void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
   RBounceWindow::PostChildrenInit(style);
-  TWindow* parent = GetParent();
-  TWindow* grandparent = parent ? parent->GetParent() : nullptr;
-  mGame = grandparent ? TWindow::GetCast<RDangerZone>(grandparent->GetChildWindow("dangerzone_game", -1))
-                      : nullptr;
+  mGame = FindGame();
   if (!mGame || !mGame->GetGame()) {
     // Nothing to show or to give: no game was played under this screen.
     WriteDbg("DANGERZONE END: Game Not Found!");
@@ -50,15 +47,22 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
   SetImageTexture("dangerzone_powerup_icon", RPowerupManager::GetPowerupIcon(powerup), 1, false);
   SetTextText("dangerzone_results_powerupbody", RPowerupManager::GetPowerupDescription(powerup));
   SetTextPadding("dangerzone_results_powerupbody", -2);
+  ShowVerdict(result);
   PlaySound(result.Sound());
-  if (!result.IsWin()) {
-    ShowLoss(result);
-    return;
-  }
+  if (!result.IsWin()) return;
   // Announced once, by the first screen.
   const int earned = std::exchange(mGame->mResult.toAnnounce, -1);
   RAchievementManager* achievements = RAchievementManager::GetInstance();
   if (earned >= 0 && achievements) achievements->ShowPopup(RAchievementManager::EAchievement(earned));
+}
+
+RDangerZone* RDZEndLevel::FindGame() const {
+  // Each box of the stack lies inside the one below it: the game is under the nearest box that holds one,
+  // however many boxes opened over it before this screen (the pause, when Escape came as the game ended).
+  for (TWindow* below = GetParent(); below; below = below->GetParent()) {
+    if (auto* game = TWindow::GetCast<RDangerZone>(below->GetChildWindow("dangerzone_game", -1))) return game;
+  }
+  return nullptr;
 }
 
 void RDZEndLevel::RecordResult(RDangerZone& game) {
@@ -73,14 +77,22 @@ void RDZEndLevel::RecordResult(RDangerZone& game) {
   TPrefs::WriteHeldSaves();
 }
 
-void RDZEndLevel::ShowLoss(const RDZResult& result) {
-  SetImageTexture("dangerzone_passfail", "gfx/dangerzone_end_fail", 1, false);
-  SetTextLabel("dangerzone_results_shadow", "dangerzone_results_fail");
-  SetTextLabel("dangerzone_results", "dangerzone_results_fail");
-  SetImageTexture("dangerzone_results_inspector", "gfx/inspector_right_sad", 1, false);
-  SetTextLabel("dangerzone_results_powerupheader", "dangerzone_results_powerupfail");
-  SetTextLabel("dangerzone_results_powerupbody", result.LossLabel());
-  EnableChild("dangerzone_results_x");
+void RDZEndLevel::ShowVerdict(const RDZResult& result) {
+  const bool won = result.IsWin();
+  const char* heading = won ? "dangerzone_results_pass" : "dangerzone_results_fail";
+  SetImageTexture("dangerzone_passfail", won ? "gfx/dangerzone_end_pass" : "gfx/dangerzone_end_fail", 1,
+                  false);
+  SetTextLabel("dangerzone_results_shadow", heading);
+  SetTextLabel("dangerzone_results", heading);
+  SetImageTexture("dangerzone_results_inspector",
+                  won ? "gfx/inspector_right_happy" : "gfx/inspector_right_sad", 1, false);
+  SetTextLabel("dangerzone_results_powerupheader",
+               won ? "dangerzone_results_powerupwin" : "dangerzone_results_powerupfail");
+  if (!won) {
+    SetTextLabel("dangerzone_results_powerupbody", result.LossLabel());
+    EnableChild("dangerzone_results_x");
+  }
+  EnableChild("dangerzone_results_verdict");
 }
 
 int RDZEndLevel::GiveWin(int powerup) {

@@ -51,6 +51,11 @@ void StartUp(TPlatform* platform) {
 }
 
 void TearDown(TPlatform* platform) {
+  // The screens close first, as the pause's Main menu closes them, while the settings and the managers
+  // are there: what a screen records as it goes (an ended danger zone's result) is kept.
+  TWindowManager* windows = platform->GetWindowManager();
+  windows->PopToScreen();
+  windows->ClearDestroyedWindows();
   // The flow between screens starts afresh should the game run again in this process.
   if (TWindowScriptBase* script = platform->GetWindowManager()->GetScript())
     script->SetFlowRestartListener(nullptr);

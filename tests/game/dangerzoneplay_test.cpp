@@ -224,7 +224,7 @@ std::ostream& operator<<(std::ostream& out, const DangerZoneEnd& end) {
 }
 
 // A game that one run wins (a goal of 300), the first after level 45 (file 15) in the French kitchen.
-class DangerZoneEndTest : public DangerZonePlayTest, public testing::WithParamInterface<DangerZoneEnd> {
+class OneRunDangerZoneTest : public DangerZonePlayTest {
  protected:
   int LevelsBeat() const override { return 43; }
   void StagePictures() override {
@@ -247,7 +247,21 @@ class DangerZoneEndTest : public DangerZonePlayTest, public testing::WithParamIn
       game.ClearMatches();
     }
   }
+  // The game ends with a swap in flight, which scores nothing yet.
+  void TimeOutWithASwapInFlight() {
+    RDangerZoneBoard& game = *mZone->GetGame();
+    ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+    const RMatch3Move move = game.FindPossibleMove();
+    ASSERT_TRUE(move.valid);
+    DangerZoneBot(*mPlay, mZone).Swap(move);
+    ASSERT_TRUE(game.ArePiecesMoving());
+    TimeOut();
+    ASSERT_TRUE(game.HasEnded());
+    ASSERT_FALSE(game.IsOver());
+  }
 };
+
+class DangerZoneEndTest : public OneRunDangerZoneTest, public testing::WithParamInterface<DangerZoneEnd> {};
 
 // Once the game has ended it takes no click and no skip; a swap already made lands and scores; the
 // result is decided at rest, and the result screen shows what the disk holds.
@@ -260,10 +274,7 @@ TEST_P(DangerZoneEndTest, NothingIsTakenAfterTheEndAndTheScreenShowsWhatWasSaved
   DangerZoneBot bot(*mPlay, mZone);
   switch (GetParam().end) {
     case EEnd::kTimeOutWithASwapInFlight:
-      bot.Swap(move);
-      ASSERT_TRUE(game.ArePiecesMoving());
-      TimeOut();
-      ASSERT_TRUE(game.HasEnded());
+      ASSERT_NO_FATAL_FAILURE(TimeOutWithASwapInFlight());
       EXPECT_FALSE(mZone->mResult.recorded) << "decided with the swap in flight";
       break;
     case EEnd::kLivesOutThenAClick:
@@ -310,6 +321,111 @@ TEST_F(DangerZonePlayTest, AResultScreenBuiltBeforeTheEndRecordsNothing) {
   EXPECT_EQ(Saved("kx_dzplayed"), 1);
   EXPECT_EQ(Saved("kx_a_numcboh1"), 1);
   EXPECT_EQ(Spatulas(), spatulas + 1);
+}
+
+// Where the result screen is built: over the game, as the game's end asks for it, or in a box above
+// another box over the game, as in the pause's wait when Escape came in the frame the game came to rest.
+enum class EBuilt { kOverTheGame, kAboveThePause };
+// How far the game has gone when its result screen is built.
+enum class EGone { kWon, kLost, kUnderWay };
+struct ResultScreen {
+  const char* name;
+  EBuilt built;
+  EGone gone;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResultScreen& screen) {
+  return out << screen.name;
+}
+
+class DangerZoneResultTest : public OneRunDangerZoneTest, public testing::WithParamInterface<ResultScreen> {
+ protected:
+  RDZEndLevel* ResultsAboveThePause() {
+    auto* pause = new TModalWindow;
+    pause->SetName("scripts/pause.lua");
+    mPlay->Manager()->PushModal(pause);
+    auto* box = new TModalWindow;
+    box->SetName("scripts/dangerzoneendlevel.lua");
+    mPlay->Manager()->PushModal(box);
+    EXPECT_TRUE(mPlay->BuildScreen("scripts/dangerzoneendlevel.lua", box));
+    return TWindow::GetCast<RDZEndLevel>(box->GetChildWindow("dangerzone_results_window", -1));
+  }
+  static bool Shown(RDZEndLevel* results, const char* name) {
+    const TWindow* window = results->GetChildWindow(name, -1);
+    return window && window->IsShownUpToModal();
+  }
+  static std::string TextIn(RDZEndLevel* results, const char* name) {
+    const TText* text = results->GetChildText(name, -1);
+    return text ? text->GetText().c_str() : "";
+  }
+  std::string Label(const char* label) const {
+    return mPlay->Platform().GetStringTable()->GetString(label).c_str();
+  }
+};
+
+// The screen shows the verdict the store holds, wherever it stands; without a recorded result it shows no
+// verdict, no score and no power-up.
+TEST_P(DangerZoneResultTest, ShowsTheVerdictTheStoreHoldsOrNone) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  const EGone gone = GetParam().gone;
+  if (gone == EGone::kWon) game.DoSkip();
+  if (gone == EGone::kLost) TimeOut();
+  const bool recorded = gone != EGone::kUnderWay;
+  const bool won = gone == EGone::kWon;
+  ASSERT_EQ(game.IsOver(), recorded);
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), recorded ? 1 : 0);
+  EXPECT_EQ(saved.GetInt("kx_a_numcboh3", -1, 0), won ? 1 : 0);
+
+  RDZEndLevel* results = GetParam().built == EBuilt::kAboveThePause ? ResultsAboveThePause() : Results();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->GetGame(), mZone);
+  const char* heading = won        ? "dangerzone_results_pass"
+                        : recorded ? "dangerzone_results_fail"
+                                   : "dangerzone_title";
+  for (const char* text : {"dangerzone_results", "dangerzone_results_shadow"})
+    EXPECT_EQ(TextIn(results, text), Label(heading)) << text;
+  for (const char* verdict :
+       {"dangerzone_passfail", "dangerzone_results_inspector", "dangerzone_results_score",
+        "dangerzone_results_powerupheader", "dangerzone_powerup_icon", "dangerzone_results_powerupbody"}) {
+    EXPECT_EQ(Shown(results, verdict), recorded) << verdict;
+  }
+  EXPECT_EQ(Shown(results, "dangerzone_results_x"), recorded && !won);
+  if (recorded) {
+    EXPECT_NE(TextIn(results, "dangerzone_results_score").find(std::to_string(game.GetTotal()) + " / 300"),
+              std::string::npos);
+    EXPECT_EQ(TextIn(results, "dangerzone_results_powerupheader"),
+              Label(won ? "dangerzone_results_powerupwin" : "dangerzone_results_powerupfail"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DangerZoneResultTest,
+    testing::Values(ResultScreen{"won, over the game", EBuilt::kOverTheGame, EGone::kWon},
+                    ResultScreen{"lost, above the pause", EBuilt::kAboveThePause, EGone::kLost},
+                    ResultScreen{"won, above the pause", EBuilt::kAboveThePause, EGone::kWon},
+                    ResultScreen{"under way, over the game", EBuilt::kOverTheGame, EGone::kUnderWay},
+                    ResultScreen{"under way, above the pause", EBuilt::kAboveThePause, EGone::kUnderWay}),
+    NameOfCase());
+
+// The game's screen taken away after the time ran out and before the swap in flight landed, as the
+// pause's Main menu or the game's close takes it: the game is recorded on what had scored, a loss, and
+// written to the disk.
+TEST_F(OneRunDangerZoneTest, AnEndedGameLeftBeforeItsBoardRestsIsRecordedOnWhatHasScored) {
+  const int spatulas = Spatulas();
+  ASSERT_NO_FATAL_FAILURE(TimeOutWithASwapInFlight());
+  ASSERT_LT(mZone->GetGame()->GetTotal(), mZone->GetGame()->GetGoal());
+  TWindow* screen = Find("dangerzone_screen");
+  ASSERT_NE(screen, nullptr);
+  screen->GetParent()->OrphanChild(screen);
+  mPlay->Manager()->SafeDestroyWindow(screen);
+  mPlay->Manager()->ClearDestroyedWindows();
+  mZone = nullptr;
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1) << "the next start would play this game again";
+  EXPECT_EQ(saved.GetInt("kx_a_numcboh3", -1, 0), 0);
+  EXPECT_EQ(Spatulas(), spatulas);
 }
 
 TEST_F(DangerZonePlayTest, ARunOfPestsFloatsItsPointsAndBubblesOverEachPiece) {
@@ -488,6 +604,16 @@ TEST_F(GLDangerZonePlayTest, TheResultOfALossOnTime) {
   Results();
   mPlay->Run(1000);
   Shoot("dangerzone_result_loss");
+}
+
+// A result screen a script builds before the game is over: its heading and Continue, and no verdict.
+TEST_F(GLDangerZonePlayTest, TheResultScreenOfAGameNotOver) {
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !mZone->GetGame()->ArePiecesMoving(); }, 5000));
+  RDZEndLevel* results = Results();
+  ASSERT_NE(results, nullptr);
+  mPlay->Run(1000);
+  Shoot("dangerzone_result_none");
+  EXPECT_FALSE(results->GetChildWindow("dangerzone_passfail", -1)->IsShownUpToModal());
 }
 
 TEST_F(GLDangerZonePlayTest, TheTutorialAndTheShuffleNoticeOverTheBoard) {

@@ -763,9 +763,8 @@ TEST(DataCheckTest, EachBrokenRuleIsReported) {
        "shows which course is open"},
       {"danger-zone result that does not find the game",
        [](DataSet& d) {
-         std::string& screen = d.files["scripts/dangerzoneendlevel.lua"];
-         screen.replace(screen.find("RDZEndLevel {"), 13, "Window { RDZEndLevel {");
-         screen += "}";
+         std::string& screen = d.files["scripts/dangerzone.lua"];
+         screen.replace(screen.find("'dangerzone_game'"), 17, "'dangerzone_board'");
        },
        "scripts/dangerzoneendlevel.lua: builds a result that does not find the game \"dangerzone_game\""},
       {"achievement pop-up without its bounce window",

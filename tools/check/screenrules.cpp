@@ -222,10 +222,10 @@ std::vector<TScreenRules> MakeRules() {
                   2)},
        CheckPieces});
 
-  // The danger zone's result, right under its screen so that it finds the game through its grandparent.
+  // The danger zone's result, anywhere on its screen: it finds the game under the boxes below it.
   rules.push_back({"scripts/dangerzoneendlevel.lua",
                    "dangerzone_endlevel",
-                   {FromScreen({{"", HM_WINDOW_CLASS(RDZEndLevel), 1}}),
+                   {FromScreen({{"", HM_WINDOW_CLASS(RDZEndLevel)}}),
                     From(HM_WINDOW_CLASS(RDZEndLevel),
                          Joined({Named(kText, {"dangerzone_results_score", "dangerzone_results_powerupbody",
                                                "dangerzone_results_shadow", "dangerzone_results",
