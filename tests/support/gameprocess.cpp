@@ -169,6 +169,9 @@ bool GameProcess::Start(Reader output, Reader errors, Input input) {
   };
   give(output, *mChannels.front(), 1);
   give(errors, *mChannels.back(), 2);
+  // Nothing else of the test's: a build tool's descriptors, which it leaves open for what it runs, would
+  // take the places a tight limit of open files leaves the game.
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   if (mBlocked) {
