@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +224,23 @@ TEST(RequiredArchivesTest, ThePlayerIsToldOfTheFirstArchiveThatCannotBeUsedWhole
 
 // The settings are read before this check: a required one that has no value names the settings file,
 // and why it gave none.
+// A launcher's low soft limit is no fault where the hard limit leaves room: the game takes what it needs.
+TEST(OpenFilesTest, ASoftLimitTooLowIsRaisedAsFarAsTheHardLimitAllows) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  if (before.rlim_max < 64) GTEST_SKIP() << "the hard limit leaves no room";
+  rlimit low = before;
+  low.rlim_cur = 5;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const str told = CheckOpenFiles();
+  rlimit after{};
+  getrlimit(RLIMIT_NOFILE, &after);
+  setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_STREQ(told.c_str(), "");
+  EXPECT_EQ(after.rlim_cur, rlim_t(64));
+  EXPECT_EQ(after.rlim_max, before.rlim_max);
+}
+
 TEST(RequiredSettingsTest, ThePlayerIsToldWhyTheSettingsFileGaveNoRequiredSetting) {
   SavedConfig config;
   FileSandbox files;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -126,13 +127,29 @@ void GameProcess::InheritSignals(const sigset_t& blocked, bool interruptIgnored)
   mInterruptIgnored = interruptIgnored;
 }
 
+void GameProcess::LeaveOut(const std::string& variable) {
+  mLeftOut.push_back(variable + "=");
+}
+
+void GameProcess::SetVariable(const std::string& variable, const std::string& value) {
+  LeaveOut(variable);
+  mSet.push_back(variable + "=" + value);
+}
+
+void GameProcess::LimitOpenFiles(int count) {
+  mLauncher = {"/usr/bin/prlimit", "--nofile=" + std::to_string(count)};
+}
+
 bool GameProcess::Start(Reader output, Reader errors, Input input) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
-    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+    const auto named = [&entry](const std::string& prefix) { return entry.rfind(prefix, 0) == 0; };
+    if (!named("HOME=") && !named("XDG_") && !named("ASAN_OPTIONS=") &&
+        std::none_of(mLeftOut.begin(), mLeftOut.end(), named))
       environment.push_back(entry);
   }
+  environment.insert(environment.end(), mSet.begin(), mSet.end());
   for (const char* folder : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     environment.push_back(std::string(folder) + "=" + mInstall.File(std::string("home/") + folder));
 #ifdef __SANITIZE_ADDRESS__
@@ -152,6 +169,9 @@ bool GameProcess::Start(Reader output, Reader errors, Input input) {
   };
   give(output, *mChannels.front(), 1);
   give(errors, *mChannels.back(), 2);
+  // Nothing else of the test's: a build tool's descriptors, which it leaves open for what it runs, would
+  // take the places a tight limit of open files leaves the game.
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   if (mBlocked) {
@@ -163,7 +183,8 @@ bool GameProcess::Start(Reader output, Reader errors, Input input) {
   struct sigaction former {};
   ignore.sa_handler = SIG_IGN;
   if (mInterruptIgnored) sigaction(SIGINT, &ignore, &former);
-  std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
+  std::vector<std::string> arguments = mLauncher;
+  arguments.insert(arguments.end(), {mInstall.File("bin/game"), "--windowed"});
   const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, &attributes,
                                   Pointers(arguments).data(), Pointers(environment).data());
   if (mInterruptIgnored) sigaction(SIGINT, &former, nullptr);

@@ -46,6 +46,13 @@ class GameProcess {
   // execs the game.
   void InheritSignals(const sigset_t& blocked, bool interruptIgnored);
 
+  // The next start is without this variable of the test's environment (DISPLAY, say), or with it set to
+  // the value.
+  void LeaveOut(const std::string& variable);
+  void SetVariable(const std::string& variable, const std::string& value);
+  // The next start is as from a shell whose limit of open files, soft and hard, is the count.
+  void LimitOpenFiles(int count);
+
   // Starts the program in a window, its output and its errors read as given (one reader for both when
   // they are the same kind); false when it could not be started.
   bool Start(Reader output = Reader::kLog, Reader errors = Reader::kLog, Input input = Input::kTests);
@@ -73,6 +80,10 @@ class GameProcess {
   std::vector<std::unique_ptr<Channel>> mChannels;
   std::optional<sigset_t> mBlocked;
   bool mInterruptIgnored = false;
+  std::vector<std::string> mLeftOut;  // "NAME=" of each
+  std::vector<std::string> mSet;      // "NAME=value" of each
+  // What starts the game in its place, the game's path and arguments after its own.
+  std::vector<std::string> mLauncher;
   pid_t mPid = 0;
   bool mReaped = false;
 };

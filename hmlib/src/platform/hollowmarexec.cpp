@@ -1,5 +1,7 @@
 #include "platform/hollowmarexec.h"
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -34,6 +36,12 @@ bool FindCheatCode(int argc, char** argv, str* code) {
 }
 
 namespace {
+
+// The game holds about ten descriptors open in play here (its streams, the display's connections, the
+// close watch's, a file being read or a save being written), more with a sound server. Far fewer fail
+// one of them at random (a script that reads as missing, a window without OpenGL, a display that refuses
+// and leaves SDL a driver that shows nothing); this leaves room.
+constexpr rlim_t kLeastOpenFiles = 64;
 
 str DamagedInstall(const char* file, TFlatFile::EState state) {
   static const char* const kFaults[] = {"", "is missing", "cannot be read", "is damaged"};
@@ -91,6 +99,20 @@ str CheckRequiredArchives() {
   return str();
 }
 
+str CheckOpenFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kLeastOpenFiles) return str();
+  // Only as far as the game needs: descriptors past 1023 would break a library that still uses select().
+  if (limit.rlim_max >= kLeastOpenFiles) {
+    const rlimit raised{kLeastOpenFiles, limit.rlim_max};
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) return str();
+  }
+  return str::getFormatted(
+      "The game needs room for %d open files, and this system lets it open only %d at once (the limit of "
+      "open files, \"ulimit -n\").\nRaise the limit to play %s.",
+      int(kLeastOpenFiles), int(limit.rlim_cur), buildinfo::kProductName);
+}
+
 str CheckInstall() {
   str fault = CheckRequiredSettings();
   if (fault.empty()) fault = CheckPreferenceKey();
@@ -100,6 +122,12 @@ str CheckInstall() {
 
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag) {
   try {
+    // Before anything is opened, so that nothing fails for want of a file.
+    const str files = CheckOpenFiles();
+    if (!files.empty()) {
+      ShowErrorBox(buildinfo::kProductName, files.c_str());
+      return 1;
+    }
     auto* data = new TPlatformData(argc, argv, flag);
     TPlatform* platform = new TPlatform(data);
     const str fault = CheckInstall();

@@ -12,9 +12,12 @@
 // does not give every setting the configuration value "requiredsettings" names, or whose preference key
 // deciphers nothing of the saved games, or an archive "requiredarchives" names that cannot be used whole,
 // fails it before a window opens, with no file written: a message box names the file and asks the player to
-// reinstall.
+// reinstall. A process that may not hold open the files the game needs fails it first (CheckOpenFiles).
 int HollowmarExec(int argc, char** argv, TGameMain main, bool flag);
 
+// What the player is told when the process may not hold open as many files as the game needs at once
+// (RLIMIT_NOFILE); "" when it may, if need be once its soft limit is raised within its hard limit.
+str CheckOpenFiles();
 // What the player is told when the start cannot go on, once the facade has read the settings: the first
 // fault of the three checks below, in their order; "" when there is none.
 str CheckInstall();

@@ -26,6 +26,19 @@ str sExitError;
 // The player who asked the game to close is not held by a box.
 bool sExitErrorInBox = false;
 
+// For a player who started the game where it has no display (a text console, a remote shell without
+// X forwarding) or one it cannot open: where it looked.
+str NoDisplayMessage() {
+  const auto where = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? str::getFormatted("%s is \"%s\"", variable, value)
+                           : str::getFormatted("%s is not set", variable);
+  };
+  return str::getFormatted(
+      "The game found no display to show its window on (%s, %s), and it cannot go on without one.",
+      where("DISPLAY").c_str(), where("WAYLAND_DISPLAY").c_str());
+}
+
 }  // namespace
 
 TPlatform::TPlatform(TPlatformData* data) : TPlatform(data, true) {}
@@ -191,9 +204,13 @@ void TPlatform::Exit(int) {
 }
 
 void TPlatform::ExitWithError(const str& message) {
+  ExitWithMessage(message, !IsClosing());
+}
+
+void TPlatform::ExitWithMessage(const str& message, bool forBox) {
   if (sExitError.empty()) {
     sExitError = message;
-    sExitErrorInBox = !IsClosing();
+    sExitErrorInBox = forBox;
   }
   Exit(1);
 }
@@ -226,6 +243,10 @@ void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
     screen->SetWindowSize(width, height);
   }
   mData->SetDisplay(width, height, fullscreen);
+  if (mData->FoundNoDisplay()) {
+    ExitWithMessage(NoDisplayMessage(), false);
+    return;
+  }
   if (!mData->HasWindow()) {
     ExitWithError("The game's window could not be opened, and the game cannot go on without it.");
     return;

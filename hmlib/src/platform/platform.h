@@ -140,7 +140,9 @@ class TPlatform {
   // The window itself comes with the first SetDisplay; this only queues an idle tick.
   void CreateApplicationWindow();
 
-  // Opens or changes the display: a centred window, or full screen at that size.
+  // Opens or changes the display: a centred window, or full screen at that size. A window that cannot
+  // be opened ends the game with an error; for want of a display, one that names where it looked
+  // (DISPLAY, WAYLAND_DISPLAY) and goes to the log only, as no box could show it.
   void SetDisplay(unsigned width, unsigned height, bool fullscreen);
   void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
   // Switches between a window and full screen at the display's size; false when the switch failed.
@@ -170,6 +172,8 @@ class TPlatform {
   void StartUp();
   void ReadSettings();
   void MergeStringTables(const char* prefix);
+  // ExitWithError's work: the message for a box, or for the log only.
+  void ExitWithMessage(const str& message, bool forBox);
 
   static TPlatform* mPlatform;
 

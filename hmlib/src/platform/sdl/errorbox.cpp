@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -75,11 +76,21 @@ class TQuitSignals {
   _exit(1);
 }
 
+// The system's boxes show on an X11 or a Wayland display, whose name the environment gives.
+bool HasDisplayNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* name = std::getenv(variable);
+    if (name && *name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ShowErrorBox(const char* title, const char* message) {
   WriteDbg("%s: %s", title, message);
   std::fflush(nullptr);
+  if (!HasDisplayNamed()) return;
   const TQuitSignals signals;
   const pid_t box = fork();
   if (box < 0) {

@@ -44,6 +44,20 @@ SDL_Rect FullscreenArea(int display, unsigned width, unsigned height) {
   return bounds;
 }
 
+// SDL's drivers that draw nowhere a player sees. SDL takes one of them when no display can be opened:
+// none is named, or the one named refused the connection (too few files left to open, say).
+bool ShowsNoWindow(const char* driver) {
+  for (const char* windowless : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, windowless) == 0) return true;
+  }
+  return false;
+}
+
+bool IsDriverAskedFor() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked && *asked;
+}
+
 }  // namespace
 
 TGLWindow::~TGLWindow() {
@@ -52,12 +66,24 @@ TGLWindow::~TGLWindow() {
 
 bool TGLWindow::Open(const char* title, unsigned width, unsigned height, bool fullscreen) {
   if (IsOpen()) return true;
+  mFoundNoDisplay = false;
   if (!mVideoStarted) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       WriteDbg("Cannot start the video system: %s", SDL_GetError());
       return false;
     }
     mVideoStarted = true;
+  }
+  // A game there would run unseen until it is killed.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && ShowsNoWindow(driver) && !IsDriverAskedFor()) {
+    WriteDbg(
+        "Cannot open a window: the video system found only its \"%s\" driver, which shows none "
+        "(SDL_VIDEODRIVER may ask for it)",
+        driver);
+    mFoundNoDisplay = true;
+    Close();
+    return false;
   }
 
   SDL_GL_ResetAttributes();

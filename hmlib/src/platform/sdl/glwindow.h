@@ -21,9 +21,13 @@ class TGLWindow {
   // Opens the window and its context, hidden, and makes the context current. The window is made at the
   // size and in the mode it is to be shown in: a centred window of that size, or full screen as
   // SetFullscreen makes it (a full screen the system refuses leaves a window, with a message). False,
-  // with a message, when the system cannot; a window that is already open is kept.
+  // with a message, when the system cannot; a window that is already open is kept. A video driver that
+  // shows no window, which SDL falls back to where no display can be opened, counts as no display
+  // unless SDL_VIDEODRIVER asks for it.
   bool Open(const char* title, unsigned width, unsigned height, bool fullscreen);
   bool IsOpen() const { return mContext != nullptr; }
+  // Whether the last Open failed for want of a display.
+  bool FoundNoDisplay() const { return mFoundNoDisplay; }
   bool IsFullscreen() const;
 
   void MakeCurrent();
@@ -68,6 +72,7 @@ class TGLWindow {
   void* mContext = nullptr;
   bool mVideoStarted = false;
   bool mShown = false;
+  bool mFoundNoDisplay = false;
   int mWidth = 0, mHeight = 0;
   TX11FirstPicture mFirstPicture;
   TX11CloseWatch mCloseWatch;

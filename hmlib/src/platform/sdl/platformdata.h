@@ -127,6 +127,8 @@ class TPlatformData : public TDisplayHost {
   // call sizes, centres or switches to full screen. False, with a message, when the window could not be
   // made or switched.
   bool SetDisplay(unsigned width, unsigned height, bool fullscreen);
+  // Whether the window could not be made for want of a display to show it on.
+  bool FoundNoDisplay() const { return mFoundNoDisplay; }
   // Switches keeping the display's size; true when nothing was to do or the switch worked.
   bool SetFullscreen(bool fullscreen);
   // A full-screen game whose player went elsewhere leaves the screen (out of full screen, which gives the
@@ -209,6 +211,7 @@ class TPlatformData : public TDisplayHost {
   std::optional<TPrefs::TSaveBatch> mPassSaves;  // from the first event on
   bool mCursorShown = true;
   bool mFullscreen = false;
+  bool mFoundNoDisplay = false;
   bool mSwappedOut = false;  // full screen, but off the screen while the player is elsewhere
   TPlatform::ECursorMode mCursorMode = TPlatform::kCursorModeNormal;
   str mWindowTitle;

@@ -34,7 +34,9 @@ bool TPlatformData::HasWindow() const {
 
 bool TPlatformData::OpenWindow(unsigned width, unsigned height, bool fullscreen) {
   auto window = std::make_unique<TGLWindow>();
-  if (!window->Open("", width, height, fullscreen)) return false;
+  const bool opened = window->Open("", width, height, fullscreen);
+  mFoundNoDisplay = window->FoundNoDisplay();
+  if (!opened) return false;
   mWindow = std::move(window);
   mWindow->SetTitle(mWindowTitle.c_str());
   SDL_ShowCursor(mCursorShown ? SDL_ENABLE : SDL_DISABLE);
