@@ -28,7 +28,7 @@ const UnseenStart kUnseenStarts[] = {
     {"no display and five open files",
      nullptr,
      5,
-     {"The game needs room for 64 open files", "only 5 at once"}},
+     {"The game needs room for 24 open files", "only 5 at once"}},
 };
 
 void PrintTo(const UnseenStart& start, std::ostream* out) {

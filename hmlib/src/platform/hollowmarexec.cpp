@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -40,8 +41,10 @@ namespace {
 // The game holds about ten descriptors open in play here (its streams, the display's connections, the
 // close watch's, a file being read or a save being written), more with a sound server. Far fewer fail
 // one of them at random (a script that reads as missing, a window without OpenGL, a display that refuses
-// and leaves SDL a driver that shows nothing); this leaves room.
-constexpr rlim_t kLeastOpenFiles = 64;
+// and leaves SDL a driver that shows nothing). The soft limit is raised to leave room; a hard limit
+// that allows less than the least is refused, since the game would fail at random.
+constexpr rlim_t kRoomyOpenFiles = 64;
+constexpr rlim_t kLeastOpenFiles = 24;
 
 str DamagedInstall(const char* file, TFlatFile::EState state) {
   static const char* const kFaults[] = {"", "is missing", "cannot be read", "is damaged"};
@@ -101,12 +104,11 @@ str CheckRequiredArchives() {
 
 str CheckOpenFiles() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kLeastOpenFiles) return str();
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kRoomyOpenFiles) return str();
   // Only as far as the game needs: descriptors past 1023 would break a library that still uses select().
-  if (limit.rlim_max >= kLeastOpenFiles) {
-    const rlimit raised{kLeastOpenFiles, limit.rlim_max};
-    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) return str();
-  }
+  const rlimit raised{std::min(kRoomyOpenFiles, limit.rlim_max), limit.rlim_max};
+  if (raised.rlim_cur > limit.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  if (limit.rlim_cur >= kLeastOpenFiles) return str();
   return str::getFormatted(
       "The game needs room for %d open files, and this system lets it open only %d at once (the limit of "
       "open files, \"ulimit -n\").\nRaise the limit to play %s.",
