@@ -53,7 +53,7 @@ constexpr int kSettlePasses = 8;
 constexpr int kStarsAfterThreeLevels = 14 + 18 + 27;
 // The dish the tutorial has the player buy, at 10 stars.
 constexpr int kTutorialDish = 3, kTutorialPrice = 10;
-constexpr unsigned kLevel = 4;
+constexpr unsigned kPrepLevel = 4;
 // How far apart, summed over red, green and blue, the mean colours of the open course's button and of a
 // closed one are at least: a player sees at a glance which page the book shows.
 constexpr int kOpenTabContrast = 120;
@@ -199,7 +199,7 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
   std::vector<Step> steps = NewPlayer("Bot");
   steps.push_back(Check([] {
     RState* state = TSettings::GetInstance()->GetState();
-    state->GetIntBlock("kx_levelsbeat")->SetValue(int(kLevel) - 1);
+    state->GetIntBlock("kx_levelsbeat")->SetValue(int(kPrepLevel) - 1);
     state->GetIntBlock("kx_dzplayed")->SetValue(1);
     state->GetIntBlock("kx_numstars")->SetValue(kStarsAfterThreeLevels);
     state->SaveBlocks();
@@ -212,7 +212,7 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
       StepShown("kp_tut_01"),
       CourseShown(RRecipe::eEntree),
       Check([] {
-        EXPECT_EQ(RTolvash::gLevel->mNumber, kLevel);
+        EXPECT_EQ(RTolvash::gLevel->mNumber, kPrepLevel);
         EXPECT_EQ(TextOf("kitchenprep_tip_text"), Label("kp_tut_01"));
         EXPECT_FALSE(RRecipeTab::IsDishPurchased(kTutorialDish));
         EXPECT_TRUE(OnTopAs<TSlider>("kitchenprep_recipeslider")->GetHandle()->IsVisible());
@@ -335,7 +335,7 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
       Screen("tolvash_scorer"),
       Check([] {
         ASSERT_NE(RTolvash::gLevel, nullptr);
-        EXPECT_EQ(RTolvash::gLevel->mNumber, kLevel);
+        EXPECT_EQ(RTolvash::gLevel->mNumber, kPrepLevel);
         for (int course = 0; course < RKitchenPrep::kCourses; ++course)
           EXPECT_EQ(RTolvash::gLevel->Files(RRecipe::ECourse(course))[0], gChosenMenu[course][0].c_str());
         EXPECT_EQ(TextOf("tolvash_goal"), "14");
@@ -383,7 +383,7 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
       Click("menuwarning_yes"),
       Screen("tolvash_scorer"),
       Check([] {
-        EXPECT_EQ(RTolvash::gLevel->mNumber, kLevel);
+        EXPECT_EQ(RTolvash::gLevel->mNumber, kPrepLevel);
         EXPECT_EQ(RTolvash::gLevel->GetNumChosen(RRecipe::eAppetizer), 0);
         EXPECT_EQ(RTolvash::gLevel->GetNumChosen(RRecipe::eEntree), 1);
       }),
@@ -396,12 +396,12 @@ TEST_F(GLKitchenPrepWalkTest, ANewcomerWhoFollowsTheTipsFillsTheMenuAndWinsLevel
   GamePlay play;
   LevelScreen screen(play);
   ActivityBot bot(play);
-  ASSERT_TRUE(screen.MakeLevel(kLevel, gChosenMenu));
+  ASSERT_TRUE(screen.MakeLevel(kPrepLevel, gChosenMenu));
   RTolvash* level = screen.Open();
   ASSERT_NE(level, nullptr);
-  bot.SetPlayer(FairPlayer(), kLevel);
+  bot.SetPlayer(FairPlayer(), kPrepLevel);
   ASSERT_TRUE(bot.PlayLevel(level, 900000));
-  std::printf("level %u with %s, %s and %s: %d stars of %d\n", kLevel, gChosenMenu[0][0].c_str(),
+  std::printf("level %u with %s, %s and %s: %d stars of %d\n", kPrepLevel, gChosenMenu[0][0].c_str(),
               gChosenMenu[1][0].c_str(), gChosenMenu[2][0].c_str(), level->mScorer->GetTotalScore(),
               RTolvash::gLevel->mGoal);
   EXPECT_GE(level->mScorer->GetTotalScore(), RTolvash::gLevel->mGoal);

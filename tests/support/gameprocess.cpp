@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -163,10 +164,19 @@ bool GameProcess::Start(Reader output, Reader errors, Input input) {
   struct sigaction former {};
   ignore.sa_handler = SIG_IGN;
   if (mInterruptIgnored) sigaction(SIGINT, &ignore, &former);
+  // Nor can it set a limit: the game inherits the test's, lowered for that moment.
+  rlimit formerLimit{};
+  getrlimit(RLIMIT_SIGPENDING, &formerLimit);
+  if (mPendingSignals) {
+    rlimit lowered = formerLimit;
+    lowered.rlim_cur = std::min(*mPendingSignals, formerLimit.rlim_max);
+    setrlimit(RLIMIT_SIGPENDING, &lowered);
+  }
   std::vector<std::string> arguments = {mInstall.File("bin/game"), "--windowed"};
   const int spawned = posix_spawn(&mPid, arguments[0].c_str(), &files, &attributes,
                                   Pointers(arguments).data(), Pointers(environment).data());
   if (mInterruptIgnored) sigaction(SIGINT, &former, nullptr);
+  if (mPendingSignals) setrlimit(RLIMIT_SIGPENDING, &formerLimit);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   for (const auto& channel : mChannels) channel->Started();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -45,6 +46,9 @@ class GameProcess {
   // The next start is as from a launcher that blocks these signals, and ignores SIGINT if asked, then
   // execs the game.
   void InheritSignals(const sigset_t& blocked, bool interruptIgnored);
+  // The next start has that limit of the user's queue of pending signals (RLIMIT_SIGPENDING): 0 is a
+  // queue that is full whatever the user's other processes hold.
+  void LimitPendingSignals(rlim_t limit) { mPendingSignals = limit; }
 
   // Starts the program in a window, its output and its errors read as given (one reader for both when
   // they are the same kind); false when it could not be started.
@@ -72,6 +76,7 @@ class GameProcess {
   std::string mLog;
   std::vector<std::unique_ptr<Channel>> mChannels;
   std::optional<sigset_t> mBlocked;
+  std::optional<rlim_t> mPendingSignals;
   bool mInterruptIgnored = false;
   pid_t mPid = 0;
   bool mReaped = false;
