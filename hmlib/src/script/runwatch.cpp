@@ -263,7 +263,9 @@ void TRunWatch::Start() {
 }
 
 void TRunWatch::LookNow() {
-  if (sScriptThread.load(std::memory_order_relaxed) != 0) PokeScriptThread();
+  // Between runs there is nothing to stop, and a look would be taken by the next C loop of a later run.
+  if ((sRuns.load(std::memory_order_relaxed) & 1) && sScriptThread.load(std::memory_order_relaxed) != 0)
+    PokeScriptThread();
 }
 
 bool TRunWatch::TakeLookDue() {

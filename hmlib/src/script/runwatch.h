@@ -60,7 +60,7 @@ class TRunWatch {
   static bool TakeLookDue();
   // Pokes the thread that runs scripts now, from any thread and in a signal handler: a close asked from
   // outside the game (a quit signal, the window's close button) stops the run under way at its next
-  // instruction, however late the watch would look. Nothing before the first run.
+  // instruction, however late the watch would look. Nothing between runs.
   static void LookNow();
 
   // The clocks, in nanoseconds since the process started.
