@@ -2,8 +2,6 @@
 // can be made and every real-time signal sent is refused. A screen that runs for ever is still stopped at
 // the game's limit, and a quit signal or the window's close button that comes while it runs ends the game
 // as a close at its menu does.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -42,12 +40,7 @@ constexpr char kAtTheMenu[] = "full queue test: at the menu";
 class GLFullSignalQueueTest : public testing::TestWithParam<QueueCase> {
  protected:
   void Close() {
-    std::vector<unsigned long> windows;
-    // The display server may show the window a little after the game asked for it.
-    for (int poll = 0; poll < 600 && windows.empty(); ++poll) {
-      windows = mDisplay.WindowsOf(mGame.Pid());
-      if (windows.empty()) usleep(100000);
-    }
+    const std::vector<unsigned long> windows = mDisplay.WindowsOfOnceShown(mGame.Pid());
     ASSERT_EQ(windows.size(), 1u) << "the game has no window to close";
     mDisplay.Close(windows.front());
   }

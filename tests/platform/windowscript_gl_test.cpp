@@ -127,12 +127,7 @@ TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRunsWi
     SCOPED_TRACE(row.what);
     RunEngine([&](TPlatform* platform) {
       platform->SetDisplay(800, 600, false);
-      std::vector<unsigned long> windows;
-      // The server may show the window a little after it was asked to.
-      for (int poll = 0; poll < 600 && windows.empty(); ++poll) {
-        windows = sServer.WindowsOf(getpid());
-        if (windows.empty()) usleep(100000);
-      }
+      const std::vector<unsigned long> windows = sServer.WindowsOfOnceShown(getpid());
       ASSERT_EQ(windows.size(), 1u);
       sWindow = windows.front();
       TScript* script = platform->GetWindowManager()->GetScript();

@@ -436,6 +436,7 @@ TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsI
     std::string logs;
     for (const auto& row : rows) {
       SCOPED_TRACE(row.what);
+      sClosing = false;
       TRunBudget::SetLimit(row.limit);
       const double start = ProcessorSeconds();
       const std::string log = Log(row.code);
