@@ -252,12 +252,7 @@ class GLCloseRequestTest : public testing::TestWithParam<Case> {
   // The request.
   void AskToClose(Ask ask) {
     if (ask == Ask::kCloseButton) {
-      std::vector<unsigned long> windows;
-      // The display server may show the window a little after the game asked for it.
-      for (int poll = 0; poll < 600 && windows.empty(); ++poll) {
-        windows = mDisplay.WindowsOf(mGame.Pid());
-        if (windows.empty()) usleep(100000);
-      }
+      const std::vector<unsigned long> windows = mDisplay.WindowsOfOnceShown(mGame.Pid());
       ASSERT_EQ(windows.size(), 1u) << "the game has no window to close";
       mDisplay.Close(windows.front());
     } else {

@@ -56,12 +56,8 @@ class GLCloseWatchTest : public testing::Test {
     ASSERT_TRUE(mServer.IsOpen());
     ASSERT_TRUE(mWindow.Open("close watch", kWidth, kHeight, false));
     mWindow.Show();
-    // The server may show the window a little after it was asked to.
-    for (int poll = 0; poll < 600 && !mX11Window; ++poll) {
-      const std::vector<unsigned long> windows = mServer.WindowsOf(getpid());
-      if (!windows.empty()) mX11Window = windows.front();
-      if (!mX11Window) usleep(100000);
-    }
+    const std::vector<unsigned long> windows = mServer.WindowsOfOnceShown(getpid());
+    if (!windows.empty()) mX11Window = windows.front();
     ASSERT_NE(mX11Window, 0u) << "the window is not shown";
     mWatch = mWindow.GetCloseWatch();
   }

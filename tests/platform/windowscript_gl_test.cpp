@@ -1,18 +1,24 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/closing.h"
 #include "platform/platform.h"
 #include "script/luabind.h"
 #include "script/runbudget.h"
+#include "script/runwatch.h"
+#include "support/deadline.h"
 #include "support/enginerun.h"
 #include "support/filesandbox.h"
 #include "support/luaglobal.h"
+#include "support/xdisplay.h"
 #include "window/modalwindow.h"
 #include "window/screen.h"
 #include "window/windowmanager.h"
@@ -99,6 +105,40 @@ TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRuns) 
       EXPECT_THAT(testing::internal::GetCapturedStderr(),
                   testing::HasSubstr("]:2: stopped: the game is closing"));
       EXPECT_LT(seconds, 2.0);
+      EXPECT_TRUE(HandleEventsUntilQuit(platform));
+    });
+  }
+}
+
+// A quit signal, or the window's close button as the platform's close watch hears it, stops a script that
+// runs by itself, at its next instruction: the script watch need not look, nor even run.
+TEST(GLWindowScriptEngineTest, AQuitSignalOrTheCloseButtonStopsAScriptThatRunsWithoutTheScriptWatch) {
+  static XDisplay sServer;
+  ASSERT_TRUE(sServer.IsOpen());
+  static unsigned long sWindow = 0;
+  const struct {
+    const char* what;
+    void (*ask)();
+  } rows[] = {
+      {"the close button", [] { sServer.Close(sWindow); }}, {"SIGINT", &Interrupt}, {"SIGTERM", &Terminate}};
+  FileSandbox files;
+  const Deadline deadline("A script that runs while the game is asked to close", std::chrono::minutes(3));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunEngine([&](TPlatform* platform) {
+      platform->SetDisplay(800, 600, false);
+      const std::vector<unsigned long> windows = sServer.WindowsOfOnceShown(getpid());
+      ASSERT_EQ(windows.size(), 1u);
+      sWindow = windows.front();
+      TScript* script = platform->GetWindowManager()->GetScript();
+      hmLua::RegisterGlobal(script->GetState(), "AskToClose", row.ask);
+      hmLua::RegisterGlobal(script->GetState(), "StopTheWatch", &TRunWatch::Stop);
+      TRunBudget::SetLimit(60000);
+      testing::internal::CaptureStderr();
+      script->DoLuaString("StopTheWatch()\nAskToClose()\nwhile true do end");
+      TRunBudget::SetLimit(0);
+      EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                  testing::HasSubstr("]:3: stopped: the game is closing"));
       EXPECT_TRUE(HandleEventsUntilQuit(platform));
     });
   }

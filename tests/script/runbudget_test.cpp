@@ -401,9 +401,10 @@ TEST_F(RunBudgetTest, ARunStopsWhenTheGameIsAskedToClose) {
   EXPECT_EQ(Global("done"), "true");
 }
 
-// Once the user's queue of pending signals is full (each timer made holds a place in it), every signal
-// the watch sends is refused: a run past its end, or under way as the game is asked to close, is still
-// stopped, through the timer's own signal, a tick late, and the watch still ends.
+// Once the user's queue of pending signals is full (each timer made holds a place in it), every real-time
+// signal sent is refused, and so is a new timer: a run past its end, or under way as the game is asked to
+// close, is still stopped, by a watch that made its timer before as by one that starts without it, and the
+// watch still ends.
 TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsIsFull) {
   sClosing = false;
   TRunBudget::SetInterruptCheck(&Closing);
@@ -411,12 +412,6 @@ TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsI
     sClosing = true;
     return 0;
   });
-  EXPECT_EQ(Log("done = true"), "");
-  // The watch has made its timer once it sleeps, however late a busy machine lets it start.
-  for (int look = 0; look < 600 && !TRunWatch::IsAsleep(); ++look) usleep(100000);
-  ASSERT_TRUE(TRunWatch::IsAsleep()) << "the watch never slept";
-  const FullSignalQueue full;
-  ASSERT_TRUE(full.IsFull());
   const Deadline deadline("The script watch whose signals are refused", std::chrono::minutes(3));
   const struct {
     const char* what;
@@ -427,19 +422,31 @@ TEST_F(RunBudgetTest, ARunIsStoppedAndTheWatchEndsWhileTheQueueOfPendingSignalsI
       {"past its end", kLimit, "done = false\nwhile true do end", kStopped},
       {"asked to close", 60000, "done = false\nClose() while true do end", "stopped: the game is closing"},
   };
-  std::string logs;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    TRunBudget::SetLimit(row.limit);
-    const double start = ProcessorSeconds();
-    const std::string log = Log(row.code);
-    EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
-    EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + row.stop));
-    EXPECT_EQ(Global("done"), "false");
-    logs += log;
+  for (const bool timerMadeBefore : {true, false}) {
+    SCOPED_TRACE(timerMadeBefore ? "a watch with its timer" : "a watch started without a timer");
+    TRunWatch::Stop();
+    if (timerMadeBefore) {
+      EXPECT_EQ(Log("done = true"), "");
+      // The watch has made its timer once it sleeps, however late a busy machine lets it start.
+      for (int look = 0; look < 600 && !TRunWatch::IsAsleep(); ++look) usleep(100000);
+      ASSERT_TRUE(TRunWatch::IsAsleep()) << "the watch never slept";
+    }
+    const FullSignalQueue full;
+    ASSERT_TRUE(full.IsFull());
+    std::string logs;
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.what);
+      sClosing = false;
+      TRunBudget::SetLimit(row.limit);
+      const double start = ProcessorSeconds();
+      const std::string log = Log(row.code);
+      EXPECT_LT(SecondsSince(start), kLimit / 1000.0 + 2);
+      EXPECT_THAT(log, HasSubstr(std::string("]:2: ") + row.stop));
+      EXPECT_EQ(Global("done"), "false");
+      logs += log;
+    }
+    EXPECT_EQ(logs.find("The script watch has no timer") == std::string::npos, timerMadeBefore) << logs;
   }
-  EXPECT_THAT(logs,
-              HasSubstr("The script watch's signal is refused: runs that last are stopped a tick late"));
   TRunWatch::Stop();
 }
 

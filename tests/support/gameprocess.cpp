@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -137,7 +136,16 @@ void GameProcess::SetVariable(const std::string& variable, const std::string& va
 }
 
 void GameProcess::LimitOpenFiles(int count) {
-  mLauncher = {"/usr/bin/prlimit", "--nofile=" + std::to_string(count)};
+  Limit("--nofile=" + std::to_string(count));
+}
+
+void GameProcess::LimitPendingSignals(int limit) {
+  Limit("--sigpending=" + std::to_string(limit));
+}
+
+void GameProcess::Limit(const std::string& option) {
+  if (mLauncher.empty()) mLauncher = {"/usr/bin/prlimit"};
+  mLauncher.push_back(option);
 }
 
 bool GameProcess::Start(Reader output, Reader errors, Input input) {

@@ -52,6 +52,9 @@ class GameProcess {
   void SetVariable(const std::string& variable, const std::string& value);
   // The next start is as from a shell whose limit of open files, soft and hard, is the count.
   void LimitOpenFiles(int count);
+  // The next start is as from a shell whose limit of the user's queue of pending signals
+  // (RLIMIT_SIGPENDING) is that: 0 is a queue that is full whatever the user's other processes hold.
+  void LimitPendingSignals(int limit);
 
   // Starts the program in a window, its output and its errors read as given (one reader for both when
   // they are the same kind); false when it could not be started.
@@ -74,6 +77,9 @@ class GameProcess {
 
  private:
   class Channel;
+
+  // Starts the game through prlimit with that option too.
+  void Limit(const std::string& option);
 
   TempDir mInstall;
   std::string mLog;

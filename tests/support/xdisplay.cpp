@@ -5,6 +5,7 @@
 // The resource mask of the connection, which tells a window's client by its id.
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -76,6 +77,15 @@ std::vector<unsigned long> XDisplay::WindowsOf(pid_t pid) const {
     if (value) XFree(value);
     return of;
   });
+}
+
+std::vector<unsigned long> XDisplay::WindowsOfOnceShown(pid_t pid) const {
+  std::vector<unsigned long> windows = WindowsOf(pid);
+  for (int poll = 0; poll < 600 && windows.empty(); ++poll) {
+    usleep(100000);
+    windows = WindowsOf(pid);
+  }
+  return windows;
 }
 
 std::vector<unsigned long> XDisplay::ShownWindows(const std::function<bool(unsigned long)>& wanted) const {

@@ -36,6 +36,9 @@ class XDisplay {
   void ScreenSize(int* width, int* height) const;
   // Every shown top-level window the process made (as its windows tell of themselves).
   std::vector<unsigned long> WindowsOf(pid_t pid) const;
+  // The same once there is one, waiting up to a minute: the server may show a window a little after the
+  // process asked for it. Empty if none shows.
+  std::vector<unsigned long> WindowsOfOnceShown(pid_t pid) const;
   // The window's pixels, rows from the top, opaque; *width receives its width.
   std::vector<TColor32> Pixels(unsigned long window, int* width) const;
   // Presses and releases the key (an X key name, such as "Return") in the window.

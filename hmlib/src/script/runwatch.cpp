@@ -20,12 +20,12 @@ namespace {
 // What the watch thread and the signal handler read: lock-free atomics only.
 std::atomic<bool> sStopping{false};  // Stop asks the watch to end
 std::atomic<bool> sLookDue{false};
-std::atomic<bool> sPokeRefused{false};  // the watch's poke was: the timer's handler pokes in its stead
-std::atomic<uint32_t> sWokenFor{0};     // the run the timer's handler woke the watch for
+std::atomic<uint32_t> sWokenFor{0};  // the run the timer's handler woke the watch for
 // What the timer is set to, in ns of the processor time of the thread that runs scripts; 0 without one.
 std::atomic<int64_t> sTimerInterval{0};
+// The thread that runs scripts, once the watch has started (LookNow may ask from any thread).
+std::atomic<pid_t> sScriptThread{0};
 // Set before the watch thread starts.
-pid_t sScriptThread = 0;
 clockid_t sScriptProcessorClock;
 pthread_t sWatchThread;
 // Wakes the watch (the timer's handler, or Stop). A signal would not do: a full queue of pending signals
@@ -33,15 +33,27 @@ pthread_t sWatchThread;
 int sWake = -1;
 bool sRunning = false;  // the watch thread is there to be joined
 
-// Goes to the thread that runs scripts: the watch's poke, and the timer on that thread's processor time.
+// The poke, sent to the thread that runs scripts. A real-time signal sent is refused once the user's queue
+// of pending signals is full (RLIMIT_SIGPENDING); a standard one never is, and one still pending takes
+// the place of the next, whose handler would do the same. Nothing else in the game uses this one, and a
+// process that does not handle it ignores it (it tells of urgent data on a socket the process asked
+// to be told of), so one that comes before the watch starts, or after a fork, ends nothing.
 int PokeSignal() {
+  return SIGURG;
+}
+
+// The timer's, on the processor time of the thread that runs scripts: a signal of its own, so that a poke
+// pending never takes a tick's place, nor a tick a poke's. A timer takes its place in the queue as it is
+// made, so its signal is never refused.
+int TimerSignal() {
   return SIGRTMIN + 3;
 }
 
-// False when the signal is refused, as a signal sent is while the queue of pending signals is full
-// (RLIMIT_SIGPENDING); a timer's signal never is.
-bool PokeScriptThread() {
-  return syscall(SYS_tgkill, getpid(), sScriptThread, PokeSignal()) == 0 || errno != EAGAIN;
+// Safe in a signal handler.
+void PokeScriptThread() {
+  const int savedErrno = errno;
+  syscall(SYS_tgkill, getpid(), sScriptThread.load(std::memory_order_relaxed), PokeSignal());
+  errno = savedErrno;
 }
 
 // Safe in a signal handler.
@@ -70,8 +82,8 @@ int64_t ProcessorTime() {
 bool MakeWorkTimer(timer_t* timer) {
   sigevent event{};
   event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = PokeSignal();
-  event._sigev_un._tid = sScriptThread;
+  event.sigev_signo = TimerSignal();
+  event._sigev_un._tid = sScriptThread.load(std::memory_order_relaxed);
   return timer_create(sScriptProcessorClock, &event, timer) == 0;
 }
 
@@ -89,28 +101,30 @@ struct TStopAtExit {
 
 }  // namespace
 
-void TRunWatch::OnSignal(int, siginfo_t* info, void*) {
-  if (info->si_code == SI_TIMER) {
-    // The outermost run under way at the timer's last signal, a tick of this thread's work ago: when it is
-    // under way still, it has lasted that whole tick.
-    static uint32_t sRunAtLastTick = 0;
-    const uint32_t run = sRuns.load(std::memory_order_relaxed);
-    const bool lasting = (run & 1) && run == sRunAtLastTick;
-    sRunAtLastTick = run;
-    if (!lasting) return;
-    // The work clock counts here, on the thread whose work it is: it is exact however long a busy
-    // machine leaves the watch waiting, and the backstop is seen at once.
-    const int64_t work = sWork.load(std::memory_order_relaxed) +
-                         sTimerInterval.load(std::memory_order_relaxed) * (1 + int64_t(info->si_overrun));
-    sWork.store(work, std::memory_order_relaxed);
-    if (work >= sWorkEnd.load(std::memory_order_relaxed) || sPokeRefused.exchange(false)) Poke();
-    if (sAsleep.exchange(false)) {
-      sWokenFor.store(run);
-      Wake();
-    }
-    return;
+void TRunWatch::OnPoke(int) {
+  // A poke sent to the whole process (kill) may reach another thread, which must not touch the Lua thread.
+  if (pid_t(syscall(SYS_gettid)) == sScriptThread.load(std::memory_order_relaxed)) Poke();
+}
+
+void TRunWatch::OnTimer(int, siginfo_t* info, void*) {
+  if (info->si_code != SI_TIMER) return;
+  // The outermost run under way at the timer's last signal, a tick of this thread's work ago: when it is
+  // under way still, it has lasted that whole tick.
+  static uint32_t sRunAtLastTick = 0;
+  const uint32_t run = sRuns.load(std::memory_order_relaxed);
+  const bool lasting = (run & 1) && run == sRunAtLastTick;
+  sRunAtLastTick = run;
+  if (!lasting) return;
+  // The work clock counts here, on the thread whose work it is: it is exact however long a busy machine
+  // leaves the watch waiting, and the backstop is seen at once.
+  const int64_t work = sWork.load(std::memory_order_relaxed) +
+                       sTimerInterval.load(std::memory_order_relaxed) * (1 + int64_t(info->si_overrun));
+  sWork.store(work, std::memory_order_relaxed);
+  if (work >= sWorkEnd.load(std::memory_order_relaxed)) Poke();
+  if (sAsleep.exchange(false)) {
+    sWokenFor.store(run);
+    Wake();
   }
-  Poke();
 }
 
 void TRunWatch::Poke() {
@@ -125,6 +139,7 @@ void TRunWatch::ForgetInChild() {
   sAsleep = false;
   sTried = false;
   // The parent's: the child's watch makes its own.
+  sScriptThread.store(0, std::memory_order_relaxed);
   if (sWake >= 0) close(sWake);
   sWake = -1;
 }
@@ -134,8 +149,7 @@ void* TRunWatch::Watch(void*) {
   // A timer is refused once the user's queue of pending signals is full (RLIMIT_SIGPENDING).
   const bool hasTimer = MakeWorkTimer(&timer);
   if (!hasTimer) WriteDbg("The script watch has no timer (%s): it stays awake", strerror(errno));
-  uint32_t timerTick = 0;    // what the timer is set to
-  bool toldRefused = false;  // that a poke was
+  uint32_t timerTick = 0;  // what the timer is set to
   uint32_t seen = sRuns.load();
   int64_t processorSeen = ProcessorTime();
   bool luaSeen = false;
@@ -173,15 +187,7 @@ void* TRunWatch::Watch(void*) {
           WorkTime() >= sWorkEnd.load(std::memory_order_relaxed) ||
           sinceLook >= sLookEvery.load(std::memory_order_relaxed)) {
         sinceLook = 0;
-        if (!PokeScriptThread()) {
-          // The timer's signal, which nothing refuses, pokes in its stead.
-          if (hasTimer) sPokeRefused = true;
-          if (!toldRefused)
-            WriteDbg("The script watch's signal is refused: %s",
-                     hasTimer ? "runs that last are stopped a tick late"
-                              : "scripts that run too long are not stopped");
-          toldRefused = true;
-        }
+        PokeScriptThread();
       }
     } else {
       sinceLook = 0;
@@ -206,26 +212,31 @@ void* TRunWatch::Watch(void*) {
 
 void TRunWatch::Start() {
   sTried = true;
-  sScriptThread = pid_t(syscall(SYS_gettid));
+  sScriptThread.store(pid_t(syscall(SYS_gettid)), std::memory_order_relaxed);
   TRunCharge::CountHere();  // what this thread writes to the game's output is charged
   if (pthread_getcpuclockid(pthread_self(), &sScriptProcessorClock) != 0) {
     WriteDbg("The script watch has no clock: scripts that run too long are not stopped");
     return;
   }
-  struct sigaction action = {};
-  action.sa_sigaction = &TRunWatch::OnSignal;
-  action.sa_flags = SA_RESTART | SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(PokeSignal(), &action, nullptr) != 0) {
+  struct sigaction poke = {};
+  poke.sa_handler = &TRunWatch::OnPoke;
+  poke.sa_flags = SA_RESTART;
+  sigemptyset(&poke.sa_mask);
+  struct sigaction timer = {};
+  timer.sa_sigaction = &TRunWatch::OnTimer;
+  timer.sa_flags = SA_RESTART | SA_SIGINFO;
+  sigemptyset(&timer.sa_mask);
+  if (sigaction(PokeSignal(), &poke, nullptr) != 0 || sigaction(TimerSignal(), &timer, nullptr) != 0) {
     WriteDbg("The script watch has no signal: scripts that run too long are not stopped");
     return;
   }
-  // This thread takes the poke however the program was started: a launcher that blocks signals and execs
+  // This thread takes both however the program was started: a launcher that blocks signals and execs
   // leaves its mask to every thread.
-  sigset_t poke;
-  sigemptyset(&poke);
-  sigaddset(&poke, PokeSignal());
-  pthread_sigmask(SIG_UNBLOCK, &poke, nullptr);
+  sigset_t taken;
+  sigemptyset(&taken);
+  sigaddset(&taken, PokeSignal());
+  sigaddset(&taken, TimerSignal());
+  pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
   static const bool sForkHandled = pthread_atfork(nullptr, nullptr, &TRunWatch::ForgetInChild) == 0;
   (void)sForkHandled;
   static TStopAtExit sStopAtExit;
@@ -237,7 +248,6 @@ void TRunWatch::Start() {
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 256 * 1024);
   sStopping = false;
-  sPokeRefused = false;
   sWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   const int made = sWake < 0 ? errno : pthread_create(&sWatchThread, &attributes, &TRunWatch::Watch, nullptr);
   pthread_attr_destroy(&attributes);
@@ -250,6 +260,12 @@ void TRunWatch::Start() {
     if (sWake >= 0) close(sWake);
     sWake = -1;
   }
+}
+
+void TRunWatch::LookNow() {
+  // Between runs there is nothing to stop, and a look would be taken by the next C loop of a later run.
+  if ((sRuns.load(std::memory_order_relaxed) & 1) && sScriptThread.load(std::memory_order_relaxed) != 0)
+    PokeScriptThread();
 }
 
 bool TRunWatch::TakeLookDue() {

@@ -23,17 +23,19 @@
 // a signal, whose handler sets the Lua thread running now to call the hook at its next instruction (Lua
 // lets a signal handler set a hook) and raises a flag that long loops in C read (TakeLookDue). So one
 // instruction may cost anything (a concatenation of strings of many megabytes) and a run is still caught
-// at the next one. The timer's handler (below) does the same itself once the work clock reaches its end,
-// and for a poke that was refused (a full queue of pending signals refuses a signal sent, never a timer's).
+// at the next one. The timer's handler (below) does the same itself once the work clock reaches its end.
+// The poke is a standard signal, which is never refused: a full queue of pending signals
+// (RLIMIT_SIGPENDING) refuses a real-time signal sent, and one already pending takes the place of the next.
 //
 // The watch sleeps whenever a tick finds no run lasting. A timer on the processor time of the thread that
 // runs scripts signals that thread each time it has worked for a tick, whatever it does; the signal's
 // handler wakes the watch when it finds the same outermost run under way as at the timer's last signal,
 // so a run that lasts is seen within two ticks of its work, while short runs, however many, and the work
-// between them wake nothing, and a thread that waits is not signalled at all. The watch ends with the
-// process (or Stop). Everything but the watch thread runs on the thread that runs scripts, the one that
-// starts the first run; the signals go to that thread only, which takes them however the program was
-// started (Start unblocks the poke there).
+// between them wake nothing, and a thread that waits is not signalled at all. Where the timer cannot be
+// made (the full queue refuses it too), the watch wakes every tick and reads that thread's processor time
+// itself. The watch ends with the process (or Stop). Everything but the watch thread runs on the thread
+// that runs scripts, the one that starts the first run; the signals go to that thread only, which takes
+// them however the program was started (Start unblocks them there).
 class TRunWatch {
  public:
   // An outermost run begins, with the hook to set, the time between ticks and how often a run that lasts
@@ -56,6 +58,10 @@ class TRunWatch {
 
   // True once after each poke; for C loops that may run long.
   static bool TakeLookDue();
+  // Pokes the thread that runs scripts now, from any thread and in a signal handler: a close asked from
+  // outside the game (a quit signal, the window's close button) stops the run under way at its next
+  // instruction, however late the watch would look. Nothing between runs.
+  static void LookNow();
 
   // The clocks, in nanoseconds since the process started.
   static int64_t ScriptTime() { return sSampled.load(std::memory_order_relaxed); }
@@ -78,8 +84,9 @@ class TRunWatch {
  private:
   static void Start();
   static void* Watch(void*);
-  // The handler of the poke and of the timer.
-  static void OnSignal(int, siginfo_t* info, void*);
+  // The handlers of the poke and of the timer.
+  static void OnPoke(int);
+  static void OnTimer(int, siginfo_t* info, void*);
   // Makes the thread that runs scripts look at its run: its Lua at the next instruction, C loops at
   // their next TakeLookDue.
   static void Poke();

@@ -1,6 +1,7 @@
 #include "platform/sdl/quitsignalhandler.h"
 
 #include "core/closing.h"
+#include "script/runwatch.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ TQuitSignalHandler::~TQuitSignalHandler() {
 
 void TQuitSignalHandler::OnSignal(int signal, siginfo_t* info, void* context) {
   TClosing::Ask();
+  TRunWatch::LookNow();
   const int index = IndexOf(signal);
   if (index < 0) return;
   const struct sigaction& former = sFormer[index];

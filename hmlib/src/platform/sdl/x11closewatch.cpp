@@ -18,6 +18,7 @@
 
 #include "core/closing.h"
 #include "core/debug.h"
+#include "script/runwatch.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -30,7 +31,7 @@ constexpr int kReadLater = 2;
 // every signal, so the signal neither interrupts nor ends anything, whatever the process inherited, and
 // the thread sleeps through every other signal of the process.
 int StallSignal() {
-  return SIGRTMIN + 5;  // +3 and +4 are the script watch's
+  return SIGRTMIN + 5;  // +3 is the script watch's
 }
 
 constexpr itimerspec Once(long milliseconds) {
@@ -248,6 +249,7 @@ TX11CloseWatch::TLookEnd TX11CloseWatch::LookUntilPumped(uint32_t pumps) {
     }
     if (request.found) {
       TClosing::Ask();
+      TRunWatch::LookNow();
       return TLookEnd::kOver;
     }
     int unread = 0;

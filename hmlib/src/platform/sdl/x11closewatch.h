@@ -11,12 +11,13 @@
 struct SDL_Window;
 
 // Hears the window's close button as soon as the X server delivers the request, on a thread of its own,
-// and asks the game to close (TClosing) at once, as a quit signal's handler does: the thread that handles
-// events may be deep in a screen's build, looking only between its steps, while the pictures decoding
-// ahead on other threads stop only once the game is asked to close. The request stays queued for the
-// event loop, which closes the game as it does anyway. Elsewhere than on X11, or without its thread or
-// its timers (which a full queue of pending signals refuses), it does nothing, and the close button is
-// heard where the event loop and the engine's work look.
+// and asks the game to close (TClosing) at once, as a quit signal's handler does, a script that runs
+// stopping at its next instruction: the thread that handles events may be deep in a screen's build,
+// looking only between its steps, while the pictures decoding ahead on other threads stop only once the
+// game is asked to close. The request stays queued for the event loop, which closes the game as it does
+// anyway. Elsewhere than on X11, or without its thread or its timers (which a full queue of pending
+// signals refuses), it does nothing, and the close button is heard where the event loop, the engine's
+// work and the script watch's looks at a script that runs look.
 //
 // The watch is needed only while the thread that handles events works without looking at them, and it
 // sleeps otherwise, whatever the X server sends: it looks once that thread has worked kStall of its
