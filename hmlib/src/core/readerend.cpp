@@ -10,15 +10,20 @@
 #include <cerrno>
 #include <cstdio>
 
-bool TRoom::Put(size_t bytes, bool flows) {
-  if (bytes <= joins) {
-    joins -= bytes;
+namespace {
+
+// Places a line in a room from one of its ends: into the part of a page there, then the free pages, then
+// the part of a page at the other end. A line that goes whole, or the rest of one that flows, that does
+// not fit where the last ended starts a page of its own.
+bool Place(size_t& near, size_t& pages, size_t& far, size_t pageBytes, size_t bytes, bool flows) {
+  if (bytes <= near) {
+    near -= bytes;
     return true;
   }
   if (flows) {
-    if (bytes > Bytes()) return false;
-    bytes -= joins;
-    joins = 0;
+    if (bytes > near + pages * pageBytes + far) return false;
+    bytes -= near;
+    near = 0;
     const size_t full = std::min(pages, bytes / pageBytes);
     pages -= full;
     bytes -= full * pageBytes;
@@ -26,39 +31,23 @@ bool TRoom::Put(size_t bytes, bool flows) {
   }
   if (pages > 0) {
     --pages;
-    joins = pageBytes - bytes;
+    near = pageBytes - bytes;
     return true;
   }
-  if (bytes > last) return false;
-  joins = last - bytes;
-  last = 0;
+  if (bytes > far) return false;
+  near = far - bytes;
+  far = 0;
   return true;
 }
 
+}  // namespace
+
+bool TRoom::Put(size_t bytes, bool flows) {
+  return Place(joins, pages, last, pageBytes, bytes, flows);
+}
+
 bool TRoom::PutLast(size_t bytes, bool flows) {
-  if (bytes <= last) {
-    last -= bytes;
-    return true;
-  }
-  if (flows) {
-    if (bytes > Bytes()) return false;
-    bytes -= last;
-    last = 0;
-    const size_t full = std::min(pages, bytes / pageBytes);
-    pages -= full;
-    bytes -= full * pageBytes;
-    if (bytes == 0) return true;
-  }
-  // Where a line that goes whole does not fit in front of those after it, the rest of that page is left.
-  if (pages > 0) {
-    --pages;
-    last = pageBytes - bytes;
-    return true;
-  }
-  if (bytes > joins) return false;
-  joins -= bytes;
-  last = 0;
-  return true;
+  return Place(last, pages, joins, pageBytes, bytes, flows);
 }
 
 bool TRoom::Holds(size_t started, size_t whole) const {
