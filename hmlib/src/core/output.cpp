@@ -311,11 +311,13 @@ void TOutput::TQueue::Write(int fd) {
     const size_t most = room.Piece(line, flows, kept);
     if (most == 0) {
       if (late && ending && !end.Moving()) break;
-      const int timeout = !hurried ? -1
-                          : !late
-                              ? int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count())
-                          : ending ? TReaderEnd::kLongestPause
-                                   : -1;
+      // A hurried writer looks again at the deadline; past it, as the stream ends, after a pause.
+      int timeout = -1;
+      if (hurried && !late) {
+        timeout = int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count());
+      } else if (late && ending) {
+        timeout = TReaderEnd::kLongestPause;
+      }
       lock.unlock();
       end.Wait(wakeFd, timeout);
       lock.lock();
