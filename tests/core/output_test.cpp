@@ -252,49 +252,205 @@ TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {
   }
 }
 
-// A pipe of any size down to one page, read only once the stream has ended, after a line the writer wrote
-// on its own that took part of a page: lines that fill the pipe to its last byte all arrive; of more, the
-// newest lines and the last arrive after a note.
-TEST(OutputTest, APipeOfAnySizeGetsAllThatFitsElseTheNewestLinesAfterANote) {
+// The pages of a pipe as a writer of whole lines fills them: a line goes into the rest of the newest page
+// if it fits there, else into the next page.
+class PipePages {
+ public:
+  PipePages(size_t pageBytes, size_t pages) : mPageBytes(pageBytes), mPages(pages) {}
+  // Takes the line's place; whether it has one.
+  bool Place(size_t bytes) {
+    if (mUsed > 0 && mFill + bytes <= mPageBytes) {
+      mFill += bytes;
+      return true;
+    }
+    if (mUsed == mPages) return false;
+    ++mUsed;
+    mFill = bytes;
+    return true;
+  }
+  size_t Rest() const { return mPageBytes - mFill; }
+
+ private:
+  size_t mPageBytes;
+  size_t mPages;
+  size_t mUsed = 0;
+  size_t mFill = 0;  // of the newest page
+};
+
+// A pipe of any size down to one page, read only once the stream has ended, after a line that took part
+// of a page: the stream's own, another program's (a wrapper's echo, a driver's notice), or the stream's
+// own in a pipe of 16 pages that its reader then made smaller. No line is split where a page ends: the
+// lines that fill its pages all arrive; of more, the newest lines and the last arrive after a note.
+TEST(OutputTest, APipeOfAnySizeGetsAllItsPagesHoldElseTheNewestLinesAfterANote) {
   struct Case {
     const char* name;
     size_t pages;
-    bool more;  // three pipes of lines, else as many as fill it
+    size_t othersBytes;  // of another program's line first, else the stream's own line
+    bool shrunk;         // the pipe had 16 pages at the stream's first line
+    bool more;           // three pipes of lines, else as many as fill it
   };
   const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  for (const Case& kind : {Case{"one page, filled", 1, false}, Case{"one page, given more", 1, true},
-                           Case{"two pages, filled", 2, false}, Case{"two pages, given more", 2, true},
-                           Case{"the default 16 pages, filled", 16, false}}) {
+  for (const Case& kind :
+       {Case{"one page, filled", 1, 0, false, false}, Case{"one page, given more", 1, 0, false, true},
+        Case{"two pages, filled", 2, 0, false, false}, Case{"two pages, given more", 2, 0, false, true},
+        Case{"the default 16 pages, filled", 16, 0, false, false},
+        Case{"one page after another's 18 bytes, filled", 1, 18, false, false},
+        Case{"one page after another's 18 bytes, given more", 1, 18, false, true},
+        Case{"one page after another's 74 bytes, given more", 1, 74, false, true},
+        Case{"two pages after another's 74 bytes, given more", 2, 74, false, true},
+        Case{"16 pages after another's 74 bytes, filled", 16, 74, false, false},
+        Case{"16 pages made one, given more", 1, 0, true, true},
+        Case{"16 pages made two, filled", 2, 0, true, false}}) {
     Pipe pipe;
-    const size_t size = pipe.Resize(kind.pages * page);
+    const size_t size = pipe.Resize((kind.shrunk ? 16 : kind.pages) * page);
     SCOPED_TRACE(std::string(kind.name) + ", a pipe of " + std::to_string(size) + " bytes");
     ASSERT_GT(size, 0u);
+    const std::string others = kind.othersBytes > 0 ? std::string(kind.othersBytes - 1, '=') + "\n" : "";
+    ASSERT_EQ(write(pipe.WriteEnd(), others.data(), others.size()), ssize_t(others.size()));
     auto output = std::make_unique<TOutput>(pipe.WriteEnd());
-    WriteNumbered(*output, 1);
+    int count = others.empty() ? 1 : 0;
+    WriteNumbered(*output, count);
     ASSERT_TRUE(output->Flush(kPatience));
-    std::string expected = Numbered(0);
-    int count = 1;
-    const size_t end = kind.more ? 3 * size : size - std::string("the end\n").size();
-    for (; expected.size() + Numbered(count).size() <= end; ++count) expected += Numbered(count);
-    WriteNumbered(*output, 1, count);
-    // Filled: the last line takes the bytes that are left.
-    const std::string last = "the end" + std::string(kind.more ? 0 : end - expected.size(), '.');
+    if (kind.shrunk) {
+      ASSERT_EQ(pipe.Resize(kind.pages * page), kind.pages * page);
+    }
+    std::string expected = others.empty() ? Numbered(0) : others;
+    const std::string end = "the end";
+    size_t rest = 0;  // of the last page, which the last line takes
+    if (kind.more) {
+      while (expected.size() < 3 * size) expected += Numbered(count++);
+    } else {
+      PipePages pages(page, kind.pages);
+      pages.Place(expected.size());
+      for (PipePages next = pages; next.Place(Numbered(count).size()) && next.Place(end.size() + 1);
+           next = pages) {
+        pages.Place(Numbered(count).size());
+        expected += Numbered(count++);
+      }
+      pages.Place(end.size() + 1);
+      rest = pages.Rest();
+    }
+    WriteNumbered(*output, others.empty() ? 1 : 0, count);
+    const std::string last = end + std::string(rest, '.');
     output->WriteLine(last.data(), last.size());
     expected += last + "\n";
     output.reset();
     pipe.CloseWriteEnd();
-    const std::string received = pipe.ReadToEnd();
+    std::string received = pipe.ReadToEnd();
+    ASSERT_EQ(received.compare(0, others.size(), others), 0) << "the other program's line first";
+    received.erase(0, others.size());
+    expected.erase(0, others.size());
 
     if (!kind.more) {
-      EXPECT_EQ(received.size(), size);
-      EXPECT_TRUE(received == expected);
+      EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
       continue;
     }
     Received got;
     ASSERT_NO_FATAL_FAILURE(ReadBack(received, count, &got));
     EXPECT_EQ(got.notes, 1);
     EXPECT_NE(received.find(Numbered(count - 1) + "the end\n"), std::string::npos) << "the newest lines";
-    EXPECT_LE(received.size(), size);
+    EXPECT_LE(received.size() + others.size(), size);
+  }
+}
+
+// A line of one of two writers, of a length that varies with its number.
+std::string Tagged(char writer, int i) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%c %06d ", writer, i);
+  return head + std::string(size_t(20 + i * 37 % 150), writer) + "\n";
+}
+
+// A stream whose reader takes nothing has written whole lines only, in the room it may fill: a line that
+// another program writes meanwhile (a script that started the game logs to the same pipe) lands between
+// two of them.
+TEST(OutputTest, AnotherWritersLineLandsBetweenTheStreamsWholeLines) {
+  Pipe pipe;
+  const size_t size = pipe.Resize(size_t(sysconf(_SC_PAGESIZE)));
+  const std::string others = "b another program's line\n";
+  std::string written;
+  std::string received;
+  std::thread reader;
+  {
+    TOutput output(pipe.WriteEnd());
+    for (int i = 0; written.size() < 2 * size; ++i) {
+      const std::string line = Tagged('a', i);
+      output.WriteLine(line.data(), line.size() - 1);
+      written += line;
+    }
+    EXPECT_FALSE(output.Flush(200)) << "the stream waits for its reader";
+    ASSERT_EQ(write(pipe.WriteEnd(), others.data(), others.size()), ssize_t(others.size()));
+    reader = std::thread([&] { received = pipe.ReadToEnd(); });
+    EXPECT_TRUE(output.Flush(kPatience));
+  }
+  pipe.CloseWriteEnd();
+  reader.join();
+  const size_t at = received.find(others);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(at == 0 || received[at - 1] == '\n') << received.substr(0, at + others.size());
+  received.erase(at, others.size());
+  EXPECT_TRUE(received == written);
+}
+
+// Two writers write one pipe, as two programs may (the game and a script that started it, or a second
+// game), to a reader that is behind: every line arrives whole, each writer's in the order written, whoever
+// wrote between. The other writer is a stream too, or writes each line with a write of its own.
+TEST(OutputTest, TwoWritersOfOnePipeTearNoLine) {
+  constexpr int kLines = 20000;  // some 2 MB each: many pages, and more than the queue holds
+  for (const bool otherIsAStream : {true, false}) {
+    SCOPED_TRACE(otherIsAStream ? "beside a second stream" : "beside a program's own writes");
+    Pipe pipe;
+    std::string received;
+    std::thread reader([&] { received = pipe.ReadToEnd(1000); });
+    {
+      TOutput first(pipe.WriteEnd());
+      std::unique_ptr<TOutput> second;
+      if (otherIsAStream) second = std::make_unique<TOutput>(pipe.WriteEnd());
+      std::thread other([&] {
+        for (int i = 0; i < kLines; ++i) {
+          const std::string line = Tagged('b', i);
+          if (second) {
+            second->WriteLine(line.data(), line.size() - 1);
+          } else {
+            EXPECT_EQ(write(pipe.WriteEnd(), line.data(), line.size()), ssize_t(line.size()));
+          }
+        }
+      });
+      for (int i = 0; i < kLines; ++i) {
+        const std::string line = Tagged('a', i);
+        first.WriteLine(line.data(), line.size() - 1);
+      }
+      other.join();
+      EXPECT_TRUE(first.Flush(kPatience));
+      if (second) {
+        EXPECT_TRUE(second->Flush(kPatience));
+      }
+    }
+    pipe.CloseWriteEnd();
+    reader.join();
+
+    std::istringstream lines(received);
+    int next[2] = {0, 0};
+    int torn = 0;
+    for (std::string line; std::getline(lines, line);) {
+      size_t dropped = 0;
+      char tail[64] = "";
+      if (std::sscanf(line.c_str(), "(%zu bytes of output dropped here: it was not read in time%63[)]",
+                      &dropped, tail) == 2) {
+        continue;
+      }
+      char writer = 0;
+      int number = -1;
+      std::sscanf(line.c_str(), "%c %d", &writer, &number);
+      const bool whole = (writer == 'a' || writer == 'b') && line + "\n" == Tagged(writer, number);
+      if (!whole || number < next[writer - 'a']) {
+        if (++torn <= 3) ADD_FAILURE() << "a torn line: " << line;
+        continue;
+      }
+      next[writer - 'a'] = number + 1;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(next[0], kLines) << "the stream's last line";
+    EXPECT_EQ(next[1], kLines) << "the other writer's last line";
   }
 }
 

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -24,6 +22,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/readerend.h"
 #include "core/runcharge.h"
 
 namespace {
@@ -31,195 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> sInPlace{false};
-
-// Writes all of the parts, going on after a signal or a short write; gives up on an error (a reader
-// that has gone), which loses only this text.
-void WriteAll(int fd, iovec* parts, int count) {
-  while (count > 0) {
-    const ssize_t written = writev(fd, parts, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    size_t left = size_t(written);
-    for (; count > 0 && left >= parts->iov_len; ++parts, --count) left -= parts->iov_len;
-    if (count > 0) {
-      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
-      parts->iov_len -= left;
-    }
-  }
-}
-
-bool Same(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The end the writer writes to, and the room it has. A pipe is written through a descriptor of the
-// writer's own that never waits (the one the stream was given may be shared with other processes, and is
-// left as it is), and its room is counted in bytes: the pipe tells how many of its bytes are unread, and
-// the writer notes which page each of its bytes went to, as the kernel fills them (a write of less than
-// a page joins the newest page if it fits there, else takes a free one; a page is free again once all of
-// it is read). A pipe takes its free pages and the rest of its newest page, written a page's rest at a
-// time. Whatever the count, a write is all or nothing (a piece of PIPE_BUF bytes at most); one refused
-// leaves the writer waiting until a page is free. Elsewhere (a terminal, a socket) a piece fits whenever
-// poll says the end takes a write, which may then wait.
-class TReaderEnd {
- public:
-  explicit TReaderEnd(int fd) : mFd(fd) {}
-  ~TReaderEnd() { Close(); }
-  TReaderEnd(const TReaderEnd&) = delete;
-  TReaderEnd& operator=(const TReaderEnd&) = delete;
-
-  // The writer has lines again after it wrote all it had: the descriptor may lead elsewhere since.
-  void Begin();
-  bool MayWait() const { return mOwn < 0; }
-  // The most the next piece holds: as much as the newest page of a pipe still takes, so that the pages
-  // fill to their last byte rather than a piece taking a page of its own where it does not fit.
-  size_t Joins() const {
-    const size_t joins = JoinRoom();
-    return joins > 0 ? std::min<size_t>(joins, PIPE_BUF) : PIPE_BUF;
-  }
-  // The bytes the end takes now without waiting, as far as can be known (for a reader that has gone,
-  // any: their writes fail at once).
-  size_t Room();
-  // Of the room, what the writer keeps for the newest lines, lest the lines a reader has not taken by the
-  // stream's end fill it: a quarter of a pipe.
-  size_t Kept() const { return mPages * mPageBytes / 4; }
-  // Writes the piece, PIPE_BUF bytes at most; the bytes that went, or were lost to an error (a reader
-  // that has gone): 0 if the end had no room for them.
-  size_t Write(const char* piece, size_t length);
-  // Waits for the reader to take some, at most the given time (-1: as long as it takes) and only until
-  // the wake descriptor is poked: until a full pipe has room again, or else a moment, longer each time
-  // the reader took nothing.
-  void Wait(int wakeFd, int milliseconds);
-
- private:
-  // A larger pipe counts as this many pages.
-  static constexpr size_t kMostPages = 256;
-  static constexpr int kFirstPause = 2;      // ms
-  static constexpr int kLongestPause = 128;  // ms
-
-  void Close();
-  void Wrote(size_t bytes);
-  // What the newest page of the pipe still takes of a write (none if others wrote after the writer).
-  size_t JoinRoom() const { return mCount > 0 && mOnlyOurs ? mPageBytes - mLastFill : 0; }
-
-  const int mFd;
-  int mOwn = -1;  // the writer's own descriptor of a pipe
-  struct stat mPipe {};
-  size_t mPageBytes = 0;
-  size_t mPages = 0;  // of the pipe, 0 for anything else
-  uint64_t mWritten = 0;
-  uint64_t mTaken = 0;  // of what was written, what the reader has taken
-  // Where each of the pipe's pages that hold the writer's bytes ends, counted in the bytes written, the
-  // oldest first (a ring).
-  uint64_t mPageEnds[kMostPages] = {};
-  size_t mFirst = 0;
-  size_t mCount = 0;
-  size_t mLastFill = 0;   // bytes in the newest page
-  bool mOnlyOurs = true;  // the pipe held only the writer's bytes at the last look
-  bool mRefused = false;  // a write found no room where the count saw some: none until a page is free
-  int mPause = kFirstPause;
-};
-
-void TReaderEnd::Begin() {
-  struct stat now;
-  const bool pipe = fstat(mFd, &now) == 0 && S_ISFIFO(now.st_mode);
-  if (pipe && mOwn >= 0 && Same(now, mPipe)) return;  // the same pipe, which may hold what was written
-  Close();
-  if (!pipe) return;
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", mFd);
-  mOwn = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat opened;
-  if (mOwn >= 0 && (fstat(mOwn, &opened) != 0 || !Same(opened, now))) Close();
-  if (mOwn < 0) return;  // a write that may wait, as anywhere else
-  mPipe = now;
-  const long page = sysconf(_SC_PAGESIZE);
-  mPageBytes = page > 0 ? size_t(page) : PIPE_BUF;
-  const int capacity = fcntl(mOwn, F_GETPIPE_SZ);
-  mPages = std::min(capacity > 0 ? std::max<size_t>(size_t(capacity) / mPageBytes, 1) : 1, kMostPages);
-}
-
-void TReaderEnd::Close() {
-  if (mOwn >= 0) close(mOwn);
-  mOwn = -1;
-  mPages = 0;
-  mWritten = mTaken = 0;
-  mCount = mLastFill = 0;
-  mOnlyOurs = true;
-  mRefused = false;
-}
-
-size_t TReaderEnd::Room() {
-  pollfd end{mOwn >= 0 ? mOwn : mFd, POLLOUT, 0};
-  if (poll(&end, 1, 0) < 0) return 0;
-  if (end.revents & (POLLERR | POLLHUP | POLLNVAL)) return std::max<size_t>(mPages * mPageBytes, PIPE_BUF);
-  // Poll tells only whether a pipe has a free page: its newest may take more without one.
-  const bool freePage = end.revents & POLLOUT;
-  if (mRefused && !freePage) return 0;
-  mRefused = false;
-  int unread = 0;
-  if (mPages == 0 || ioctl(mOwn, FIONREAD, &unread) != 0) return freePage ? PIPE_BUF : 0;
-  // Bytes that others wrote to the pipe (a program the game started) take pages too, however they
-  // fill them.
-  const uint64_t inPipe = uint64_t(std::max(unread, 0));
-  const uint64_t ours = std::min(inPipe, mWritten - mTaken);
-  if (mWritten - ours > mTaken) {
-    mTaken = mWritten - ours;
-    mPause = kFirstPause;
-  }
-  for (; mCount > 0 && mPageEnds[mFirst] <= mTaken; --mCount) mFirst = (mFirst + 1) % kMostPages;
-  mOnlyOurs = inPipe == ours;
-  const size_t used = mCount + (mOnlyOurs ? 0 : size_t((inPipe - ours) / mPageBytes) + 2);
-  return (used < mPages ? mPages - used : 0) * mPageBytes + JoinRoom();
-}
-
-size_t TReaderEnd::Write(const char* piece, size_t length) {
-  if (mOwn < 0) {
-    iovec part{const_cast<char*>(piece), length};
-    WriteAll(mFd, &part, 1);
-    return length;
-  }
-  while (true) {
-    // A pipe takes a write of PIPE_BUF bytes at most whole, or not at all.
-    const ssize_t written = write(mOwn, piece, length);
-    if (written >= 0) {
-      Wrote(size_t(written));
-      return size_t(written);
-    }
-    if (errno == EINTR) continue;
-    // The newest page takes no more: another writer's, or one that cannot be joined (a pipe of packets).
-    mLastFill = mPageBytes;
-    mRefused = errno == EAGAIN;
-    return mRefused ? 0 : length;  // on an error (a reader that has gone) the piece is lost
-  }
-}
-
-void TReaderEnd::Wrote(size_t bytes) {
-  mWritten += bytes;
-  if (mCount > 0 && mOnlyOurs && bytes % mPageBytes != 0 && mLastFill + bytes <= mPageBytes) {
-    mPageEnds[(mFirst + mCount - 1) % kMostPages] = mWritten;
-    mLastFill += bytes;
-    return;
-  }
-  if (mCount == kMostPages) mFirst = (mFirst + 1) % kMostPages, --mCount;  // a pipe that told no count
-  mPageEnds[(mFirst + mCount++) % kMostPages] = mWritten;
-  mLastFill = bytes;
-}
-
-void TReaderEnd::Wait(int wakeFd, int milliseconds) {
-  pollfd ends[] = {{mOwn >= 0 ? mOwn : mFd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-  if (poll(ends, 1, 0) == 0) {
-    poll(ends, 2, milliseconds);
-  } else {
-    const int pause = milliseconds < 0 ? mPause : std::min(milliseconds, mPause);
-    mPause = std::min(2 * mPause, kLongestPause);
-    poll(ends + 1, 1, pause);
-  }
-  eventfd_t poked;
-  if (ends[1].revents & POLLIN) eventfd_read(wakeFd, &poked);
-}
 
 }  // namespace
 
@@ -233,15 +43,17 @@ struct TOutput::TQueue {
   std::mutex mutex;
   std::condition_variable wake;     // for the writer: lines queued, or the stream ends
   std::condition_variable written;  // for Flush: nothing is left to write, or the writer has ended
-  // The writer takes the lines a piece at a time; those it took stay at the start until room is wanted.
+  // The writer takes the lines a piece at a time; those it wrote stay at the start until room is wanted.
   std::string lines;
   size_t sent = 0;
-  bool midLine = false;  // the writer took only the start of a line longer than a piece
+  // The piece the writer is writing, the first bytes not sent: it stays queued until it has gone, so
+  // that one the reader's end refuses is written again, or trimmed.
+  size_t held = 0;
+  bool midLine = false;  // the writer wrote only the start of a line longer than a piece
   // The note the writer has not taken yet, of the bytes dropped since it took the last one.
   size_t noteAt = 0;
   size_t noteLength = 0;  // 0: none
   size_t dropped = 0;
-  bool writing = false;  // the writer holds a piece it took
   bool ending = false;   // the stream takes no more lines
   bool over = false;     // the writer has ended
   bool mayWait = false;  // a write of the writer's may wait for its reader
@@ -270,17 +82,22 @@ struct TOutput::TQueue {
   static constexpr Clock::duration kLateRun = std::chrono::seconds(5);
 
   size_t Unsent() const { return lines.size() - sent; }
-  bool Idle() const { return Unsent() == 0 && !writing; }
+  bool Idle() const { return Unsent() == 0; }
   // Where lines may be dropped from: the note not taken (its bytes told again by the next), else the
   // first line the writer has not started.
-  size_t DropFrom() const { return noteLength > 0 ? noteAt : midLine ? lines.find('\n', sent) + 1 : sent; }
+  size_t DropFrom() const;
   size_t NewestLineStart() const;
   // The start of the line (or of what is left of it) that ends just before end.
   size_t LineStart(size_t end) const;
-  // The start of the newest lines, back to floor at most, that fit in the given bytes after the front
-  // bytes (a note).
-  size_t Newest(size_t bytes, size_t front, size_t floor) const;
-  bool Fits(size_t bytes) const { return Unsent() <= bytes; }
+  // The start of the newest lines, back to floor at most, that fit in the room after the rest of the
+  // line the writer has started (the given bytes) and a line of front bytes (a note).
+  size_t Newest(const TRoom& room, size_t started, size_t front, size_t floor) const;
+  // The length of the line the writer writes next (or the rest of the one it has started), and whether
+  // it flows: no write keeps a line whole that is longer than PIPE_BUF, or that the writer has started.
+  // A note may be asked to go with the line after it.
+  size_t NextLine(bool noteWithLine, bool* flows) const;
+  // Whether all that is queued has its place in the room, each line as the writer writes it.
+  bool Fits(TRoom room) const;
   // The most a note in place of what is queued takes.
   size_t NoteRoom() const;
   // Queues the line, making room for it.
@@ -293,14 +110,16 @@ struct TOutput::TQueue {
   void DropRange(size_t from, size_t cut);
   // The note of the bytes dropped, and its length; first a line break if it ends a line.
   static size_t WriteNote(char (&note)[kNoteRoom], size_t bytes, bool endsLine);
-  // Past the deadline: keeps of what is queued what fits in the given bytes, the newest lines and a note
-  // in place of the rest. With no room for a note, a stream that goes on keeps its newest line, to write
-  // once there is room.
-  void Trim(size_t room);
+  // Past the deadline: keeps of what is queued what fits in the room, the newest lines and a note in
+  // place of the rest. A writer that waits for room (its stream goes on, or its pipe changes) keeps the
+  // newest line, to write once there is room.
+  void Trim(const TRoom& room, bool waits);
   void Compact();
-  // Takes the next piece of at most the given bytes: whole lines where the first line fits, else as much
-  // of it as fits.
+  // Holds the next piece of at most the given bytes: whole lines where the first line fits (one that
+  // goes whole is given room for all of it), else as much of it as fits.
   size_t Take(char* piece, size_t most);
+  // Of the piece held, the bytes that went.
+  void Sent(size_t gone);
   void Poke() const { eventfd_write(wakeFd, 1); }
   // The writer's life: writes what is queued until the stream ends, and all is written or its time is up.
   void Write(int fd);
@@ -317,14 +136,45 @@ size_t TOutput::TQueue::LineStart(size_t end) const {
   return previous ? size_t(static_cast<const char*>(previous) - lines.data()) + 1 : sent;
 }
 
-size_t TOutput::TQueue::Newest(size_t bytes, size_t front, size_t floor) const {
+size_t TOutput::TQueue::Newest(const TRoom& room, size_t started, size_t front, size_t floor) const {
+  // Placed from the newest back, each where it goes, the lines leave the most room before them.
+  TRoom before = room;
   size_t start = lines.size();
   while (start > floor) {
     const size_t lineStart = std::max(floor, LineStart(start));
-    if (lines.size() - lineStart + front > bytes) break;
+    const size_t bytes = start - lineStart;
+    TRoom next = before;
+    if (!next.PutLast(bytes, bytes > PIPE_BUF) || !next.Holds(started, front)) break;
+    before = next;
     start = lineStart;
   }
   return start;
+}
+
+size_t TOutput::TQueue::DropFrom() const {
+  const size_t writing = sent + held;
+  if (noteLength > 0 && noteAt >= writing) return noteAt;
+  const bool inLine = held > 0 ? lines[writing - 1] != '\n' : midLine;
+  return inLine ? lines.find('\n', writing) + 1 : writing;
+}
+
+size_t TOutput::TQueue::NextLine(bool noteWithLine, bool* flows) const {
+  size_t end = lines.find('\n', sent) + 1;
+  if (noteWithLine && noteLength > 0 && noteAt == sent && end < lines.size()) end = lines.find('\n', end) + 1;
+  const size_t bytes = end - sent;
+  *flows = midLine || bytes > PIPE_BUF;
+  return bytes;
+}
+
+bool TOutput::TQueue::Fits(TRoom room) const {
+  if (Unsent() > room.Bytes()) return false;
+  for (size_t start = sent; start < lines.size();) {
+    const size_t end = lines.find('\n', start) + 1;  // every line queued ends with its line break
+    const size_t bytes = end - start;
+    if (!room.Put(bytes, (start == sent && midLine) || bytes > PIPE_BUF)) return false;
+    start = end;
+  }
+  return true;
 }
 
 size_t TOutput::TQueue::NoteRoom() const {
@@ -347,6 +197,8 @@ void TOutput::TQueue::Add(const char* text, size_t length) {
 
 void TOutput::TQueue::Drop(size_t keep) {
   const size_t from = DropFrom();
+  // A note the writer is writing stays as it is: the next tells only of what goes after it.
+  if (noteLength > 0 && noteAt < from) noteLength = dropped = 0;
   const size_t start = from + noteLength;
   const size_t newest = std::max(start, NewestLineStart());
   // Cut at the first line that starts past what is kept.
@@ -370,20 +222,21 @@ void TOutput::TQueue::DropRange(size_t from, size_t cut) {
   Compact();
 }
 
-void TOutput::TQueue::Trim(size_t room) {
+void TOutput::TQueue::Trim(const TRoom& room, bool waits) {
   if (Fits(room)) return;
   const size_t from = DropFrom();
   const size_t noteRoom = NoteRoom();
-  if (room < noteRoom) {
-    if (!ending) DropRange(from, std::max(from + noteLength, NewestLineStart()));
+  const size_t newest = waits ? NewestLineStart() : lines.size();
+  if (!room.Holds(0, noteRoom)) {
+    if (waits) DropRange(from, std::max(from + noteLength, newest));
     return;
   }
   // What is left of the line the writer has started goes first, if it can.
   const size_t started = from - sent;
-  if (started + noteRoom <= room) {
-    DropRange(from, std::max(from + noteLength, Newest(room - started, noteRoom, from)));
+  if (room.Holds(started, noteRoom)) {
+    DropRange(from, std::max(from + noteLength, std::min(newest, Newest(room, started, noteRoom, from))));
   } else {
-    DropRange(sent, std::max(from + noteLength, Newest(room, noteRoom, from)));
+    DropRange(sent, std::max(from + noteLength, std::min(newest, Newest(room, 0, noteRoom, from))));
   }
 }
 
@@ -400,24 +253,30 @@ size_t TOutput::TQueue::Take(char* piece, size_t most) {
     if (end) length = size_t(static_cast<const char*>(end) - (lines.data() + sent)) + 1;
   }
   std::memcpy(piece, lines.data() + sent, length);
-  sent += length;
-  midLine = piece[length - 1] != '\n';
+  held = length;
+  return length;
+}
+
+void TOutput::TQueue::Sent(size_t gone) {
+  held = 0;
+  if (gone == 0) return;
+  sent += gone;
+  midLine = lines[sent - 1] != '\n';
   if (noteLength > 0 && sent > noteAt) noteLength = dropped = 0;
   if (sent == lines.size()) lines.clear(), sent = 0;
-  return length;
 }
 
 // Until the deadline, the writer leaves free the room its end keeps for the newest lines, unless the
 // stream is hurried and all that is queued fits in the room there is; past it, it writes what fits then,
 // the newest lines first, and the rest goes. Nothing is judged from the clock but the deadline: a reader
 // that takes what it is given, however late the machine runs it, gets every line that its end has room
-// for by then.
+// for by then. Each piece is whole lines where its first line goes whole, and goes in one write.
 void TOutput::TQueue::Write(int fd) {
   char piece[kPiece];
-  size_t length = 0;  // of the piece held
   TReaderEnd end(fd);
   std::unique_lock<std::mutex> lock(mutex);
   bool begun = false;  // writing what came since the writer last had nothing to write
+  bool cut = false;    // past the deadline, what was queued has been cut to the room there was
   while (true) {
     if (Idle()) {
       begun = false;
@@ -435,30 +294,40 @@ void TOutput::TQueue::Write(int fd) {
     const Clock::time_point stop = deadline - (mayWait ? kEndRoom : Clock::duration::zero());
     const bool late = hurried && Clock::now() >= stop;
     lock.unlock();
-    const size_t room = end.Room();
+    const TRoom room = end.Room();
     lock.lock();
-    // A piece held goes before what is queued.
-    const size_t forQueue = room - std::min(room, writing ? length : 0);
-    if (late) Trim(forQueue);
-    const size_t usable = late || (hurried && Fits(forQueue)) ? room : room - std::min(room, end.Kept());
-    if (usable == 0) {
-      if (late && ending) break;
-      const int timeout = hurried && !late
-                              ? int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count())
-                              : -1;
+    // Past the deadline, what is queued is cut to the room there is, at each look. As the stream ends,
+    // should others' writes take that room before the writer does, it waits while the pipe changes (its
+    // reader takes some, or others write some), and cuts again only once it does not.
+    if (late && (!cut || !ending || !end.Moving())) {
+      Trim(room, !ending || end.Moving());
+      cut = true;
+    }
+    const size_t kept = late || (hurried && Fits(room)) ? 0 : end.Kept();
+    // While room is kept, a note goes with the line after it: alone, it would be followed by another as
+    // more lines go.
+    bool flows = false;
+    const size_t line = NextLine(kept > 0, &flows);
+    const size_t most = room.Piece(line, flows, kept);
+    if (most == 0) {
+      if (late && ending && !end.Moving()) break;
+      // A hurried writer looks again at the deadline; past it, as the stream ends, after a pause.
+      int timeout = -1;
+      if (hurried && !late) {
+        timeout = int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count());
+      } else if (late && ending) {
+        timeout = TReaderEnd::kLongestPause;
+      }
       lock.unlock();
       end.Wait(wakeFd, timeout);
       lock.lock();
       continue;
     }
-    if (!writing) length = Take(piece, std::min(end.Joins(), usable));
-    writing = true;
+    const size_t length = Take(piece, most);
     lock.unlock();
     const size_t gone = end.Write(piece, length);
     lock.lock();
-    length -= gone;
-    if (gone > 0) std::memmove(piece, piece + gone, length);
-    writing = length > 0;
+    Sent(gone);
     if (Idle()) written.notify_all();
   }
   over = true;
@@ -508,7 +377,8 @@ TOutput::TWay TOutput::Look() const {
   struct stat file;
   if (fstat(mFd, &file) != 0) return TWay::kInPlace;  // nothing to wait for: the write fails at once
   struct stat error;
-  if (this == &Standard() && fstat(STDERR_FILENO, &error) == 0 && Same(file, error)) return TWay::kLog;
+  if (this == &Standard() && fstat(STDERR_FILENO, &error) == 0 && TReaderEnd::SameFile(file, error))
+    return TWay::kLog;
   const dev_t null = makedev(1, 3);
   const bool inPlace = S_ISREG(file.st_mode) || (S_ISCHR(file.st_mode) && file.st_rdev == null);
   return inPlace ? TWay::kInPlace : TWay::kQueue;
@@ -552,7 +422,7 @@ void TOutput::Take(const char* text, size_t length) {
 
 void TOutput::WriteNow(const char* text, size_t length) {
   iovec parts[] = {{const_cast<char*>(text), length}, {const_cast<char*>("\n"), 1}};
-  WriteAll(mFd, parts, 2);
+  TReaderEnd::WriteAll(mFd, parts, 2);
 }
 
 void TOutput::WriteIfRoom(const char* text, size_t length) {
@@ -589,8 +459,8 @@ void TOutput::End() {
   queue.wake.notify_one();
   queue.Poke();
   // A writer that no reader can hold up ends once it has written what fits, however late a busy machine
-  // runs it; one held up in a write to a reader that never takes it ends with the process, and holds the
-  // queue.
+  // runs it (or, where others' writes took the room it counted on, once its pipe stops changing); one
+  // held up in a write to a reader that never takes it ends with the process, and holds the queue.
   const auto over = [&queue] { return queue.over; };
   const auto overOrMayWait = [&queue] { return queue.over || queue.mayWait; };
   if (!queue.written.wait_until(lock, queue.deadline, over))

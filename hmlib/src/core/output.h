@@ -14,11 +14,14 @@
 // the oldest lines, and a note in their place says how much went. A stream ends (the game's streams as
 // the process ends) by a deadline: what its reader's end has room for by then is written, whoever reads
 // and however long the writer idled, and what it has no room for goes the same way, from the oldest. A
-// pipe's room is counted in bytes, so a pipe takes all it holds; its writer leaves a quarter of the pipe
-// free for as long as its reader is behind, so that the newest lines, the error that ended the game, take
-// that room at the end, after the note, even for a reader that never reads and a pipe of one page; a
-// reader that keeps up loses nothing. What the stream leads to is looked at
-// again every kLookEvery, at a line that finds nothing queued, so a stream sent elsewhere is followed.
+// line of at most PIPE_BUF bytes goes into a pipe in one write, whole, so that no other writer's line (a
+// script that started the game, a second game) lands inside it; a longer one goes a page at a time. A
+// pipe's room is counted in its pages, as the kernel fills them with the writer's lines and others' and
+// at the size its reader gives it now, so that its pages take all the whole lines they hold; its writer
+// leaves a quarter of the pipe free for as long as its reader is behind, so that the newest lines, the
+// error that ended the game, take that room at the end, after the note, even for a reader that never
+// reads and a pipe of one page; a reader that keeps up loses nothing. What the stream leads to is looked
+// at again every kLookEvery, at a line that finds nothing queued, so a stream sent elsewhere is followed.
 // Print's lines go through the log's queue while both streams lead to the same place (a terminal,
 // `2>&1`), so that they keep their order.
 //
