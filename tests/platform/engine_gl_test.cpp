@@ -164,6 +164,7 @@ TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsTh
     InputProbe* probe = new InputProbe(&log);
     probe->SetWindowSize(800, 600);
     manager->GetScreen()->AdoptChild(probe, true);
+    ASSERT_TRUE(HandleEventsUntilShown(platform));
     PushLeftButton(SDL_MOUSEBUTTONDOWN, TPoint(100, 50));
     PushLeftButton(SDL_MOUSEBUTTONUP, TPoint(100, 50));
     PushText("a");
