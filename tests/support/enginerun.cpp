@@ -61,5 +61,10 @@ bool HandleEventsUntilQuit(TPlatform* platform) {
 bool HandleEventsUntilShown(TPlatform* platform) {
   TWindowManager* manager = platform->GetWindowManager();
   manager->InvalidateScreen();
-  return HandleEventsUntil(platform, [manager](const TEvent&) { return manager->IsTopShown(); });
+  if (!HandleEventsUntil(platform, [manager](const TEvent&) { return manager->IsTopShown(); })) return false;
+  // What comes in the millisecond the frame was shown counts as made before it, on either of the clocks
+  // that tick a millisecond apart.
+  const uint32_t shown = TPlatform::Timer();
+  while (TPlatform::Timer() - shown < 2) SDL_Delay(1);
+  return true;
 }

@@ -15,5 +15,5 @@ void PushLeftButton(uint32_t type, const TPoint& point);
 // true when it arrived.
 bool HandleEventsUntilQuit(TPlatform* platform);
 // The same until a frame has shown the top modal window, as it must before the player can press
-// anything there; true when one did.
+// anything there, and the clocks have moved on from that moment; true when one did.
 bool HandleEventsUntilShown(TPlatform* platform);

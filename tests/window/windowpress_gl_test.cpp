@@ -92,8 +92,9 @@ TEST_P(GLWindowPressTest, APressMadeBeforeAFrameShowedTheBoxAnswersNothing) {
   const uint32_t shown = Frame();
   // Taken in after the frame, but made before it was up.
   EXPECT_FALSE(Reaches(shown - 50));
-  EXPECT_FALSE(Reaches(shown - 1));
-  EXPECT_TRUE(Reaches(shown));
+  // Taken in as the frame was shown: made while it was drawn.
+  EXPECT_FALSE(Reaches(shown));
+  EXPECT_TRUE(Reaches(shown + 1));
   // Input of no known time (the engine's own, a test's) is not held back.
   EXPECT_TRUE(Reaches(std::nullopt));
 }
@@ -111,8 +112,8 @@ TEST_P(GLWindowPressTest, ABoxUncoveredAnswersOnlyPressesMadeOnceAFrameShowsItAg
   Take();
   EXPECT_FALSE(Reaches(TPlatform::Timer()));
   const uint32_t shown = Frame();
-  EXPECT_FALSE(Reaches(shown - 1));
-  EXPECT_TRUE(Reaches(shown));
+  EXPECT_FALSE(Reaches(shown));
+  EXPECT_TRUE(Reaches(shown + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(GLPresses, GLWindowPressTest, testing::ValuesIn(kPresses), NameOfCase());

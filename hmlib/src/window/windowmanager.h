@@ -70,8 +70,8 @@ class TWindowManager {
   // A frame has shown the top modal window on top, since it came on top.
   bool IsTopShown() const;
   // Whether input that reached the game at that time (on TPlatform::Timer) was made with the top modal
-  // window on the screen: from the moment the first frame that showed it on top was shown. Input of no
-  // known time is.
+  // window on the screen: after the first frame that showed it on top was shown. Input of no known time
+  // is.
   bool WasTopShownAt(const std::optional<uint32_t>& time) const;
   // Only the top modal window is drawn while set.
   void SetTopModalOnly(bool topModalOnly) { mTopModalOnly = topModalOnly; }

@@ -66,9 +66,9 @@ bool TWindowManager::IsTopShown() const {
 }
 
 bool TWindowManager::WasTopShownAt(const std::optional<uint32_t>& time) const {
-  // The difference wraps with the timer. Input is taken in between frames, and a frame takes longer
-  // than a millisecond: input of the millisecond the frame was shown came after it.
-  return !time || (IsTopShown() && static_cast<int32_t>(*time - mShownTop.at) >= 0);
+  // The difference wraps with the timer. The display takes in the input that came as the frame was drawn
+  // before the frame counts as shown: what it stamped in that millisecond was made before.
+  return !time || (IsTopShown() && static_cast<int32_t>(*time - mShownTop.at) > 0);
 }
 
 bool TWindowManager::DrawFrame() {

@@ -222,5 +222,12 @@ class TPlatformData : public TDisplayHost {
   Sleeper mSleep;
   BrowserOpener mOpenBrowser;
   std::function<void()> mFrameWatcher;
+  // The moment the last frame shown was, on SDL's clock and on TPlatform::Timer, once what came while it
+  // was drawn was taken in.
+  struct TShownMoment {
+    uint32_t sdlTicks = 0;
+    uint32_t timer = 0;
+  };
+  TShownMoment mLastShown;
   TFrameRateLog mFrameRateLog;
 };
