@@ -140,10 +140,10 @@ void TPlatformData::QueueEvent(const SDL_Event& event) {
 void TPlatformData::StampInput(const SDL_Event& event, size_t first) {
   if (!IsInput(event.type) || event.common.timestamp == 0) return;
   uint32_t reached = TPlatform::Timer() - (SDL_GetTicks() - event.common.timestamp);
-  // The two clocks tick apart by up to a millisecond: what SDL took in before the last frame showed is
-  // held to that frame's moment, so that it counts as made before the frame on either clock.
-  const auto before = [](uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) <= 0; };
-  if (before(event.common.timestamp, mLastShown.sdlTicks) && !before(reached, mLastShown.timer))
+  // The two clocks tick up to a millisecond apart: what SDL took in by the moment the last frame showed
+  // counts as made before it on the engine's timer too.
+  if (static_cast<int32_t>(event.common.timestamp - mLastShown.sdlTicks) <= 0 &&
+      reached == mLastShown.timer + 1)
     reached = mLastShown.timer;
   const bool repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
   for (size_t at = first; at < mQueue.size(); ++at) {
