@@ -19,6 +19,7 @@
 #include "toolkit/util/util.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
+#include "window/windowscriptbase.h"
 #include "xml/stringtable.h"
 
 namespace {
@@ -294,8 +295,8 @@ void TSettings::TellRestored(const TRestoredPlayers& restored) {
       mPrefs->SetStr(kNameKey, name, user, true);
     }
   }
-  PostNotice([this, fromBackup, inPart, nothing, settingsLost,
-              lost = restored.lost](const TStringTable& strings) {
+  PostNotice({[this, fromBackup, inPart, nothing, settingsLost,
+               lost = restored.lost](const TStringTable& strings) {
     const auto names = [&](const std::vector<int>& users) {
       str list;
       for (const int user : users) {
@@ -320,20 +321,29 @@ void TSettings::TellRestored(const TRestoredPlayers& restored) {
       line(strings.GetString("restore_kept", EscapeMarkup(name), EscapeMarkup(TFile::mUserDir)));
     }
     return text;
-  });
+  }});
 }
 
 void TSettings::SaveDone(bool written) {
-  const bool told = mLastSaveFailed;
-  mLastSaveFailed = !written;
-  if (written || told) return;
-  PostNotice([](const TStringTable& strings) {
-    return strings.GetString("savefailed_text", EscapeMarkup(TFile::mUserDir));
-  });
+  const bool told = std::exchange(mLastSaveFailed, !written);
+  if (written) return;
+  // One notice of it until it is seen: a failure while it waits for the next chance opens it rather than
+  // post another.
+  if (mSaveFailureUnseen) {
+    const auto waits = [](const TNotice& notice) { return notice.saveFailed; };
+    if (!mScreensQueued && std::any_of(mNotices.begin(), mNotices.end(), waits)) QueueNoticeScreens();
+    return;
+  }
+  if (told) return;
+  mSaveFailureUnseen = true;
+  PostNotice({[](const TStringTable& strings) {
+                return strings.GetString("savefailed_text", EscapeMarkup(TFile::mUserDir));
+              },
+              true});
 }
 
-void TSettings::PostNotice(TNotice text) {
-  mNotices.push_back(std::move(text));
+void TSettings::PostNotice(TNotice notice) {
+  mNotices.push_back(std::move(notice));
   QueueNoticeScreens();
 }
 
@@ -343,12 +353,17 @@ void TSettings::QueueNotices() {
   QueueNoticeScreens();
 }
 
+// Behind what is queued already: a screen's own updates (a list that shows a new player) must not run
+// inside the notice's wait, where the screen is no longer on top.
 void TSettings::QueueNoticeScreens() {
   if (mNotices.empty() || !GetWindowScriptState()) return;
-  RUtil::DoLuaString(str::getFormatted("while NextNotice() do DoModal( '%s' ) end;", kNoticeScreen));
+  RUtil::DoLuaString(str::getFormatted("while NextNotice() do DoModal( '%s' ) end;", kNoticeScreen),
+                     TWindowScriptBase::kRunsAfterQueued);
+  mScreensQueued = true;
 }
 
 bool TSettings::NextNotice() {
+  mScreensQueued = false;
   if (mNotices.empty()) return false;
   // Opened inside a notice's dialog (the flow runs queued Lua at its waits), a dialog would cover the
   // older notice's.
@@ -370,35 +385,49 @@ bool TSettings::NextNotice() {
 // A dialog closed before the player saw it (a close posted for the dialog below it, the flow starting
 // again, its screen failing after it took its text) must not lose its notice: a save that failed is told
 // only once until one goes out. The notice opens again at the flow's next wait, not in the loop that
-// opened it; one whose dialog goes unseen again waits for the next chance, so that a screen that fails
-// each time is not opened again and again.
+// opened it, each time its dialog goes unseen. A dialog that went in the pass that built it, before the
+// game went on with it on top, is opened once more; should that one go the same way, the notice waits for
+// the next chance, so that a screen that fails each time is not opened again and again.
 class TSettings::TNoticeHold : public TTask {
  public:
   TNoticeHold(const std::shared_ptr<TSettings*>& settings, TNotice notice)
       : mSettings(settings), mNotice(std::move(notice)) {}
   ~TNoticeHold() override {
     if (mShown) return;
-    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) {
-      TSettings& owner = **settings;
-      owner.mNotices.push_front(std::move(mNotice));
-      owner.mHandedOut = true;
-      if (!std::exchange(owner.mNoticeGivenBack, true)) owner.QueueNoticeScreens();
-    }
+    if (const std::shared_ptr<TSettings*> settings = mSettings.lock())
+      (*settings)->GiveBackNotice(std::move(mNotice), mBuilt);
   }
-  bool Ready(ETaskContext context) override { return context == kDrawContext; }
+  // An idle pass: the dialog was built and the game went on with it on top. A draw pass: a frame is drawn
+  // with it on top.
+  bool Ready(ETaskContext context) override {
+    if (context == kIdleContext) mBuilt = true;
+    return context == kDrawContext;
+  }
   uint32_t GetIdleWait() const override { return kNotDue; }
-  // A frame is drawn with the dialog on top.
   bool DoTask() override {
     mShown = true;
-    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) (*settings)->mNoticeGivenBack = false;
+    if (const std::shared_ptr<TSettings*> settings = mSettings.lock()) (*settings)->NoticeDone(mNotice);
     return false;
   }
 
  private:
   std::weak_ptr<TSettings*> mSettings;
   TNotice mNotice;
+  bool mBuilt = false;
   bool mShown = false;
 };
+
+void TSettings::GiveBackNotice(TNotice notice, bool built) {
+  mNotices.push_front(std::move(notice));
+  // Ends the loop that opened the dialog.
+  mHandedOut = true;
+  if (built || !std::exchange(mNoticeGivenBack, true)) QueueNoticeScreens();
+}
+
+void TSettings::NoticeDone(const TNotice& notice) {
+  mNoticeGivenBack = false;
+  if (notice.saveFailed) mSaveFailureUnseen = false;
+}
 
 str TSettings::TakeNotice() {
   const TPlatform* platform = TPlatform::GetInstance();
@@ -406,9 +435,12 @@ str TSettings::TakeNotice() {
   mHandedOut = false;
   TNotice notice = std::move(mNotices.front());
   mNotices.pop_front();
-  const str text = notice(*platform->GetStringTable());
+  const str text = notice.text(*platform->GetStringTable());
   const TWindowManager* manager = TWindowManager::GetInstance();
-  if (TModalWindow* dialog = manager ? manager->GetTopModalWindow() : nullptr)
+  if (TModalWindow* dialog = manager ? manager->GetTopModalWindow() : nullptr) {
     dialog->AdoptTask(new TNoticeHold(mSelf, std::move(notice)));
+  } else {
+    NoticeDone(notice);
+  }
   return text;
 }

@@ -113,12 +113,14 @@ class TSettings {
 
   // The notices about the saved games, each shown once, oldest first, in a dialog over the screen on top
   // (kNoticeScreen): what came back from a damaged file, a save that failed. Each notice posted queues
-  // for the screen flow the Lua that opens every notice pending, one dialog after the other; one whose
-  // queued Lua was dropped (the flow started again, a script emptied the queue) opens with the next. A
-  // notice stays pending until its dialog takes its text: one whose dialog failed before opens at the
-  // next chance, with the next notice or in a flow started again. A dialog taken away before a frame
-  // showed it gives its notice back, the oldest pending again, to open at the flow's next wait (at the
-  // next chance when the dialog opened for it then goes unseen too).
+  // for the screen flow, behind what is queued already, the Lua that opens every notice pending, one
+  // dialog after the other; one whose queued Lua was dropped (the flow started again, a script emptied
+  // the queue) opens with the next. A notice stays pending until its dialog takes its text: one whose
+  // dialog failed before opens at the next chance, with the next notice or in a flow started again. A
+  // dialog taken away before a frame showed it gives its notice back, the oldest pending again, to open
+  // at the flow's next wait, as often as that happens; a dialog that went in the pass that built it (its
+  // screen failed) is opened once more, then the notice waits for the next chance. A save that fails
+  // while its notice waits is that chance: it opens the notice rather than post another.
   static constexpr const char* kNoticeScreen = "scripts/notice.lua";
   // Hands the oldest notice pending to the dialog to open next (the Lua global "NextNotice"). False when
   // none is pending; while a notice's dialog is open, whose opening opens the rest; and when the notice
@@ -152,16 +154,25 @@ class TSettings {
   };
   TRestoredPlayers SettleRestoredPlayers();
   void TellRestored(const TRestoredPlayers& restored);
-  // Told by the store after every write: a failure is shown once, until a save goes out again.
+  // Told by the store after every write: a failure is shown once, until a save goes out again; a
+  // failure while its notice waits unseen opens that one.
   void SaveDone(bool written);
-  // A notice's text, made when it is shown, in the language of the moment.
-  using TNotice = std::function<str(const TStringTable&)>;
+  // A notice: its text, made when it is shown, in the language of the moment.
+  struct TNotice {
+    std::function<str(const TStringTable&)> text;
+    bool saveFailed = false;  // it tells that a save failed
+  };
   // Queues a notice.
-  void PostNotice(TNotice text);
-  // Queues for the flow the Lua that opens the notices pending, if any.
+  void PostNotice(TNotice notice);
+  // Queues for the flow the Lua that opens the notices pending, if any, after what it has queued.
   void QueueNoticeScreens();
   // A task of a notice's dialog that holds the notice until the dialog is drawn.
   class TNoticeHold;
+  // The notice of a dialog that went unseen is the oldest pending again; built: the game went on with
+  // the dialog on top.
+  void GiveBackNotice(TNotice notice, bool built);
+  // A frame is drawn with the notice's dialog on top, or it was taken with no dialog to hold it.
+  void NoticeDone(const TNotice& notice);
 
   // Lua (settingslua.cpp).
   static lua_State* GetWindowScriptState();
@@ -175,10 +186,13 @@ class TSettings {
   bool mInsideGame = false;
   bool mPaused = false;
   std::unique_ptr<EFIGSBox> mLanguage;
-  std::deque<TNotice> mNotices;   // pending
-  bool mHandedOut = false;        // the oldest, by NextNotice, and not taken yet
-  bool mNoticeGivenBack = false;  // by a dialog that went unseen, since a notice was last seen
+  std::deque<TNotice> mNotices;  // pending
+  bool mHandedOut = false;       // the oldest, by NextNotice, and not taken yet
+  // By a dialog that went in the pass that built it, since a notice was last seen.
+  bool mNoticeGivenBack = false;
   bool mLastSaveFailed = false;
+  bool mSaveFailureUnseen = false;  // its notice is pending, or in a dialog not drawn yet
+  bool mScreensQueued = false;      // the Lua that opens the notices, and it has not run since
   // What the notice holds reach the settings by: they outlive them in a dialog left open.
   const std::shared_ptr<TSettings*> mSelf = std::make_shared<TSettings*>(this);
   // Last, so that the globals go first.

@@ -241,6 +241,17 @@ class FlowNoticeTest : public FlowFailureFixture {
         "DoMainWindow = function() DoMainWindow = menu error('the flow broke') end\n"
         "QuitToMainMenu()");
   }
+  // The flow opens the notice's dialog, which goes before a frame is drawn, that many times: after an
+  // idle tick (the game went on with it up), or in the pass that built it.
+  void TakeTheNoticeAwayUnseen(int times, bool afterATick) {
+    for (int time = 0; time < times; ++time) {
+      Pass();
+      ASSERT_EQ(TopName(), TSettings::kNoticeScreen) << time;
+      if (afterATick) Send(TEvent::kEventIdle);  // no frame is due yet
+      Manager()->PopModal(TSettings::kNoticeScreen);
+      Send(TEvent::kEventIdle);
+    }
+  }
   // The notice on top closed with its OK, and no other notice opened or left to open.
   void CloseTheNotice() {
     Click("notice_ok");
@@ -280,6 +291,49 @@ TEST_F(FlowNoticeTest, ANoticeWhoseDialogGoesBeforeItIsDrawnOpensAgain) {
   EXPECT_EQ(ShownNotice(), "");
   ExpectTheMenuAnswers();
 }
+
+// The notice's dialog taken away unseen, again and again, once the game went on with it up: the notice
+// comes back each time, until a frame shows it, and then it is done.
+TEST_F(FlowNoticeTest, ANoticeClosedUnseenComesBackUntilItIsSeen) {
+  StartTheFlow();
+  FailASave();
+  TakeTheNoticeAwayUnseen(3, true);
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+// The notice waits for the next chance (its dialog went twice in the pass that built it): a save that
+// fails then opens it, once, whether a save went out in between or not.
+struct LaterFailure {
+  const char* name;
+  bool goodSaveFirst;
+};
+
+std::ostream& operator<<(std::ostream& out, const LaterFailure& failure) {
+  return out << failure.name;
+}
+
+class FlowWaitingNoticeTest : public FlowNoticeTest, public testing::WithParamInterface<LaterFailure> {};
+
+TEST_P(FlowWaitingNoticeTest, ALaterFailedSaveOpensItOnce) {
+  StartTheFlow();
+  FailASave();
+  TakeTheNoticeAwayUnseen(2, false);
+  EXPECT_EQ(ShownNotice(), "");
+  if (GetParam().goodSaveFirst) {
+    FailASave();
+  } else {
+    Run("ToggleSoundMute()");
+  }
+  EXPECT_EQ(ShownNotice(), "Not saved.");
+  CloseTheNotice();
+  ExpectTheMenuAnswers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlowWaitingNoticeTest,
+                         testing::Values(LaterFailure{"Failed", false}, LaterFailure{"GoodThenFailed", true}),
+                         NameOfCase());
 
 // The language screen at the first start, its OK pressed by Enter or clicked as the saves start failing:
 // the notice of its save is seen once the screen has closed, and its OK is what its DoModal returns.

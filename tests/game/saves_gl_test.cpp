@@ -92,6 +92,80 @@ TEST_F(GLSavesTest, AFailedSaveIsToldOnceAndTheProgressGoesOutWithTheNextSave) {
   EXPECT_EQ(saved.GetInt(TSettings::kSoundOffKey, 0, 0), 1);
 }
 
+// Return pressed three times at once on the language screen of the first start as the saves begin to
+// fail: the first press takes the language, the others were made before the notice of its save was on
+// the screen and answer nothing. Return held there repeats: the repeats press no OK either. A press made
+// once the notice is up closes it.
+TEST_F(GLSavesTest, QuickAndHeldReturnsLeaveTheNoticeOfAFailedSaveUp) {
+  const auto returns = [](int count, bool repeat) -> Step {
+    return [count, repeat] {
+      SDL_Event event{};
+      event.type = SDL_KEYDOWN;
+      event.key.keysym.sym = SDLK_RETURN;
+      event.key.repeat = repeat;
+      for (int press = 0; press < count; ++press) {
+        event.type = SDL_KEYDOWN;
+        SDL_PushEvent(&event);
+        if (repeat) continue;
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+      }
+      return true;
+    };
+  };
+  const auto noticeUp = [] {
+    EXPECT_NE(OnTop("notice_ok"), nullptr) << "the notice waits for the player";
+    EXPECT_EQ(OnTop("mainmenu_play"), nullptr);
+  };
+  std::vector<Step> steps = {
+      Screen("language_ok"),
+      Check([&] { ASSERT_EQ(mkdir((UserFolder() + "/prefs.dat.new").c_str(), 0755), 0); }),
+      returns(3, false),
+      UntilAtMost(2000, [] { return OnTop("notice_ok") && Windows()->IsTopShown(); }),
+      Check(noticeUp),
+      returns(5, true),
+      Check(noticeUp),
+      Key(SDLK_RETURN),
+      Screen("mainmenu_play"),
+      Check([] { EXPECT_STREQ(TSettings::GetInstance()->TakeNotice().c_str(), "") << "shown once"; }),
+      Click("mainmenu_quit"),
+      Screen("quit_yes"),
+      Click("quit_yes")};
+  EXPECT_TRUE(Play(std::move(steps)));
+}
+
+// Change player, New player, a name and OK while the saves fail: the list shows the new player's name
+// under the notice of the failed save, and once the notice is closed.
+TEST_F(GLSavesTest, ANewPlayersRowShowsItsNameWhileSavesFail) {
+  // The label of the player list's row, wherever the list is on the stack.
+  const auto row = [](int index) -> std::string {
+    const str name = str::getFormatted("chooseplayer_button_%d", index);
+    for (TModalWindow* modal : Windows()->GetModalStack()) {
+      if (TWindow* button = modal->GetChildWindow(name, -1)) {
+        const auto* label = GetCast<TText>(button->GetChildWindow("label", -1));
+        return label ? label->GetText().c_str() : "(no label)";
+      }
+    }
+    return "(no row)";
+  };
+  std::vector<Step> steps = NewPlayer("Ada");
+  steps.insert(
+      steps.end(),
+      {Check([&] { ASSERT_EQ(mkdir((UserFolder() + "/prefs.dat.new").c_str(), 0755), 0); }),
+       Click("mainmenu_players"), Screen("chooseplayer_new_button"), Click("chooseplayer_new_button"),
+       Screen("entername_field"), Type("Bo"), Click("entername_ok"), Screen("notice_ok"), Check([&] {
+         EXPECT_EQ(row(0), "Ada");
+         EXPECT_EQ(row(1), "Bo");
+       }),
+       Shot("savefailed_newplayer"), Click("notice_ok"), Screen("chooseplayer_ok_button"), Check([&] {
+         EXPECT_EQ(row(1), "Bo");
+         EXPECT_TRUE(OnTopAs<TButton>("chooseplayer_button_1")->IsOn());
+       }),
+       Look("savefailed_newplayer_list"), Click("chooseplayer_ok_button"), Screen("mainmenu_play"),
+       Click("mainmenu_quit"), Screen("quit_yes"), Click("quit_yes")});
+  EXPECT_TRUE(Play(std::move(steps)));
+}
+
 // The second player's values damaged on disk: the game takes them back from the backup and tells the
 // player, in their language, once.
 TEST_F(GLSavesTest, ADamagedFileIsRestoredFromItsBackupAndThePlayerIsTold) {

@@ -1,8 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event.h"
@@ -16,7 +19,9 @@
 #include "support/filesandbox.h"
 #include "support/privatedisplay.h"
 #include "support/soundfixtures.h"
+#include "support/xdisplay.h"
 #include "task/animtask.h"
+#include "window/modalwindow.h"
 #include "window/screen.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
@@ -164,6 +169,7 @@ TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsTh
     InputProbe* probe = new InputProbe(&log);
     probe->SetWindowSize(800, 600);
     manager->GetScreen()->AdoptChild(probe, true);
+    ASSERT_TRUE(HandleEventsUntilShown(platform));
     PushLeftButton(SDL_MOUSEBUTTONDOWN, TPoint(100, 50));
     PushLeftButton(SDL_MOUSEBUTTONUP, TPoint(100, 50));
     PushText("a");
@@ -181,6 +187,48 @@ TEST_F(GLEngineTest, TheFirstDisplayOpensOneWindowWithABlackFrameAndInputFlowsTh
   EXPECT_EQ(log,
             (std::vector<std::string>{"down 100,50", "up 100,50", "key record 11 65", "key record 13 97"}));
   EXPECT_EQ(TPlatform::GetInstance(), nullptr);
+}
+
+// A click that reaches the game as the frame that first shows a box is drawn was made before the player
+// could see the box: it answers nothing. A click made once the box is up answers it.
+TEST_F(GLEngineTest, AClickThatCameAsTheFrameShowingABoxWasDrawnAnswersNothing) {
+  std::vector<std::string> log;
+  const XDisplay server;
+  ASSERT_TRUE(server.IsOpen());
+  RunEngine([&](TPlatform* platform) {
+    platform->SetDisplay(800, 600, false);
+    TWindowManager* manager = platform->GetWindowManager();
+    manager->GetScreen()->AdoptChild(new InputProbe(&log), true);
+    ASSERT_TRUE(HandleEventsUntilShown(platform));
+    const std::vector<unsigned long> windows = server.WindowsOf(getpid());
+    ASSERT_EQ(windows.size(), 1u);
+    auto* box = new TModalWindow;
+    box->SetWindowSize(800, 600);
+    auto* probe = new InputProbe(&log);
+    probe->SetWindowSize(800, 600);
+    box->AdoptChild(probe, true);
+    manager->PushModal(box);
+    bool clicked = false;
+    platform->GetPlatformData()->SetFrameWatcher([&] {
+      if (!std::exchange(clicked, true)) server.Click(windows.front(), 100, 50);
+    });
+    ASSERT_TRUE(HandleEventsUntilShown(platform));
+    platform->GetPlatformData()->SetFrameWatcher(nullptr);
+    // The click's records come in the next pulls.
+    const auto pullClick = [platform] {
+      TEvent event;
+      for (int i = 0; i < 100 && event.type != TEvent::kEventMouseUp; ++i) {
+        platform->GetEvent(&event);
+        platform->GetWindowManager()->HandleEvent(&event);
+      }
+      return event.type == TEvent::kEventMouseUp;
+    };
+    EXPECT_TRUE(pullClick());
+    EXPECT_TRUE(log.empty());
+    server.Click(windows.front(), 100, 50);
+    EXPECT_TRUE(pullClick());
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"down 100,50", "up 100,50"}));
 }
 
 // Runs once at its time, then ends.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/event.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/platformdata.h"
 #include "prefs/prefs.h"
+#include "support/faketime.h"
 #include "support/prefssandbox.h"
 #include "support/savedconfig.h"
 #include "support/tempdir.h"
@@ -203,6 +205,44 @@ TEST_F(EventQueueTest, FocusAndMinimisingGiveOneActivationRecordEach) {
             (Records{{17, 0, 0, 0, 0}, {17, 1, 0, 0, 0}}));
   EXPECT_EQ(Translate({Window(SDL_WINDOWEVENT_LEAVE), Window(SDL_WINDOWEVENT_EXPOSED)}),
             (Records{{9, 0, 0, 0, 0}, {1, 0, 0, 0, 0}}));
+}
+
+// Input carries when SDL took it from the system, on the engine's timer, and a held key's repeat says so;
+// what is not the player's input (a window's event, an event made by hand) carries no time.
+TEST_F(EventQueueTest, InputRecordsCarryWhenTheyReachedTheGameAndWhetherAHeldKeyRepeats) {
+  FakeTime time;
+  time.Set(5000);
+  // Taken from the system 30 ms ago, by SDL's clock.
+  const auto aged = [](SDL_Event event) {
+    const Uint32 now = SDL_GetTicks();
+    event.common.timestamp = now == 30 ? now - 31 : now - 30;
+    return event;
+  };
+  SDL_Event held = aged(Key(SDL_KEYDOWN, SDLK_RETURN));
+  held.key.repeat = 1;
+  for (const SDL_Event& event : {aged(Key(SDL_KEYDOWN, SDLK_RETURN)), held, aged(Text("a")),
+                                 aged(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2)), aged(Wheel(0, 1)),
+                                 aged(Window(SDL_WINDOWEVENT_LEAVE)), Key(SDL_KEYDOWN, SDLK_RETURN)}) {
+    Data()->QueueEvent(event);
+  }
+  // {type, timed, repeat}
+  using Stamped = std::tuple<int32_t, bool, bool>;
+  std::vector<Stamped> records;
+  while (!Data()->GetQueue().empty()) {
+    TEvent event;
+    mPlatform.GetEvent(&event);
+    records.emplace_back(event.type, event.reached.has_value(), event.repeat);
+    // SDL's clock went on while the test ran; the engine's did not.
+    if (event.reached) {
+      EXPECT_LE(*event.reached, 4970u);
+      EXPECT_GT(*event.reached, 4000u);
+    }
+  }
+  const std::vector<Stamped> expected = {{11, true, false},  {13, true, false}, {11, true, true},
+                                         {13, true, true},   {11, true, false}, {13, true, false},
+                                         {5, true, false},   {6, true, false},  {9, false, false},
+                                         {11, false, false}, {13, false, false}};
+  EXPECT_EQ(records, expected);
 }
 
 TEST_F(EventQueueTest, MovesAskForARedraw) {

@@ -27,8 +27,9 @@
 namespace {
 
 // The screen flow of a game through the engine's entry: its main loop script opens a dialog from a
-// screen file and waits for it; a click on the dialog's close button reaches it through the system's
-// event queue, and DoModal gives back the button's name, which the loop hands on before it quits.
+// screen file and waits for it; a click on the dialog's close button, once a frame shows it, reaches it
+// through the system's event queue, and DoModal gives back the button's name, which the loop hands on before
+// it quits.
 TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal) {
   FileSandbox files;
   files.Write("assets/scripts/mainloop.lua",
@@ -52,6 +53,7 @@ TEST(GLWindowScriptEngineTest, MainLoopScriptGetsTheCloseButtonsNameFromDoModal)
     close->GetWindowRect(&rect);
     EXPECT_EQ(rect, TRect(350, 550, 450, 590));  // centred, its top 50 above the bottom
     const TPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(HandleEventsUntilShown(platform));
     PushLeftButton(SDL_MOUSEBUTTONDOWN, centre);
     PushLeftButton(SDL_MOUSEBUTTONUP, centre);
     EXPECT_TRUE(HandleEventsUntilQuit(platform));

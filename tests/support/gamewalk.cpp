@@ -43,13 +43,13 @@ bool CentreOf(const char* name, TPoint* centre) {
 }
 
 Step Screen(const char* name) {
-  return [name] { return Windows()->GetTopModalWindow() && OnTop(name); };
+  return [name] { return OnTop(name) && Windows()->IsTopShown(); };
 }
 
 Step Click(const char* name) {
   return [name] {
     TPoint centre;
-    if (!CentreOf(name, &centre)) return false;
+    if (!Windows()->IsTopShown() || !CentreOf(name, &centre)) return false;
     PushMouse(SDL_MOUSEMOTION, centre);
     PushMouse(SDL_MOUSEBUTTONDOWN, centre);
     PushMouse(SDL_MOUSEBUTTONUP, centre);
@@ -59,6 +59,7 @@ Step Click(const char* name) {
 
 Step Key(SDL_Keycode key) {
   return [key] {
+    if (!Windows()->IsTopShown()) return false;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key;
@@ -81,6 +82,7 @@ Step Hover(const char* name) {
 
 Step Type(const char* text) {
   return [text] {
+    if (!Windows()->IsTopShown()) return false;
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     SDL_strlcpy(event.text.text, text, sizeof event.text.text);

@@ -36,6 +36,8 @@ void PushMouse(Uint32 type, const TPoint& point);
 // The centre of the named window on the top screen, in screen coordinates; false while it is not shown.
 bool CentreOf(const char* name, TPoint* centre);
 
+// The named window on the top screen, once a frame has shown that screen: only then does the player see
+// it, and a press go to it. Presses (clicks, keys, text) wait for that too.
 Step Screen(const char* name);
 Step Click(const char* name);
 Step Key(SDL_Keycode key);

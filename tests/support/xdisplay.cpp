@@ -204,7 +204,7 @@ void XDisplay::Click(unsigned long window, int x, int y) const {
     event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
     XSendEvent(mDisplay, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   }
-  XFlush(mDisplay);
+  XSync(mDisplay, False);
 }
 
 void XDisplay::Close(unsigned long window) const {

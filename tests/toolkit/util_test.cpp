@@ -103,6 +103,17 @@ TEST_F(DoLuaStringTest, EachCallDefinesAFunctionAndTheScriptRunsThemNewestFirstO
   EXPECT_EQ(Global("two"), "ba");
 }
 
+// Queued behind, code runs after every command queued before it; what is queued later still runs first.
+TEST_F(DoLuaStringTest, CodeQueuedBehindRunsAfterTheCommandsQueuedBeforeIt) {
+  for (const char* name : {"a", "b", "behind", "c"}) {
+    RUtil::DoLuaString(
+        str::getFormatted("gRan = (gRan or '') .. '%s ';", name),
+        name == std::string("behind") ? TWindowScriptBase::kRunsAfterQueued : TWindowScriptBase::kRunsNext);
+  }
+  RunToEnd("for i = 1, 4 do WaitForMessage(0) end");
+  EXPECT_EQ(Global("gRan"), "c b a behind ");
+}
+
 TEST_F(DoLuaStringTest, CodeIsTakenWhole) {
   // Far beyond the 4095 characters a formatted text could hold.
   std::string code = "gLong = '" + std::string(10000, 'x') + "';";

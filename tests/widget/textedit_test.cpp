@@ -153,6 +153,36 @@ TEST_F(TextEditTest, CaretKeysMoveDeleteRemovesAndNoneOfThemPosts) {
   EXPECT_EQ(Inputs(), 2);
 }
 
+// A held key types in the edit again and again; the repeats of Enter, which the edit does not take,
+// press no default button, as none do with the dialog itself in focus. Only the first press does.
+TEST_F(TextEditTest, AHeldKeyTypesInTheEditAndPressesNoButton) {
+  // A screen flow waiting for messages runs the button's command.
+  Run("return function() while true do WaitForMessage() end end");
+  EXPECT_EQ(BuildIn(mPanel,
+                    "Button { name = 'd', w = 20, h = 20, default = true, "
+                    "command = function() gPresses = (gPresses or 0) + 1 end }"),
+            "");
+  RecordingEdit* edit = MakeEdit("label = 'abc'");
+  const auto held = [this](int type, int key) {
+    TEvent event;
+    event.type = type;
+    event.data = key;
+    event.repeat = true;
+    Manager()->HandleEvent(&event);
+  };
+  held(TEvent::kEventChar, '\b');
+  held(TEvent::kEventChar, '\b');
+  held(TEvent::kEventKeyDown, TEvent::kLeft);
+  EXPECT_STREQ(edit->GetText().c_str(), "a");
+  EXPECT_EQ(edit->GetCaret(), 0);
+  held(TEvent::kEventChar, TEvent::kEnter);
+  Manager()->SetFocusWindow(mDialog);
+  held(TEvent::kEventChar, TEvent::kEnter);
+  EXPECT_EQ(Global("gPresses"), "nil");
+  Send(TEvent::kEventChar, 0, 0, TEvent::kEnter);
+  EXPECT_EQ(Global("gPresses"), "1");
+}
+
 TEST_F(TextEditTest, IgnoredCharactersAreDroppedButCountAsInput) {
   TTextEdit* edit = MakeEdit("ignore = '<>'");
   Type("a<b>");

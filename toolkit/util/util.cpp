@@ -14,7 +14,7 @@
 
 int RUtil::LUAFUNCTION_COUNT = 0;
 
-void RUtil::DoLuaString(const str& code) {
+void RUtil::DoLuaString(const str& code, TWindowScriptBase::EQueuePlace place) {
   TWindowManager* manager = TWindowManager::GetInstance();
   TWindowScriptBase* script = manager ? manager->GetScript() : nullptr;
   if (!script) {
@@ -26,7 +26,7 @@ void RUtil::DoLuaString(const str& code) {
   const std::string text = name + " = function()\t" + std::string(code.c_str(), code.length()) + "end;";
   script->DoLuaString(str(text.data(), text.size()), int(text.size()));
   // Queued by the engine, which makes the global gCommandQueue anew when a script replaced it.
-  script->QueueCommand(name.c_str());
+  script->QueueCommand(name.c_str(), place);
   ++LUAFUNCTION_COUNT;
 }
 

@@ -5,6 +5,7 @@
 #include "core/color.h"
 #include "core/mat.h"
 #include "core/str.h"
+#include "window/windowscriptbase.h"
 
 class TBoundGlobals;
 class TTexture;
@@ -21,9 +22,11 @@ class RUtil {
 
   // Queues the code to run when the screen script next waits for a message: it becomes the body of a
   // new global function gDoFunction<n>, appended to the script's command queue, gCommandQueue (taken
-  // newest first, one per wait). The code goes right before the word "end", so it must end with a
-  // character that closes a Lua token, such as ";".
-  static void DoLuaString(const str& code);
+  // newest first, one per wait), or queued to run after every command queued so far (kRunsAfterQueued).
+  // The code goes right before the word "end", so it must end with a character that closes a Lua
+  // token, such as ";".
+  static void DoLuaString(const str& code,
+                          TWindowScriptBase::EQueuePlace place = TWindowScriptBase::kRunsNext);
   // Drops everything up to the last '/', then everything from the first '.' on: "anims/chef/idle.xml"
   // gives "idle".
   static str StripAssetPath(const str& path);

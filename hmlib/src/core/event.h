@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // One input event as the platform layer delivers it to the game's main loop and the window manager.
 // x and y are the pointer in the window's content, which are screen coordinates for the window tree.
@@ -40,4 +41,9 @@ struct TEvent {
   int32_t x = 0;
   int32_t y = 0;
   int32_t modifiers = 0;
+  // When the player's input reached the game, on TPlatform::Timer; none for records that no input made
+  // (tests', the idle tick).
+  std::optional<uint32_t> reached;
+  // Made by the system's repeat of a held key.
+  bool repeat = false;
 };

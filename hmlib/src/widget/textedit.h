@@ -33,6 +33,8 @@ class TTextEdit : public TText {
   bool OnChar(char c) override;
   // Left, right, delete and paste.
   bool OnKeyDown(char key, unsigned modifiers) override;
+  // A held key types again.
+  bool TakesKeyRepeats() const override { return true; }
   // Takes the whole text as it is (no length limit, nothing ignored) with the caret at its end.
   void SetText(const str& text) override;
   // The entered text, not what is shown.

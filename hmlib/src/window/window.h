@@ -96,6 +96,8 @@ class TWindow {
   virtual bool OnChar(char c) { return false; }
   virtual bool OnKeyDown(char c, unsigned modifiers) { return false; }
   virtual bool OnKeyUp(char c) { return false; }
+  // Whether the window takes the repeats of a held key (it types); for the others a held key is one press.
+  virtual bool TakesKeyRepeats() const { return false; }
   virtual bool OnMouseHover(const TPoint& point) { return false; }
   // The window became the focus window.
   virtual void OnSetFocus(TWindow* previous) {}
@@ -190,7 +192,8 @@ class TWindow {
   bool DoDraw(EDrawMode mode);
 
   // Input: calls the handler for the event; an unhandled event moves to the shown sibling behind the
-  // window under the same point, else to the parent, and stops at the modal window.
+  // window under the same point, else to the parent, and stops at the modal window. A held key's repeat
+  // stops at the first window that does not take repeats.
   void HandleEvent(const TEvent* event, bool focusGiven);
   // Offers the message to this window and its ancestors up to the modal window, then to that modal
   // window's default-focus window, then to the window script. Takes ownership of the message.

@@ -48,6 +48,9 @@ void PostPressAnyKey(const TEvent& event) {
 }  // namespace
 
 void TWindow::HandleEvent(const TEvent* event, bool focusGiven) {
+  // A held key's repeat goes no further than the windows that type: it presses no button of a modal
+  // window and goes on with no screen.
+  if (event->repeat && !TakesKeyRepeats()) return;
   const bool handled = CallHandler(this, *event);
 
   // A click moves the focus whether or not anything took it.

@@ -21,6 +21,20 @@ void SendMouseEvent(TWindow* window, const TEvent& event) {
   window->HandleEvent(&copy, false);
 }
 
+// What answers a window: a key, a character, a mouse button or the wheel.
+bool IsPress(const TEvent& event) {
+  switch (event.type) {
+    case TEvent::kEventKeyDown:
+    case TEvent::kEventChar:
+    case TEvent::kEventMouseDown:
+    case TEvent::kEventMouseExtended:
+    case TEvent::kEventMouseUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool InTree(const TWindow* root, const TWindow* window) {
   if (root == window) return true;
   for (const TWindow* child : root->GetChildren()) {
@@ -73,6 +87,11 @@ void TWindowManager::HandlePass(const TEvent& event) {
   ClearDestroyedWindows();
   TModalWindow* top = GetTopModalWindow();
   if (!top) return;
+  // A press made before the top modal window was on the screen was meant for what the player saw then.
+  if (IsPress(event) && !WasTopShownAt(event.reached)) {
+    DispatchMessages();
+    return;
+  }
   switch (event.type) {
     case TEvent::kEventIdle:
       // A frame begins: what scripts posted has its share of it.

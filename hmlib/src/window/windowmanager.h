@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/str.h"
@@ -23,7 +24,9 @@ struct TEvent;
 // windows drawn above it, the focus window, the windows that capture the mouse, the message queue and
 // its listeners, the windows waiting for deletion, and the window script. The platform layer makes one
 // and hands it every event; it routes input into the window tree, runs the top modal window's tasks,
-// dispatches messages and draws the stack when something changed, at a limited rate.
+// dispatches messages and draws the stack when something changed, at a limited rate. A press (a key,
+// a character, a mouse button, the wheel) that reached the game before a frame showed the top modal
+// window on top, since it came on top, answers nothing: the player made it for what was on the screen.
 class TWindowManager {
  public:
   // Frames are at least this far apart, start to start, in the foreground and in the background.
@@ -64,6 +67,12 @@ class TWindowManager {
   // tasks go on as in any frame.
   void DrawStack();
   void DrawLayer(TWindow::EDrawMode mode);
+  // A frame has shown the top modal window on top, since it came on top.
+  bool IsTopShown() const;
+  // Whether input that reached the game at that time (on TPlatform::Timer) was made with the top modal
+  // window on the screen: after the first frame that showed it on top was shown. Input of no known time
+  // is.
+  bool WasTopShownAt(const std::optional<uint32_t>& time) const;
   // Only the top modal window is drawn while set.
   void SetTopModalOnly(bool topModalOnly) { mTopModalOnly = topModalOnly; }
 
@@ -163,6 +172,8 @@ class TWindowManager {
   // Something of the game's is on the stack: a modal window above the screen, or a window on the
   // screen itself.
   bool HasScreenContent() const;
+  // Draws the stack and the overlays; true when the frame reached the display.
+  bool DrawFrame();
   // HandleEvent's work, its pass marked.
   void HandlePass(const TEvent& event);
   // The next message to deliver: the oldest of those queued, or else the oldest that scripts left.
@@ -188,6 +199,12 @@ class TWindowManager {
   TScreen* mScreen = nullptr;
   bool mStopDrawing = false;
   uint32_t mLastFrameTime = 0;
+  // The frame that first showed the top modal window on top: that window's push number and the time.
+  struct TShownTop {
+    uint64_t push = 0;
+    uint32_t at = 0;
+  };
+  TShownTop mShownTop;
   std::list<TModalWindow*> mModalStack;
   uint64_t mPushCount = 0;
   std::vector<TWindow*> mDestroyedWindows;

@@ -51,15 +51,32 @@ void TWindowManager::DrawStack() {
   refresh.Process(mModalStack.back());
 
   platform->GetTaskList()->DoAll(TTask::kDrawContext);
-  if (TModalWindow* top = GetTopModalWindow()) top->DoModalProcess(TTask::kDrawContext);
+  TModalWindow* top = GetTopModalWindow();
+  if (top) top->DoModalProcess(TTask::kDrawContext);
   // What those tasks changed is drawn in this frame.
   mInvalid = false;
+  // Input that reaches the game from now on was made with the frame on the screen.
+  if (DrawFrame() && top && top == GetTopModalWindow() && mShownTop.push != top->mPushNumber)
+    mShownTop = {top->mPushNumber, TPlatform::Timer()};
+}
 
+bool TWindowManager::IsTopShown() const {
+  const TModalWindow* top = GetTopModalWindow();
+  return top && top->mPushNumber == mShownTop.push;
+}
+
+bool TWindowManager::WasTopShownAt(const std::optional<uint32_t>& time) const {
+  // The difference wraps with the timer. The display takes in the input that came as the frame was drawn
+  // before the frame counts as shown: what it stamped in that millisecond was made before.
+  return !time || (IsTopShown() && static_cast<int32_t>(*time - mShownTop.at) > 0);
+}
+
+bool TWindowManager::DrawFrame() {
   TRenderer* renderer = TRenderer::GetInstance();
   if (!renderer->BeginDraw(false)) {
     // Nothing reached the display: draw again at the next chance.
     mInvalid = true;
-    return;
+    return false;
   }
   DrawLayer(TWindow::kDrawNormal);
   // A window closed a modal window while it was drawn: the next frame draws the stack as it is now.
@@ -69,7 +86,9 @@ void TWindowManager::DrawStack() {
   for (TWindow* overlay : mOverlayWindows) overlay->DoDraw(TWindow::kDrawNormal);
   // Only a whole frame with something of the game's in it reaches the display. Between two screens, and
   // for a frame cut short, the frame shown last stays.
-  renderer->EndDraw(whole && HasScreenContent());
+  const bool shown = whole && HasScreenContent();
+  renderer->EndDraw(shown);
+  return shown;
 }
 
 bool TWindowManager::HasScreenContent() const {

@@ -49,17 +49,23 @@ class TWindowScriptBase : public TScript {
     mFlowLeaving = std::move(leaving);
     mFlowStarting = std::move(starting);
   }
+  // Where a command goes in the queue, which the flow takes the latest first.
+  enum EQueuePlace {
+    kRunsNext,         // the latest
+    kRunsAfterQueued,  // behind every command queued so far: what it opens covers nothing they change
+  };
   // Queues the function that the Lua global of that name holds: the screen flow runs queued commands at
   // its waits that bring nothing, the latest first.
-  void QueueCommand(const str& name);
+  void QueueCommand(const str& name, EQueuePlace place = kRunsNext);
   // Lua (a queue's name, "gMessageQueue" or "gCommandQueue"): pushes that global queue. Scripts may read
   // and empty the queues; one that a script replaced by something other than a table is reported and
   // made anew, so that later messages and commands are not lost.
   static int PushQueue(lua_State* L);
 
  protected:
-  // Appends the value at the top of the stack (popped) to the global queue of that name.
-  void AppendToQueue(const char* queue);
+  // Adds the value at the top of the stack (popped) to the global queue of that name: at its end, or
+  // before everything there (kRunsAfterQueued).
+  void AddToQueue(const char* queue, EQueuePlace place = kRunsNext);
   void TellFlowLeaving() const {
     if (mFlowLeaving) mFlowLeaving();
   }

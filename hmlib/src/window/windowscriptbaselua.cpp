@@ -19,7 +19,7 @@ int TWindowScriptBase::PushQueue(lua_State* L) {
   return 1;
 }
 
-void TWindowScriptBase::AppendToQueue(const char* queue) {
+void TWindowScriptBase::AddToQueue(const char* queue, EQueuePlace place) {
   lua_State* L = GetState();
   hmLua::GetGlobal(L, queue);
   if (!lua_istable(L, -1)) {
@@ -35,11 +35,18 @@ void TWindowScriptBase::AppendToQueue(const char* queue) {
   // The border, not table.getn's count from the first element: a queue of a million messages must not
   // be counted once per message.
   lua_insert(L, -2);
-  lua_rawseti(L, -2, int(lua_objlen(L, -2)) + 1);
+  int at = int(lua_objlen(L, -2)) + 1;
+  if (place == kRunsAfterQueued) {
+    for (; at > 1; --at) {
+      lua_rawgeti(L, -2, at - 1);
+      lua_rawseti(L, -3, at);
+    }
+  }
+  lua_rawseti(L, -2, at);
   lua_pop(L, 1);
 }
 
-void TWindowScriptBase::QueueCommand(const str& name) {
+void TWindowScriptBase::QueueCommand(const str& name, EQueuePlace place) {
   lua_State* L = GetState();
   hmLua::GetGlobal(L, name.c_str());
   if (!lua_isfunction(L, -1)) {
@@ -47,5 +54,5 @@ void TWindowScriptBase::QueueCommand(const str& name) {
     lua_pop(L, 1);
     return;
   }
-  AppendToQueue("gCommandQueue");
+  AddToQueue("gCommandQueue", place);
 }

@@ -224,11 +224,11 @@ bool TWindowScript::OnMessage(std::unique_ptr<TMessage> message, TLuaFunction* c
     // Sent from code the coroutine itself runs (or with no coroutine): queued for its next wait.
     if (message) {
       PushMessage(L, std::move(message));
-      AppendToQueue("gMessageQueue");
+      AddToQueue("gMessageQueue");
     }
     if (command) {
       command->Push(L);
-      AppendToQueue("gCommandQueue");
+      AddToQueue("gCommandQueue");
     }
     lua_settop(L, top);
     return true;

@@ -71,6 +71,17 @@ void OpenUrl(const char* url) {
   if (SDL_OpenURL(url) != 0) WriteDbg("Cannot open %s: %s", url, SDL_GetError());
 }
 
+// A record with the keyboard's modifiers now; input's time comes with the system event it was made of.
+TEvent Record(int32_t type, int32_t data, int32_t x, int32_t y) {
+  TEvent event;
+  event.type = type;
+  event.data = data;
+  event.x = x;
+  event.y = y;
+  event.modifiers = TPlatformData::Modifiers();
+  return event;
+}
+
 // Deletes the object while the owner still leads to it, as its destructor may look itself up through the
 // platform, then clears the owner.
 template <class T>
@@ -193,14 +204,14 @@ void TPlatformData::GetEvent(TEvent* event) {
   mPassSaves.emplace();
   if ((mQuitRequested || TClosing::IsAsked()) && !mQuitSent) {
     mQuitSent = true;
-    *event = TEvent{TEvent::kEventQuit, 0, 0, 0, Modifiers()};
+    *event = Record(TEvent::kEventQuit, 0, 0, 0);
     return;
   }
   if (mQueue.empty()) {
     SDL_Event system;
     if (!WaitForSystemEvent(&system)) {
       IdleStep();
-      *event = TEvent{TEvent::kEventIdle, 0, 0, 0, Modifiers()};
+      *event = Record(TEvent::kEventIdle, 0, 0, 0);
       return;
     }
     QueueEvent(system);
@@ -270,7 +281,7 @@ void TPlatformData::IdleStep() {
 }
 
 void TPlatformData::Queue(int32_t type, int32_t data, int32_t x, int32_t y) {
-  mQueue.push_back(TEvent{type, data, x, y, Modifiers()});
+  mQueue.push_back(Record(type, data, x, y));
 }
 
 bool TPlatformData::OpenBrowser(const char* url) {

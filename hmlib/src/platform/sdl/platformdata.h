@@ -102,6 +102,7 @@ class TPlatformData : public TDisplayHost {
   // Ends the event loop's wait from any thread: the idle work runs at once.
   static void WakeUp();
   // Turns one system event into its records (in the order they are returned) and their side effects.
+  // The records of the player's input carry when it reached the game, and a held key's repeat says so.
   void QueueEvent(const SDL_Event& event);
   const EventQueue& GetQueue() const { return mQueue; }
   // Also tells every thread the game is closing (TClosing).
@@ -178,6 +179,9 @@ class TPlatformData : public TDisplayHost {
   void QueueMouseButton(const SDL_Event& event, bool down);
   void QueueWheel(const SDL_Event& event);
   void QueueWindowEvent(const SDL_Event& event);
+  // The records queued from the one at first on, made of an input event: when it reached the game, and
+  // whether a held key's repeat made them.
+  void StampInput(const SDL_Event& event, size_t first);
   bool OpenWindow(unsigned width, unsigned height, bool fullscreen);
   void FitDisplayToWindow();
   // The picture of the first frame that the configuration names, or null.
@@ -221,5 +225,12 @@ class TPlatformData : public TDisplayHost {
   Sleeper mSleep;
   BrowserOpener mOpenBrowser;
   std::function<void()> mFrameWatcher;
+  // The moment the last frame shown was, on SDL's clock and on TPlatform::Timer, once what came while it
+  // was drawn was taken in.
+  struct TShownMoment {
+    uint32_t sdlTicks = 0;
+    uint32_t timer = 0;
+  };
+  TShownMoment mLastShown;
   TFrameRateLog mFrameRateLog;
 };

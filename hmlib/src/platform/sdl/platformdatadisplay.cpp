@@ -200,6 +200,11 @@ void TPlatformData::EndDraw(bool swap) {
     }
     if (mFrameWatcher) mFrameWatcher();
     mWindow->Swap();
+    // What reached the game while the frame was drawn is taken in now, and stamped no later than the
+    // moment the frame shows: the player made it before seeing the frame.
+    SDL_PumpEvents();
+    mWindow->GetCloseWatch()->Pumped();
+    mLastShown = {SDL_GetTicks(), TPlatform::Timer()};
   }
   mFrameRateLog.OnFrameEnd();
 }

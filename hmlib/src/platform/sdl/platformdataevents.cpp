@@ -73,6 +73,22 @@ uint32_t NextCodePoint(const unsigned char*& text) {
   return code;
 }
 
+// The player's input: its records carry when it reached the game.
+bool IsInput(uint32_t type) {
+  switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void TPlatformData::QueueEvent(const SDL_Event& event) {
@@ -116,6 +132,24 @@ void TPlatformData::QueueEvent(const SDL_Event& event) {
   }
   // An event without engine meaning still gives its idle tick.
   if (mQueue.size() == before) Queue(TEvent::kEventIdle, 0, 0, 0);
+  StampInput(event, before);
+}
+
+// SDL stamps an event as it takes it from the system, on its own clock: the stamp's age moves it onto the
+// engine's timer. An event made by hand has no stamp.
+void TPlatformData::StampInput(const SDL_Event& event, size_t first) {
+  if (!IsInput(event.type) || event.common.timestamp == 0) return;
+  uint32_t reached = TPlatform::Timer() - (SDL_GetTicks() - event.common.timestamp);
+  // The two clocks tick up to a millisecond apart: what SDL took in by the moment the last frame showed
+  // counts as made before it on the engine's timer too.
+  if (static_cast<int32_t>(event.common.timestamp - mLastShown.sdlTicks) <= 0 &&
+      reached == mLastShown.timer + 1)
+    reached = mLastShown.timer;
+  const bool repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
+  for (size_t at = first; at < mQueue.size(); ++at) {
+    mQueue[at].reached = reached;
+    mQueue[at].repeat = repeat;
+  }
 }
 
 void TPlatformData::QueueKeyDown(const SDL_Event& event) {
