@@ -57,8 +57,7 @@ void TearDown(TPlatform* platform) {
   windows->PopToScreen();
   windows->ClearDestroyedWindows();
   // The flow between screens starts afresh should the game run again in this process.
-  if (TWindowScriptBase* script = platform->GetWindowManager()->GetScript())
-    script->SetFlowRestartListener(nullptr);
+  if (TWindowScriptBase* script = windows->GetScript()) script->SetFlowRestartListener(nullptr);
   ResetFlowPass();
   MouseMonitor::Unload();
   TSettings::DeleteSettings();
