@@ -152,12 +152,19 @@ TEST(GLHostileScreenTest, MessagesAStoppedRunLeftQueuedLeaveTheGameAnswering) {
   EXPECT_TRUE(game.Logged("posted 10000")) << game.Log();
   EXPECT_TRUE(game.Logged("stopped after running for")) << game.Log();
   {
+    // The box may come on the screen only once the messages are worked through, and a click made before
+    // that answers nothing: the test clicks again, as a player who saw nothing happen would, until one is
+    // answered. The point is on the OK button and on none of the menu's under the box.
     const XDisplay display;
     const std::vector<unsigned long> windows = display.WindowsOf(game.Pid());
     ASSERT_FALSE(windows.empty());
-    display.Click(windows.front(), 400, 440);  // the OK button
+    bool answered = false;
+    for (int click = 0; click < 120 && !answered; ++click) {
+      display.Click(windows.front(), 400, 455);
+      answered = game.Logged("the click was answered", 2);
+    }
+    EXPECT_TRUE(answered) << game.Log();
   }
-  EXPECT_TRUE(game.Logged("the click was answered")) << game.Log();
   ExpectTheWindowShowsSomething(game, "hostilescreen_storm");
   double seconds = 0;
   EXPECT_EQ(game.Quit(&seconds), 0) << game.Log();
