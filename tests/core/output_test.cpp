@@ -216,6 +216,27 @@ TEST(OutputTest, EveryLineThatFitsArrivesWhoeverReads) {
   }
 }
 
+// A pipe of one page whose reader keeps up takes every line that fits it whole, however much of it the
+// writer otherwise keeps for the newest lines.
+TEST(OutputTest, APipeOfOnePageWhoseReaderKeepsUpTakesAnyLineItHolds) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  for (const size_t bytes : {page * 3 / 4 + 500, page}) {
+    SCOPED_TRACE(std::to_string(bytes) + " bytes with the line break");
+    Pipe pipe;
+    ASSERT_EQ(pipe.Resize(page), page);
+    std::string received;
+    std::thread reader([&] { received = pipe.ReadToEnd(); });
+    auto output = std::make_unique<TOutput>(pipe.WriteEnd());
+    const std::string line(bytes - 1, 'x');
+    output->WriteLine(line.data(), line.size());
+    EXPECT_TRUE(output->Flush(kPatience));
+    output.reset();
+    pipe.CloseWriteEnd();
+    reader.join();
+    EXPECT_TRUE(received == line + "\n") << received.size() << " bytes";
+  }
+}
+
 // As a stream ends, what its reader has not taken and its pipe has no room for goes, the oldest first,
 // with a note: the newest lines reach a reader that reads slowly or not at all.
 TEST(OutputTest, AsTheStreamEndsASlowReaderGetsTheNewestLines) {

@@ -94,7 +94,7 @@ struct TOutput::TQueue {
   size_t Newest(const TRoom& room, size_t started, size_t front, size_t floor) const;
   // The length of the line the writer writes next (or the rest of the one it has started), and whether
   // it flows: no write keeps a line whole that is longer than PIPE_BUF, or that the writer has started.
-  // A note may be asked to go with the line after it.
+  // A note may be asked to go with the line after it, where the two go in one write.
   size_t NextLine(bool noteWithLine, bool* flows) const;
   // Whether all that is queued has its place in the room, each line as the writer writes it.
   bool Fits(TRoom room) const;
@@ -160,10 +160,13 @@ size_t TOutput::TQueue::DropFrom() const {
 
 size_t TOutput::TQueue::NextLine(bool noteWithLine, bool* flows) const {
   size_t end = lines.find('\n', sent) + 1;
-  if (noteWithLine && noteLength > 0 && noteAt == sent && end < lines.size()) end = lines.find('\n', end) + 1;
-  const size_t bytes = end - sent;
-  *flows = midLine || bytes > PIPE_BUF;
-  return bytes;
+  *flows = midLine || end - sent > PIPE_BUF;
+  // The line after a note goes with it only where the two go in one write: the note itself never flows.
+  if (noteWithLine && noteLength > 0 && noteAt == sent && end < lines.size()) {
+    const size_t withLine = lines.find('\n', end) + 1;
+    if (withLine - sent <= PIPE_BUF) end = withLine;
+  }
+  return end - sent;
 }
 
 bool TOutput::TQueue::Fits(TRoom room) const {
@@ -303,18 +306,19 @@ void TOutput::TQueue::Write(int fd) {
       Trim(room, !ending || end.Moving());
       cut = true;
     }
-    const size_t kept = late || (hurried && Fits(room)) ? 0 : end.Kept();
+    const bool keeps = !late && !(hurried && Fits(room));
     // While room is kept, a note goes with the line after it: alone, it would be followed by another as
     // more lines go.
     bool flows = false;
-    const size_t line = NextLine(kept > 0, &flows);
-    const size_t most = room.Piece(line, flows, kept);
+    const size_t line = NextLine(keeps, &flows);
+    const size_t most = room.Piece(line, flows, keeps ? end.Kept(line) : 0);
     if (most == 0) {
       if (late && ending && !end.Moving()) break;
       // A hurried writer looks again at the deadline; past it, as the stream ends, after a pause.
       int timeout = -1;
       if (hurried && !late) {
-        timeout = int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count());
+        // The deadline may have passed since the look: poll takes a negative time as no end.
+        timeout = std::max(0, int(std::chrono::ceil<std::chrono::milliseconds>(stop - Clock::now()).count()));
       } else if (late && ending) {
         timeout = TReaderEnd::kLongestPause;
       }

@@ -57,7 +57,8 @@ bool TRoom::Holds(size_t started, size_t whole) const {
 
 size_t TRoom::Piece(size_t line, bool flows, size_t kept) const {
   const bool joining = flows ? joins > 0 : line <= joins;
-  const size_t room = joining ? joins : pages > 0 ? std::min<size_t>(pageBytes, PIPE_BUF) : 0;
+  // A page may be larger than a write that goes whole.
+  const size_t room = std::min<size_t>(joining ? joins : pages > 0 ? pageBytes : 0, PIPE_BUF);
   // A piece that takes a free page leaves the rest of the newest one unused.
   const size_t spare = Bytes() - (joining ? 0 : joins);
   const size_t most = std::min(room, spare - std::min(spare, kept));
@@ -105,6 +106,11 @@ void TReaderEnd::Close() {
   mMoving = mWaited = mFreed = false;
   mCount = mLastFill = 0;
   mRefused = 0;
+}
+
+size_t TReaderEnd::Kept(size_t line) const {
+  const size_t bytes = mPages * mPageBytes;
+  return mCount == 0 ? std::min(bytes / 4, bytes - std::min(bytes, line)) : bytes / 4;
 }
 
 TRoom TReaderEnd::Room() {

@@ -64,8 +64,9 @@ class TReaderEnd {
   // their writes fail at once). A pipe's size is read each time: its reader may change it.
   TRoom Room();
   // Of the room, what the writer keeps for the newest lines, lest the lines a reader has not taken by the
-  // stream's end fill it: a quarter of a pipe.
-  size_t Kept() const { return mPages * mPageBytes / 4; }
+  // stream's end fill it: a quarter of a pipe, but of one its reader has emptied no more than leaves the
+  // next line (of the given bytes) a place: a reader that keeps up gets every line.
+  size_t Kept(size_t line) const;
   // Writes the piece, PIPE_BUF bytes at most; the bytes that went, or were lost to an error (a reader
   // that has gone): 0 if the end had no room for them.
   size_t Write(const char* piece, size_t length);
