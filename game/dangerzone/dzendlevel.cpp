@@ -27,20 +27,20 @@ TWindow* RDZEndLevelDynamicCreate() {
 
 void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
   RBounceWindow::PostChildrenInit(style);
-  mGame = FindGame();
-  if (!mGame || !mGame->GetGame()) {
+  RDangerZone* zone = FindGame();
+  if (!zone || !zone->GetGame()) {
     // Nothing to show or to give: no game was played under this screen.
     WriteDbg("DANGERZONE END: Game Not Found!");
     return;
   }
-  if (!mGame->mResult.recorded) {
+  if (!zone->mResult.recorded) {
     // Built before the game is over: the game's own end decides and records, and asks for its screen.
     WriteDbg("DANGERZONE END: the game is not over");
     return;
   }
-  const RDangerZoneBoard& game = *mGame->GetGame();
-  const RDZResult& result = mGame->mResult.verdict;
-  const auto powerup = RPowerupManager::EPowerup(mGame->GetSettings().mPowerup);
+  const RDangerZoneBoard& game = *zone->GetGame();
+  const RDZResult& result = zone->mResult.verdict;
+  const auto powerup = RPowerupManager::EPowerup(zone->GetSettings().mPowerup);
   SetTextText("dangerzone_results_score",
               str::getFormatted("<outline color='FFFFFF' size='2'>%d / %d</outline>", game.GetTotal(),
                                 game.GetGoal()));
@@ -51,7 +51,7 @@ void RDZEndLevel::PostChildrenInit(TWindowStyle& style) {
   PlaySound(result.Sound());
   if (!result.IsWin()) return;
   // Announced once, by the first screen.
-  const int earned = std::exchange(mGame->mResult.toAnnounce, -1);
+  const int earned = std::exchange(zone->mResult.toAnnounce, -1);
   RAchievementManager* achievements = RAchievementManager::GetInstance();
   if (earned >= 0 && achievements) achievements->ShowPopup(RAchievementManager::EAchievement(earned));
 }

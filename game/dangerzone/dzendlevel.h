@@ -19,20 +19,17 @@ class RDZEndLevel : public RBounceWindow {
  public:
   void PostChildrenInit(TWindowStyle& style) override;
 
-  RDangerZone* GetGame() const { return mGame; }
+  // The game under this screen, or null.
+  RDangerZone* FindGame() const;
 
   // Records the game in the player's saved values and on a win gives the power-up and counts the win
   // toward the kitchen's achievement, all written to the disk before it returns; once per game.
   static void RecordResult(RDangerZone& game);
 
  private:
-  // The game under this screen, or null.
-  RDangerZone* FindGame() const;
   // The verdict's pictures and words, hidden until then (the screen file's "dangerzone_results_verdict").
   void ShowVerdict(const RDZResult& result);
   // Gives the power-up and counts the win, earning the kitchen's achievement when the count reaches it;
   // all saved. The achievement to announce, or -1.
   static int GiveWin(int powerup);
-
-  RDangerZone* mGame = nullptr;
 };

@@ -109,7 +109,7 @@ TEST_F(DangerZonePlayTest, AQuickPlayerReachesTheGoalAndWinsThePowerUp) {
 
   RDZEndLevel* results = Results();
   ASSERT_NE(results, nullptr);
-  EXPECT_EQ(results->GetGame(), mZone);
+  EXPECT_EQ(results->FindGame(), mZone);
   EXPECT_EQ(Spatulas(), spatulas + 1) << "the level's power-up";
   EXPECT_EQ(Saved("kx_dzplayed"), 1);
   EXPECT_EQ(Saved("kx_a_numcboh1"), 1);
@@ -259,6 +259,15 @@ class OneRunDangerZoneTest : public DangerZonePlayTest {
     ASSERT_TRUE(game.HasEnded());
     ASSERT_FALSE(game.IsOver());
   }
+  // Takes the game's screen away, as the pause's Main menu or the game's close does.
+  void LeaveTheGame() {
+    TWindow* screen = Find("dangerzone_screen");
+    ASSERT_NE(screen, nullptr);
+    screen->GetParent()->OrphanChild(screen);
+    mPlay->Manager()->SafeDestroyWindow(screen);
+    mPlay->Manager()->ClearDestroyedWindows();
+    mZone = nullptr;
+  }
 };
 
 class DangerZoneEndTest : public OneRunDangerZoneTest, public testing::WithParamInterface<DangerZoneEnd> {};
@@ -380,7 +389,7 @@ TEST_P(DangerZoneResultTest, ShowsTheVerdictTheStoreHoldsOrNone) {
 
   RDZEndLevel* results = GetParam().built == EBuilt::kAboveThePause ? ResultsAboveThePause() : Results();
   ASSERT_NE(results, nullptr);
-  EXPECT_EQ(results->GetGame(), mZone);
+  EXPECT_EQ(results->FindGame(), mZone);
   const char* heading = won        ? "dangerzone_results_pass"
                         : recorded ? "dangerzone_results_fail"
                                    : "dangerzone_title";
@@ -416,15 +425,22 @@ TEST_F(OneRunDangerZoneTest, AnEndedGameLeftBeforeItsBoardRestsIsRecordedOnWhatH
   const int spatulas = Spatulas();
   ASSERT_NO_FATAL_FAILURE(TimeOutWithASwapInFlight());
   ASSERT_LT(mZone->GetGame()->GetTotal(), mZone->GetGame()->GetGoal());
-  TWindow* screen = Find("dangerzone_screen");
-  ASSERT_NE(screen, nullptr);
-  screen->GetParent()->OrphanChild(screen);
-  mPlay->Manager()->SafeDestroyWindow(screen);
-  mPlay->Manager()->ClearDestroyedWindows();
-  mZone = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LeaveTheGame());
   const TPrefs saved(false);
   EXPECT_EQ(saved.GetInt("kx_dzplayed", -1, 0), 1) << "the next start would play this game again";
   EXPECT_EQ(saved.GetInt("kx_a_numcboh3", -1, 0), 0);
+  EXPECT_EQ(Spatulas(), spatulas);
+}
+
+// Left while it is under way, the game is not recorded: the next start plays it again.
+TEST_F(OneRunDangerZoneTest, AGameLeftUnderWayIsNotRecorded) {
+  RDangerZoneBoard& game = *mZone->GetGame();
+  ASSERT_TRUE(mPlay->RunUntil([&] { return !game.ArePiecesMoving(); }, 5000));
+  ASSERT_FALSE(game.HasEnded());
+  const int spatulas = Spatulas();
+  ASSERT_NO_FATAL_FAILURE(LeaveTheGame());
+  const TPrefs saved(false);
+  EXPECT_EQ(saved.GetInt("kx_dzplayed", 0, 0), 0);
   EXPECT_EQ(Spatulas(), spatulas);
 }
 

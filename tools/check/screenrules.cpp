@@ -100,7 +100,7 @@ void CheckPieces(TDataCheck& data, const std::string& script, TModalWindow* moda
 // The result, built over the danger zone, has found the game it shows.
 void CheckResultFindsGame(TDataCheck& data, const std::string& script, TModalWindow* modal) {
   auto* result = TWindow::GetCast<RDZEndLevel>(FindFirst(modal, RDZEndLevel::ClassId()));
-  if (result && !result->GetGame())
+  if (result && !result->FindGame())
     data.Problem(script,
                  "builds a result that does not find the game \"dangerzone_game\" over which it opens");
 }
